@@ -1,0 +1,21 @@
+#pragma once
+// The two interchangeable implementations behind the AES block operations. Keys are the
+// word arrays of aes.h (round keys in byte order), rounds = 10, 12 or 14.
+#include <cstddef>
+#include <cstdint>
+
+namespace tessaline::crypto::aes_detail {
+
+// Key schedule (FIPS 197 section 5.2), exactly 4 * (rounds + 1) words; keyBytes 16/24/32.
+void expandKey(const uint8_t* key, int keyBytes, uint32_t* words);
+// InvMixColumns on round keys 1 .. rounds-1 of an encryption schedule, in place.
+void toDecryptionKey(uint32_t* words, int rounds);
+
+void encryptPortable(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks);
+void decryptPortable(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks);
+
+bool hasAesInstructions();
+void encryptNi(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks);
+void decryptNi(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks);
+
+} // namespace tessaline::crypto::aes_detail
