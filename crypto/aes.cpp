@@ -2,6 +2,7 @@
 
 #include "crypto/aes_backend.h"
 #include "crypto/block_modes.h"
+#include "crypto/cpu_features.h"
 
 namespace tessaline::crypto {
 namespace {
@@ -9,14 +10,14 @@ namespace {
 using namespace aes_detail;
 
 void encryptAny(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks) {
-    if (hasAesInstructions())
-        encryptNi(rk, rounds, in, out, blocks);
+    if (cpu::hasAesNi())
+        encryptNi(rk, rounds, in, out, blocks, cpu::hasVaesAvx512());
     else
         encryptPortable(rk, rounds, in, out, blocks);
 }
 void decryptAny(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks) {
-    if (hasAesInstructions())
-        decryptNi(rk, rounds, in, out, blocks);
+    if (cpu::hasAesNi())
+        decryptNi(rk, rounds, in, out, blocks, cpu::hasVaesAvx512());
     else
         decryptPortable(rk, rounds, in, out, blocks);
 }
@@ -69,6 +70,19 @@ void AesKey::encryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const
 }
 void AesKey::decryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
     decryptAny(dec_.data(), rounds_, in, out, blocks);
+}
+
+void AesKey::cbcEncrypt(const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks) const {
+    if (cpu::hasAesNi())
+        cbcEncryptNi(enc_.data(), rounds_, iv, in, out, blocks);
+    else
+        cbcEncryptPortable(enc_.data(), rounds_, iv, in, out, blocks);
+}
+void AesKey::cbcDecrypt(const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks) const {
+    if (cpu::hasAesNi())
+        cbcDecryptNi(dec_.data(), rounds_, iv, in, out, blocks, cpu::hasVaesAvx512());
+    else
+        cbcDecryptPortable(dec_.data(), rounds_, iv, in, out, blocks);
 }
 
 Bytes aesEcb(AesKeySize size, Direction dir, ByteView key, ByteView data) {

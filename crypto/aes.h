@@ -47,6 +47,9 @@ public:
     AesKey(AesKeySize size, ByteView key);
     void encryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const;
     void decryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const;
+    // Whole CBC runs with the 16-byte chaining value iv; in and out must not overlap.
+    void cbcEncrypt(const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks) const;
+    void cbcDecrypt(const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks) const;
     int rounds() const { return rounds_; }
 
 private:

@@ -5,6 +5,7 @@
 // is preferred when the processor offers it.
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "crypto/aes_backend.h"
 #include "crypto/bytes.h"
@@ -159,6 +160,29 @@ void encryptPortable(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t*
 }
 void decryptPortable(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks) {
     run<decryptOne<10>, decryptOne<12>, decryptOne<14>>(rk, rounds, in, out, blocks);
+}
+
+void cbcEncryptPortable(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out,
+                        size_t blocks) {
+    uint8_t chain[16];
+    std::memcpy(chain, iv, 16);
+    for (size_t i = 0; i < blocks; ++i) {
+        for (int k = 0; k < 16; ++k) chain[k] ^= in[16 * i + k];
+        encryptPortable(rk, rounds, chain, chain, 1);
+        std::memcpy(out + 16 * i, chain, 16);
+    }
+}
+
+void cbcDecryptPortable(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out,
+                        size_t blocks) {
+    uint8_t prev[16], cur[16];
+    std::memcpy(prev, iv, 16);
+    for (size_t i = 0; i < blocks; ++i) {
+        std::memcpy(cur, in + 16 * i, 16); // in and out may be the same memory
+        decryptPortable(rk, rounds, cur, out + 16 * i, 1);
+        for (int k = 0; k < 16; ++k) out[16 * i + k] ^= prev[k];
+        std::memcpy(prev, cur, 16);
+    }
 }
 
 } // namespace tessaline::crypto::aes_detail

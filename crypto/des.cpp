@@ -54,24 +54,32 @@ constexpr uint8_t kSBox[8][64] = {
      7,  4,  12, 5,  6,  11, 0,  14, 9,  2,  7,  11, 4,  1,  9,  12, 14, 2,  0,  6,  10, 13,
      15, 3,  5,  8,  2,  1,  14, 7,  4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
 
-// The merged key schedule: for round r and round-key bit j, the key bit (1..64) that lands
-// there, with PC-1, the cumulative left rotations of C and D, and PC-2 folded together.
-// PC-1 never names a multiple of 8, so the parity bits are never selected.
-using KeyScheduleTable = std::array<std::array<uint8_t, 48>, 16>;
-constexpr KeyScheduleTable makeKeySchedule() {
-    KeyScheduleTable t{};
-    int shift = 0;
-    for (int r = 0; r < 16; ++r) {
-        shift += kShifts[r];
-        for (int j = 0; j < 48; ++j) {
-            int cd = kPc2[j] - 1; // 0..55 in the rotated C||D
-            int half = cd / 28, pos = cd % 28;
-            t[r][j] = kPc1[half * 28 + (pos + shift) % 28];
-        }
+// The key schedule runs on tables derived from PC-1 and PC-2: PC-1 as eight byte tables
+// giving C||D (56 bits, C on top), and PC-2 as seven byte tables over C||D giving the round
+// key already split into its eight 6-bit groups, group i in byte i (least significant
+// byte first). PC-1 never names a multiple of 8, so the parity bits are never selected.
+using Pc1Table = std::array<std::array<uint64_t, 256>, 8>;
+constexpr Pc1Table makePc1() {
+    Pc1Table t{};
+    for (int out = 0; out < 56; ++out) {
+        int in = kPc1[out] - 1;
+        for (int v = 0; v < 256; ++v)
+            if (v & (0x80 >> (in % 8))) t[in / 8][v] |= uint64_t{1} << (55 - out);
     }
     return t;
 }
-constexpr KeyScheduleTable kKeySchedule = makeKeySchedule();
+using Pc2Table = std::array<std::array<uint64_t, 256>, 7>;
+constexpr Pc2Table makePc2() {
+    Pc2Table t{};
+    for (int j = 0; j < 48; ++j) {
+        int in = kPc2[j] - 1; // 0..55 in C||D, most significant first
+        for (int v = 0; v < 256; ++v)
+            if (v & (0x80 >> (in % 8))) t[in / 8][v] |= uint64_t{1} << (8 * (j / 6) + 5 - j % 6);
+    }
+    return t;
+}
+constexpr Pc1Table kPc1Table = makePc1();
+constexpr Pc2Table kPc2Table = makePc2();
 
 // A 64-bit permutation as eight tables of 256 entries: the contribution of each input byte.
 using ByteSpreadTable = std::array<std::array<uint64_t, 256>, 8>;
@@ -134,12 +142,19 @@ inline void rounds(uint32_t& l, uint32_t& r, const std::array<std::array<uint8_t
 
 DesKey::DesKey(ByteView key) {
     const auto k = fitted<8>(key);
-    const uint64_t kv = loadBe64(k.data());
-    for (int r = 0; r < 16; ++r)
-        for (int j = 0; j < 48; ++j) {
-            uint64_t bit = (kv >> (64 - kKeySchedule[r][j])) & 1;
-            rounds_[r][j / 6] |= uint8_t(bit << (5 - j % 6));
+    uint64_t cd = 0;
+    for (int b = 0; b < 8; ++b) cd |= kPc1Table[b][k[b]];
+    uint32_t c = uint32_t(cd >> 28), d = uint32_t(cd & 0xFFFFFFF);
+    for (int r = 0; r < 16; ++r) {
+        for (int s = 0; s < kShifts[r]; ++s) { // left rotations of the two 28-bit halves
+            c = ((c << 1) | (c >> 27)) & 0xFFFFFFF;
+            d = ((d << 1) | (d >> 27)) & 0xFFFFFFF;
         }
+        const uint64_t rot = (uint64_t{c} << 28) | d;
+        uint64_t groups = 0;
+        for (int b = 0; b < 7; ++b) groups |= kPc2Table[b][(rot >> (48 - 8 * b)) & 0xFF];
+        for (int i = 0; i < 8; ++i) rounds_[r][i] = uint8_t(groups >> (8 * i));
+    }
 }
 
 void DesKey::encryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "crypto/aes.h"
 #include "crypto/aes_backend.h"
+#include "crypto/cpu_features.h"
 #include "tests/crypto/oracle.h"
 
 namespace tessaline::crypto {
@@ -71,34 +74,58 @@ TEST(Aes, KeyExpansionEndsAtTheLastRoundKey) {
     EXPECT_EQ(toHex(last), "FE4890D1E6188D0B046DF344706C631E");
 }
 
-// Both implementations, whichever the processor would choose, against OpenSSL.
+// Every implementation the processor can run (tables, AES-NI, AES-NI with VAES), for
+// independent blocks and whole CBC runs, against OpenSSL.
 TEST(Aes, BackendsMatchOpenSslOnRandomInputs) {
+    using namespace aes_detail;
     std::mt19937_64 rng(5);
     const char* names[3][2] = {{"AES-128-ECB", "AES-128-CBC"}, {"AES-192-ECB", "AES-192-CBC"}, {"AES-256-ECB", "AES-256-CBC"}};
+    struct Backend {
+        const char* name;
+        bool available;
+        std::function<void(const uint32_t*, int, const uint8_t*, uint8_t*, size_t)> enc, dec;
+        std::function<void(const uint32_t*, int, const uint8_t*, const uint8_t*, uint8_t*, size_t)> cbcEnc, cbcDec;
+    };
+    const Backend backends[] = {
+        {"tables", true, encryptPortable, decryptPortable, cbcEncryptPortable, cbcDecryptPortable},
+        {"aes-ni", cpu::hasAesNi(),
+         [](auto rk, int r, auto in, auto out, size_t n) { encryptNi(rk, r, in, out, n, false); },
+         [](auto rk, int r, auto in, auto out, size_t n) { decryptNi(rk, r, in, out, n, false); }, cbcEncryptNi,
+         [](auto rk, int r, auto iv, auto in, auto out, size_t n) { cbcDecryptNi(rk, r, iv, in, out, n, false); }},
+        {"vaes", cpu::hasVaesAvx512(),
+         [](auto rk, int r, auto in, auto out, size_t n) { encryptNi(rk, r, in, out, n, true); },
+         [](auto rk, int r, auto in, auto out, size_t n) { decryptNi(rk, r, in, out, n, true); }, cbcEncryptNi,
+         [](auto rk, int r, auto iv, auto in, auto out, size_t n) { cbcDecryptNi(rk, r, iv, in, out, n, true); }},
+    };
     for (int n = 0; n < 300; ++n) {
         const int s = int(rng() % 3), keyBytes = 16 + 8 * s, rounds = 10 + 2 * s;
-        const Bytes key = randomBytes(rng, size_t(keyBytes)), data = randomBytes(rng, 16 * randomSize(rng, 0, 40));
+        const Bytes key = randomBytes(rng, size_t(keyBytes)), iv = randomBytes(rng, 16);
+        const Bytes data = randomBytes(rng, 16 * randomSize(rng, 0, n % 10 == 0 ? 200 : 40));
         uint32_t enc[60], dec[60];
-        aes_detail::expandKey(key.data(), keyBytes, enc);
+        expandKey(key.data(), keyBytes, enc);
         std::copy(enc, enc + 60, dec);
-        aes_detail::toDecryptionKey(dec, rounds);
+        toDecryptionKey(dec, rounds);
         const size_t blocks = data.size() / 16;
         const Bytes expected = evpCipher(names[s][0], true, key, {}, data);
-        Bytes out(data.size()), back(data.size());
-        aes_detail::encryptPortable(enc, rounds, data.data(), out.data(), blocks);
-        ASSERT_EQ(out, expected);
-        aes_detail::decryptPortable(dec, rounds, out.data(), back.data(), blocks);
-        ASSERT_EQ(back, data);
-        if (aes_detail::hasAesInstructions()) {
-            aes_detail::encryptNi(enc, rounds, data.data(), out.data(), blocks);
+        const Bytes expectedCbc = evpCipher(names[s][1], true, key, iv, data);
+        for (const auto& be : backends) {
+            if (!be.available) continue;
+            SCOPED_TRACE(be.name);
+            Bytes out(data.size()), back(data.size());
+            be.enc(enc, rounds, data.data(), out.data(), blocks);
             ASSERT_EQ(out, expected);
-            aes_detail::decryptNi(dec, rounds, out.data(), back.data(), blocks);
+            be.dec(dec, rounds, out.data(), back.data(), blocks);
+            ASSERT_EQ(back, data);
+            be.dec(dec, rounds, out.data(), out.data(), blocks); // in place
+            ASSERT_EQ(out, data);
+            be.cbcEnc(enc, rounds, iv.data(), data.data(), out.data(), blocks);
+            ASSERT_EQ(out, expectedCbc);
+            be.cbcDec(dec, rounds, iv.data(), expectedCbc.data(), back.data(), blocks);
             ASSERT_EQ(back, data);
         }
-        const Bytes iv = randomBytes(rng, 16);
         const auto size = AesKeySize(keyBytes);
         ASSERT_EQ(aesEcb(size, Direction::Encrypt, key, data), expected);
-        ASSERT_EQ(aesCbc(size, Direction::Encrypt, key, iv, data), evpCipher(names[s][1], true, key, iv, data));
+        ASSERT_EQ(aesCbc(size, Direction::Encrypt, key, iv, data), expectedCbc);
         ASSERT_EQ(aesCbc(size, Direction::Decrypt, key, iv, data), evpCipher(names[s][1], false, key, iv, data));
     }
 }
