@@ -1,4 +1,5 @@
 #include "engine/lexer/preprocessor.h"
+#include "engine/lexer/tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,28 @@ TEST_F(PreProcessorTest, TranslatePosMapsEveryKeptCharacterBackToItsFile) {
     EXPECT_EQ(pos, static_cast<uint32_t>(main.find("after")));
     // Past the end of the output nothing is found.
     EXPECT_FALSE(pp.TranslatePos(static_cast<uint32_t>(out.size()), row, col, pos, file));
+}
+
+TEST_F(PreProcessorTest, TokenInTheLastLineOfAnIncludedFileMapsToThatFile) {
+    files["util.inc"] = "procedure P;\r\nbegin\r\n  Bad := 1;";
+    const std::string out = run("program x;\n{$I util.inc}\nbegin end.");
+    TPSPascalParser tok;
+    tok.SetText(out);
+    while (tok.CurrTokenId() != TokenKind::EndOfText && tok.GetToken() != "BAD") tok.Next();
+    ASSERT_EQ(tok.GetToken(), "BAD");
+    uint32_t row = 0, col = 0, pos = 0;
+    std::string file;
+    ASSERT_TRUE(pp.TranslatePos(tok.CurrTokenPos(), row, col, pos, file));
+    EXPECT_EQ(file, "util.inc");
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(col, 3u);
+    EXPECT_EQ(pos, 23u);
+    // A token of the main file after the include keeps its place in the main file.
+    while (tok.CurrTokenId() != TokenKind::EndOfText && tok.CurrTokenId() != TokenKind::Begin) tok.Next();
+    ASSERT_TRUE(pp.TranslatePos(tok.CurrTokenPos(), row, col, pos, file));
+    EXPECT_EQ(file, "main.pas");
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(col, 1u);
 }
 
 TEST_F(PreProcessorTest, ClearForgetsEverything) {
