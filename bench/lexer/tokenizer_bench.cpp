@@ -54,8 +54,10 @@ void BM_PreProcess20000Lines(benchmark::State& state) {
     TPSPreProcessor pp;
     pp.MainFileName = "main.pas";
     pp.MainFile = "{$DEFINE DEBUG}\r\n" + makeScript(20000) + "{$IFDEF DEBUG} WriteLn('debug'); {$ENDIF}\r\n";
-    for (auto _ : state) benchmark::DoNotOptimize(pp.PreProcess("main.pas"));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pp.MainFile.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pp.PreProcess("main.pas"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(pp.MainFile.size()));
 }
 BENCHMARK(BM_PreProcess20000Lines)->Unit(benchmark::kMillisecond);
 

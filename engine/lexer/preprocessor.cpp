@@ -20,7 +20,8 @@ struct TPSPreProcessor::Directive {
 
 std::string TPSPreProcessor::PreProcess(const std::string& mainFileName) {
     currentDefines_.clear();
-    for (const auto& d : Defines) currentDefines_.insert(nameUpper(d));
+    for (const auto& d : Defines)
+        currentDefines_.insert(nameUpper(d));
     lineInfo_.clear();
     states_.clear();
     std::string out;
@@ -30,7 +31,8 @@ std::string TPSPreProcessor::PreProcess(const std::string& mainFileName) {
     return out;
 }
 
-void TPSPreProcessor::processFile(const std::string& name, int level, const std::string& parent, std::string& out) {
+void TPSPreProcessor::processFile(const std::string& name, int level, const std::string& parent,
+                                  std::string& out) {
     if (level > kMaxIncludeLevel)
         throw PreProcessorError("Too many nested include files while processing " + name + " from " + parent);
     std::string fileName = name;
@@ -45,7 +47,8 @@ void TPSPreProcessor::processFile(const std::string& name, int level, const std:
 
     lineInfo_.push_back({static_cast<uint32_t>(out.size()), 0, fileName, 0, 1, {}});
     std::size_t current = lineInfo_.size() - 1; // the entry being filled
-    TPSPascalPreProcessorParser scanner(text, [&](uint32_t lineStart) { lineInfo_[current].lineStarts.push_back(lineStart); });
+    TPSPascalPreProcessorParser scanner(
+        text, [&](uint32_t lineStart) { lineInfo_[current].lineStarts.push_back(lineStart); });
 
     while (scanner.Next()) {
         const std::string_view chunk = scanner.Token();
@@ -70,7 +73,8 @@ void TPSPreProcessor::processFile(const std::string& name, int level, const std:
                 throw PreProcessorError("Preprocessed text too large while processing " + name);
             // The rest of this file continues in a new entry that starts at the directive.
             // Line starts already reported from inside the directive move along with it.
-            TPSLineInfo next{static_cast<uint32_t>(out.size()), 0, fileName, scanner.Pos(), scanner.Row(), {}};
+            TPSLineInfo next{
+                static_cast<uint32_t>(out.size()), 0, fileName, scanner.Pos(), scanner.Row(), {}};
             next.lineStarts.push_back(scanner.LineStart());
             auto& before = lineInfo_[current].lineStarts;
             const auto inside = std::upper_bound(before.begin(), before.end(), scanner.Pos());

@@ -3,7 +3,9 @@
 namespace tessaline::engine {
 namespace {
 
-constexpr bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+constexpr bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
 
 } // namespace
 
@@ -48,17 +50,20 @@ std::size_t TPSPascalPreProcessorParser::chunkEnd() {
         return n;
     case '/':
         if (!at(p, '/')) return p;
-        while (p < n && !isLineBreak(text_[p])) ++p;
+        while (p < n && !isLineBreak(text_[p]))
+            ++p;
         return p;
     case '{': {
         const bool dollar = at(p, '$');
-        while (p < n && text_[p] != '}') ++p;
+        while (p < n && text_[p] != '}')
+            ++p;
         if (p >= n) return n; // an unclosed brace is a comment for the tokenizer to report
         directive_ = dollar;
         return p + 1;
     }
     default:
-        while (p < n && text_[p] != '\'' && text_[p] != '(' && text_[p] != '/' && text_[p] != '{') ++p;
+        while (p < n && text_[p] != '\'' && text_[p] != '(' && text_[p] != '/' && text_[p] != '{')
+            ++p;
         return p;
     }
 }

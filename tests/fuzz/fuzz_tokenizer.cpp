@@ -36,7 +36,8 @@ struct LineCounter {
 bool hasText(TokenKind k) {
     const auto code = static_cast<uint8_t>(k);
     return k == TokenKind::Identifier || tessaline::engine::isKeyword(k) ||
-           (code >= static_cast<uint8_t>(TokenKind::Integer) && code <= static_cast<uint8_t>(TokenKind::HexInt));
+           (code >= static_cast<uint8_t>(TokenKind::Integer) &&
+            code <= static_cast<uint8_t>(TokenKind::HexInt));
 }
 
 void run(const std::string& text, bool everything) {

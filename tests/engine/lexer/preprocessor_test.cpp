@@ -49,7 +49,8 @@ protected:
 std::string words(const std::string& s) {
     std::istringstream in(s);
     std::string w, out;
-    while (in >> w) out += (out.empty() ? "" : " ") + w;
+    while (in >> w)
+        out += (out.empty() ? "" : " ") + w;
     return out;
 }
 
@@ -128,7 +129,8 @@ TEST_F(PreProcessorTest, DirectiveErrors) {
         {"{$DEFINE\tA}", "Unknown compiler directives at 1:1"},
         {"{$I missing.inc}", "Unable to find file 'missing.inc' used from 'main.pas'"},
     };
-    for (const auto& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.text), c.message) << c.text;
 }
 
 TEST_F(PreProcessorTest, ErrorsAreRuntimeErrorsOfTheirOwnType) {
@@ -185,7 +187,8 @@ TEST_F(PreProcessorTest, HandlerMayRenameTheFile) {
 
 TEST_F(PreProcessorTest, IncludeDepthTwentyIsAllowedTwentyOneIsNot) {
     // main includes f1, f1 includes f2, ... so file fN is read at level N.
-    for (int i = 1; i <= 21; ++i) files["f" + std::to_string(i)] = "{$I f" + std::to_string(i + 1) + "}" + std::to_string(i);
+    for (int i = 1; i <= 21; ++i)
+        files["f" + std::to_string(i)] = "{$I f" + std::to_string(i + 1) + "}" + std::to_string(i);
     files["f20"] = "20";
     EXPECT_EQ(words(run("{$I f1}")), "20 19 18 17 16 15 14 13 12 11 10 9 8 7 6 5 4 3 2 1");
 
@@ -195,7 +198,8 @@ TEST_F(PreProcessorTest, IncludeDepthTwentyIsAllowedTwentyOneIsNot) {
 
     // A file including itself ends the same way.
     files["self.inc"] = "{$I self.inc}";
-    EXPECT_EQ(errorOf("{$I self.inc}"), "Too many nested include files while processing self.inc from self.inc");
+    EXPECT_EQ(errorOf("{$I self.inc}"),
+              "Too many nested include files while processing self.inc from self.inc");
 }
 
 // Row and column of a file offset, counted independently of the preprocessor.
@@ -217,7 +221,8 @@ TEST_F(PreProcessorTest, TranslatePosMapsEveryKeptCharacterBackToItsFile) {
     const std::string main = "program p;\n{$I inc.pas} after;\r\n{$IFDEF NO}\nskipped\n{$ENDIF}end.";
     const std::string out = run(main);
     std::map<std::string, const std::string*> texts = {{"main.pas", &main}};
-    for (const auto& [name, text] : files) texts[name] = &text;
+    for (const auto& [name, text] : files)
+        texts[name] = &text;
 
     int checked = 0;
     for (uint32_t p = 0; p < out.size(); ++p) {
@@ -261,7 +266,8 @@ TEST_F(PreProcessorTest, TokenInTheLastLineOfAnIncludedFileMapsToThatFile) {
     const std::string out = run("program x;\n{$I util.inc}\nbegin end.");
     TPSPascalParser tok;
     tok.SetText(out);
-    while (tok.CurrTokenId() != TokenKind::EndOfText && tok.GetToken() != "BAD") tok.Next();
+    while (tok.CurrTokenId() != TokenKind::EndOfText && tok.GetToken() != "BAD")
+        tok.Next();
     ASSERT_EQ(tok.GetToken(), "BAD");
     uint32_t row = 0, col = 0, pos = 0;
     std::string file;
@@ -271,7 +277,8 @@ TEST_F(PreProcessorTest, TokenInTheLastLineOfAnIncludedFileMapsToThatFile) {
     EXPECT_EQ(col, 3u);
     EXPECT_EQ(pos, 23u);
     // A token of the main file after the include keeps its place in the main file.
-    while (tok.CurrTokenId() != TokenKind::EndOfText && tok.CurrTokenId() != TokenKind::Begin) tok.Next();
+    while (tok.CurrTokenId() != TokenKind::EndOfText && tok.CurrTokenId() != TokenKind::Begin)
+        tok.Next();
     ASSERT_TRUE(pp.TranslatePos(tok.CurrTokenPos(), row, col, pos, file));
     EXPECT_EQ(file, "main.pas");
     EXPECT_EQ(row, 3u);
