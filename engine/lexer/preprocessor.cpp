@@ -133,8 +133,14 @@ bool TPSPreProcessor::applyDirective(const Directive& d) {
 
 bool TPSPreProcessor::TranslatePos(uint32_t outputPos, uint32_t& row, uint32_t& col, uint32_t& posInFile,
                                    std::string& fileName) const {
-    for (auto it = lineInfo_.rbegin(); it != lineInfo_.rend(); ++it) {
-        if (outputPos < it->startPos || outputPos >= it->endPos || it->lineStarts.empty()) continue;
+    // Entries are added in output order and their ranges do not overlap, so the one that can
+    // hold the position is the last non-empty entry starting at or before it.
+    auto it = std::upper_bound(lineInfo_.begin(), lineInfo_.end(), outputPos,
+                               [](uint32_t p, const TPSLineInfo& e) { return p < e.startPos; });
+    while (it != lineInfo_.begin()) {
+        --it;
+        if (it->startPos == it->endPos) continue;
+        if (outputPos >= it->endPos || it->lineStarts.empty()) return false;
         const uint32_t filePos = it->fileOffset + (outputPos - it->startPos);
         const auto next = std::upper_bound(it->lineStarts.begin(), it->lineStarts.end(), filePos);
         const auto line = static_cast<uint32_t>(next - it->lineStarts.begin()); // >= 1

@@ -58,7 +58,8 @@ public:
     // Throws PreProcessorError on any directive error.
     std::string PreProcess(const std::string& mainFileName);
 
-    // Maps a position of the last output back to its file: false when no entry covers it.
+    // Maps a position of the last output back to its file, row, column and offset in the
+    // file: false when no entry covers it (past the end of the output, or after Clear).
     bool TranslatePos(uint32_t outputPos, uint32_t& row, uint32_t& col, uint32_t& posInFile,
                       std::string& fileName) const;
 

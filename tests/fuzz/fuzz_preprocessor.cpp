@@ -1,10 +1,12 @@
 // Preprocesses an arbitrary main text that may include a few fixed files. Directive errors
 // (PreProcessorError) are expected; any other exception or a crash is a bug. On success
 // every kept character of the output must map back to the same character of its file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/lexer/preprocessor.h"
 
@@ -27,6 +29,16 @@ const std::map<std::string, std::string>& includeFiles() {
     return files;
 }
 
+// Line starts of a text, counted independently of the preprocessor.
+std::vector<uint32_t> lineStartsOf(const std::string& text) {
+    std::vector<uint32_t> starts{0};
+    for (uint32_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n')))
+            starts.push_back(i + 1);
+    }
+    return starts;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,14 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const PreProcessorError&) {
         return 0;
     }
+    std::map<std::string, std::vector<uint32_t>> lines;
     for (uint32_t p = 0; p < out.size(); ++p) {
         if (out[p] == ' ') continue;
         uint32_t row = 0, col = 0, pos = 0;
         std::string file;
         check(pp.TranslatePos(p, row, col, pos, file));
-        check(row >= 1 && col >= 1);
         const std::string& text = file == "main.pas" ? pp.MainFile : includeFiles().at(file);
         check(pos < text.size() && text[pos] == out[p]);
+        auto known = lines.find(file);
+        if (known == lines.end()) known = lines.emplace(file, lineStartsOf(text)).first;
+        const auto& starts = known->second;
+        const auto line = std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin();
+        check(row == static_cast<uint32_t>(line) && col == pos - starts[line - 1] + 1);
     }
     uint32_t row = 0, col = 0, pos = 0;
     std::string file;
