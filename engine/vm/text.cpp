@@ -95,7 +95,10 @@ std::string realToText(long double v) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
+    // Values a double holds exactly print as that double (0.1 stays "0.1").
+    const auto d = static_cast<double>(v);
+    auto r = static_cast<long double>(d) == v ? std::to_chars(buf, buf + sizeof buf, d)
+                                              : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
