@@ -165,3 +165,133 @@ TEST(StackAccess, HostRoutinesReadAndWriteThroughVarPointers) {
 }
 
 } // namespace
+
+#include "program.h"
+
+namespace {
+
+using namespace tessaline::engine::test;
+
+// SETLEN(var arr; n: LongInt): the array length helper as host routines use it.
+bool setLen(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    ValueRef arr = s.GetItem(-1);
+    if (arr.type->baseType() != BaseType::Array) return false;
+    ArrayBlock*& slot = as<ArrayBlock*>(arr.data);
+    if (slot && slot->bytes) return false;
+    setArrayLength(slot, static_cast<const TPSTypeRec_Array*>(arr.type)->elementType(),
+                   static_cast<uint64_t>(s.GetInt(-2)));
+    return true;
+}
+
+// BYTES(var arr): makes the array a byte block (as the host's buffer routines do).
+bool makeBytes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    ValueRef arr = s.GetItem(-1);
+    ArrayBlock*& slot = as<ArrayBlock*>(arr.data);
+    arrayRelease(slot);
+    const uint8_t b[] = {1, 2, 3};
+    slot = newByteBlock(b);
+    return true;
+}
+
+class ScriptArrays : public ::testing::Test {
+protected:
+    ScriptArrays() {
+        i32 = p.type(BaseType::S32);
+        arr = p.array(i32);
+        a = p.global(arr, "A");
+        b = p.global(arr, "B");
+        setLenNo = p.import("SETLEN", "010");
+        bytesNo = p.import("BYTES", "01");
+        exec.RegisterFunction("SETLEN", setLen, nullptr, 0);
+        exec.RegisterFunction("BYTES", makeBytes, nullptr, 0);
+    }
+    void setLength(CodeBuilder& c, uint32_t g, int32_t n) {
+        c.pushCopy(s32(i32, n));
+        c.pushVar(var(g));
+        c.call(setLenNo);
+        c.pop();
+        c.pop();
+    }
+    Program p;
+    TPSExec exec;
+    uint32_t i32, arr, a, b, setLenNo, bytesNo;
+};
+
+TEST_F(ScriptArrays, AssignmentSharesAndResizeCopiesOnlyWhenShared) {
+    CodeBuilder c;
+    setLength(c, a, 3);
+    c.assign(var(b), var(a));                          // b shares a's block
+    c.assign(Operand::element(a, 1), s32(i32, 42));    // seen through b
+    setLength(c, b, 5);                                // b gets its own copy
+    c.assign(Operand::element(b, 2), s32(i32, 7));     // not seen through a
+    c.ret();
+    p.main(c.take());
+    ASSERT_TRUE(runContainer(exec, p.bytes()).ok);
+    ArrayBlock* ba = as<ArrayBlock*>(exec.GetGlobalVar(a).data);
+    ArrayBlock* bb = as<ArrayBlock*>(exec.GetGlobalVar(b).data);
+    ASSERT_NE(ba, bb);
+    EXPECT_EQ(ba->length, 3u);
+    EXPECT_EQ(bb->length, 5u);
+    EXPECT_EQ(as<int32_t>(ba->element(1)), 42);
+    EXPECT_EQ(as<int32_t>(bb->element(1)), 42);
+    EXPECT_EQ(as<int32_t>(ba->element(2)), 0);
+    EXPECT_EQ(ba->refs, 1);
+}
+
+TEST_F(ScriptArrays, PointerToAnElementSurvivesResizeAndRelease) {
+    uint32_t ptr = p.type(BaseType::Pointer);
+    uint32_t pv = p.global(ptr);
+    uint32_t out = p.global(i32, "OUT");
+    CodeBuilder c;
+    setLength(c, a, 2);
+    c.assign(Operand::element(a, 1), s32(i32, 5));
+    c.setPtr(var(pv), Operand::element(a, 1)); // pv := @a[1]
+    setLength(c, a, 100000);                   // a moves to a new block
+    setLength(c, a, 0);                        // and is released
+    c.calcAssign(CalcOp::Add, var(pv), s32(i32, 1));
+    c.assign(var(out), var(pv));
+    c.ret();
+    p.main(c.take());
+    ASSERT_TRUE(runContainer(exec, p.bytes()).ok);
+    EXPECT_EQ(exec.Globals().GetInt(out), 6);
+}
+
+TEST_F(ScriptArrays, PointerToAPoppedLocalIsANullPointerError) {
+    uint32_t ptr = p.type(BaseType::Pointer);
+    uint32_t pv = p.global(ptr);
+    CodeBuilder c;
+    c.pushType(i32);
+    c.setPtr(var(pv), local(0));
+    c.pop();
+    c.pushType(i32); // same slot, another item
+    c.assign(var(pv), s32(i32, 1));
+    c.ret();
+    p.main(c.take());
+    EXPECT_EQ(runContainer(exec, p.bytes()).code, ExecError::erNullPointerException);
+}
+
+TEST_F(ScriptArrays, ByteBlocksRefuseElementOperations) {
+    uint32_t v = p.type(BaseType::Variant);
+    uint32_t vv = p.global(v);
+    uint32_t n = p.global(i32);
+    for (int which = 0; which < 2; ++which) {
+        CodeBuilder c;
+        c.pushVar(var(a));
+        c.call(bytesNo);
+        c.pop();
+        c.assign(var(b), var(a)); // sharing a buffer is fine
+        if (which == 0)
+            c.assign(var(n), Operand::element(a, 0));
+        else
+            c.assign(var(vv), var(a));
+        c.ret();
+        Program q = p;
+        q.main(c.take());
+        TPSExec e;
+        e.RegisterFunction("BYTES", makeBytes, nullptr, 0);
+        e.RegisterFunction("SETLEN", setLen, nullptr, 0);
+        EXPECT_EQ(runContainer(e, q.bytes()).code, ExecError::ErTypeMismatch) << which;
+    }
+}
+
+} // namespace
