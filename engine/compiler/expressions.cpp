@@ -126,6 +126,8 @@ bool ScriptParser::typeAssignable(TPSType* target, TPSType* source, bool explici
 }
 
 bool ScriptParser::assignable(TPSType* target, Expr& source, bool explicitConversion) {
+    if ((source.kind == Expr::Kind::Call || source.kind == Expr::Kind::CallVar) && !source.type)
+        return errAt(source.pos, CompilerError::NoResult);
     TPSType* tt = resolveType(target);
     if (!tt) return false;
     if (source.kind == Expr::Kind::Nil) {
@@ -244,13 +246,18 @@ TPSType* ScriptParser::binaryType(int op, Expr& a, Expr& b) {
 ExprPtr ScriptParser::makeBinary(int op, ExprPtr a, ExprPtr b, const DeclPos& opPos) {
     auto o = static_cast<Op>(op);
     // A constructor beside a set operand is a set constant.
-    if (o == Op::Add || o == Op::Sub || o == Op::Mul) {
+    if (o == Op::Add || o == Op::Sub || o == Op::Mul || (isRelational(op) && o != Op::In && o != Op::Is)) {
         if (a->kind == Expr::Kind::ArrayCtor && codeOf(b->type) == BaseType::Set) {
             if (!convertSetCtor(*a, resolveType(b->type))) return nullptr;
         } else if (b->kind == Expr::Kind::ArrayCtor && codeOf(a->type) == BaseType::Set) {
             if (!convertSetCtor(*b, resolveType(a->type))) return nullptr;
         }
     }
+    for (Expr* side : {a.get(), b.get()})
+        if ((side->kind == Expr::Kind::Call || side->kind == Expr::Kind::CallVar) && !side->type) {
+            errAt(side->pos, CompilerError::NoResult);
+            return nullptr;
+        }
     TPSType* rt = binaryType(op, *a, *b);
     if (!rt) {
         errAt(opPos, CompilerError::TypeMismatch);

@@ -156,7 +156,7 @@ bool ScriptParser::compileScript() {
                 c_.curCol_ = pos.col;
                 if (c_.OnUses) {
                     try {
-                        if (!c_.OnUses(c_, upper)) {
+                        if (!c_.OnUses(c_, name)) {
                             failed_ = true;
                             return false;
                         }

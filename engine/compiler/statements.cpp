@@ -80,7 +80,7 @@ bool ScriptParser::parseBlock(BlockKind kind) {
         switch (tk()) {
         case TokenKind::End:
             if (kind == BlockKind::Repeat || kind == BlockKind::Try) return err(CompilerError::IdentifierExpected);
-            if (kind == BlockKind::Single || kind == BlockKind::Then) return true;
+            if (kind == BlockKind::Single || kind == BlockKind::Then || kind == BlockKind::Handler) return true;
             next();
             if (kind == BlockKind::Main) return expect(TokenKind::Period, CompilerError::PeriodExpected);
             if (kind == BlockKind::Body) return expect(TokenKind::SemiColon, CompilerError::SemicolonExpected);
