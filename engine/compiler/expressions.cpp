@@ -890,7 +890,7 @@ ExprPtr ScriptParser::parseSelectors(ExprPtr e) {
             if (!expect(TokenKind::CloseBlock, CompilerError::CloseBlockExpected)) return nullptr;
             if (stringLike) {
                 auto s = std::make_unique<Expr>(Expr::Kind::StrIndex);
-                s->pos = bpos;
+                s->pos = e->pos;
                 s->type = std(Std::Char);
                 s->height = std::max(e->height, idx->height) + 1;
                 s->isVariable = e->isVariable;
