@@ -123,12 +123,40 @@ Extended StrToFloat(std::string_view s) {
 std::string FloatToStr(Extended e) {
     if (std::isnan(e)) return "NAN";
     if (std::isinf(e)) return e < 0 ? "-INF" : "INF";
-    // The largest long double has 4933 integer digits.
-    char buf[5000];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, e, std::chars_format::fixed, 12);
-    if (ec != std::errc()) throw MathError();
-    std::string r(buf, end);
-    if (r.front() == '-' && r.find_first_not_of("-0.") == std::string::npos) r.erase(0, 1);
+    // An Extended holds 18 significant decimal digits. Up to 10^6 the 12 decimals stay
+    // within them; above, the digits beyond the 18th are written as zeros, as the usual
+    // Extended formatting does, rather than the binary value's exact expansion.
+    char sci[64];
+    auto [sciEnd, sciEc] = std::to_chars(sci, sci + sizeof sci, std::fabs(e), std::chars_format::scientific, 17);
+    if (sciEc != std::errc()) throw MathError();
+    const std::string_view sciText(sci, static_cast<size_t>(sciEnd - sci));
+    const size_t ePos = sciText.find('e');
+    int exponent = 0;
+    std::from_chars(sciText.data() + ePos + 1 + (sciText[ePos + 1] == '+'), sciText.data() + sciText.size(), exponent);
+    if (exponent <= 5) {
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, e, std::chars_format::fixed, 12);
+        if (ec != std::errc()) throw MathError();
+        std::string r(buf, end);
+        if (r.front() == '-' && r.find_first_not_of("-0.") == std::string::npos) r.erase(0, 1);
+        return r;
+    }
+    std::string digits;
+    digits += sciText[0];
+    digits.append(sciText.substr(2, ePos - 2)); // the 17 digits after the point
+    const size_t intDigits = static_cast<size_t>(exponent) + 1;
+    std::string r = e < 0 ? "-" : "";
+    if (intDigits >= digits.size()) {
+        r += digits;
+        r.append(intDigits - digits.size(), '0');
+        r += ".000000000000";
+    } else {
+        r.append(digits, 0, intDigits);
+        r += '.';
+        std::string fraction = digits.substr(intDigits);
+        fraction.resize(12, '0');
+        r += fraction;
+    }
     return r;
 }
 

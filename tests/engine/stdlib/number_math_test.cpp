@@ -19,7 +19,7 @@ TEST(NumberText, IntToStr) {
 }
 
 // Accepted forms agree with Free Pascal's StrToInt; overflow is an error (Free Pascal
-// wraps decimal text, Delphi and this library refuse it).
+// wraps decimal text beyond the range, this library refuses it, as the usual rule does).
 TEST(NumberText, StrToIntAcceptedForms) {
     struct Case { const char* s; LongInt expected; };
     const Case cases[] = {
@@ -84,11 +84,17 @@ TEST(NumberText, FloatToStrHasTwelveDecimals) {
         {1.5L, "1.500000000000"}, {-2.0L, "-2.000000000000"}, {0.0L, "0.000000000000"},
         {-0.0L, "0.000000000000"}, {-1e-20L, "0.000000000000"}, {1.0L / 3, "0.333333333333"},
         {2.0L / 3, "0.666666666667"}, {123456789.125L, "123456789.125000000000"},
+        {5e-13L, "0.000000000001"}, {1e18L, "1000000000000000000.000000000000"},
+        {1e30L, "1000000000000000000000000000000.000000000000"},
+        {-123456789012345678.9L, "-123456789012345679.000000000000"},
+        {1234567.123456789012345L, "1234567.123456789010"}, {999999.9999999999999L, "1000000.000000000000"},
+        {9999999.99999999999999L, "10000000.000000000000"}, {123456.5L, "123456.500000000000"},
         {std::numeric_limits<Extended>::infinity(), "INF"}, {-std::numeric_limits<Extended>::infinity(), "-INF"},
         {std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
     };
     for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.e), c.expected);
     EXPECT_EQ(FloatToStr(std::numeric_limits<Extended>::max()).size(), 4933u + 13u);
+    EXPECT_EQ(FloatToStr(std::numeric_limits<Extended>::max()).substr(0, 19), "1189731495357231770");
 }
 
 TEST(NumberText, IndependentOfTheProcessLocale) {
