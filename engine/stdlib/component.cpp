@@ -58,9 +58,21 @@ void TComponent::SetComponentIndex(LongInt index) {
     else if (index > current) std::rotate(first + current, first + current + 1, first + index + 1);
 }
 
+void TComponent::ValidateInsert(const TComponent& component) const {
+    const TComponent* other = FindComponent(component.name_);
+    if (other && other != &component) throw ExceptionError("A component named " + component.name_ + " already exists");
+}
+
+TComponent& TComponent::TakeComponent(TComponent& component) {
+    if (component.owner_ == this) return component;
+    ValidateInsert(component);
+    if (component.owner_ == nullptr) throw ExceptionError("Component " + component.name_ + " has no owner to take it from");
+    return InsertComponent(component.owner_->RemoveComponent(component));
+}
+
 TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
     TComponent& c = *component;
-    if (!c.name_.empty() && FindComponent(c.name_)) throw ExceptionError("A component named " + c.name_ + " already exists");
+    ValidateInsert(c);
     c.owner_ = this;
     components_.push_back(std::move(component));
     Notification(c, TOperation::opInsert);

@@ -185,6 +185,16 @@ TEST(Component, OwnershipNamesAndTags) {
     dup->SetName("Button1");
     owner.InsertComponent(std::move(taken));
     EXPECT_THROW(owner.InsertComponent(std::move(dup)), ExceptionError);
+    // Moving a component between owners: a clash leaves it where it was.
+    TComponent other;
+    TComponent& named = TComponent::CreateOwned(other);
+    named.SetName("Button1");
+    EXPECT_THROW(owner.TakeComponent(named), ExceptionError);
+    EXPECT_EQ(named.Owner(), &other);
+    named.SetName("Button2");
+    EXPECT_EQ(&owner.TakeComponent(named), &named);
+    EXPECT_EQ(named.Owner(), &owner);
+    EXPECT_EQ(other.ComponentCount(), 0);
     owner.DestroyComponents();
     EXPECT_EQ(owner.ComponentCount(), 0);
 }
