@@ -15,8 +15,17 @@ enum class TOperation : uint8_t { opInsert, opRemove };
 
 // Bits of ComponentState (TComponentStateE order).
 enum class TComponentStateE : uint8_t {
-    csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
-    csFixups, csFreeNotification, csInline, csDesignInstance
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
 };
 
 class TComponent : public TPersistent {

@@ -17,7 +17,9 @@ std::string langinfo(nl_item item) {
     return s ? std::string(s) : std::string();
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Expands the composite strftime conversions into their parts.
 std::string expandComposites(std::string_view f) {
@@ -29,15 +31,27 @@ std::string expandComposites(std::string_view f) {
         }
         char c = f[++i];
         // Skip the glibc flags and field widths ("%-d", "%_m", "%Ey", "%Od").
-        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') && i + 1 < f.size())
+        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') &&
+               i + 1 < f.size())
             c = f[++i];
         switch (c) {
-        case 'D': out += "%m/%d/%y"; break;
-        case 'F': out += "%Y-%m-%d"; break;
-        case 'T': out += "%H:%M:%S"; break;
-        case 'R': out += "%H:%M"; break;
-        case 'r': out += "%I:%M:%S %p"; break;
-        default: out += '%', out += c;
+        case 'D':
+            out += "%m/%d/%y";
+            break;
+        case 'F':
+            out += "%Y-%m-%d";
+            break;
+        case 'T':
+            out += "%H:%M:%S";
+            break;
+        case 'R':
+            out += "%H:%M";
+            break;
+        case 'r':
+            out += "%I:%M:%S %p";
+            break;
+        default:
+            out += '%', out += c;
         }
     }
     return out;
@@ -53,8 +67,10 @@ std::string translate(std::string_view strftime, char& separator, char sepSpecif
         bool plain = true;
         for (char c : literal)
             if (isLetter(c) || c == '\'' || c == '"' || static_cast<unsigned char>(c) >= 0x80) plain = false;
-        if (plain) out += literal;
-        else out += (literal.find('"') == std::string::npos ? "\"" + literal + "\"" : "'" + literal + "'");
+        if (plain)
+            out += literal;
+        else
+            out += (literal.find('"') == std::string::npos ? "\"" + literal + "\"" : "'" + literal + "'");
         literal.clear();
     };
     for (size_t i = 0; i < f.size(); ++i) {
@@ -74,33 +90,65 @@ std::string translate(std::string_view strftime, char& separator, char sepSpecif
         if (++i >= f.size()) break;
         flush();
         switch (f[i]) {
-        case 'd': out += "dd"; break;
-        case 'e': out += "d"; break;
-        case 'm': out += "mm"; break;
+        case 'd':
+            out += "dd";
+            break;
+        case 'e':
+            out += "d";
+            break;
+        case 'm':
+            out += "mm";
+            break;
         case 'y': // widened so the year survives a round trip through the text
-        case 'Y': out += "yyyy"; break;
+        case 'Y':
+            out += "yyyy";
+            break;
         case 'b':
-        case 'h': out += "mmm"; break;
-        case 'B': out += "mmmm"; break;
-        case 'a': out += "ddd"; break;
-        case 'A': out += "dddd"; break;
+        case 'h':
+            out += "mmm";
+            break;
+        case 'B':
+            out += "mmmm";
+            break;
+        case 'a':
+            out += "ddd";
+            break;
+        case 'A':
+            out += "dddd";
+            break;
         case 'H':
-        case 'I': out += "hh"; break;
+        case 'I':
+            out += "hh";
+            break;
         case 'k':
-        case 'l': out += "h"; break;
-        case 'M': out += "nn"; break;
-        case 'S': out += "ss"; break;
+        case 'l':
+            out += "h";
+            break;
+        case 'M':
+            out += "nn";
+            break;
+        case 'S':
+            out += "ss";
+            break;
         case 'p':
-        case 'P': out += "ampm"; break;
+        case 'P':
+            out += "ampm";
+            break;
         case 'n':
-        case 't': out += ' '; break;
-        case '%': literal += '%'; break;
-        default: break; // time zone and other fields have no specifier
+        case 't':
+            out += ' ';
+            break;
+        case '%':
+            literal += '%';
+            break;
+        default:
+            break; // time zone and other fields have no specifier
         }
     }
     flush();
     // Trim blanks left by dropped fields.
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return out;
 }
 
@@ -116,7 +164,9 @@ std::string withoutSeconds(std::string f) {
 
 } // namespace
 
-DateFormatSettings DateFormatSettings::english() { return DateFormatSettings{}; }
+DateFormatSettings DateFormatSettings::english() {
+    return DateFormatSettings{};
+}
 
 DateFormatSettings DateFormatSettings::fromProcessLocale() {
     DateFormatSettings s;
@@ -139,9 +189,12 @@ DateFormatSettings DateFormatSettings::fromProcessLocale() {
             if (sep != '\0') s.dateSeparator = sep;
             // The long date: names in the order of the short one.
             const size_t d = f.find('d'), m = f.find('m'), y = f.find('y');
-            if (y < m && y < d) s.longDateFormat = "yyyy mmmm d, dddd";
-            else if (d < m) s.longDateFormat = "dddd d mmmm yyyy";
-            else s.longDateFormat = "dddd, mmmm d, yyyy";
+            if (y < m && y < d)
+                s.longDateFormat = "yyyy mmmm d, dddd";
+            else if (d < m)
+                s.longDateFormat = "dddd d mmmm yyyy";
+            else
+                s.longDateFormat = "dddd, mmmm d, yyyy";
         }
     }
     if (auto v = langinfo(T_FMT); !v.empty()) {

@@ -16,7 +16,9 @@
 namespace tessaline::engine::stdlib {
 namespace {
 
-std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
+std::string tempPath(const char* name) {
+    return ::testing::TempDir() + name;
+}
 
 std::string fileContents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -240,7 +242,8 @@ TEST(Bits, GrowsAndFindsOpenBits) {
     b.SetBit(99, false);
     EXPECT_EQ(b.Size(), 100);
     EXPECT_EQ(b.OpenBit(), 2);
-    for (LongInt i = 0; i < 70; ++i) b.SetBit(i, true);
+    for (LongInt i = 0; i < 70; ++i)
+        b.SetBit(i, true);
     EXPECT_EQ(b.OpenBit(), 70);
     EXPECT_TRUE(b.Bits(69));
     EXPECT_FALSE(b.Bits(70));
@@ -249,8 +252,9 @@ TEST(Bits, GrowsAndFindsOpenBits) {
     EXPECT_FALSE(b.Bits(66)); // bits beyond a shrink come back false
     EXPECT_TRUE(b.Bits(64));
     EXPECT_EQ(b.OpenBit(), 65);
-    const std::function<void()> bad[] = {[&] { b.Bits(128); }, [&] { b.Bits(-1); }, [&] { b.SetBit(-1, true); },
-                                         [&] { b.SetSize(-1); }, [&] { b.SetSize(TBits::kMaxBits + 1); }};
+    const std::function<void()> bad[] = {[&] { b.Bits(128); }, [&] { b.Bits(-1); },
+                                         [&] { b.SetBit(-1, true); }, [&] { b.SetSize(-1); },
+                                         [&] { b.SetSize(TBits::kMaxBits + 1); }};
     for (const auto& f : bad) {
         try {
             f();

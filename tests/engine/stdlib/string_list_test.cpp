@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> items(const TStrings& s) {
     std::vector<std::string> r;
-    for (LongInt i = 0; i < s.Count(); ++i) r.push_back(s.Get(i));
+    for (LongInt i = 0; i < s.Count(); ++i)
+        r.push_back(s.Get(i));
     return r;
 }
 
@@ -65,7 +66,8 @@ TEST(StringList, IndexErrors) {
 TEST(StringList, SortedInsertionFindAndDuplicates) {
     TStringList l;
     l.SetSorted(true);
-    for (const char* s : {"pear", "Apple", "fig", "banana", "apple"}) l.Add(s);
+    for (const char* s : {"pear", "Apple", "fig", "banana", "apple"})
+        l.Add(s);
     EXPECT_EQ(items(l), (Items{"Apple", "banana", "fig", "pear"})); // "apple" ignored
     LongInt index = -1;
     EXPECT_TRUE(l.Find("FIG", index));
@@ -165,10 +167,18 @@ TEST(StringList, NamesAndValues) {
 }
 
 TEST(StringList, TextSplitsOnEveryLineBreak) {
-    struct Case { const char* text; Items expected; };
+    struct Case {
+        const char* text;
+        Items expected;
+    };
     const Case cases[] = {
-        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}}, {"a\r\n", {"a"}}, {"", {}}, {"\r\n", {""}},
-        {"a\n\nb", {"a", "", "b"}}, {"a\n\r", {"a", ""}}, {" x \t", {" x \t"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n", {"a"}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\r", {"a", ""}},
+        {" x \t", {" x \t"}},
     };
     for (const Case& c : cases) {
         TStringList l;
@@ -187,7 +197,10 @@ TEST(StringList, TextSplitsOnEveryLineBreak) {
 
 // Expected values from Free Pascal's TStringList.CommaText.
 TEST(StringList, CommaTextReading) {
-    struct Case { const char* text; Items expected; };
+    struct Case {
+        const char* text;
+        Items expected;
+    };
     const Case cases[] = {
         {" a , \"b c\",,\"d\"\"e\" ,f\"g h\",  \"unterm", {"a", "b c", "", "d\"e", "f\"g", "h\"", "unterm"}},
         {"a,", {"a", ""}},
@@ -206,7 +219,10 @@ TEST(StringList, CommaTextReading) {
 }
 
 TEST(StringList, CommaTextWritingAndRoundTrip) {
-    struct Case { Items items; const char* expected; };
+    struct Case {
+        Items items;
+        const char* expected;
+    };
     const Case cases[] = {
         {{"x y", "", "a,b", "q\"r", "plain", "\ttab"}, "\"x y\",,\"a,b\",\"q\"\"r\",plain,\"\ttab\""},
         {{""}, "\"\""},
@@ -215,7 +231,8 @@ TEST(StringList, CommaTextWritingAndRoundTrip) {
     };
     for (const Case& c : cases) {
         TStringList l;
-        for (const std::string& s : c.items) l.Add(s);
+        for (const std::string& s : c.items)
+            l.Add(s);
         EXPECT_EQ(l.CommaText(), c.expected);
         TStringList back;
         back.SetCommaText(l.CommaText());
