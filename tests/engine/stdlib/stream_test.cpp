@@ -17,7 +17,8 @@ namespace tessaline::engine::stdlib {
 namespace {
 
 std::string tempPath(const char* name) {
-    return ::testing::TempDir() + name;
+    // The process id keeps parallel runs of the suite apart.
+    return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
 }
 
 std::string fileContents(const std::string& path) {

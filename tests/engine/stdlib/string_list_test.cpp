@@ -1,6 +1,7 @@
 #include "engine/stdlib/string_list.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -279,7 +280,7 @@ TEST(StringList, StreamsAndFiles) {
     r.LoadFromStream(m);
     EXPECT_EQ(items(r), (Items{"one", "two"}));
 
-    const std::string path = ::testing::TempDir() + "stdlib_strings.txt";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_stdlib_strings.txt";
     l.SaveToFile(path);
     TStringList f;
     f.LoadFromFile(path);
