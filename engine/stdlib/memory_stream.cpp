@@ -78,11 +78,9 @@ void TMemoryStream::Clear() {
 
 void TMemoryStream::LoadFromStream(TStream& stream) {
     stream.SetPosition(0);
-    const int64_t count = stream.Size();
     // Read into a separate buffer first: loading a stream from itself, or a failing
     // read, leaves the old contents intact.
-    std::string data(static_cast<size_t>(count > 0 ? count : 0), '\0');
-    stream.ReadExact(data.data(), static_cast<int64_t>(data.size()));
+    std::string data = stream.ReadRest();
     if (static_cast<int64_t>(data.size()) > kMaxMemoryStreamSize)
         throw ExceptionError("Out of memory while expanding memory stream");
     data_ = std::move(data);

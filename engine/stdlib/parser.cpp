@@ -1,5 +1,7 @@
 #include "engine/stdlib/parser.h"
 
+#include <algorithm>
+
 #include "engine/core/names.h"
 #include "engine/stdlib/errors.h"
 #include "engine/stdlib/number_text.h"
@@ -28,10 +30,8 @@ int hexValue(char c) {
 } // namespace
 
 TParser::TParser(TStream& stream) {
-    origin_ = stream.Position();
-    const int64_t size = stream.Size() - origin_;
-    text_.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    text_.resize(static_cast<size_t>(stream.ReadBytes(text_.data(), static_cast<int64_t>(text_.size()))));
+    origin_ = std::max<int64_t>(stream.Position(), 0);
+    text_ = stream.ReadRest();
     text_.resize(std::min(text_.size(), text_.find('\0')));
     NextToken();
 }

@@ -289,11 +289,7 @@ void TStrings::SaveToFile(const std::string& fileName) const {
 }
 
 void TStrings::LoadFromStream(TStream& stream) {
-    const int64_t size = stream.Size() - stream.Position();
-    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    const int64_t got = stream.ReadBytes(text.data(), static_cast<int64_t>(text.size()));
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    SetTextStr(text);
+    SetTextStr(stream.ReadRest());
 }
 
 void TStrings::SaveToStream(TStream& stream) const {

@@ -222,6 +222,18 @@ TEST(HandleStream, WorksOnACallersDescriptor) {
     close(fds[1]);
 }
 
+TEST(HandleStream, LoadingFromAPipeReadsToItsEnd) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    THandleStream(fds[1]).WriteBuffer("a\nb\n", 4);
+    close(fds[1]);
+    THandleStream in(fds[0]);
+    TMemoryStream m;
+    m.LoadFromStream(in);
+    EXPECT_EQ(m.Memory(), "a\nb\n");
+    close(fds[0]);
+}
+
 TEST(ResourceStream, NoResourcesOnThisSystem) {
     try {
         TResourceStream r(0, "LOGO", "RCDATA");
