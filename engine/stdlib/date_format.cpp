@@ -1,7 +1,5 @@
 #include "engine/stdlib/date_format.h"
 
-#include <cstring>
-
 #include "engine/core/names.h"
 #include "engine/stdlib/errors.h"
 

@@ -1,5 +1,6 @@
 #include "engine/stdlib/memory_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/stdlib/errors.h"
