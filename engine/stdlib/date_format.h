@@ -36,6 +36,9 @@ struct DateFormatSettings {
     // that DateToStr and StrToDate round-trip. Anything the locale leaves empty keeps its
     // English default.
     static DateFormatSettings fromProcessLocale();
+    // Sets the date and time formats and separators from a locale's strftime formats
+    // (such as "%d.%m.%Y" and "%H:%M:%S"); an empty format leaves its settings alone.
+    void applyStrftimeFormats(std::string_view dateFormat, std::string_view timeFormat);
 };
 
 // The settings of the process locale, read once on first use.

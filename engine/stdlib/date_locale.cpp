@@ -152,13 +152,20 @@ std::string translate(std::string_view strftime, char& separator, char sepSpecif
     return out;
 }
 
-// The short time format: the long one without its seconds.
+// The short time format: the long one without its seconds, their separator and a quoted
+// unit that follows them (the seconds sign of some locales).
 std::string withoutSeconds(std::string f) {
-    size_t p = f.find("ss");
+    const size_t p = f.find("ss");
     if (p == std::string::npos) return f;
-    size_t start = p;
+    size_t start = p, end = p + 2;
     if (start > 0 && f[start - 1] == ':') --start;
-    f.erase(start, p + 2 - start);
+    if (end < f.size() && (f[end] == '"' || f[end] == '\'')) {
+        const size_t close = f.find(f[end], end + 1);
+        end = close == std::string::npos ? f.size() : close + 1;
+    }
+    f.erase(start, end - start);
+    while (!f.empty() && f.back() == ' ')
+        f.pop_back();
     return f;
 }
 
@@ -180,8 +187,13 @@ DateFormatSettings DateFormatSettings::fromProcessLocale() {
     }
     if (auto v = langinfo(AM_STR); !v.empty()) s.timeAMString = v;
     if (auto v = langinfo(PM_STR); !v.empty()) s.timePMString = v;
+    s.applyStrftimeFormats(langinfo(D_FMT), langinfo(T_FMT));
+    return s;
+}
 
-    if (auto v = langinfo(D_FMT); !v.empty()) {
+void DateFormatSettings::applyStrftimeFormats(std::string_view dateFormat, std::string_view timeFormat) {
+    DateFormatSettings& s = *this;
+    if (const std::string_view v = dateFormat; !v.empty()) {
         char sep = '\0';
         std::string f = translate(v, sep, '/');
         if (!f.empty()) {
@@ -197,7 +209,7 @@ DateFormatSettings DateFormatSettings::fromProcessLocale() {
                 s.longDateFormat = "dddd, mmmm d, yyyy";
         }
     }
-    if (auto v = langinfo(T_FMT); !v.empty()) {
+    if (const std::string_view v = timeFormat; !v.empty()) {
         char sep = '\0';
         std::string f = translate(v, sep, ':');
         if (!f.empty()) {
@@ -206,7 +218,6 @@ DateFormatSettings DateFormatSettings::fromProcessLocale() {
             if (sep != '\0') s.timeSeparator = sep;
         }
     }
-    return s;
 }
 
 const DateFormatSettings& processDateFormatSettings() {

@@ -285,6 +285,47 @@ TEST(DateFormat, StrToDateFollowsTheShortDateOrder) {
             EXPECT_EQ(StrToDate(DateToStr(d, *s), *s, 2026), d);
 }
 
+// Date and time formats of common locales, translated into format specifiers.
+TEST(DateFormat, LocaleFormatsTranslate) {
+    struct Case {
+        const char* dateFormat;
+        const char* timeFormat;
+        const char* shortDate;
+        char dateSeparator;
+        const char* longTime;
+        const char* shortTime;
+        char timeSeparator;
+        const char* formatted; // "c" of 2026-03-07 14:05:09
+    };
+    const Case cases[] = {
+        {"%d.%m.%Y", "%T", "dd/mm/yyyy", '.', "hh:nn:ss", "hh:nn", ':', "07.03.2026 14:05:09"},
+        {"%m/%d/%Y", "%r", "mm/dd/yyyy", '/', "hh:nn:ss ampm", "hh:nn ampm", ':', "03/07/2026 02:05:09 PM"},
+        {"%Y-%m-%d", "%H.%M.%S", "yyyy/mm/dd", '-', "hh:nn:ss", "hh:nn", '.', "2026-03-07 14.05.09"},
+        {"%d/%m/%y", "%H:%M:%S %Z", "dd/mm/yyyy", '/', "hh:nn:ss", "hh:nn", ':', "07/03/2026 14:05:09"},
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86%S\xE7\xA7\x92",
+         "yyyy\"\xE5\xB9\xB4\"mm\"\xE6\x9C\x88\"dd\"\xE6\x97\xA5\"", '/',
+         "hh\"\xE6\x99\x82\"nn\"\xE5\x88\x86\"ss\"\xE7\xA7\x92\"", "hh\"\xE6\x99\x82\"nn\"\xE5\x88\x86\"",
+         ':',
+         "2026\xE5\xB9\xB4"
+         "03\xE6\x9C\x88"
+         "07\xE6\x97\xA5 14\xE6\x99\x82"
+         "05\xE5\x88\x86"
+         "09\xE7\xA7\x92"},
+        {"%e %B %Y", "%k:%M", "d mmmm yyyy", '/', "h:nn", "h:nn", ':', "7 March 2026 14:05"},
+    };
+    const TDateTime d = EncodeDate(2026, 3, 7) + EncodeTime(14, 5, 9, 0);
+    for (const Case& c : cases) {
+        DateFormatSettings s;
+        s.applyStrftimeFormats(c.dateFormat, c.timeFormat);
+        EXPECT_EQ(s.shortDateFormat, c.shortDate) << c.dateFormat;
+        EXPECT_EQ(s.dateSeparator, c.dateSeparator) << c.dateFormat;
+        EXPECT_EQ(s.longTimeFormat, c.longTime) << c.timeFormat;
+        EXPECT_EQ(s.shortTimeFormat, c.shortTime) << c.timeFormat;
+        EXPECT_EQ(s.timeSeparator, c.timeSeparator) << c.timeFormat;
+        EXPECT_EQ(FormatDateTime("c", d, s), c.formatted) << c.dateFormat;
+    }
+}
+
 TEST(DateFormat, ProcessLocaleSettings) {
     // The C locale gives English names, the 24-hour clock and a widened year.
     std::setlocale(LC_TIME, "C");
