@@ -64,6 +64,7 @@ TEST(StringList, IndexErrors) {
     EXPECT_EQ(items(l), (Items{"a", "b"}));
 }
 
+// Orders, Find results and the dupAccept position agree with Free Pascal's TStringList.
 TEST(StringList, SortedInsertionFindAndDuplicates) {
     TStringList l;
     l.SetSorted(true);
