@@ -75,7 +75,7 @@ bool TPSScript::Running() const {
 }
 
 bool TPSScript::usesHandler(TPSPascalCompiler& c, const std::string& unit) {
-    if (unit == "SYSTEM") {
+    if (nameUpper(unit) == "SYSTEM") {
         if (OnCompImport) OnCompImport(*this, c);
         if (OnCompile) OnCompile(*this);
         return true;
