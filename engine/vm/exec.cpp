@@ -24,6 +24,9 @@ TPSExec::~TPSExec() {
 }
 
 void TPSExec::Clear() {
+    // Also safe from a hook or host routine during a run: the run loop sees the status
+    // and ends before it touches the code again.
+    releaseScratch();
     stack_.clear();
     frames_.clear();
     globals_.clear();

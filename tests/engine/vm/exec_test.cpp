@@ -339,3 +339,51 @@ TEST(Exec, AttributeHandlersMayRefuseTheLoad) {
 }
 
 } // namespace
+
+#include <map>
+
+#include "engine/vm/named_values.h"
+
+namespace {
+
+TEST(NamedValues, ScriptReadsAndWritesHostValuesThroughTheCallbacks) {
+    Program p;
+    uint32_t st = p.type(BaseType::String);
+    uint32_t v = p.type(BaseType::Variant);
+    uint32_t i32 = p.type(BaseType::S32);
+    uint32_t got = p.global(v, "GOT");
+    uint32_t get = p.import("!NOTIFICATIONVARIANTGET", "10");
+    uint32_t set = p.import("!NOTIFICATIONVARIANTSET", "000");
+    CodeBuilder c;
+    c.pushCopy(s32(i32, 5)); // V (converted to the variant by the routine)
+    c.pushCopy(str(st, "count"));
+    c.call(set);
+    c.pop();
+    c.pop();
+    c.pushCopy(str(st, "count"));
+    c.pushType(v);
+    c.call(get);
+    c.assign(var(got), local(1));
+    c.ret();
+    p.main(c.take());
+
+    TPSExec exec;
+    RegisterNamedValueRoutines(exec);
+    std::map<std::string, PSVariant> values;
+    exec.OnSetNVariant = [&](TPSExec&, std::string_view name, const PSVariant& value) {
+        values[std::string(name)] = value;
+    };
+    exec.OnGetNVariant = [&](TPSExec&, std::string_view name) {
+        PSVariant r = values[std::string(name)];
+        variantCalc(r, 2, PSVariant::integer(varInteger, 10));
+        return r;
+    };
+    ASSERT_TRUE(runContainer(exec, p.bytes()).ok);
+    EXPECT_EQ(as<PSVariant>(exec.GetVar2("GOT").data).toInt64(), 50);
+
+    TPSExec bare;
+    RegisterNamedValueRoutines(bare);
+    EXPECT_EQ(runContainer(bare, p.bytes()).text(), "Exception: Unable to write variant");
+}
+
+} // namespace
