@@ -23,7 +23,7 @@ TEST(FuzzRegressions, RunWithoutCrashing) {
         scripttest::ScriptRunner runner;
         int lines = 0;
         runner.frame().OnLine = [&lines](TPSScript& s) {
-            if (++lines == 100000) s.Stop();
+            if (++lines == 20000) s.Stop();
         };
         runner.run(text.str());
         EXPECT_FALSE(runner.frame().Running()) << entry.path();

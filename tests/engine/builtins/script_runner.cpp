@@ -21,6 +21,14 @@ bool makeBytesHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack)
     return true;
 }
 
+// function MakeDispatch: IDispatch;  a non-nil automation reference, which no Linux
+// host can really hand out; it stands for one in tests of IDispatchInvoke.
+bool makeDispatchHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+    static int standIn = 0;
+    as<void*>(stack.GetItem(-1).data) = &standIn;
+    return true;
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner() {
@@ -35,6 +43,7 @@ ScriptRunner::ScriptRunner() {
     script_.OnCompile = [this](TPSScript& s) {
         s.AddFunction(printHandler, "procedure Print(s: string);", &out_);
         s.AddFunction(makeBytesHandler, "function MakeBytes(s: string): TVariantArray;");
+        s.AddFunction(makeDispatchHandler, "function MakeDispatch: IDispatch;");
     };
 }
 

@@ -21,7 +21,8 @@ struct RunResult {
 
 // Compiles and runs `text`. The script can call Print(s: string) and, on top of the
 // built-ins, the date routines and two helpers for byte buffers:
-// MakeBytes(s: string): TVariantArray returns a byte block holding the bytes of s.
+// MakeBytes(s: string): TVariantArray returns a byte block holding the bytes of s;
+// MakeDispatch: IDispatch returns a non-nil automation reference that must never be used.
 RunResult runScript(std::string_view text);
 
 // The frame the runner uses, for tests that need more control.

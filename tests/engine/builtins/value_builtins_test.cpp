@@ -180,11 +180,14 @@ end.)");
 }
 
 TEST(ValueBuiltins, IDispatchInvokeIsNotAvailable) {
-    expectErrors("var d: IDispatch; v: Variant;",
-                 {
-                     {"v := IDispatchInvoke(d, False, 'Name', []);", ExecError::erException,
-                      "Exception: NIL Interface Exception"},
-                 });
+    expectErrors(
+        "var d: IDispatch; v: Variant;",
+        {
+            {"v := IDispatchInvoke(d, False, 'Name', []);", ExecError::erException,
+             "Exception: NIL Interface Exception"},
+            {"d := MakeDispatch; v := IDispatchInvoke(d, True, 'Visible', [True]);", ExecError::erException,
+             "Exception: IDispatchInvoke: automation objects are not available on this system"},
+        });
 }
 
 // Every routine the compiler declares binds when the script is loaded: a script naming
