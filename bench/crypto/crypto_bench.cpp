@@ -142,7 +142,7 @@ public:
             auto it = run.counters.find("bytes_per_second");
             const double v = it != run.counters.end()
                                  ? double(it->second)
-                                 : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                                 : run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             (isOurs ? results[key].ours : results[key].openssl) = v;
         }
     }
