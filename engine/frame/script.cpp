@@ -146,7 +146,13 @@ void TPSScript::adjustMessages() {
 bool TPSScript::load() {
     std::string output;
     if (!comp_->GetOutput(output)) return false;
-    if (!exec_->LoadContainer(output)) return false;
+    if (!exec_->LoadContainer(output)) {
+        // A script that compiled but cannot be loaded (an import that cannot be bound)
+        // must not fail silently: the reason becomes a compiler message.
+        comp_->MakeError(CompilerError::CustomError,
+                         engine::ExecErrorText(static_cast<int>(exec_->ExceptionCode()), exec_->ExceptionString()));
+        return false;
+    }
     if (UseDebugInfo) {
         std::string debug;
         if (comp_->GetDebugOutput(debug)) exec_->LoadDebugData(debug);
