@@ -300,6 +300,19 @@ ValueRef TPSExec::GetVar2(std::string_view name) const {
     return i == UINT32_MAX ? ValueRef{} : GetGlobalVar(i);
 }
 
+bool TPSExec::BindPointerVariable(uint32_t index, uint8_t* hostData, const TPSTypeRec* type) {
+    if (index >= globals_.Count() || !type) return false;
+    StackItem* it = globals_.item(index);
+    if (it->type->baseType() != BaseType::Pointer) return false;
+    PointerValue& p = as<PointerValue>(it->data());
+    heapRelease(p.heap);
+    arrayUnpin(p.pin);
+    p = PointerValue();
+    p.target = hostData;
+    p.type = type;
+    return true;
+}
+
 const TPSTypeRec* TPSExec::BaseTypeRecord(BaseType base) const {
     for (const auto& t : types_)
         if (t->baseType() == base) return t.get();

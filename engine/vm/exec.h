@@ -66,6 +66,10 @@ public:
     uint32_t GetVar(std::string_view name) const;  // exported global; UINT32_MAX when none
     ValueRef GetGlobalVar(uint32_t index) const;
     ValueRef GetVar2(std::string_view name) const;  // data null when none
+    // Points a global pointer variable at host data of the given type. The VM never owns
+    // or frees host data: rebinding only drops what the VM itself owned before. False when
+    // the variable does not exist or is no pointer.
+    bool BindPointerVariable(uint32_t index, uint8_t* hostData, const TPSTypeRec* type);
     const TPSTypeRec* BaseTypeRecord(BaseType base) const;
     const TPSTypeRec* GetTypeNo(uint32_t n) const { return n < types_.size() ? types_[n].get() : nullptr; }
     TPSProcRec* GetProcNo(uint32_t n) const { return n < procs_.size() ? procs_[n].get() : nullptr; }

@@ -322,6 +322,30 @@ TEST(Exec, ExportedVariablesCleanupAndResources) {
     EXPECT_EQ(exec.Status(), TPSStatus::isNotLoaded);
 }
 
+TEST(Exec, PointerVariablesBoundToHostDataAcrossRuns) {
+    Program p;
+    uint32_t str = p.type(BaseType::String);
+    uint32_t ptr = p.type(BaseType::Pointer);
+    uint32_t reader = p.global(ptr, "READERNAME");
+    uint32_t copy = p.global(str, "COPY");
+    CodeBuilder c;
+    c.assign(var(copy), var(reader));
+    c.assign(var(reader), test::str(str, "written"));
+    c.ret();
+    p.main(c.take());
+    TPSExec exec;
+    ASSERT_TRUE(exec.LoadContainer(p.bytes()));
+    std::string hostName = "Reader 0";
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(exec.BindPointerVariable(exec.GetVar("ReaderName"), reinterpret_cast<uint8_t*>(&hostName),
+                                             exec.BaseTypeRecord(BaseType::String)));
+        ASSERT_TRUE(exec.RunMain());
+    }
+    EXPECT_EQ(hostName, "written");
+    EXPECT_EQ(as<std::string>(exec.GetVar2("COPY").data), "written");
+    EXPECT_FALSE(exec.BindPointerVariable(copy, nullptr, exec.BaseTypeRecord(BaseType::String)));
+}
+
 TEST(Exec, AttributeHandlersMayRefuseTheLoad) {
     Program p;
     p.type(BaseType::S32);
