@@ -37,6 +37,12 @@ void TPSExec::Clear() {
         resources_.pop_back();
         if (r.release) r.release(*this, r.p);
     }
+    while (!objects_.empty()) {
+        ObjectCell* c = objects_.back();
+        objects_.pop_back();
+        c->object.reset();
+        objectRelease(c);
+    }
     procs_.clear();
     types_.clear();
     mainProc_ = -1;
@@ -246,6 +252,24 @@ void TPSExec::AddSpecialImport(std::string_view prefix, TPSSpecialImportHandler 
 
 void TPSExec::AddAttributeType(std::string_view name, TPSAttributeHandler handler) {
     attributeTypes_.push_back({HashedName(name), std::move(handler)});
+}
+
+ObjectCell* TPSExec::CreateObject(std::unique_ptr<ScriptObject> object) {
+    auto* c = new ObjectCell;
+    c->object = std::move(object);
+    c->refs = 1;
+    objects_.push_back(c);
+    return c;
+}
+
+void TPSExec::FreeObject(ObjectCell* cell) {
+    if (!cell) return;
+    if (!cell->object) throwVm(ExecError::erNullPointerException);
+    auto it = std::find(objects_.begin(), objects_.end(), cell);
+    if (it != objects_.end()) objects_.erase(it);
+    std::unique_ptr<ScriptObject> dying = std::move(cell->object);
+    dying.reset();
+    objectRelease(cell);
 }
 
 void TPSExec::AddResource(const void* owner, void* p, ResourceRelease release) {

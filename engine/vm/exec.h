@@ -92,6 +92,13 @@ public:
     void AddSpecialImport(std::string_view prefix, TPSSpecialImportHandler handler, void* tag);
     void AddAttributeType(std::string_view name, TPSAttributeHandler handler);
 
+    // ---- Objects of host classes, owned by the VM. CreateObject returns the cell that
+    // class values hold (store it with copyValue or objectAddRef); FreeObject destroys the
+    // object (a second Free, or any use afterwards, finds it dead: error 21). Objects the
+    // script never freed are destroyed by Clear.
+    ObjectCell* CreateObject(std::unique_ptr<ScriptObject> object);
+    void FreeObject(ObjectCell* cell);
+
     // ---- Resources host routines attach; released when the VM is cleared.
     using ResourceRelease = void (*)(TPSExec& exec, void* p);
     void AddResource(const void* owner, void* p, ResourceRelease release);
@@ -223,6 +230,7 @@ private:
     std::vector<SpecialImport> specialImports_;
     std::vector<AttributeType> attributeTypes_;
     std::vector<Resource> resources_;
+    std::vector<ObjectCell*> objects_; // cells of live objects (each holds one reference)
 
     TPSStatus status_ = TPSStatus::isNotLoaded;
     int32_t mainProc_ = -1;

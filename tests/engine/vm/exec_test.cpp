@@ -411,3 +411,87 @@ TEST(NamedValues, ScriptReadsAndWritesHostValuesThroughTheCallbacks) {
 }
 
 } // namespace
+
+namespace {
+
+int liveObjects = 0;
+
+struct Foo : ScriptObject {
+    Foo() { ++liveObjects; }
+    ~Foo() override { --liveObjects; }
+    bool isClass(std::string_view name) const override { return name == "TFOO" || name == "TOBJECT"; }
+};
+
+bool createFoo(TPSExec& e, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    ObjectCell* c = e.CreateObject(std::make_unique<Foo>());
+    ValueRef r = s.GetItem(-1);
+    copyValue(r.type, r.data, reinterpret_cast<uint8_t*>(&c));
+    return true;
+}
+
+bool freeObject(TPSExec& e, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    e.FreeObject(as<ObjectCell*>(s.GetItem(-1).data));
+    return true;
+}
+
+TEST(Objects, FreedObjectsAreDeadNotDanglingAndLeftoversGoWithClear) {
+    Program p;
+    uint32_t boolean = p.type(BaseType::U8, "BOOLEAN");
+    uint32_t u32 = p.type(BaseType::U32);
+    ContainerType foo;
+    foo.code = BaseType::Class;
+    foo.className = "TFOO";
+    p.container().types.push_back(foo);
+    uint32_t fooType = static_cast<uint32_t>(p.container().types.size() - 1);
+    uint32_t o = p.global(fooType), copy = p.global(fooType), kept = p.global(fooType);
+    uint32_t isFoo = p.global(boolean, "ISFOO");
+    uint32_t create = p.import("CREATE", "1");
+    uint32_t freeNo = p.import("FREE", "00");
+    auto isCheck = [&](CodeBuilder& c, uint32_t v) {
+        c.compare(CompareOp::Is, var(isFoo), var(v), Operand::constant(u32, raw<uint32_t>(fooType)));
+    };
+    CodeBuilder c;
+    c.pushType(fooType);
+    c.call(create);
+    c.assign(var(o), local(0));
+    c.pop();
+    c.pushType(fooType);
+    c.call(create);
+    c.assign(var(kept), local(0)); // never freed
+    c.pop();
+    c.assign(var(copy), var(o));
+    isCheck(c, copy);
+    c.pushCopy(var(o));
+    c.call(freeNo); // o.Free
+    c.pop();
+    isCheck(c, copy); // the copy names a dead object: error 21, not a crash
+    c.ret();
+    p.main(c.take());
+    {
+        TPSExec exec;
+        exec.RegisterFunction("CREATE", createFoo, nullptr, 0);
+        exec.RegisterFunction("FREE", freeObject, nullptr, 0);
+        RunResult r = runContainer(exec, p.bytes());
+        EXPECT_EQ(r.code, ExecError::erNullPointerException);
+        EXPECT_EQ(exec.Globals().GetInt(isFoo), 1);
+        EXPECT_EQ(liveObjects, 1);
+        exec.Clear();
+        EXPECT_EQ(liveObjects, 0);
+    }
+    // Free twice.
+    CodeBuilder twice;
+    twice.pushType(fooType);
+    twice.call(create);
+    twice.call(freeNo);
+    twice.call(freeNo);
+    twice.ret();
+    Program q = p;
+    q.main(twice.take());
+    TPSExec exec;
+    exec.RegisterFunction("CREATE", createFoo, nullptr, 0);
+    exec.RegisterFunction("FREE", freeObject, nullptr, 0);
+    EXPECT_EQ(runContainer(exec, q.bytes()).code, ExecError::erNullPointerException);
+    EXPECT_EQ(liveObjects, 0);
+}
+
+} // namespace
