@@ -93,7 +93,7 @@ private:
     TokenKind tk() const { return tok_.CurrTokenId(); }
     void next() { tok_.Next(); }
     bool is(TokenKind k) const { return tok_.CurrTokenId() == k; }
-    DeclPos here() const { return {tok_.CurrTokenPos(), tok_.Row(), tok_.CurrTokenId() == TokenKind::EndOfText && failed_ ? 0 : tok_.Col()}; }
+    DeclPos here() const { return {tok_.CurrTokenPos(), tok_.Row(), tok_.Col()}; }
     bool err(CompilerError kind, std::string param = {});
     bool errAt(const DeclPos& p, CompilerError kind, std::string param = {});
     void warnAt(const DeclPos& p, CompilerWarning kind, std::string param);
