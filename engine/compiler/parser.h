@@ -54,6 +54,24 @@ struct LoopContext {
     std::vector<JumpRef> continues;
 };
 
+// BREAK, CONTINUE and EXIT that leave a TRY statement do not jump directly: they store a
+// code in the TRY's pending-jump variable and end the current part normally, so that the
+// VM runs the FINALLY parts and drops the exception frame; right after the TRY statement
+// the code is tested and the jump continues outward.
+enum class ExitKind : uint8_t { Break, Continue, Exit };
+struct TryExit {
+    int32_t code;
+    ExitKind kind;
+    size_t loop;  // index into loops_ (Break, Continue)
+};
+struct TryContext {
+    uint32_t pendingVar;
+    uint32_t depth;             // stack depth inside the TRY statement
+    size_t scopeLevel;          // scopes_.size() inside it
+    std::vector<JumpRef> partEnds;  // jumps to the end of the current part
+    std::vector<TryExit> exits;
+};
+
 struct PendingGoto {
     size_t label;
     JumpRef patch;
@@ -143,6 +161,7 @@ private:
     bool parseGoto();
     bool parseBreakContinue(bool isBreak);
     bool placeLabel(size_t label);
+    bool emitExit(ExitKind kind, size_t loop);
     bool resolveGotos();
     bool emitCondJump(Expr& cond, bool jumpIfTrue, JumpRef& patch, const char* internalCode);
     int findLabel(const HashedName& n) const;
@@ -230,6 +249,8 @@ private:
     uint32_t nextScopeId_ = 1;
     std::vector<WithEntry> withs_;
     std::vector<PendingGoto> gotos_;
+    std::vector<TryContext> tries_;
+    int32_t nextExitCode_ = 1;
     bool isUnit_ = false;
     bool inInterfacePart_ = false;
     uint32_t nesting_ = 0;          // parser recursion depth, capped

@@ -81,6 +81,29 @@ const RunCase kRuns[] = {
     {"Goto", "label L; var r: Integer; begin L: r := r + 1; if r < 5 then goto L; end.", 5},
     {"TryExcept", "var r, z: Integer; begin try r := 1 div z; except r := 7; end; end.", 7},
     {"TryFinallyRuns", "var r: Integer; begin try r := 1; finally r := r + 1; end; end.", 2},
+    // Jumps out of TRY statements run the FINALLY parts and drop the exception frames.
+    {"BreakOutOfTryFinally",
+     "var r, i: Integer; begin while True do begin i := i + 1; try if i = 3 then break; finally r := r + 10; end; "
+     "r := r + 1; end; end.",
+     32},
+    {"ContinueOutOfTryExcept",
+     "var r, i: Integer; begin for i := 1 to 4 do begin try if i mod 2 = 0 then continue; r := r + i; except end; "
+     "r := r + 100; end; end.",
+     204},
+    {"ExitOutOfNestedTry",
+     "var r: Integer; procedure P; begin try try exit; except r := 50; end; r := 60; finally r := r + 7; end; "
+     "r := 1000; end;\nbegin P; end.",
+     7},
+    {"BreakThroughTwoTries",
+     "var r: Integer; begin while True do try try break; finally r := r + 1; end; finally r := r + 10; end; end.", 11},
+    {"NoStaleFrameAfterBreak",
+     "var r, z: Integer; begin try while True do try break; except r := 100; end; r := 1 div z; except "
+     "r := r + 1; end; end.",
+     1},
+    {"BreakInCaseInTry",
+     "var r, i: Integer; begin for i := 1 to 9 do try case i of 4: break; end; r := r + 1; finally r := r + 100; "
+     "end; end.",
+     403},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunScripts, ::testing::ValuesIn(kRuns),
