@@ -4,6 +4,7 @@
 // in statements.cpp, expressions in expressions.cpp, constant folding in folding.cpp,
 // instruction emission in emit.cpp, and the output in output.cpp.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,7 +177,8 @@ private:
     ExprPtr parseDesignator();
     ExprPtr parseIdentifierFactor();
     ExprPtr parseSelectors(ExprPtr e);
-    ExprPtr parseCallArgs(ExprPtr call, bool required);
+    // self: the object or type number that goes before the written arguments.
+    ExprPtr parseCallArgs(ExprPtr call, bool required, ExprPtr self = nullptr);
     ExprPtr parseLiteralRun();
     ExprPtr parseNumber();
     ExprPtr parseIntrinsic(TokenKind kind, std::string_view upperName);
@@ -188,6 +190,14 @@ private:
     ExprPtr lookupName(const std::string& upperName, const std::string& written, const DeclPos& pos);
     ExprPtr varExpr(uint32_t varNo, TPSType* type, const DeclPos& pos);
     bool convertSetCtor(Expr& e, TPSType* setType);
+    // Class members (classes.cpp).
+    ExprPtr parseMember(ExprPtr object, TPSClassType* cls, const std::string& upper, const std::string& written,
+                        const DeclPos& pos);
+    ExprPtr parseConstructor(TPSClassType* cls, const DeclPos& pos);
+    ExprPtr parseDefaultProperty(ExprPtr object, TPSClassType* cls);
+    int32_t memberImport(TPSDelphiClassItem* item, bool write);
+    const TPSParametersDecl& memberDecl(TPSDelphiClassItem* item, bool write);
+    ExprPtr propertyRead(Expr& prop);
     bool convertForTarget(ExprPtr& e, TPSType* target);
 
     // Type rules.
@@ -257,6 +267,9 @@ private:
     TPSType* stdTypes_[static_cast<int>(Std::Count)] = {};
     TPSType* typeRef_ = nullptr;
     CompilerError foldError_ = CompilerError::MathError;
+    // Call declarations of class member imports: the object (or type number) first.
+    std::vector<std::unique_ptr<TPSParametersDecl>> memberDecls_;
+    std::map<std::pair<const void*, bool>, const TPSParametersDecl*> memberDeclCache_;
 };
 
 } // namespace tessaline::engine

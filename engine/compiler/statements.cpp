@@ -173,6 +173,22 @@ bool ScriptParser::parseStatement() {
 bool ScriptParser::parseAssignmentOrCall() {
     ExprPtr target = parseIdentifierFactor();
     if (!target) return false;
+    if (target->kind == Expr::Kind::Property && is(TokenKind::Assignment)) {
+        // obj.P := v calls the property's write side with (object, indexes, value).
+        next();
+        ExprPtr value = parseExpression();
+        if (!value) return false;
+        if (!target->item->canWrite) return errAt(target->pos, CompilerError::ReadOnlyProperty);
+        auto call = std::make_unique<Expr>(Expr::Kind::Call);
+        call->pos = target->pos;
+        call->procNo = memberImport(target->item, true);
+        call->decl = &memberDecl(target->item, true);
+        call->args.push_back(std::move(target->a));
+        for (auto& a : target->args) call->args.push_back(std::move(a));
+        call->args.push_back(std::move(value));
+        if (!checkCallArgs(*call)) return false;
+        return emitCall(*call, nullptr);
+    }
     if (is(TokenKind::Assignment)) {
         DeclPos pos = here();
         next();
