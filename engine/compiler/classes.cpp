@@ -152,6 +152,74 @@ ExprPtr ScriptParser::parseDefaultProperty(ExprPtr object, TPSClassType* cls) {
     return parseMember(std::move(object), cls, item->upper(), item->name, here());
 }
 
+ExprPtr ScriptParser::parseInterfaceMethod(ExprPtr object, TPSInterfaceType* intf, const std::string& upper,
+                                           const std::string& written, const DeclPos& pos) {
+    TPSInterfaceMethod* m = intf->intf->findMethod(HashedName::fromUpper(upper));
+    if (!m) {
+        errAt(pos, CompilerError::UnknownIdentifier, written);
+        return nullptr;
+    }
+    if (m->procNo < 0) {
+        // "intf:." + slot + calling convention + call-mode text; the interface is argument 0.
+        std::string binding = "intf:.";
+        appendU32(binding, m->slot);
+        binding.push_back('\0');
+        binding += m->decl.callMode();
+        auto d = std::make_unique<TPSParametersDecl>();
+        TPSParameterDecl self;
+        self.name = "Self";
+        self.upperName = "SELF";
+        self.type = intf;
+        d->params.push_back(self);
+        for (const auto& p : m->decl.params) d->params.push_back(p);
+        d->result = m->decl.result;
+        memberDecls_.push_back(std::move(d));
+        m->procNo = useRegProc(c_.AddSpecialImport(*memberDecls_.back(), std::move(binding)));
+    }
+    auto call = std::make_unique<Expr>(Expr::Kind::Call);
+    call->pos = pos;
+    call->procNo = m->procNo;
+    call->decl = &procs_[static_cast<size_t>(m->procNo)]->decl();
+    call->type = m->decl.result;
+    call->height = object->height + 1;
+    return parseCallArgs(std::move(call), false, std::move(object));
+}
+
+ExprPtr ScriptParser::notificationGet(const std::string& name, const DeclPos& pos) {
+    TPSRegProc* r = c_.regProcNames_.find("!NOTIFICATIONVARIANTGET");
+    if (!r) {
+        errAt(pos, CompilerError::UnknownIdentifier, name);
+        return nullptr;
+    }
+    auto n = std::make_unique<Expr>(Expr::Kind::Const);
+    n->pos = pos;
+    n->type = std(Std::String);
+    n->cv.type = n->type;
+    n->cv.s = name;
+    std::vector<ExprPtr> args;
+    args.push_back(std::move(n));
+    return makeRegCall(r, pos, std::move(args));
+}
+
+ExprPtr ScriptParser::notificationSet(const std::string& name, ExprPtr value, const DeclPos& pos) {
+    TPSRegProc* r = c_.regProcNames_.find("!NOTIFICATIONVARIANTSET");
+    if (!r) {
+        errAt(pos, CompilerError::UnknownIdentifier, name);
+        return nullptr;
+    }
+    auto n = std::make_unique<Expr>(Expr::Kind::Const);
+    n->pos = pos;
+    n->type = std(Std::String);
+    n->cv.type = n->type;
+    n->cv.s = name;
+    std::vector<ExprPtr> args;
+    args.push_back(std::move(n));
+    args.push_back(std::move(value));
+    ExprPtr call = makeRegCall(r, pos, std::move(args));
+    if (!checkCallArgs(*call)) return nullptr;
+    return call;
+}
+
 ExprPtr ScriptParser::propertyRead(Expr& prop) {
     if (!prop.item->canRead) {
         errAt(prop.pos, CompilerError::WriteOnlyProperty);

@@ -466,6 +466,9 @@ ExprPtr ScriptParser::parseFactor() {
     case TokenKind::Identifier: {
         ExprPtr e = parseIdentifierFactor();
         if (e && e->kind == Expr::Kind::Property) return propertyRead(*e);
+        if (e && e->kind == Expr::Kind::Var && e->global && e->sel.empty() &&
+            codeOf(e->global->type) == BaseType::NotificationVariant)
+            return notificationGet(e->global->name, e->pos);
         return e;
     }
     default:
@@ -672,6 +675,25 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
         return e;
     }
     if (upper == "SUCC" || upper == "PRED" || upper == "ASSIGNED") return parseIntrinsic(TokenKind::Identifier, upper);
+    if (upper == "_T" && !findScriptProc(hn)) {
+        // _T(Name) reads a named host value, _T(Name, V) writes it.
+        if (!expect(TokenKind::OpenRound, CompilerError::OpenRoundExpected)) return nullptr;
+        ExprPtr name = parseExpression();
+        if (!name) return nullptr;
+        if (!name->isConst() || !isStrLike(name->type)) {
+            errAt(name->pos, CompilerError::TypeMismatch);
+            return nullptr;
+        }
+        std::string text = codeOf(name->type) == BaseType::Char ? std::string(1, static_cast<char>(name->cv.i)) : name->cv.s;
+        if (is(TokenKind::Comma)) {
+            next();
+            ExprPtr value = parseExpression();
+            if (!value || !expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
+            return notificationSet(text, std::move(value), pos);
+        }
+        if (!expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
+        return notificationGet(text, pos);
+    }
     if (ProcEntry* p = findProc(hn)) {
         ExprPtr call = makeCall(p, pos);
         return parseCallArgs(std::move(call), false);
@@ -870,6 +892,19 @@ ExprPtr ScriptParser::parseSelectors(ExprPtr e) {
                 next();
                 e = parseMember(std::move(e), ct, upper, written, mpos);
             }
+            if (!e) return nullptr;
+            continue;
+        }
+        if (t && t->baseType == BaseType::Interface && is(TokenKind::Period)) {
+            next();
+            if (!is(TokenKind::Identifier)) {
+                err(CompilerError::IdentifierExpected);
+                return nullptr;
+            }
+            std::string upper = tok_.GetToken(), written = tok_.OriginalToken();
+            DeclPos mpos = here();
+            next();
+            e = parseInterfaceMethod(std::move(e), static_cast<TPSInterfaceType*>(t), upper, written, mpos);
             if (!e) return nullptr;
             continue;
         }

@@ -198,6 +198,11 @@ private:
     int32_t memberImport(TPSDelphiClassItem* item, bool write);
     const TPSParametersDecl& memberDecl(TPSDelphiClassItem* item, bool write);
     ExprPtr propertyRead(Expr& prop);
+    ExprPtr parseInterfaceMethod(ExprPtr object, TPSInterfaceType* intf, const std::string& upper,
+                                 const std::string& written, const DeclPos& pos);
+    // Named host values: _T(Name), _T(Name, V) and globals of the notification variant type.
+    ExprPtr notificationGet(const std::string& name, const DeclPos& pos);
+    ExprPtr notificationSet(const std::string& name, ExprPtr value, const DeclPos& pos);
     bool convertForTarget(ExprPtr& e, TPSType* target);
 
     // Type rules.

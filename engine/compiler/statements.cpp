@@ -189,6 +189,14 @@ bool ScriptParser::parseAssignmentOrCall() {
         if (!checkCallArgs(*call)) return false;
         return emitCall(*call, nullptr);
     }
+    if (target->kind == Expr::Kind::Var && target->global && target->sel.empty() &&
+        resolveType(target->global->type)->baseType == BaseType::NotificationVariant && is(TokenKind::Assignment)) {
+        next();
+        ExprPtr value = parseExpression();
+        if (!value) return false;
+        ExprPtr call = notificationSet(target->global->name, std::move(value), target->pos);
+        return call && emitCall(*call, nullptr);
+    }
     if (is(TokenKind::Assignment)) {
         DeclPos pos = here();
         next();

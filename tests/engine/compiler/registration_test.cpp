@@ -230,6 +230,38 @@ TEST(Registration, PropertyAccessErrors) {
     }
 }
 
+TEST(Registration, NamedHostValues) {
+    TPSPascalCompiler comp;
+    CompileResult r = compileWith(
+        comp, [](TPSPascalCompiler& c) { c.AddUsedVariable("Setting", "!NotificationVariant"); },
+        "var v: Variant; begin _T('Colour', 3); v := _T('Colour'); Setting := v; v := Setting; end.");
+    ASSERT_TRUE(r.ok) << r.firstMessage();
+    std::vector<std::string> names;
+    for (const auto& rt : r.container.routines)
+        if (rt.imported) names.push_back(rt.name + ":" + rt.binding);
+    EXPECT_EQ(names, (std::vector<std::string>{"!NOTIFICATIONVARIANTSET:000", "!NOTIFICATIONVARIANTGET:10"}));
+    // The variable's name is passed as a string constant.
+    EXPECT_NE(r.container.routines[0].code.find("Setting"), std::string::npos);
+}
+
+TEST(Registration, InterfaceMethodCalls) {
+    TPSPascalCompiler comp;
+    CompileResult r = compileWith(
+        comp,
+        [](TPSPascalCompiler& c) {
+            TPSInterface* i = c.AddInterface(c.FindInterface("IDispatch"), {}, "IMine");
+            i->RegisterMethod("procedure First;");
+            i->RegisterMethod("function Second(a: Integer): Integer;");
+        },
+        "var m: IMine; n: Integer; begin n := m.Second(1); m.First; end.");
+    ASSERT_TRUE(r.ok) << r.firstMessage();
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::vector<std::string> bindings;
+    for (const auto& rt : r.container.routines)
+        if (rt.imported) bindings.push_back(rt.binding);
+    EXPECT_EQ(bindings, (std::vector<std::string>{"intf:." + u32(8) + '\0' + "10", "intf:." + u32(7) + '\0' + "0"}));
+}
+
 TEST(Registration, InterfaceMethodSlots) {
     TPSInterface* intf = nullptr;
     TPSPascalCompiler comp;
