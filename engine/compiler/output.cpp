@@ -25,7 +25,7 @@ bool ScriptParser::writeOutput() {
         ContainerRoutine r;
         if (e->internal) {
             TPSInternalProcedure& p = *e->internal;
-            r.code = p.code.code();
+            r.code = p.code.take();  // the output is written once
             r.hasExport = true;
             r.exportName = p.upper();
             std::string d = p.decl.result ? std::to_string(typeNo(p.decl.result)) : "-1";
@@ -100,6 +100,7 @@ bool ScriptParser::writeOutput() {
         c.types.push_back(std::move(ct));
     }
     c_.output_ = writeContainer(c);
+    c = Container{};
 
     PositionInfoWriter w;
     std::vector<std::string> names;
