@@ -76,7 +76,10 @@ bool TPSScript::Running() const {
 
 bool TPSScript::usesHandler(TPSPascalCompiler& c, const std::string& unit) {
     if (nameUpper(unit) == "SYSTEM") {
+        for (TPSPlugin* p : Plugins) p->CompileUses(*this);
+        for (TPSPlugin* p : Plugins) p->CompileImportBefore(*this);
         if (OnCompImport) OnCompImport(*this, c);
+        for (TPSPlugin* p : Plugins) p->CompileImportAfter(*this);
         if (OnCompile) OnCompile(*this);
         return true;
     }
@@ -93,6 +96,7 @@ bool TPSScript::Compile() {
     exec_->ClearError();
     exec_->ClearFunctionList();
     if (OnExecImport) OnExecImport(*this, *exec_);
+    for (TPSPlugin* p : Plugins) p->ExecUses(*this);
 
     canAdd_ = true;
     comp_->Options = CompilerOptions;
