@@ -111,7 +111,8 @@ struct PositionInfo {
     const RoutineDebugInfo* find(uint32_t no) const { return no < routines.size() ? &routines[no] : nullptr; }
 };
 
-// Reads records until the data ends, a record is malformed or a routine number is -1.
-PositionInfo readPositionInfo(std::string_view data);
+// Reads records until the data ends, a record is malformed or a routine number is -1
+// (or not below routineCount, the number of routines of the container it belongs to).
+PositionInfo readPositionInfo(std::string_view data, size_t routineCount);
 
 } // namespace tessaline::engine

@@ -1,0 +1,324 @@
+#include "arith.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "convert.h"
+#include "engine/core/opcodes.h"
+#include "errors.h"
+#include "exec.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+[[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
+
+int64_t integerCalc(BaseType dt, int64_t x, uint8_t op, int64_t y) {
+    const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
+    const bool wide = dt == BaseType::S64;
+    switch (static_cast<CalcOp>(op)) {
+    case CalcOp::Add:
+        return static_cast<int64_t>(ux + uy);
+    case CalcOp::Sub:
+        return static_cast<int64_t>(ux - uy);
+    case CalcOp::Mul:
+        return static_cast<int64_t>(ux * uy);
+    case CalcOp::Div:
+    case CalcOp::Mod:
+        if (y == 0) throwVm(ExecError::ErDivideByZero);
+        // Narrower types are exact in 64 bits (unsigned ones too, as their values are
+        // non-negative); only Int64's MIN div -1 overflows, and it wraps.
+        if (y == -1) return op == static_cast<uint8_t>(CalcOp::Div) ? static_cast<int64_t>(0 - ux) : 0;
+        return op == static_cast<uint8_t>(CalcOp::Div) ? x / y : x % y;
+    case CalcOp::Shl:
+        return static_cast<int64_t>(ux << (uy & (wide ? 63 : 31)));
+    case CalcOp::Shr:
+        if (wide) return static_cast<int64_t>(ux >> (uy & 63));
+        return static_cast<int64_t>(static_cast<uint32_t>(ux) >> (uy & 31)); // logical, in 32 bits
+    case CalcOp::And:
+        return static_cast<int64_t>(ux & uy);
+    case CalcOp::Or:
+        return static_cast<int64_t>(ux | uy);
+    case CalcOp::Xor:
+        return static_cast<int64_t>(ux ^ uy);
+    default:
+        mismatch();
+    }
+}
+
+long double realCalc(long double x, uint8_t op, long double y) {
+    long double r;
+    switch (static_cast<CalcOp>(op)) {
+    case CalcOp::Add: r = x + y; break;
+    case CalcOp::Sub: r = x - y; break;
+    case CalcOp::Mul: r = x * y; break;
+    case CalcOp::Div:
+        if (y == 0) throwVm(ExecError::ErDivideByZero);
+        r = x / y;
+        break;
+    default: mismatch();
+    }
+    if (!std::isfinite(r) && std::isfinite(x) && std::isfinite(y)) throwVm(ExecError::ErMathError);
+    return r;
+}
+
+int64_t currencyOf(ValueRef v) {
+    BaseType b = v.type->baseType();
+    if (b == BaseType::Currency) return as<int64_t>(v.data);
+    if (b == BaseType::Variant) return as<PSVariant>(v.data).toCurrency();
+    long double r = std::nearbyint(readReal(v) * 10000.0L);
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) throwVm(ExecError::ErMathError);
+    return static_cast<int64_t>(r);
+}
+
+int64_t currencyCalc(int64_t x, uint8_t op, int64_t y) {
+    __int128 r;
+    switch (static_cast<CalcOp>(op)) {
+    case CalcOp::Add: r = static_cast<__int128>(x) + y; break;
+    case CalcOp::Sub: r = static_cast<__int128>(x) - y; break;
+    case CalcOp::Mul: r = static_cast<__int128>(x) * y / 10000; break;
+    case CalcOp::Div:
+        if (y == 0) throwVm(ExecError::ErDivideByZero);
+        r = static_cast<__int128>(x) * 10000 / y;
+        break;
+    default: mismatch();
+    }
+    if (r > INT64_MAX || r < INT64_MIN) throwVm(ExecError::ErMathError);
+    return static_cast<int64_t>(r);
+}
+
+bool isStringLike(BaseType b) {
+    return b == BaseType::String || b == BaseType::PChar || b == BaseType::Char;
+}
+bool isWideLike(BaseType b) { return b == BaseType::WideString || b == BaseType::WideChar; }
+
+const TPSTypeRec_Class* classTypeFrom(const TPSExec& exec, ValueRef typeNo) {
+    if (!isIntegerType(typeNo.type->baseType())) mismatch();
+    int64_t n = readOrdinal(typeNo);
+    const TPSTypeRec* t = n >= 0 && n <= UINT32_MAX ? exec.GetTypeNo(static_cast<uint32_t>(n)) : nullptr;
+    if (!t || t->baseType() != BaseType::Class) mismatch();
+    return static_cast<const TPSTypeRec_Class*>(t);
+}
+
+bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
+    if (obj.type->baseType() != BaseType::Class) mismatch();
+    const TPSTypeRec_Class* ct = classTypeFrom(exec, typeNo);
+    ScriptObject* o = liveObject(as<ObjectCell*>(obj.data));
+    return o && o->isClass(ct->className());
+}
+
+template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// Three-way comparison of two values for the ordering operators; equality-only kinds
+// return through `equalOnly`.
+int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
+    const BaseType lb = l.type->baseType(), rb = r.type->baseType();
+    equalOnly = false;
+    if (lb == BaseType::Variant || rb == BaseType::Variant) return variantCompare(readVariant(l), readVariant(r));
+    if (isNumberBase(lb) && isNumberBase(rb)) {
+        if (isRealType(lb) || isRealType(rb)) return cmp3(readReal(l), readReal(r));
+        return cmp3(readOrdinal(l), readOrdinal(r)); // exact: every integer type fits in Int64
+    }
+    if ((isStringLike(lb) || isWideLike(lb)) && (isStringLike(rb) || isWideLike(rb))) {
+        if (isWideLike(lb) || isWideLike(rb)) return readWide(l).compare(readWide(r)) < 0 ? -1 : (readWide(l) == readWide(r) ? 0 : 1);
+        int c = readString(l).compare(readString(r));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (isOrdinalBase(lb) && isOrdinalBase(rb)) return cmp3(readOrdinal(l), readOrdinal(r));
+    equalOnly = true;
+    switch (lb) {
+    case BaseType::Class:
+        if (rb != lb) mismatch();
+        return as<ObjectCell*>(l.data) == as<ObjectCell*>(r.data) ? 0 : 1;
+    case BaseType::Interface:
+        if (rb != lb) mismatch();
+        return as<void*>(l.data) == as<void*>(r.data) ? 0 : 1;
+    case BaseType::ProcPtr: {
+        if (rb != lb) mismatch();
+        const auto& a = as<ProcPtrValue>(l.data);
+        const auto& b = as<ProcPtrValue>(r.data);
+        return a.routine == b.routine && a.object == b.object && a.method == b.method ? 0 : 1;
+    }
+    case BaseType::Array:
+        if (rb != lb) mismatch();
+        return as<ArrayBlock*>(l.data) == as<ArrayBlock*>(r.data) ? 0 : 1;
+    default:
+        mismatch();
+    }
+}
+
+} // namespace
+
+void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
+    if (op > static_cast<uint8_t>(CalcOp::As)) mismatch();
+    const BaseType db = dest.type->baseType(), sb = src.type->baseType();
+    if (isIntegerType(db)) {
+        if (!isIntegerType(sb) && sb != BaseType::Variant) mismatch();
+        if (op == static_cast<uint8_t>(CalcOp::As)) mismatch();
+        storeOrdinal(dest, integerCalc(db, readOrdinal(dest), op, readOrdinal(src)));
+        return;
+    }
+    switch (db) {
+    case BaseType::Single:
+    case BaseType::Double:
+    case BaseType::Extended: {
+        if (!isNumberBase(sb) && sb != BaseType::Variant) mismatch();
+        long double r = realCalc(readReal(dest), op, readReal(src));
+        TPSTypeRec et(BaseType::Extended);
+        assignValue(dest, {reinterpret_cast<uint8_t*>(&r), &et});
+        return;
+    }
+    case BaseType::Currency:
+        if (!isNumberBase(sb) && sb != BaseType::Variant) mismatch();
+        as<int64_t>(dest.data) = currencyCalc(as<int64_t>(dest.data), op, currencyOf(src));
+        return;
+    case BaseType::String:
+    case BaseType::PChar:
+        if (op != 0) mismatch();
+        if (!isStringLike(sb) && !isWideLike(sb) && sb != BaseType::Variant && sb != BaseType::U8) mismatch();
+        as<std::string>(dest.data) += readString(src);
+        return;
+    case BaseType::WideString:
+        if (op != 0) mismatch();
+        if (!isStringLike(sb) && !isWideLike(sb) && sb != BaseType::Variant && sb != BaseType::U8) mismatch();
+        as<std::u16string>(dest.data) += readWide(src);
+        return;
+    case BaseType::Set: {
+        if (!sameTypeShape(dest.type, src.type)) mismatch();
+        const uint32_t n = static_cast<const TPSTypeRec_Set*>(dest.type)->bytes();
+        uint8_t* d = dest.data;
+        const uint8_t* s = src.data;
+        for (uint32_t i = 0; i < n; ++i) {
+            switch (static_cast<CalcOp>(op)) {
+            case CalcOp::Add: d[i] |= s[i]; break;
+            case CalcOp::Sub: d[i] &= static_cast<uint8_t>(~s[i]); break;
+            case CalcOp::Mul: d[i] &= s[i]; break;
+            default: mismatch();
+            }
+        }
+        return;
+    }
+    case BaseType::Variant: {
+        PSVariant b = readVariant(src);
+        PSVariant& a = as<PSVariant>(dest.data);
+        PSVariant r = a;
+        variantCalc(r, op, b);
+        a = std::move(r);
+        return;
+    }
+    case BaseType::Class:
+        if (op != static_cast<uint8_t>(CalcOp::As)) mismatch();
+        if (as<ObjectCell*>(dest.data) && !objectIs(exec, dest, src)) mismatch();
+        return;
+    default:
+        mismatch();
+    }
+}
+
+bool compareValues(const TPSExec& exec, uint8_t op, ValueRef left, ValueRef right) {
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::In: {
+        if (right.type->baseType() != BaseType::Set) mismatch();
+        int64_t v = readOrdinal(left);
+        const uint32_t bits = static_cast<const TPSTypeRec_Set*>(right.type)->bits();
+        if (v < 0 || v >= bits) throwVm(ExecError::erOutofRecordRange);
+        return (right.data[v / 8] >> (v % 8)) & 1;
+    }
+    case CompareOp::Is:
+        return objectIs(exec, left, right);
+    case CompareOp::GreaterEqual:
+    case CompareOp::LessEqual:
+    case CompareOp::Greater:
+    case CompareOp::Less:
+    case CompareOp::NotEqual:
+    case CompareOp::Equal:
+        break;
+    default:
+        mismatch();
+    }
+    if (left.type->baseType() == BaseType::Set) {
+        if (!sameTypeShape(left.type, right.type)) mismatch();
+        const uint32_t n = static_cast<const TPSTypeRec_Set*>(left.type)->bytes();
+        bool sub = true, super = true, equal = true;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint8_t a = left.data[i], b = right.data[i];
+            sub = sub && (a & ~b) == 0;
+            super = super && (b & ~a) == 0;
+            equal = equal && a == b;
+        }
+        switch (static_cast<CompareOp>(op)) {
+        case CompareOp::GreaterEqual: return super;
+        case CompareOp::LessEqual: return sub;
+        case CompareOp::NotEqual: return !equal;
+        case CompareOp::Equal: return equal;
+        default: mismatch();
+        }
+    }
+    bool equalOnly = false;
+    int c = compareOrdered(left, right, equalOnly);
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::NotEqual: return c != 0;
+    case CompareOp::Equal: return c == 0;
+    default: break;
+    }
+    if (equalOnly) mismatch();
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::GreaterEqual: return c >= 0;
+    case CompareOp::LessEqual: return c <= 0;
+    case CompareOp::Greater: return c > 0;
+    default: return c < 0;
+    }
+}
+
+void negate(ValueRef v) {
+    const BaseType b = v.type->baseType();
+    if (isIntegerType(b)) {
+        storeOrdinal(v, static_cast<int64_t>(0 - static_cast<uint64_t>(readOrdinal(v))));
+        return;
+    }
+    switch (b) {
+    case BaseType::Single: as<float>(v.data) = -as<float>(v.data); return;
+    case BaseType::Double: as<double>(v.data) = -as<double>(v.data); return;
+    case BaseType::Extended: as<long double>(v.data) = -as<long double>(v.data); return;
+    case BaseType::Currency:
+        as<int64_t>(v.data) = static_cast<int64_t>(0 - static_cast<uint64_t>(as<int64_t>(v.data)));
+        return;
+    case BaseType::Variant: as<PSVariant>(v.data) = variantNeg(as<PSVariant>(v.data)); return;
+    default: mismatch();
+    }
+}
+
+void boolNot(ValueRef v) {
+    const BaseType b = v.type->baseType();
+    if (isIntegerType(b)) {
+        storeOrdinal(v, readOrdinal(v) == 0 ? 1 : 0);
+        return;
+    }
+    if (b == BaseType::Variant) {
+        PSVariant& var = as<PSVariant>(v.data);
+        var = PSVariant::boolean(!var.toBool());
+        return;
+    }
+    mismatch();
+}
+
+void intNot(ValueRef v) {
+    const BaseType b = v.type->baseType();
+    if (isIntegerType(b)) {
+        storeOrdinal(v, ~readOrdinal(v));
+        return;
+    }
+    if (b == BaseType::Variant) {
+        as<PSVariant>(v.data) = variantIntNot(as<PSVariant>(v.data));
+        return;
+    }
+    mismatch();
+}
+
+void increment(ValueRef v, int delta) {
+    if (!isIntegerType(v.type->baseType())) mismatch();
+    storeOrdinal(v, static_cast<int64_t>(static_cast<uint64_t>(readOrdinal(v)) + static_cast<uint64_t>(int64_t{delta})));
+}
+
+} // namespace tessaline::engine

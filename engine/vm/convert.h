@@ -1,0 +1,33 @@
+#pragma once
+// Reading values as numbers or text, and the assignment conversion: dest := src converted
+// to dest's type. A combination that has no conversion is "Type Mismatch" (12).
+#include <cstdint>
+#include <string>
+
+#include "stack.h"
+
+namespace tessaline::engine {
+
+bool isOrdinalBase(BaseType t); // integers 1..6, Int64, Char, WideChar
+bool isNumberBase(BaseType t);  // integers, Int64, floats, Currency
+
+// Ordinals, Int64 and variants as a 64-bit integer (a one-character string variant gives
+// its character code); other types: 12.
+int64_t readOrdinal(ValueRef v);
+// Numbers (Currency as its value) and variants; other types: 12.
+long double readReal(ValueRef v);
+// String-like values (string, PChar, Char, Byte, WideString, WideChar) and variants.
+std::string readString(ValueRef v);
+std::u16string readWide(ValueRef v);
+// Any value the variant conversion accepts.
+PSVariant readVariant(ValueRef v);
+
+// Stores an integer into an ordinal destination, keeping its low bits.
+void storeOrdinal(ValueRef dest, int64_t v);
+
+void assignValue(ValueRef dest, ValueRef src);
+
+// Float results: NaN or infinity is "Math error" (16).
+long double checkedReal(long double v);
+
+} // namespace tessaline::engine

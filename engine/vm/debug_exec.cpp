@@ -1,0 +1,111 @@
+#include "debug_exec.h"
+
+#include <algorithm>
+
+namespace tessaline::engine {
+
+TPSDebugExec::TPSDebugExec() { setHookActive(true); }
+
+void TPSDebugExec::Clear() {
+    TPSExec::Clear();
+    ClearDebug();
+}
+
+void TPSDebugExec::ClearDebug() {
+    info_ = PositionInfo();
+    index_.clear();
+    lastProc_ = UINT32_MAX;
+    curFile_.clear();
+    curRow_ = curCol_ = curSourcePos_ = 0;
+    debugMode_ = TDebugMode::dmRun;
+}
+
+void TPSDebugExec::LoadDebugData(std::string_view data) {
+    ClearDebug();
+    info_ = readPositionInfo(data, GetProcCount());
+    index_.resize(info_.routines.size());
+    for (size_t r = 0; r < info_.routines.size(); ++r) {
+        auto& idx = index_[r].byOffset;
+        const auto& pos = info_.routines[r].positions;
+        for (size_t i = 0; i < pos.size(); ++i) idx.emplace_back(pos[i].codeOffset, static_cast<uint32_t>(i));
+        std::sort(idx.begin(), idx.end());
+    }
+}
+
+void TPSDebugExec::SetDebugEnabled(bool on) {
+    debugEnabled_ = on;
+    setHookActive(true);
+}
+
+void TPSDebugExec::StepOver() {
+    stepOverBase_ = CurrentStackBase();
+    debugMode_ = TDebugMode::dmStepOver;
+}
+
+void TPSDebugExec::Pause() {
+    if (Status() == TPSStatus::isRunning) debugMode_ = TDebugMode::dmPaused;
+}
+
+void TPSDebugExec::Stop() {
+    debugMode_ = TDebugMode::dmRun;
+    TPSExec::Stop();
+}
+
+const PositionEntry* TPSDebugExec::entryAt(uint32_t procNo, uint32_t pos) {
+    if (procNo >= index_.size()) return nullptr;
+    const auto& idx = index_[procNo].byOffset;
+    auto it = std::lower_bound(idx.begin(), idx.end(), std::make_pair(pos, uint32_t{0}));
+    if (it == idx.end() || it->first != pos) return nullptr;
+    return &info_.routines[procNo].positions[it->second];
+}
+
+void TPSDebugExec::RunLine() {
+    TPSExec::RunLine();
+    if (debugEnabled_) {
+        const uint32_t proc = CurrentProcNo();
+        const bool hasList = proc < index_.size() && !index_[proc].byOffset.empty();
+        if (!hasList) {
+            if (proc != lastProc_) {
+                curFile_.clear();
+                curRow_ = curCol_ = curSourcePos_ = 0;
+            }
+        } else if (const PositionEntry* e = entryAt(proc, CurrentPosition())) {
+            curFile_ = e->fileName;
+            curRow_ = e->row;
+            curCol_ = e->col;
+            curSourcePos_ = e->sourcePos;
+            if (debugMode_ == TDebugMode::dmStepOver && stepOverBase_ >= CurrentStackBase())
+                debugMode_ = TDebugMode::dmPaused;
+            else if (debugMode_ == TDebugMode::dmStepInto)
+                debugMode_ = TDebugMode::dmPaused;
+            if (OnSourceLine) OnSourceLine(*this, curFile_, curSourcePos_, curRow_, curCol_);
+        }
+        lastProc_ = proc;
+    }
+    while (debugMode_ == TDebugMode::dmPaused && Status() == TPSStatus::isRunning) {
+        if (!OnIdle) {
+            debugMode_ = TDebugMode::dmRun;
+            break;
+        }
+        OnIdle(*this);
+    }
+}
+
+std::optional<TranslatedPosition> TPSDebugExec::TranslatePosition(uint32_t procNo, uint32_t pos) const {
+    const RoutineDebugInfo* r = info_.find(procNo);
+    if (!r || r->positions.empty()) return std::nullopt;
+    const PositionEntry* found = nullptr;
+    const PositionEntry* before = nullptr;
+    for (const PositionEntry& e : r->positions) {
+        if (e.codeOffset >= pos) {
+            found = e.codeOffset == pos ? &e : before;
+            if (!found) return TranslatedPosition{};
+            return TranslatedPosition{found->sourcePos, found->row, found->col, found->fileName};
+        }
+        before = &e;
+    }
+    const PositionEntry& last = r->positions.back();
+    return TranslatedPosition{last.sourcePos, last.row, last.col, last.fileName};
+}
+
+} // namespace tessaline::engine
