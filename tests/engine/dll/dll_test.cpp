@@ -171,6 +171,10 @@ TEST_F(DllCases, ScalarArgumentsAndResults) {
          "type TE = (e0, e1, e2); TS = set of TE;\n"
          "function small_set(s: TS): Cardinal; external 'small_set@$LIB';",
          "PrintInt(small_set([e0, e2]));", "10\n"},
+        {"larger set by the address of its bytes",
+         "type TChars = set of Char;\n"
+         "function big_set_byte(s: TChars; i: Integer): Integer; external 'big_set_byte@$LIB';",
+         "PrintInt(big_set_byte(['A', 'z'], 8)); PrintInt(big_set_byte(['A', 'z'], 15));", "2\n4\n"},
         {"procedure without result",
          "var i: Integer; procedure increment(var v: Integer); external 'increment@$LIB';",
          "i := 1; increment(i); PrintInt(i);", "2\n"},
@@ -273,6 +277,11 @@ TEST_F(DllCases, ScriptRoutinesAsCallbacks) {
          "function Boom(x: Integer): Integer; var z: Integer; begin z := 0; Result := x div z; end;\n"
          "function apply_twice(f: TIntFunc; x: Integer): Integer; external 'apply_twice@$LIB';",
          "PrintInt(apply_twice(@Boom, 3)); Print('not reached');", "run: divide by Zero"},
+        {"a routine whose parameters have no native form is refused",
+         "type TPair = record a, b: Integer; end; TPairFunc = function(p: TPair): Integer;\n"
+         "function First(p: TPair): Integer; begin Result := p.a; end;\n"
+         "function apply_twice(f: TPairFunc; x: Integer): Integer; external 'apply_twice@$LIB';",
+         "PrintInt(apply_twice(@First, 3));", "run: Could not call proc"},
     });
 }
 
