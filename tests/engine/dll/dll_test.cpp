@@ -289,6 +289,10 @@ TEST_F(Dll, AnExistingFunctionBindsAtLoad) {
     ASSERT_TRUE(compile("function add_ints(a, b: Integer): Integer; external 'add_ints@$LIB stdcall';\nbegin end."))
         << messages();
     EXPECT_TRUE(isMapped(kLib));
+    // A name with Windows stdcall decoration finds the plain symbol.
+    EXPECT_EQ(run("function add(a, b: Integer): Integer; external '_add_ints@8@$LIB stdcall';\n"
+                  "begin PrintInt(add(20, 22)); end."),
+              "42\n");
 }
 
 TEST_F(Dll, AMissingFunctionOrLibraryFailsTheLoad) {
@@ -409,13 +413,15 @@ TEST_F(DllMarker, TheSyntaxCheckOpensNoLibrary) {
 }
 
 TEST_F(DllMarker, UnloadDllUnloadsAndTheNextCallLoadsAgain) {
-    ASSERT_TRUE(compile("function marker_value: Integer; external 'marker_value@$MARKER';\n"
-                        "begin\n  PrintInt(marker_value);\n  UnloadDll('$MARKER');\n  UnloadDll('not loaded');\n"
-                        "  PrintInt(marker_value);\nend."))
+    // Two imports from one library share it: one load, one unload, one reload.
+    ASSERT_TRUE(compile("function m1: Integer; external 'marker_value@$MARKER';\n"
+                        "function m2: Integer; external 'marker_value@$MARKER cdecl';\n"
+                        "begin\n  PrintInt(m1 + m2);\n  UnloadDll('$MARKER');\n  UnloadDll('not loaded');\n"
+                        "  PrintInt(m2);\n  PrintInt(m1);\nend."))
         << messages();
     EXPECT_EQ(loads(), 1);
     ASSERT_TRUE(script_.Execute()) << script_.ExecErrorText();
-    EXPECT_EQ(out_, "7\n7\n");
+    EXPECT_EQ(out_, "14\n7\n7\n");
     EXPECT_EQ(loads(), 2);
     EXPECT_TRUE(isMapped(kMarkerLib));
     // Libraries belong to the loaded script: clearing the VM unloads them.
