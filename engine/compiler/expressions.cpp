@@ -87,6 +87,7 @@ bool ScriptParser::typeAssignable(TPSType* target, TPSType* source, bool explici
     if (isVariant(tt) || isVariant(ts)) return true;
     if (ct == BaseType::ProcPtr && cs == BaseType::ProcPtr)
         return static_cast<TPSProceduralType*>(tt)->decl.sameAs(static_cast<TPSProceduralType*>(ts)->decl);
+    if (isInt(tt) && cs == BaseType::TypeReference) return true;  // a type number
     if (isInt(tt)) return isInt(ts) || (explicitConversion && (cs == BaseType::Enum || cs == BaseType::Char));
     if (isReal(tt)) return isNum(ts);
     switch (ct) {
@@ -462,8 +463,14 @@ ExprPtr ScriptParser::parseFactor() {
     case TokenKind::Chr:
     case TokenKind::Ord:
         return parseIntrinsic(tk(), "");
-    case TokenKind::Identifier:
-        return parseIdentifierFactor();
+    case TokenKind::Identifier: {
+        ExprPtr e = parseIdentifierFactor();
+        if (e && e->kind == Expr::Kind::Property) return propertyRead(*e);
+        if (e && e->kind == Expr::Kind::Var && e->global && e->sel.empty() &&
+            codeOf(e->global->type) == BaseType::NotificationVariant)
+            return notificationGet(e->global->name, e->pos);
+        return e;
+    }
     default:
         err(CompilerError::SyntaxError);
         return nullptr;
@@ -633,6 +640,8 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
             e->sel.push_back(std::move(s));
             return e;
         }
+        if (wt->baseType == BaseType::Class && static_cast<TPSClassType*>(wt)->cls->findItem(hn))
+            return parseMember(varExpr(withs_[i].varNo, wt, pos), static_cast<TPSClassType*>(wt), upper, written, pos);
     }
     if (proc_ && !proc_->isMain) {
         uint32_t first = proc_->decl.result ? 1 : 0;
@@ -666,6 +675,25 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
         return e;
     }
     if (upper == "SUCC" || upper == "PRED" || upper == "ASSIGNED") return parseIntrinsic(TokenKind::Identifier, upper);
+    if (upper == "_T" && !findScriptProc(hn)) {
+        // _T(Name) reads a named host value, _T(Name, V) writes it.
+        if (!expect(TokenKind::OpenRound, CompilerError::OpenRoundExpected)) return nullptr;
+        ExprPtr name = parseExpression();
+        if (!name) return nullptr;
+        if (!name->isConst() || !isStrLike(name->type)) {
+            errAt(name->pos, CompilerError::TypeMismatch);
+            return nullptr;
+        }
+        std::string text = codeOf(name->type) == BaseType::Char ? std::string(1, static_cast<char>(name->cv.i)) : name->cv.s;
+        if (is(TokenKind::Comma)) {
+            next();
+            ExprPtr value = parseExpression();
+            if (!value || !expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
+            return notificationSet(text, std::move(value), pos);
+        }
+        if (!expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
+        return notificationGet(text, pos);
+    }
     if (ProcEntry* p = findProc(hn)) {
         ExprPtr call = makeCall(p, pos);
         return parseCallArgs(std::move(call), false);
@@ -692,9 +720,12 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
             e->a = std::move(a);
             return e;
         }
-        if (is(TokenKind::Period) && rt->baseType != BaseType::Class) {
-            err(CompilerError::ClassTypeExpected);
-            return nullptr;
+        if (is(TokenKind::Period)) {
+            if (rt->baseType != BaseType::Class) {
+                err(CompilerError::ClassTypeExpected);
+                return nullptr;
+            }
+            return parseConstructor(static_cast<TPSClassType*>(rt), pos);
         }
         auto e = std::make_unique<Expr>(Expr::Kind::TypeRef);
         e->pos = pos;
@@ -725,7 +756,8 @@ ExprPtr ScriptParser::makeRegCall(TPSRegProc* reg, const DeclPos& pos, std::vect
     return e;
 }
 
-ExprPtr ScriptParser::parseCallArgs(ExprPtr call, bool required) {
+ExprPtr ScriptParser::parseCallArgs(ExprPtr call, bool required, ExprPtr self) {
+    if (self) call->args.push_back(std::move(self));
     if (is(TokenKind::OpenRound)) {
         next();
         if (!is(TokenKind::CloseRound)) {
@@ -841,6 +873,47 @@ ExprPtr ScriptParser::parseSelectors(ExprPtr e) {
     for (;;) {
         if (failed_) return nullptr;
         TPSType* t = resolveType(e->type);
+        if (t && t->baseType == BaseType::Class && (is(TokenKind::Period) || is(TokenKind::OpenBlock))) {
+            if (e->kind == Expr::Kind::Property) {
+                e = propertyRead(*e);
+                if (!e) return nullptr;
+            }
+            auto* ct = static_cast<TPSClassType*>(t);
+            if (is(TokenKind::OpenBlock)) {
+                e = parseDefaultProperty(std::move(e), ct);
+            } else {
+                next();
+                if (!is(TokenKind::Identifier)) {
+                    err(CompilerError::IdentifierExpected);
+                    return nullptr;
+                }
+                std::string upper = tok_.GetToken(), written = tok_.OriginalToken();
+                DeclPos mpos = here();
+                next();
+                e = parseMember(std::move(e), ct, upper, written, mpos);
+            }
+            if (!e) return nullptr;
+            continue;
+        }
+        if (t && t->baseType == BaseType::Interface && is(TokenKind::Period)) {
+            next();
+            if (!is(TokenKind::Identifier)) {
+                err(CompilerError::IdentifierExpected);
+                return nullptr;
+            }
+            std::string upper = tok_.GetToken(), written = tok_.OriginalToken();
+            DeclPos mpos = here();
+            next();
+            e = parseInterfaceMethod(std::move(e), static_cast<TPSInterfaceType*>(t), upper, written, mpos);
+            if (!e) return nullptr;
+            continue;
+        }
+        if (e->kind == Expr::Kind::Property &&
+            (is(TokenKind::Period) || is(TokenKind::OpenBlock) || is(TokenKind::OpenRound))) {
+            e = propertyRead(*e);
+            if (!e) return nullptr;
+            t = resolveType(e->type);
+        }
         if (is(TokenKind::Period)) {
             if (e->kind != Expr::Kind::Var || !t || t->baseType != BaseType::Record) {
                 err(CompilerError::SyntaxError);

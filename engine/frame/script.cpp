@@ -76,7 +76,10 @@ bool TPSScript::Running() const {
 
 bool TPSScript::usesHandler(TPSPascalCompiler& c, const std::string& unit) {
     if (nameUpper(unit) == "SYSTEM") {
+        for (TPSPlugin* p : Plugins) p->CompileUses(*this);
+        for (TPSPlugin* p : Plugins) p->CompileImportBefore(*this);
         if (OnCompImport) OnCompImport(*this, c);
+        for (TPSPlugin* p : Plugins) p->CompileImportAfter(*this);
         if (OnCompile) OnCompile(*this);
         return true;
     }
@@ -93,6 +96,7 @@ bool TPSScript::Compile() {
     exec_->ClearError();
     exec_->ClearFunctionList();
     if (OnExecImport) OnExecImport(*this, *exec_);
+    for (TPSPlugin* p : Plugins) p->ExecUses(*this);
 
     canAdd_ = true;
     comp_->Options = CompilerOptions;
@@ -146,7 +150,13 @@ void TPSScript::adjustMessages() {
 bool TPSScript::load() {
     std::string output;
     if (!comp_->GetOutput(output)) return false;
-    if (!exec_->LoadContainer(output)) return false;
+    if (!exec_->LoadContainer(output)) {
+        // A script that compiled but cannot be loaded (an import that cannot be bound)
+        // must not fail silently: the reason becomes a compiler message.
+        comp_->MakeError(CompilerError::CustomError,
+                         engine::ExecErrorText(static_cast<int>(exec_->ExceptionCode()), exec_->ExceptionString()));
+        return false;
+    }
     if (UseDebugInfo) {
         std::string debug;
         if (comp_->GetDebugOutput(debug)) exec_->LoadDebugData(debug);

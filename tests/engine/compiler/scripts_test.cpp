@@ -74,6 +74,9 @@ const ScriptCase kScripts[] = {
      "var i: Integer; begin try i := 1; finally i := 2; end; try i := 1 div i; except i := 0; end;\n"
      "try i := 1; except i := 2; finally i := 3; end; try i := 1; finally i := 2; except i := 3; end; end."},
     {"ExitInTry", "procedure P; begin try exit; finally end; end; begin P; end."},
+    {"JumpsOutOfTry",
+     "var i: Integer; begin for i := 1 to 3 do try try if i = 1 then continue; case i of 2: break; end; except "
+     "exit; end; finally end; end."},
     {"Enums", "type TC = (Red, Green, Blue); var c: TC; i: Cardinal;\nbegin c := Green; if c = Blue then c := Red; i := Ord(c); c := Succ(c); c := TC(1); end."},
     {"Sets",
      "type TC = (Red, Green, Blue); TS = set of TC; var s: TS; c: TC; b: Boolean; cs: set of Char;\n"
