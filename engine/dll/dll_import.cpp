@@ -75,11 +75,4 @@ void RegisterDllImportSupport(TPSExec& exec, DllBinding binding) {
 
 void DeclareDllImportSupport(TPSPascalCompiler& compiler) { compiler.AddHostFunction("procedure UnloadDll(s: string);"); }
 
-bool ReportLoadError(TPSPascalCompiler& compiler, const TPSExec& exec) {
-    if (exec.ExceptionCode() == ExecError::ErNoError) return false;
-    compiler.MakeError(CompilerError::CustomError,
-                       ExecErrorText(static_cast<int>(exec.ExceptionCode()), exec.ExceptionString()));
-    return true;
-}
-
 } // namespace tessaline::engine

@@ -26,9 +26,4 @@ void RegisterDllImportSupport(TPSExec& exec, DllBinding binding);
 // Declares "procedure UnloadDll(s: string)" to the compiler. Call it from OnCompImport.
 void DeclareDllImportSupport(TPSPascalCompiler& compiler);
 
-// After a compile whose container the VM refused to load: adds the load error ("Cannot
-// Import dll:<library>", ...) as compiler error 36, so that Compile never fails without a
-// message. Returns false (and adds nothing) when the VM holds no error.
-bool ReportLoadError(TPSPascalCompiler& compiler, const TPSExec& exec);
-
 } // namespace tessaline::engine

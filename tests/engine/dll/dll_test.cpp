@@ -233,6 +233,10 @@ TEST_F(DllCases, RecordsAndArraysPassTheirPackedImage) {
          "PrintInt(sum_array(a, 0)); SetArrayLength(a, 3); a[0] := 1; a[1] := 2; a[2] := 3;\n"
          "PrintInt(sum_array(a, 3)); double_elements(a, 3); PrintInt(a[2]);",
          "0\n6\n6\n"},
+        {"open array: the elements, the count passed by the script",
+         "type TInts = array of Integer; var a: TInts;\n"
+         "function sum_array(a: array of Integer; n: Integer): Integer; external 'sum_array@$LIB';",
+         "SetArrayLength(a, 2); a[0] := 5; a[1] := 6; PrintInt(sum_array(a, 2));", "11\n"},
         {"dynamic array of records: images read back",
          "type TPair = record a, b: Integer; end; TPairs = array of TPair; var ps: TPairs;\n"
          "procedure bump_pairs(p: TPairs; n: Integer); external 'bump_pairs@$LIB';",
@@ -308,19 +312,12 @@ TEST_F(Dll, AMissingFunctionOrLibraryFailsTheLoad) {
         EXPECT_FALSE(compile(std::string("function f: Integer; external '") + c.external + "';\nbegin end."));
         EXPECT_EQ(script_.ExecErrorCode(), ExecError::erCannotImport);
         EXPECT_EQ(script_.ExecErrorText(), "Cannot Import " + c.importName);
-        // What the frame adds after a failed load, so that the user sees why.
-        const size_t before = script_.CompilerMessageCount();
-        ASSERT_TRUE(ReportLoadError(script_.Comp(), script_.Exec()));
-        ASSERT_EQ(script_.CompilerMessageCount(), before + 1);
-        EXPECT_NE(script_.CompilerMessageText(before).find("[Error]"), std::string::npos);
-        EXPECT_NE(script_.CompilerMessageText(before).find("Cannot Import " + c.importName), std::string::npos);
+        // The reason reaches the user as a compiler message, exactly once.
+        EXPECT_EQ(script_.CompilerMessageCount(), 1u) << messages();
+        const std::string m = messages();
+        EXPECT_EQ(m.rfind("[Error]", 0), 0u) << m;
+        EXPECT_NE(m.find("): Cannot Import " + c.importName + "\n"), std::string::npos) << m;
     }
-}
-
-TEST_F(Dll, NoLoadErrorNoMessage) {
-    ASSERT_TRUE(compile("begin end."));
-    EXPECT_FALSE(ReportLoadError(script_.Comp(), script_.Exec()));
-    EXPECT_EQ(script_.CompilerMessageCount(), 0u) << messages();
 }
 
 TEST_F(Dll, DelayLoadFailsOnlyWhenCalled) {
@@ -428,3 +425,4 @@ TEST_F(DllMarker, UnloadDllUnloadsAndTheNextCallLoadsAgain) {
     script_.Exec().Clear();
     EXPECT_FALSE(isMapped(kMarkerLib));
 }
+
