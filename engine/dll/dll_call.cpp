@@ -147,8 +147,9 @@ bool NativeArguments::addValue(const TPSTypeRec* t, uint8_t* data) {
     case BaseType::ProcPtr: {
         const ProcPtrValue& v = as<ProcPtrValue>(data);
         if (v.object) return false; // a method of a host object has no native form
+        // nil is routine 0, which is the main routine and never a callback.
         TPSProcRec* routine = exec_.GetProcNo(v.routine);
-        if (!routine) {
+        if (!routine || v.routine == 0 || static_cast<int64_t>(v.routine) == exec_.MainProcNo()) {
             pointer(nullptr);
             return true;
         }

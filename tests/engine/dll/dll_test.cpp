@@ -261,6 +261,13 @@ TEST_F(DllCases, ScriptRoutinesAsCallbacks) {
          "function Square(x: Integer): Integer; begin Result := x * x; end;\n"
          "function apply_twice(f: TIntFunc; x: Integer): Integer; external 'apply_twice@$LIB';",
          "PrintInt(apply_twice(@Square, 3));", "81\n"},
+        {"nil is a null function pointer",
+         "type TIntFunc = function(x: Integer): Integer; var f: TIntFunc;\n"
+         "function Square(x: Integer): Integer; begin Result := x * x; end;\n"
+         "function apply_or_default(f: TIntFunc; x: Integer): Integer; external 'apply_or_default@$LIB';",
+         "PrintInt(apply_or_default(nil, 3)); f := nil; PrintInt(apply_or_default(f, 3)); f := @Square; "
+         "PrintInt(apply_or_default(f, 3));",
+         "-1\n-1\n9\n"},
         {"procedure callback with a Char",
          "type TCharProc = procedure(c: Char); var acc: string;\n"
          "procedure Collect(c: Char); begin acc := c + acc; end;\n"

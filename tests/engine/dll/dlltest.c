@@ -72,6 +72,7 @@ void bump_pairs(struct pair* p, int32_t n) {
 int32_t deref(const int32_t* p) { return p ? *p : -1; }
 
 int32_t apply_twice(int32_t (*f)(int32_t), int32_t x) { return f(f(x)); }
+int32_t apply_or_default(int32_t (*f)(int32_t), int32_t x) { return f ? f(x) : -1; }
 int32_t each_char(void (*f)(uint8_t), const char* s) {
     int32_t n = 0;
     for (; *s; ++s, ++n) f((uint8_t)*s);
