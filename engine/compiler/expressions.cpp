@@ -977,8 +977,10 @@ ExprPtr ScriptParser::parseSelectors(ExprPtr e) {
             if (c == BaseType::StaticArray) {
                 auto* sa = static_cast<TPSStaticArrayType*>(t);
                 if (idx->isConst()) {
+                    // An index past the end is the VM's run-time error; one below the
+                    // lower bound cannot be encoded in an operand.
                     int64_t k = idx->cv.i - sa->startIndex;
-                    if (k < 0 || k >= static_cast<int64_t>(sa->length)) {
+                    if (k < 0) {
                         errAt(idx->pos, CompilerError::TypeMismatch);
                         return nullptr;
                     }
