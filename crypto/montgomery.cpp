@@ -25,8 +25,7 @@ Montgomery::Montgomery(const LongWordInteger& modulus) : n_((modulus.words().siz
 }
 
 void Montgomery::Mul(const uint64_t* a, const uint64_t* b, uint64_t* r) const {
-    // Coarsely integrated operand scanning: multiply by one limb of b, then cancel the
-    // lowest limb with a multiple of m and shift down by one limb.
+    // Finely integrated operand scanning over the limbs of b.
     const size_t n = n_;
     // Scratch for t (n + 2 limbs) and t - m (n limbs): on the stack up to 10240-bit moduli.
     constexpr size_t kStackLimbs = 160;
@@ -40,26 +39,25 @@ void Montgomery::Mul(const uint64_t* a, const uint64_t* b, uint64_t* r) const {
     uint64_t* d = t + n + 2;
     for (size_t i = 0; i < n + 2; ++i) t[i] = 0;
     for (size_t i = 0; i < n; ++i) {
-        uint64_t c = 0;
-        for (size_t j = 0; j < n; ++j) {
-            u128 s = u128(a[j]) * b[i] + t[j] + c;
-            t[j] = uint64_t(s);
-            c = uint64_t(s >> 64);
-        }
-        u128 s = u128(t[n]) + c;
-        t[n] = uint64_t(s);
-        t[n + 1] = uint64_t(s >> 64);
-        const uint64_t q = t[0] * m0inv_;
-        s = u128(q) * m_[0] + t[0];
-        c = uint64_t(s >> 64);
+        // One pass per limb of b: t = (t + a * b[i] + q * m) / 2^64, with q chosen so the
+        // lowest limb cancels. The two carry chains run side by side.
+        const uint64_t bi = b[i];
+        u128 s = u128(a[0]) * bi + t[0];
+        uint64_t c1 = uint64_t(s >> 64);
+        const uint64_t q = uint64_t(s) * m0inv_;
+        u128 u = u128(q) * m_[0] + uint64_t(s);
+        uint64_t c2 = uint64_t(u >> 64);
         for (size_t j = 1; j < n; ++j) {
-            s = u128(q) * m_[j] + t[j] + c;
-            t[j - 1] = uint64_t(s);
-            c = uint64_t(s >> 64);
+            s = u128(a[j]) * bi + t[j] + c1;
+            c1 = uint64_t(s >> 64);
+            u = u128(q) * m_[j] + uint64_t(s) + c2;
+            c2 = uint64_t(u >> 64);
+            t[j - 1] = uint64_t(u);
         }
-        s = u128(t[n]) + c;
+        s = u128(t[n]) + c1 + c2;
         t[n - 1] = uint64_t(s);
         t[n] = t[n + 1] + uint64_t(s >> 64);
+        t[n + 1] = 0;
     }
     // t < 2m: subtract m once when t >= m, selecting the result without a branch.
     uint64_t borrow = 0;

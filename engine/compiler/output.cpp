@@ -56,7 +56,10 @@ bool ScriptParser::writeOutput() {
     if (anyPointer) pointerType = typeNo(std(Std::Pointer));
     for (const auto& g : c_.globals_) {
         ContainerVariable v;
-        v.typeNo = g->saveAsPointer ? pointerType : typeNo(g->type);
+        // A pointer variable's own type is written too: the host binds data of that type
+        // and finds its type record by base type at run time.
+        uint32_t ownType = typeNo(g->type);
+        v.typeNo = g->saveAsPointer ? pointerType : ownType;
         v.exported = !g->exportName.empty();
         v.name = g->exportName;
         c.variables.push_back(std::move(v));

@@ -28,17 +28,17 @@ struct CaseRange {
 };
 
 constexpr std::array<CaseRange, 33> kToUpper{{
-    {0x61, 0x7A, -32, 1, false},     {0xE0, 0xF6, -32, 1, false},     {0xF8, 0xFE, -32, 1, false},
-    {0xFF, 0xFF, 121, 1, false},     {0x101, 0x12F, -1, 2, false},    {0x131, 0x131, -232, 1, true},
-    {0x133, 0x137, -1, 2, false},    {0x13A, 0x148, -1, 2, false},    {0x14B, 0x177, -1, 2, false},
-    {0x17A, 0x17E, -1, 2, false},    {0x17F, 0x17F, -300, 1, true},   {0x1CE, 0x1DC, -1, 2, false},
-    {0x1DF, 0x1EF, -1, 2, false},    {0x1F9, 0x21F, -1, 2, false},    {0x223, 0x233, -1, 2, false},
-    {0x3AC, 0x3AC, -38, 1, false},   {0x3AD, 0x3AF, -37, 1, false},   {0x3B1, 0x3C1, -32, 1, false},
-    {0x3C2, 0x3C2, -31, 1, true},    {0x3C3, 0x3CB, -32, 1, false},   {0x3CC, 0x3CC, -64, 1, false},
-    {0x3CD, 0x3CE, -63, 1, false},   {0x430, 0x44F, -32, 1, false},   {0x450, 0x45F, -80, 1, false},
-    {0x461, 0x481, -1, 2, false},    {0x48B, 0x4BF, -1, 2, false},    {0x4C2, 0x4CE, -1, 2, false},
-    {0x4CF, 0x4CF, -15, 1, false},   {0x4D1, 0x52F, -1, 2, false},    {0x561, 0x586, -48, 1, false},
-    {0x1E01, 0x1E95, -1, 2, false},  {0x1EA1, 0x1EFF, -1, 2, false},  {0xFF41, 0xFF5A, -32, 1, false},
+    {0x61, 0x7A, -32, 1, false},    {0xE0, 0xF6, -32, 1, false},    {0xF8, 0xFE, -32, 1, false},
+    {0xFF, 0xFF, 121, 1, false},    {0x101, 0x12F, -1, 2, false},   {0x131, 0x131, -232, 1, true},
+    {0x133, 0x137, -1, 2, false},   {0x13A, 0x148, -1, 2, false},   {0x14B, 0x177, -1, 2, false},
+    {0x17A, 0x17E, -1, 2, false},   {0x17F, 0x17F, -300, 1, true},  {0x1CE, 0x1DC, -1, 2, false},
+    {0x1DF, 0x1EF, -1, 2, false},   {0x1F9, 0x21F, -1, 2, false},   {0x223, 0x233, -1, 2, false},
+    {0x3AC, 0x3AC, -38, 1, false},  {0x3AD, 0x3AF, -37, 1, false},  {0x3B1, 0x3C1, -32, 1, false},
+    {0x3C2, 0x3C2, -31, 1, true},   {0x3C3, 0x3CB, -32, 1, false},  {0x3CC, 0x3CC, -64, 1, false},
+    {0x3CD, 0x3CE, -63, 1, false},  {0x430, 0x44F, -32, 1, false},  {0x450, 0x45F, -80, 1, false},
+    {0x461, 0x481, -1, 2, false},   {0x48B, 0x4BF, -1, 2, false},   {0x4C2, 0x4CE, -1, 2, false},
+    {0x4CF, 0x4CF, -15, 1, false},  {0x4D1, 0x52F, -1, 2, false},   {0x561, 0x586, -48, 1, false},
+    {0x1E01, 0x1E95, -1, 2, false}, {0x1EA1, 0x1EFF, -1, 2, false}, {0xFF41, 0xFF5A, -32, 1, false},
 }};
 
 bool inRange(char32_t c, char32_t first, char32_t last, uint8_t step) {
@@ -47,7 +47,8 @@ bool inRange(char32_t c, char32_t first, char32_t last, uint8_t step) {
 
 char32_t toUpper(char32_t c) {
     for (const CaseRange& r : kToUpper) {
-        if (inRange(c, r.first, r.last, r.step)) return static_cast<char32_t>(static_cast<int32_t>(c) + r.delta);
+        if (inRange(c, r.first, r.last, r.step))
+            return static_cast<char32_t>(static_cast<int32_t>(c) + r.delta);
     }
     return c;
 }
@@ -77,10 +78,20 @@ std::optional<std::u32string> decodeUtf8(std::string_view s) {
         }
         size_t n;
         char32_t c, min;
-        if ((b0 & 0xE0) == 0xC0) { n = 1; c = b0 & 0x1F; min = 0x80; }
-        else if ((b0 & 0xF0) == 0xE0) { n = 2; c = b0 & 0x0F; min = 0x800; }
-        else if ((b0 & 0xF8) == 0xF0) { n = 3; c = b0 & 0x07; min = 0x10000; }
-        else return std::nullopt;
+        if ((b0 & 0xE0) == 0xC0) {
+            n = 1;
+            c = b0 & 0x1F;
+            min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            n = 2;
+            c = b0 & 0x0F;
+            min = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            n = 3;
+            c = b0 & 0x07;
+            min = 0x10000;
+        } else
+            return std::nullopt;
         for (size_t k = 1; k <= n; ++k) {
             if (i + k >= s.size()) return std::nullopt;
             auto b = static_cast<unsigned char>(s[i + k]);
@@ -112,12 +123,12 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-template <typename Map>
-std::string mapCase(std::string_view s, Map map) {
+template <typename Map> std::string mapCase(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     if (auto text = decodeUtf8(s)) {
-        for (char32_t c : *text) appendUtf8(out, map(c));
+        for (char32_t c : *text)
+            appendUtf8(out, map(c));
         return out;
     }
     // Latin-1: a byte changes only when its other case is a Latin-1 byte too.
@@ -131,7 +142,11 @@ std::string mapCase(std::string_view s, Map map) {
 
 } // namespace
 
-std::string AnsiUppercase(std::string_view s) { return mapCase(s, toUpper); }
-std::string AnsiLowercase(std::string_view s) { return mapCase(s, toLower); }
+std::string AnsiUppercase(std::string_view s) {
+    return mapCase(s, toUpper);
+}
+std::string AnsiLowercase(std::string_view s) {
+    return mapCase(s, toLower);
+}
 
 } // namespace tessaline::engine::stdlib

@@ -7,7 +7,9 @@
 namespace tessaline::engine::stdlib {
 
 namespace {
-[[noreturn]] void bitsError() { throw ExceptionError("Bits index out of range"); }
+[[noreturn]] void bitsError() {
+    throw ExceptionError("Bits index out of range");
+}
 } // namespace
 
 void TBits::SetSize(LongInt size) {

@@ -26,8 +26,10 @@ void TCollectionItem::SetIndex(LongInt index) {
     collection_->checkIndex(index);
     auto& items = collection_->items_;
     auto first = items.begin();
-    if (index < current) std::rotate(first + index, first + current, first + current + 1);
-    else std::rotate(first + current, first + current + 1, first + index + 1);
+    if (index < current)
+        std::rotate(first + index, first + current, first + current + 1);
+    else
+        std::rotate(first + current, first + current + 1, first + index + 1);
     Changed(true);
 }
 
@@ -41,7 +43,8 @@ void TCollectionItem::Changed(bool allItems) {
 }
 
 TCollection::~TCollection() {
-    for (auto& item : items_) item->collection_ = nullptr;
+    for (auto& item : items_)
+        item->collection_ = nullptr;
 }
 
 void TCollection::checkIndex(LongInt index) const {
@@ -53,7 +56,9 @@ TCollectionItem& TCollection::Items(LongInt index) const {
     return *items_[static_cast<size_t>(index)];
 }
 
-void TCollection::SetItems(LongInt index, const TPersistent* value) { Items(index).Assign(value); }
+void TCollection::SetItems(LongInt index, const TPersistent* value) {
+    Items(index).Assign(value);
+}
 
 TCollectionItem& TCollection::Adopt(std::unique_ptr<TCollectionItem> item) {
     TCollectionItem& r = *item;
@@ -74,7 +79,9 @@ std::unique_ptr<TCollectionItem> TCollection::Release(TCollectionItem& item) {
     return r;
 }
 
-TCollectionItem& TCollection::Add() { return Adopt(CreateItem()); }
+TCollectionItem& TCollection::Add() {
+    return Adopt(CreateItem());
+}
 
 TCollectionItem& TCollection::Insert(LongInt index) {
     // Checked first, so a bad index adds nothing.

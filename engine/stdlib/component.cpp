@@ -16,7 +16,9 @@ bool isValidIdent(std::string_view s) {
     return std::all_of(s.begin() + 1, s.end(), [&](char c) { return start(c) || (c >= '0' && c <= '9'); });
 }
 
-uint16_t bit(TComponentStateE s) { return static_cast<uint16_t>(1u << static_cast<unsigned>(s)); }
+uint16_t bit(TComponentStateE s) {
+    return static_cast<uint16_t>(1u << static_cast<unsigned>(s));
+}
 
 } // namespace
 
@@ -32,7 +34,9 @@ TComponent::~TComponent() {
     DestroyComponents();
 }
 
-TComponent& TComponent::CreateOwned(TComponent& owner) { return owner.InsertComponent(std::make_unique<TComponent>()); }
+TComponent& TComponent::CreateOwned(TComponent& owner) {
+    return owner.InsertComponent(std::make_unique<TComponent>());
+}
 
 TComponent& TComponent::Components(LongInt index) const {
     if (index < 0 || index >= ComponentCount())
@@ -54,13 +58,29 @@ void TComponent::SetComponentIndex(LongInt index) {
     auto& list = owner_->components_;
     index = std::clamp<LongInt>(index, 0, static_cast<LongInt>(list.size()) - 1);
     auto first = list.begin();
-    if (index < current) std::rotate(first + index, first + current, first + current + 1);
-    else if (index > current) std::rotate(first + current, first + current + 1, first + index + 1);
+    if (index < current)
+        std::rotate(first + index, first + current, first + current + 1);
+    else if (index > current)
+        std::rotate(first + current, first + current + 1, first + index + 1);
+}
+
+void TComponent::ValidateInsert(const TComponent& component) const {
+    const TComponent* other = FindComponent(component.name_);
+    if (other && other != &component)
+        throw ExceptionError("A component named " + component.name_ + " already exists");
+}
+
+TComponent& TComponent::TakeComponent(TComponent& component) {
+    if (component.owner_ == this) return component;
+    ValidateInsert(component);
+    if (component.owner_ == nullptr)
+        throw ExceptionError("Component " + component.name_ + " has no owner to take it from");
+    return InsertComponent(component.owner_->RemoveComponent(component));
 }
 
 TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
     TComponent& c = *component;
-    if (!c.name_.empty() && FindComponent(c.name_)) throw ExceptionError("A component named " + c.name_ + " already exists");
+    ValidateInsert(c);
     c.owner_ = this;
     components_.push_back(std::move(component));
     Notification(c, TOperation::opInsert);
@@ -68,7 +88,8 @@ TComponent& TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
 }
 
 std::unique_ptr<TComponent> TComponent::RemoveComponent(TComponent& component) {
-    auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == &component; });
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&](const auto& p) { return p.get() == &component; });
     if (it == components_.end()) return nullptr;
     Notification(component, TOperation::opRemove);
     std::unique_ptr<TComponent> r = std::move(*it);
@@ -96,10 +117,12 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 
 void TComponent::SetName(std::string_view name) {
     if (name == name_) return;
-    if (!name.empty() && !isValidIdent(name)) throw ExceptionError("'" + std::string(name) + "' is not a valid component name");
+    if (!name.empty() && !isValidIdent(name))
+        throw ExceptionError("'" + std::string(name) + "' is not a valid component name");
     if (owner_ && !name.empty()) {
         TComponent* other = owner_->FindComponent(name);
-        if (other && other != this) throw ExceptionError("A component named " + std::string(name) + " already exists");
+        if (other && other != this)
+            throw ExceptionError("A component named " + std::string(name) + " already exists");
     }
     name_ = name;
 }
@@ -107,7 +130,8 @@ void TComponent::SetName(std::string_view name) {
 void TComponent::Destroying() {
     if (state_ & bit(TComponentStateE::csDestroying)) return;
     state_ |= bit(TComponentStateE::csDestroying);
-    for (auto& c : components_) c->Destroying();
+    for (auto& c : components_)
+        c->Destroying();
 }
 
 void TComponent::FreeNotification(TComponent& component) {
@@ -125,7 +149,8 @@ void TComponent::removeFreeNotification(TComponent& component) {
 
 void TComponent::Notification(TComponent& component, TOperation operation) {
     if (operation == TOperation::opRemove) removeFreeNotification(component);
-    for (auto& c : components_) c->Notification(component, operation);
+    for (auto& c : components_)
+        c->Notification(component, operation);
 }
 
 } // namespace tessaline::engine::stdlib

@@ -15,8 +15,17 @@ enum class TOperation : uint8_t { opInsert, opRemove };
 
 // Bits of ComponentState (TComponentStateE order).
 enum class TComponentStateE : uint8_t {
-    csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
-    csFixups, csFreeNotification, csInline, csDesignInstance
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
 };
 
 class TComponent : public TPersistent {
@@ -40,9 +49,15 @@ public:
     LongInt ComponentIndex() const;
     void SetComponentIndex(LongInt index);
 
-    // Takes a component without an owner (a component that has one is first released by
-    // it); a name already used among the owned components raises ExceptionError.
+    // Raises ExceptionError "A component named <name> already exists" when component's
+    // name is used by another component owned here. Call it before giving up ownership:
+    // InsertComponent destroys the component it was given when it raises.
+    void ValidateInsert(const TComponent& component) const;
+    // Takes a component that has no owner.
     TComponent& InsertComponent(std::unique_ptr<TComponent> component);
+    // Takes a component away from its current owner (InsertComponent of a component that
+    // is owned elsewhere); on a name clash nothing changes.
+    TComponent& TakeComponent(TComponent& component);
     // Hands an owned component back to the caller; nullptr when it is not owned here.
     std::unique_ptr<TComponent> RemoveComponent(TComponent& component);
     void DestroyComponents();

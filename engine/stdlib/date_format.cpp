@@ -1,7 +1,5 @@
 #include "engine/stdlib/date_format.h"
 
-#include <cstring>
-
 #include "engine/core/names.h"
 #include "engine/stdlib/errors.h"
 
@@ -13,7 +11,9 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && nameUpper(s.substr(0, prefix.size())) == prefix;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 class DateTimeFormatter {
 public:
@@ -38,29 +38,40 @@ public:
             }
             auto count = [&] {
                 size_t n = 1;
-                while (i < f.size() && f[i] == starter) ++i, ++n;
+                while (i < f.size() && f[i] == starter)
+                    ++i, ++n;
                 return n;
             };
             switch (token) {
             case 'Y': {
                 size_t n = count();
-                if (n <= 2) number(year_ % 100, 2);
-                else number(year_, 4);
+                if (n <= 2)
+                    number(year_ % 100, 2);
+                else
+                    number(year_, 4);
                 break;
             }
             case 'M': {
                 size_t n = count();
-                if (n <= 2) number(month_, n);
-                else if (month_ >= 1) out_ += n == 3 ? settings_.shortMonthNames[month_ - 1] : settings_.longMonthNames[month_ - 1];
+                if (n <= 2)
+                    number(month_, n);
+                else if (month_ >= 1)
+                    out_ +=
+                        n == 3 ? settings_.shortMonthNames[month_ - 1] : settings_.longMonthNames[month_ - 1];
                 break;
             }
             case 'D': {
                 size_t n = count();
-                if (n <= 2) number(day_, n);
-                else if (n == 3) out_ += settings_.shortDayNames[DayOfWeek(value_) - 1];
-                else if (n == 4) out_ += settings_.longDayNames[DayOfWeek(value_) - 1];
-                else if (n == 5) append(settings_.shortDateFormat, level + 1);
-                else append(settings_.longDateFormat, level + 1);
+                if (n <= 2)
+                    number(day_, n);
+                else if (n == 3)
+                    out_ += settings_.shortDayNames[DayOfWeek(value_) - 1];
+                else if (n == 4)
+                    out_ += settings_.longDayNames[DayOfWeek(value_) - 1];
+                else if (n == 5)
+                    append(settings_.shortDateFormat, level + 1);
+                else
+                    append(settings_.longDateFormat, level + 1);
                 break;
             }
             case 'H': {
@@ -160,11 +171,14 @@ private:
         bool quoted = false;
         for (size_t k = 0; k < rest.size(); ++k) {
             char c = rest[k];
-            if (c == '\'' || c == '"') quoted = !quoted;
-            else if (!quoted && (c == 'h' || c == 'H')) return false;
+            if (c == '\'' || c == '"')
+                quoted = !quoted;
+            else if (!quoted && (c == 'h' || c == 'H'))
+                return false;
             else if (!quoted && (c == 'a' || c == 'A')) {
                 std::string_view p = rest.substr(k);
-                return startsWithNoCase(p, "AM/PM") || startsWithNoCase(p, "A/P") || startsWithNoCase(p, "AMPM");
+                return startsWithNoCase(p, "AM/PM") || startsWithNoCase(p, "A/P") ||
+                       startsWithNoCase(p, "AMPM");
             }
         }
         return false;
@@ -182,13 +196,15 @@ public:
     explicit DateScanner(std::string_view s) : s_(s) {}
 
     void skipBlanks() {
-        while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+        while (pos_ < s_.size() && s_[pos_] == ' ')
+            ++pos_;
     }
     bool number(unsigned& value, size_t& length) {
         skipBlanks();
         size_t start = pos_;
         unsigned v = 0;
-        while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && v < 1000) v = v * 10 + static_cast<unsigned>(s_[pos_++] - '0');
+        while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && v < 1000)
+            v = v * 10 + static_cast<unsigned>(s_[pos_++] - '0');
         if (pos_ == start) return false;
         // More digits than a four-digit year may have make the text invalid.
         if (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') return false;
@@ -227,10 +243,14 @@ DateOrder dateOrder(std::string_view format) {
             continue;
         }
         switch (upper(c)) {
-        case 'Y': return DateOrder::YMD;
-        case 'M': return DateOrder::MDY;
-        case 'D': return DateOrder::DMY;
-        default: break;
+        case 'Y':
+            return DateOrder::YMD;
+        case 'M':
+            return DateOrder::MDY;
+        case 'D':
+            return DateOrder::DMY;
+        default:
+            break;
         }
     }
     return DateOrder::MDY;
@@ -248,8 +268,12 @@ std::string FormatDateTime(std::string_view format, TDateTime d) {
     return FormatDateTime(format, d, processDateFormatSettings());
 }
 
-std::string DateToStr(TDateTime d, const DateFormatSettings& settings) { return FormatDateTime("ddddd", d, settings); }
-std::string DateToStr(TDateTime d) { return DateToStr(d, processDateFormatSettings()); }
+std::string DateToStr(TDateTime d, const DateFormatSettings& settings) {
+    return FormatDateTime("ddddd", d, settings);
+}
+std::string DateToStr(TDateTime d) {
+    return DateToStr(d, processDateFormatSettings());
+}
 
 TDateTime StrToDate(std::string_view s, const DateFormatSettings& settings, Word currentYear) {
     DateScanner scan(s);
@@ -263,9 +287,15 @@ TDateTime StrToDate(std::string_view s, const DateFormatSettings& settings, Word
         ok = scan.number(n3, l3);
         size_t yearLength = 4;
         switch (order) {
-        case DateOrder::MDY: y = n3, yearLength = l3, m = n1, d = n2; break;
-        case DateOrder::DMY: y = n3, yearLength = l3, m = n2, d = n1; break;
-        case DateOrder::YMD: y = n1, yearLength = l1, m = n2, d = n3; break;
+        case DateOrder::MDY:
+            y = n3, yearLength = l3, m = n1, d = n2;
+            break;
+        case DateOrder::DMY:
+            y = n3, yearLength = l3, m = n2, d = n1;
+            break;
+        case DateOrder::YMD:
+            y = n1, yearLength = l1, m = n2, d = n3;
+            break;
         }
         if (ok && yearLength <= 2) {
             const int centuryBase = currentYear - 50;
@@ -275,8 +305,10 @@ TDateTime StrToDate(std::string_view s, const DateFormatSettings& settings, Word
     } else if (ok) {
         // A trailing separator after two numbers is allowed ("5/3/").
         y = currentYear;
-        if (order == DateOrder::DMY) d = n1, m = n2;
-        else m = n1, d = n2;
+        if (order == DateOrder::DMY)
+            d = n1, m = n2;
+        else
+            m = n1, d = n2;
     }
     if (ok) scan.skipBlanks();
     TDateTime result;
@@ -292,6 +324,8 @@ TDateTime StrToDate(std::string_view s, const DateFormatSettings& settings) {
     return StrToDate(s, settings, y);
 }
 
-TDateTime StrToDate(std::string_view s) { return StrToDate(s, processDateFormatSettings()); }
+TDateTime StrToDate(std::string_view s) {
+    return StrToDate(s, processDateFormatSettings());
+}
 
 } // namespace tessaline::engine::stdlib

@@ -20,9 +20,9 @@ struct DateFormatSettings {
     std::string timePMString = "PM";
     std::array<std::string, 12> shortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::array<std::string, 12> longMonthNames{"January", "February", "March",     "April",
-                                               "May",     "June",     "July",      "August",
-                                               "September", "October", "November", "December"};
+    std::array<std::string, 12> longMonthNames{"January",   "February", "March",    "April",
+                                               "May",       "June",     "July",     "August",
+                                               "September", "October",  "November", "December"};
     // Sunday first.
     std::array<std::string, 7> shortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     std::array<std::string, 7> longDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -36,6 +36,9 @@ struct DateFormatSettings {
     // that DateToStr and StrToDate round-trip. Anything the locale leaves empty keeps its
     // English default.
     static DateFormatSettings fromProcessLocale();
+    // Sets the date and time formats and separators from a locale's strftime formats
+    // (such as "%d.%m.%Y" and "%H:%M:%S"); an empty format leaves its settings alone.
+    void applyStrftimeFormats(std::string_view dateFormat, std::string_view timeFormat);
 };
 
 // The settings of the process locale, read once on first use.

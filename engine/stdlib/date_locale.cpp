@@ -17,7 +17,9 @@ std::string langinfo(nl_item item) {
     return s ? std::string(s) : std::string();
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Expands the composite strftime conversions into their parts.
 std::string expandComposites(std::string_view f) {
@@ -29,15 +31,27 @@ std::string expandComposites(std::string_view f) {
         }
         char c = f[++i];
         // Skip the glibc flags and field widths ("%-d", "%_m", "%Ey", "%Od").
-        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') && i + 1 < f.size())
+        while ((c == '-' || c == '_' || c == '0' || c == '^' || c == '#' || c == 'E' || c == 'O') &&
+               i + 1 < f.size())
             c = f[++i];
         switch (c) {
-        case 'D': out += "%m/%d/%y"; break;
-        case 'F': out += "%Y-%m-%d"; break;
-        case 'T': out += "%H:%M:%S"; break;
-        case 'R': out += "%H:%M"; break;
-        case 'r': out += "%I:%M:%S %p"; break;
-        default: out += '%', out += c;
+        case 'D':
+            out += "%m/%d/%y";
+            break;
+        case 'F':
+            out += "%Y-%m-%d";
+            break;
+        case 'T':
+            out += "%H:%M:%S";
+            break;
+        case 'R':
+            out += "%H:%M";
+            break;
+        case 'r':
+            out += "%I:%M:%S %p";
+            break;
+        default:
+            out += '%', out += c;
         }
     }
     return out;
@@ -53,8 +67,10 @@ std::string translate(std::string_view strftime, char& separator, char sepSpecif
         bool plain = true;
         for (char c : literal)
             if (isLetter(c) || c == '\'' || c == '"' || static_cast<unsigned char>(c) >= 0x80) plain = false;
-        if (plain) out += literal;
-        else out += (literal.find('"') == std::string::npos ? "\"" + literal + "\"" : "'" + literal + "'");
+        if (plain)
+            out += literal;
+        else
+            out += (literal.find('"') == std::string::npos ? "\"" + literal + "\"" : "'" + literal + "'");
         literal.clear();
     };
     for (size_t i = 0; i < f.size(); ++i) {
@@ -74,49 +90,90 @@ std::string translate(std::string_view strftime, char& separator, char sepSpecif
         if (++i >= f.size()) break;
         flush();
         switch (f[i]) {
-        case 'd': out += "dd"; break;
-        case 'e': out += "d"; break;
-        case 'm': out += "mm"; break;
+        case 'd':
+            out += "dd";
+            break;
+        case 'e':
+            out += "d";
+            break;
+        case 'm':
+            out += "mm";
+            break;
         case 'y': // widened so the year survives a round trip through the text
-        case 'Y': out += "yyyy"; break;
+        case 'Y':
+            out += "yyyy";
+            break;
         case 'b':
-        case 'h': out += "mmm"; break;
-        case 'B': out += "mmmm"; break;
-        case 'a': out += "ddd"; break;
-        case 'A': out += "dddd"; break;
+        case 'h':
+            out += "mmm";
+            break;
+        case 'B':
+            out += "mmmm";
+            break;
+        case 'a':
+            out += "ddd";
+            break;
+        case 'A':
+            out += "dddd";
+            break;
         case 'H':
-        case 'I': out += "hh"; break;
+        case 'I':
+            out += "hh";
+            break;
         case 'k':
-        case 'l': out += "h"; break;
-        case 'M': out += "nn"; break;
-        case 'S': out += "ss"; break;
+        case 'l':
+            out += "h";
+            break;
+        case 'M':
+            out += "nn";
+            break;
+        case 'S':
+            out += "ss";
+            break;
         case 'p':
-        case 'P': out += "ampm"; break;
+        case 'P':
+            out += "ampm";
+            break;
         case 'n':
-        case 't': out += ' '; break;
-        case '%': literal += '%'; break;
-        default: break; // time zone and other fields have no specifier
+        case 't':
+            out += ' ';
+            break;
+        case '%':
+            literal += '%';
+            break;
+        default:
+            break; // time zone and other fields have no specifier
         }
     }
     flush();
     // Trim blanks left by dropped fields.
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return out;
 }
 
-// The short time format: the long one without its seconds.
+// The short time format: the long one without its seconds, their separator and a quoted
+// unit that follows them (the seconds sign of some locales).
 std::string withoutSeconds(std::string f) {
-    size_t p = f.find("ss");
+    const size_t p = f.find("ss");
     if (p == std::string::npos) return f;
-    size_t start = p;
+    size_t start = p, end = p + 2;
     if (start > 0 && f[start - 1] == ':') --start;
-    f.erase(start, p + 2 - start);
+    if (end < f.size() && (f[end] == '"' || f[end] == '\'')) {
+        const size_t close = f.find(f[end], end + 1);
+        end = close == std::string::npos ? f.size() : close + 1;
+    }
+    f.erase(start, end - start);
+    while (!f.empty() && f.back() == ' ')
+        f.pop_back();
     return f;
 }
 
 } // namespace
 
-DateFormatSettings DateFormatSettings::english() { return DateFormatSettings{}; }
+DateFormatSettings DateFormatSettings::english() {
+    return DateFormatSettings{};
+}
 
 DateFormatSettings DateFormatSettings::fromProcessLocale() {
     DateFormatSettings s;
@@ -130,8 +187,13 @@ DateFormatSettings DateFormatSettings::fromProcessLocale() {
     }
     if (auto v = langinfo(AM_STR); !v.empty()) s.timeAMString = v;
     if (auto v = langinfo(PM_STR); !v.empty()) s.timePMString = v;
+    s.applyStrftimeFormats(langinfo(D_FMT), langinfo(T_FMT));
+    return s;
+}
 
-    if (auto v = langinfo(D_FMT); !v.empty()) {
+void DateFormatSettings::applyStrftimeFormats(std::string_view dateFormat, std::string_view timeFormat) {
+    DateFormatSettings& s = *this;
+    if (const std::string_view v = dateFormat; !v.empty()) {
         char sep = '\0';
         std::string f = translate(v, sep, '/');
         if (!f.empty()) {
@@ -139,12 +201,15 @@ DateFormatSettings DateFormatSettings::fromProcessLocale() {
             if (sep != '\0') s.dateSeparator = sep;
             // The long date: names in the order of the short one.
             const size_t d = f.find('d'), m = f.find('m'), y = f.find('y');
-            if (y < m && y < d) s.longDateFormat = "yyyy mmmm d, dddd";
-            else if (d < m) s.longDateFormat = "dddd d mmmm yyyy";
-            else s.longDateFormat = "dddd, mmmm d, yyyy";
+            if (y < m && y < d)
+                s.longDateFormat = "yyyy mmmm d, dddd";
+            else if (d < m)
+                s.longDateFormat = "dddd d mmmm yyyy";
+            else
+                s.longDateFormat = "dddd, mmmm d, yyyy";
         }
     }
-    if (auto v = langinfo(T_FMT); !v.empty()) {
+    if (const std::string_view v = timeFormat; !v.empty()) {
         char sep = '\0';
         std::string f = translate(v, sep, ':');
         if (!f.empty()) {
@@ -153,7 +218,6 @@ DateFormatSettings DateFormatSettings::fromProcessLocale() {
             if (sep != '\0') s.timeSeparator = sep;
         }
     }
-    return s;
 }
 
 const DateFormatSettings& processDateFormatSettings() {

@@ -74,7 +74,9 @@ TDateTime localNow(bool withDate, bool withTime) {
 
 } // namespace
 
-bool IsLeapYear(Word year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(Word year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 Word DaysInMonth(Word year, Word month) {
     static constexpr Word kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -135,14 +137,21 @@ void DecodeTime(TDateTime dateTime, Word& hour, Word& min, Word& sec, Word& msec
 Word DayOfWeek(TDateTime dateTime) {
     int64_t d;
     int32_t ms;
-    if (!split(dateTime, d, ms)) d = static_cast<int64_t>(std::isfinite(dateTime) ? std::trunc(std::fmod(dateTime, 7.0)) : 0);
+    if (!split(dateTime, d, ms))
+        d = static_cast<int64_t>(std::isfinite(dateTime) ? std::trunc(std::fmod(dateTime, 7.0)) : 0);
     // 1899-12-30 was a Saturday.
     return static_cast<Word>(((d + 6) % 7 + 7) % 7 + 1);
 }
 
-TDateTime Date() { return localNow(true, false); }
-TDateTime Time() { return localNow(false, true); }
-TDateTime Now() { return localNow(true, true); }
+TDateTime Date() {
+    return localNow(true, false);
+}
+TDateTime Time() {
+    return localNow(false, true);
+}
+TDateTime Now() {
+    return localNow(true, true);
+}
 
 int64_t DateTimeToUnix(TDateTime d) {
     double secs = (d - kUnixDateDelta) * kSecsPerDay;
@@ -155,6 +164,8 @@ int64_t DateTimeToUnix(TDateTime d) {
     return static_cast<int64_t>(fl);
 }
 
-TDateTime UnixToDateTime(int64_t u) { return static_cast<double>(u) / kSecsPerDay + kUnixDateDelta; }
+TDateTime UnixToDateTime(int64_t u) {
+    return static_cast<double>(u) / kSecsPerDay + kUnixDateDelta;
+}
 
 } // namespace tessaline::engine::stdlib

@@ -33,8 +33,7 @@ public:
 // date parts, list index errors, stream and parser errors.
 class ExceptionError : public StdlibError {
 public:
-    explicit ExceptionError(std::string message)
-        : StdlibError(ExecError::erException, std::move(message)) {}
+    explicit ExceptionError(std::string message) : StdlibError(ExecError::erException, std::move(message)) {}
 };
 
 // A floating-point result that cannot be represented: overflow, NaN, a square root of a

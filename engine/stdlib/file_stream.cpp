@@ -36,10 +36,17 @@ int64_t THandleStream::WriteBytes(const char* buffer, int64_t count) {
 int64_t THandleStream::Seek(int64_t offset, Word origin) {
     int whence;
     switch (origin) {
-    case soFromBeginning: whence = SEEK_SET; break;
-    case soFromCurrent: whence = SEEK_CUR; break;
-    case soFromEnd: whence = SEEK_END; break;
-    default: return -1;
+    case soFromBeginning:
+        whence = SEEK_SET;
+        break;
+    case soFromCurrent:
+        whence = SEEK_CUR;
+        break;
+    case soFromEnd:
+        whence = SEEK_END;
+        break;
+    default:
+        return -1;
     }
     const off_t r = ::lseek(handle_, static_cast<off_t>(offset), whence);
     return r < 0 ? -1 : static_cast<int64_t>(r);
@@ -47,7 +54,8 @@ int64_t THandleStream::Seek(int64_t offset, Word origin) {
 
 void THandleStream::SetSize(int64_t newSize) {
     if (newSize < 0 || ::ftruncate(handle_, static_cast<off_t>(newSize)) != 0)
-        throw ExceptionError(std::string("Cannot set the stream size. ") + std::strerror(newSize < 0 ? EINVAL : errno));
+        throw ExceptionError(std::string("Cannot set the stream size. ") +
+                             std::strerror(newSize < 0 ? EINVAL : errno));
     Seek(newSize, soFromBeginning);
 }
 
@@ -60,10 +68,17 @@ int openFile(const std::string& fileName, Word mode) {
     }
     int flags;
     switch (mode & 3) {
-    case fmOpenRead: flags = O_RDONLY; break;
-    case fmOpenWrite: flags = O_WRONLY; break;
-    case fmOpenReadWrite: flags = O_RDWR; break;
-    default: throw ExceptionError("Cannot open file \"" + fileName + "\". " + std::strerror(EINVAL));
+    case fmOpenRead:
+        flags = O_RDONLY;
+        break;
+    case fmOpenWrite:
+        flags = O_WRONLY;
+        break;
+    case fmOpenReadWrite:
+        flags = O_RDWR;
+        break;
+    default:
+        throw ExceptionError("Cannot open file \"" + fileName + "\". " + std::strerror(EINVAL));
     }
     const int fd = ::open(fileName.c_str(), flags | O_CLOEXEC);
     if (fd < 0) throw ExceptionError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
@@ -80,6 +95,8 @@ int openFile(const std::string& fileName, Word mode) {
 TFileStream::TFileStream(const std::string& fileName, Word mode)
     : THandleStream(openFile(fileName, mode)), fileName_(fileName) {}
 
-TFileStream::~TFileStream() { ::close(handle_); }
+TFileStream::~TFileStream() {
+    ::close(handle_);
+}
 
 } // namespace tessaline::engine::stdlib

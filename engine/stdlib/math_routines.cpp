@@ -20,14 +20,22 @@ LongInt toLongInt(Extended integral) {
 
 } // namespace
 
-Extended Sin(Extended e) { return checked(std::sin(e)); }
-Extended Cos(Extended e) { return checked(std::cos(e)); }
+Extended Sin(Extended e) {
+    return checked(std::sin(e));
+}
+Extended Cos(Extended e) {
+    return checked(std::cos(e));
+}
 Extended Sqrt(Extended e) {
     if (e < 0) throw MathError();
     return checked(std::sqrt(e));
 }
-Extended Int(Extended e) { return checked(std::trunc(e)); }
-Extended Abs(Extended e) { return checked(std::fabs(e)); }
+Extended Int(Extended e) {
+    return checked(std::trunc(e));
+}
+Extended Abs(Extended e) {
+    return checked(std::fabs(e));
+}
 
 LongInt Round(Extended e) {
     // Ties to even, independent of the current rounding mode.
@@ -38,8 +46,12 @@ LongInt Round(Extended e) {
     return toLongInt(r);
 }
 
-LongInt Trunc(Extended e) { return toLongInt(std::trunc(e)); }
+LongInt Trunc(Extended e) {
+    return toLongInt(std::trunc(e));
+}
 
-Extended Pi() { return 3.1415926535897932385L; }
+Extended Pi() {
+    return 3.1415926535897932385L;
+}
 
 } // namespace tessaline::engine::stdlib

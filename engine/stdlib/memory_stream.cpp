@@ -1,5 +1,6 @@
 #include "engine/stdlib/memory_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/stdlib/errors.h"
@@ -11,7 +12,8 @@ namespace {
 // Memory streams are limited to the script's LongInt sizes.
 constexpr int64_t kMaxMemoryStreamSize = INT32_MAX;
 [[noreturn]] void noResources(std::string_view name) {
-    throw ExceptionError("Resource " + std::string(name) + " not found: program resources are not available on this system");
+    throw ExceptionError("Resource " + std::string(name) +
+                         " not found: program resources are not available on this system");
 }
 } // namespace
 
@@ -27,10 +29,17 @@ int64_t TCustomMemoryStream::ReadBytes(char* buffer, int64_t count) {
 int64_t TCustomMemoryStream::Seek(int64_t offset, Word origin) {
     int64_t base;
     switch (origin) {
-    case soFromBeginning: base = 0; break;
-    case soFromCurrent: base = position_; break;
-    case soFromEnd: base = static_cast<int64_t>(data_.size()); break;
-    default: return -1;
+    case soFromBeginning:
+        base = 0;
+        break;
+    case soFromCurrent:
+        base = position_;
+        break;
+    case soFromEnd:
+        base = static_cast<int64_t>(data_.size());
+        break;
+    default:
+        return -1;
     }
     if (offset < -base || offset > kMaxMemoryStreamSize - base) return -1;
     position_ = base + offset;
@@ -56,7 +65,8 @@ int64_t TMemoryStream::WriteBytes(const char* buffer, int64_t count) {
 }
 
 void TMemoryStream::SetSize(int64_t newSize) {
-    if (newSize < 0 || newSize > kMaxMemoryStreamSize) throw ExceptionError("Out of memory while expanding memory stream");
+    if (newSize < 0 || newSize > kMaxMemoryStreamSize)
+        throw ExceptionError("Out of memory while expanding memory stream");
     data_.resize(static_cast<size_t>(newSize), '\0');
     if (position_ > newSize) position_ = newSize;
 }
@@ -69,12 +79,11 @@ void TMemoryStream::Clear() {
 
 void TMemoryStream::LoadFromStream(TStream& stream) {
     stream.SetPosition(0);
-    const int64_t count = stream.Size();
     // Read into a separate buffer first: loading a stream from itself, or a failing
     // read, leaves the old contents intact.
-    std::string data(static_cast<size_t>(count > 0 ? count : 0), '\0');
-    stream.ReadExact(data.data(), static_cast<int64_t>(data.size()));
-    if (static_cast<int64_t>(data.size()) > kMaxMemoryStreamSize) throw ExceptionError("Out of memory while expanding memory stream");
+    std::string data = stream.ReadRest();
+    if (static_cast<int64_t>(data.size()) > kMaxMemoryStreamSize)
+        throw ExceptionError("Out of memory while expanding memory stream");
     data_ = std::move(data);
     if (position_ > static_cast<int64_t>(data_.size())) position_ = static_cast<int64_t>(data_.size());
 }
@@ -84,12 +93,16 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
     LoadFromStream(stream);
 }
 
-TResourceStream::TResourceStream(THandle, std::string_view resName, std::string_view) { noResources(resName); }
+TResourceStream::TResourceStream(THandle, std::string_view resName, std::string_view) {
+    noResources(resName);
+}
 
 TResourceStream TResourceStream::CreateFromID(THandle, LongInt resId, std::string_view) {
     noResources(std::to_string(resId));
 }
 
-void TResourceStream::SetSize(int64_t) { throw ExceptionError("Stream write error"); }
+void TResourceStream::SetSize(int64_t) {
+    throw ExceptionError("Stream write error");
+}
 
 } // namespace tessaline::engine::stdlib

@@ -35,7 +35,8 @@ public:
     // New bytes are 0; a position past the new end moves to the end.
     void SetSize(int64_t newSize) override;
     void Clear();
-    // Replaces the contents with the whole of stream, read from its beginning.
+    // Replaces the contents with the whole of stream, read from its beginning (from where
+    // it stands, for a stream that cannot seek).
     void LoadFromStream(TStream& stream);
     void LoadFromFile(const std::string& fileName);
 };

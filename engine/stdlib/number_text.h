@@ -27,7 +27,9 @@ int64_t StrToInt64(std::string_view s);
 // ExceptionError "Invalid float". A value too small to represent reads as 0.
 Extended StrToFloat(std::string_view s);
 // Fixed-point text with exactly 12 digits after the period: 1.5 -> "1.500000000000".
-// NaN and infinities read "NAN", "INF", "-INF"; a value that rounds to zero has no sign.
+// At most 18 significant digits are written (further digits are zeros: 1e30 gives
+// "1000000000000000000000000000000.000000000000"). NaN and infinities read "NAN", "INF",
+// "-INF"; a value that rounds to zero has no sign.
 std::string FloatToStr(Extended e);
 
 } // namespace tessaline::engine::stdlib

@@ -1,5 +1,7 @@
 #include "engine/stdlib/parser.h"
 
+#include <algorithm>
+
 #include "engine/core/names.h"
 #include "engine/stdlib/errors.h"
 #include "engine/stdlib/number_text.h"
@@ -9,19 +11,27 @@ namespace tessaline::engine::stdlib {
 
 namespace {
 
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int hexValue(char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+bool isIdentStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isIdentChar(char c) {
+    return isIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+int hexValue(char c) {
+    return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
 
 } // namespace
 
 TParser::TParser(TStream& stream) {
-    origin_ = stream.Position();
-    const int64_t size = stream.Size() - origin_;
-    text_.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    text_.resize(static_cast<size_t>(stream.ReadBytes(text_.data(), static_cast<int64_t>(text_.size()))));
+    origin_ = std::max<int64_t>(stream.Position(), 0);
+    text_ = stream.ReadRest();
     text_.resize(std::min(text_.size(), text_.find('\0')));
     NextToken();
 }
@@ -41,14 +51,16 @@ char TParser::NextToken() {
     tokenStart_ = pos_;
     const char c = peek();
     if (isIdentStart(c)) {
-        while (isIdentChar(peek())) ++pos_;
+        while (isIdentChar(peek()))
+            ++pos_;
         token_ = toSymbol;
     } else if (c == '\'' || c == '#') {
         scanString();
         token_ = toString;
     } else if (c == '$' && isHexDigit(peek(1))) {
         ++pos_;
-        while (isHexDigit(peek())) ++pos_;
+        while (isHexDigit(peek()))
+            ++pos_;
         token_ = toInteger;
     } else if (isDigit(c) || (c == '-' && isDigit(peek(1)))) {
         scanNumber();
@@ -92,11 +104,13 @@ void TParser::scanString() {
 
 void TParser::scanNumber() {
     if (peek() == '-') ++pos_;
-    while (isDigit(peek())) ++pos_;
+    while (isDigit(peek()))
+        ++pos_;
     token_ = toInteger;
     if (peek() == '.' && isDigit(peek(1))) {
         ++pos_;
-        while (isDigit(peek())) ++pos_;
+        while (isDigit(peek()))
+            ++pos_;
         token_ = toFloat;
     }
     if (peek() == 'e' || peek() == 'E') {
@@ -104,7 +118,8 @@ void TParser::scanNumber() {
         if (peek(k) == '+' || peek(k) == '-') ++k;
         if (isDigit(peek(k))) {
             pos_ += k;
-            while (isDigit(peek())) ++pos_;
+            while (isDigit(peek()))
+                ++pos_;
             token_ = toFloat;
         }
     }
@@ -115,8 +130,12 @@ std::string TParser::TokenString() const {
     return text_.substr(tokenStart_, pos_ - tokenStart_);
 }
 
-LongInt TParser::TokenInt() const { return StrToInt(TokenString()); }
-long double TParser::TokenFloat() const { return StrToFloat(TokenString()); }
+LongInt TParser::TokenInt() const {
+    return StrToInt(TokenString());
+}
+long double TParser::TokenFloat() const {
+    return StrToFloat(TokenString());
+}
 
 bool TParser::TokenSymbolIs(std::string_view s) const {
     return token_ == toSymbol && nameUpper(TokenString()) == nameUpper(s);
@@ -127,7 +146,8 @@ std::string TParser::TokenComponentIdent() {
     while (peek() == '.') {
         ++pos_;
         if (!isIdentStart(peek())) ErrorStr("Identifier expected");
-        while (isIdentChar(peek())) ++pos_;
+        while (isIdentChar(peek()))
+            ++pos_;
     }
     return TokenString();
 }
@@ -135,11 +155,15 @@ std::string TParser::TokenComponentIdent() {
 void TParser::CheckToken(char t) {
     if (token_ == t) return;
     switch (t) {
-    case toSymbol: ErrorStr("Identifier expected");
-    case toString: ErrorStr("String expected");
+    case toSymbol:
+        ErrorStr("Identifier expected");
+    case toString:
+        ErrorStr("String expected");
     case toInteger:
-    case toFloat: ErrorStr("Number expected");
-    default: ErrorStr("'" + std::string(1, t) + "' expected");
+    case toFloat:
+        ErrorStr("Number expected");
+    default:
+        ErrorStr("'" + std::string(1, t) + "' expected");
     }
 }
 
@@ -147,7 +171,9 @@ void TParser::CheckTokenSymbol(std::string_view s) {
     if (!TokenSymbolIs(s)) ErrorStr(std::string(s) + " expected");
 }
 
-void TParser::Error(LongInt ident) const { ErrorStr("Error " + std::to_string(ident)); }
+void TParser::Error(LongInt ident) const {
+    ErrorStr("Error " + std::to_string(ident));
+}
 
 void TParser::ErrorStr(std::string_view message) const {
     throw ExceptionError(std::string(message) + " on line " + std::to_string(sourceLine_));
@@ -166,7 +192,6 @@ void TParser::HexToBinary(TStream& stream) {
         skipBlanks();
     }
     NextToken(); // the '}'
-
 }
 
 } // namespace tessaline::engine::stdlib

@@ -59,6 +59,25 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     return count;
 }
 
+std::string TStream::ReadRest() {
+    std::string data;
+    const int64_t position = Position();
+    const int64_t size = position < 0 ? -1 : Size();
+    if (size >= 0) {
+        data.resize(static_cast<size_t>(size > position ? size - position : 0));
+        data.resize(static_cast<size_t>(ReadBytes(data.data(), static_cast<int64_t>(data.size()))));
+        return data;
+    }
+    constexpr size_t kChunk = 64 * 1024;
+    for (;;) {
+        const size_t old = data.size();
+        data.resize(old + kChunk);
+        const int64_t n = ReadBytes(data.data() + old, static_cast<int64_t>(kChunk));
+        data.resize(old + static_cast<size_t>(n > 0 ? n : 0));
+        if (n <= 0) return data;
+    }
+}
+
 int64_t TStream::Size() {
     const int64_t pos = Seek(0, soFromCurrent);
     const int64_t size = Seek(0, soFromEnd);

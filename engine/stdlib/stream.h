@@ -42,6 +42,10 @@ public:
     // beginning) and returns the number copied; a negative count copies nothing.
     int64_t CopyFrom(TStream& source, int64_t count);
 
+    // Everything from the position to the end. A stream that cannot tell its size (a
+    // pipe) is read until it gives no more bytes.
+    std::string ReadRest();
+
     int64_t Position() { return Seek(0, soFromCurrent); }
     void SetPosition(int64_t position) { Seek(position, soFromBeginning); }
     virtual int64_t Size();

@@ -6,7 +6,9 @@
 
 namespace tessaline::engine::stdlib {
 
-void TStringList::sortedListError() { throw ExceptionError("Operation not allowed on sorted list"); }
+void TStringList::sortedListError() {
+    throw ExceptionError("Operation not allowed on sorted list");
+}
 
 void TStringList::checkIndex(LongInt index) const {
     if (index < 0 || index >= Count()) IndexError(index);
@@ -81,9 +83,12 @@ LongInt TStringList::Add(std::string_view s) {
     LongInt index = Count();
     if (sorted_ && Find(s, index)) {
         switch (duplicates_) {
-        case TDuplicates::dupIgnore: return index;
-        case TDuplicates::dupError: throw ExceptionError("String list does not allow duplicates");
-        case TDuplicates::dupAccept: break;
+        case TDuplicates::dupIgnore:
+            return index;
+        case TDuplicates::dupError:
+            throw ExceptionError("String list does not allow duplicates");
+        case TDuplicates::dupAccept:
+            break;
         }
     }
     insertItem(index, s, kNilObject);
@@ -128,8 +133,10 @@ void TStringList::SetSorted(bool sorted) {
 }
 
 void TStringList::SetUpdateState(bool updating) {
-    if (updating) Changing();
-    else Changed();
+    if (updating)
+        Changing();
+    else
+        Changed();
 }
 
 void TStringList::Changed() {

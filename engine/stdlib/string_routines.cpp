@@ -50,8 +50,12 @@ void StrSet(char c, LongInt i, std::string& s) {
     s[static_cast<size_t>(i - 1)] = c;
 }
 
-std::string Uppercase(std::string_view s) { return nameUpper(s); }
-std::string Lowercase(std::string_view s) { return nameLower(s); }
+std::string Uppercase(std::string_view s) {
+    return nameUpper(s);
+}
+std::string Lowercase(std::string_view s) {
+    return nameLower(s);
+}
 
 std::string Trim(std::string_view s) {
     size_t b = s.find_first_not_of(' ');
@@ -60,12 +64,20 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-LongInt Length(std::string_view s) { return static_cast<LongInt>(s.size()); }
+LongInt Length(std::string_view s) {
+    return static_cast<LongInt>(s.size());
+}
 
-void SetLength(std::string& s, LongInt l) { s.resize(l <= 0 ? 0 : static_cast<size_t>(l), '\0'); }
+void SetLength(std::string& s, LongInt l) {
+    s.resize(l <= 0 ? 0 : static_cast<size_t>(l), '\0');
+}
 
-std::string Padl(std::string_view s, LongInt len) { return padLeft(s, len, ' '); }
-std::string Padz(std::string_view s, LongInt len) { return padLeft(s, len, '0'); }
+std::string Padl(std::string_view s, LongInt len) {
+    return padLeft(s, len, ' ');
+}
+std::string Padz(std::string_view s, LongInt len) {
+    return padLeft(s, len, '0');
+}
 
 std::string Padr(std::string_view s, LongInt len) {
     std::string r(s);
@@ -76,6 +88,8 @@ std::string Padr(std::string_view s, LongInt len) {
 std::string Replicate(char c, LongInt count) {
     return count <= 0 ? std::string() : std::string(static_cast<size_t>(count), c);
 }
-std::string StringOfChar(char c, LongInt count) { return Replicate(c, count); }
+std::string StringOfChar(char c, LongInt count) {
+    return Replicate(c, count);
+}
 
 } // namespace tessaline::engine::stdlib

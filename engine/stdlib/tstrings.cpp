@@ -26,7 +26,9 @@ bool needsQuotes(std::string_view s) {
     return false;
 }
 
-bool isBlank(char c) { return c >= 1 && c <= ' '; }
+bool isBlank(char c) {
+    return c >= 1 && c <= ' ';
+}
 
 } // namespace
 
@@ -40,7 +42,9 @@ void TStrings::Put(LongInt index, std::string_view s) {
     InsertObject(index, s, object);
 }
 
-ObjectHandle TStrings::GetObject(LongInt) const { return kNilObject; }
+ObjectHandle TStrings::GetObject(LongInt) const {
+    return kNilObject;
+}
 void TStrings::PutObject(LongInt, ObjectHandle) {}
 
 LongInt TStrings::Add(std::string_view s) {
@@ -59,7 +63,8 @@ void TStrings::AddStrings(const TStrings& strings) {
     UpdateScope update(*this);
     // Reading the count first makes adding a list to itself finite.
     const LongInt n = strings.Count();
-    for (LongInt i = 0; i < n; ++i) AddObject(strings.Get(i), strings.GetObject(i));
+    for (LongInt i = 0; i < n; ++i)
+        AddObject(strings.Get(i), strings.GetObject(i));
 }
 
 void TStrings::InsertObject(LongInt index, std::string_view s, ObjectHandle object) {
@@ -166,14 +171,17 @@ void TStrings::SetTextStr(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t start = i;
-        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+            ++i;
         Add(text.substr(start, i - start));
         if (i < text.size() && text[i] == '\r') ++i;
         if (i < text.size() && text[i] == '\n') ++i;
     }
 }
 
-void TStrings::SetText(std::string_view text) { SetTextStr(text.substr(0, text.find('\0'))); }
+void TStrings::SetText(std::string_view text) {
+    SetTextStr(text.substr(0, text.find('\0')));
+}
 
 std::string TStrings::CommaText() const {
     const LongInt n = Count();
@@ -201,7 +209,8 @@ void TStrings::SetCommaText(std::string_view text) {
     Clear();
     size_t i = 0;
     auto skipBlanks = [&] {
-        while (i < text.size() && isBlank(text[i])) ++i;
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
     };
     skipBlanks();
     while (i < text.size()) {
@@ -223,7 +232,8 @@ void TStrings::SetCommaText(std::string_view text) {
             }
         } else {
             const size_t start = i;
-            while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ' && text[i] != ',') ++i;
+            while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ' && text[i] != ',')
+                ++i;
             item = text.substr(start, i - start);
         }
         Add(item);
@@ -279,11 +289,7 @@ void TStrings::SaveToFile(const std::string& fileName) const {
 }
 
 void TStrings::LoadFromStream(TStream& stream) {
-    const int64_t size = stream.Size() - stream.Position();
-    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    const int64_t got = stream.ReadBytes(text.data(), static_cast<int64_t>(text.size()));
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    SetTextStr(text);
+    SetTextStr(stream.ReadRest());
 }
 
 void TStrings::SaveToStream(TStream& stream) const {

@@ -53,6 +53,7 @@ void storeReal(ValueRef dest, long double v) {
 }
 
 PSVariant arrayToVariant(const TPSTypeRec* elemType, const uint8_t* data, uint64_t count, uint64_t elemSize) {
+    if (count > kMaxValueBytes / sizeof(PSVariant)) throwVm(ExecError::erOutOfMemory);
     std::vector<PSVariant> items;
     items.reserve(count);
     for (uint64_t i = 0; i < count; ++i)
@@ -372,7 +373,7 @@ void assignValue(ValueRef dest, ValueRef src) {
         return;
     case BaseType::Class:
         if (sb != BaseType::Class) mismatch();
-        as<void*>(dest.data) = as<void*>(src.data);
+        copyValue(dt, dest.data, src.data);
         return;
     case BaseType::Interface:
         if (sb == BaseType::Interface) {

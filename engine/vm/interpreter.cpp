@@ -59,15 +59,15 @@ private:
         return static_cast<uint32_t>(t);
     }
 
-    OpRef variable(uint32_t num, ExecError stackError);
+    // Operands are decoded into the caller's OpRef: no copies of the struct on the hot path.
+    void variable(uint32_t num, ExecError stackError, OpRef& r);
     void follow(OpRef& r);
     void element(OpRef& r, int64_t index);
-    OpRef constant();
-    OpRef operand(bool followLast = true);
-    OpRef writable(bool followLast = true) {
-        OpRef r = operand(followLast);
+    void constant(OpRef& r);
+    void operand(OpRef& r, bool followLast = true);
+    void writable(OpRef& r, bool followLast = true) {
+        operand(r, followLast);
         if (r.isConst) throwVm(ExecError::erInvalidOpcodeParameter);
-        return r;
     }
     PointerValue makePointer(const OpRef& r);
     void popChecked();
@@ -76,8 +76,7 @@ private:
     TPSExec& e_;
 };
 
-OpRef Interpreter::variable(uint32_t num, ExecError stackError) {
-    OpRef r;
+void Interpreter::variable(uint32_t num, ExecError stackError, OpRef& r) {
     StackItem* it;
     if (num < container::kGlobalLimit) {
         if (num >= e_.globals_.Count()) throwVm(ExecError::erOutOfGlobalVarsRange);
@@ -96,25 +95,25 @@ OpRef Interpreter::variable(uint32_t num, ExecError stackError) {
     r.serial = it->serial;
     r.base = r.data = it->data();
     r.type = it->type;
-    return r;
+    r.isConst = false;
+    r.block = nullptr;
+    r.heap = nullptr;
 }
 
 void Interpreter::follow(OpRef& r) {
     const PointerValue& p = as<PointerValue>(r.data);
     uint8_t* target = pointerTarget(p);
     if (!target) throwVm(ExecError::erNullPointerException);
-    OpRef n;
-    n.data = target;
-    n.type = p.type;
+    r.data = target;
+    r.type = p.type;
+    r.stack = p.stack;
     if (p.stack) {
-        n.stack = p.stack;
-        n.index = p.itemIndex;
-        n.serial = p.serial;
-        n.base = target - reinterpret_cast<uintptr_t>(p.target);
+        r.index = p.itemIndex;
+        r.serial = p.serial;
+        r.base = target - reinterpret_cast<uintptr_t>(p.target);
     }
-    n.block = p.pin;
-    n.heap = p.heap;
-    r = n;
+    r.block = p.pin;
+    r.heap = p.heap;
 }
 
 void Interpreter::element(OpRef& r, int64_t index) {
@@ -149,7 +148,7 @@ void Interpreter::element(OpRef& r, int64_t index) {
     }
 }
 
-OpRef Interpreter::constant() {
+void Interpreter::constant(OpRef& r) {
     uint32_t typeNo = u32();
     if (typeNo >= e_.types_.size()) throwVm(ExecError::erInvalidType);
     const TPSTypeRec* t = e_.types_[typeNo].get();
@@ -207,44 +206,46 @@ OpRef Interpreter::constant() {
     }
     s.type = t;
     ++e_.scratchUsed_;
-    OpRef r;
     r.data = d;
     r.type = t;
     r.isConst = true;
-    return r;
+    r.stack = nullptr;
+    r.block = nullptr;
+    r.heap = nullptr;
 }
 
-OpRef Interpreter::operand(bool followLast) {
+void Interpreter::operand(OpRef& r, bool followLast) {
     using container::OperandKind;
     switch (static_cast<OperandKind>(u8())) {
-    case OperandKind::Variable: {
-        OpRef r = variable(u32(), ExecError::erOutOfGlobalVarsRange);
+    case OperandKind::Variable:
+        variable(u32(), ExecError::erOutOfGlobalVarsRange, r);
         if (followLast && r.type->baseType() == BaseType::Pointer) follow(r);
-        return r;
-    }
+        return;
     case OperandKind::Constant:
-        return constant();
+        constant(r);
+        return;
     case OperandKind::ElementConst: {
         uint32_t num = u32();
         uint32_t index = u32();
-        OpRef r = variable(num, ExecError::erOutOfStackRange);
+        variable(num, ExecError::erOutOfStackRange, r);
         if (r.type->baseType() == BaseType::Pointer) follow(r);
         element(r, index);
         if (followLast && r.type->baseType() == BaseType::Pointer) follow(r);
-        return r;
+        return;
     }
     case OperandKind::ElementVar: {
         uint32_t num = u32();
         uint32_t indexVar = u32();
-        OpRef r = variable(num, ExecError::erOutOfStackRange);
+        variable(num, ExecError::erOutOfStackRange, r);
         if (r.type->baseType() == BaseType::Pointer) follow(r);
-        OpRef iv = variable(indexVar, ExecError::erOutOfStackRange);
+        OpRef iv;
+        variable(indexVar, ExecError::erOutOfStackRange, iv);
         if (iv.type->baseType() == BaseType::Pointer) follow(iv);
         BaseType ib = iv.type->baseType();
         if (static_cast<uint8_t>(ib) < 1 || static_cast<uint8_t>(ib) > 6) throwVm(ExecError::ErTypeMismatch);
         element(r, readOrdinal(iv.ref()));
         if (followLast && r.type->baseType() == BaseType::Pointer) follow(r);
-        return r;
+        return;
     }
     default:
         throwVm(ExecError::erInvalidOpcodeParameter);
@@ -303,26 +304,30 @@ void Interpreter::run() {
         e.instrStart_ = e.pos_;
         switch (static_cast<Opcode>(u8())) {
         case Opcode::Assign: {
-            OpRef d = writable();
-            OpRef s = operand();
+            OpRef d, s;
+            writable(d);
+            operand(s);
             assignValue(d.ref(), s.ref());
             break;
         }
         case Opcode::CalcAssign: {
             uint8_t op = u8();
-            OpRef d = writable();
-            OpRef s = operand();
+            OpRef d, s;
+            writable(d);
+            operand(s);
             calcAssign(e, d.ref(), op, s.ref());
             break;
         }
         case Opcode::PushCopy: {
-            OpRef s = operand();
+            OpRef s;
+            operand(s);
             StackItem* it = e.stack_.push(s.type);
             copyValue(s.type, it->data(), s.data);
             break;
         }
         case Opcode::PushVar: {
-            OpRef v = writable(false);
+            OpRef v;
+            writable(v, false);
             if (v.type->baseType() == BaseType::Pointer) {
                 StackItem* it = e.stack_.push(v.type);
                 copyValue(v.type, it->data(), v.data);
@@ -346,7 +351,8 @@ void Interpreter::run() {
         case Opcode::CondNotGoto: {
             bool notGoto = e.code_[e.instrStart_] == static_cast<uint8_t>(Opcode::CondNotGoto);
             auto off = static_cast<int32_t>(u32());
-            OpRef c = operand();
+            OpRef c;
+            operand(c);
             uint32_t target = jumpTarget(off);
             if (condition(c) != notGoto) e.pos_ = target;
             break;
@@ -362,9 +368,10 @@ void Interpreter::run() {
         }
         case Opcode::Compare: {
             uint8_t op = u8();
-            OpRef d = writable();
-            OpRef l = operand();
-            OpRef r = operand();
+            OpRef d, l, r;
+            writable(d);
+            operand(l);
+            operand(r);
             bool result = compareValues(e, op, l.ref(), r.ref());
             if (d.type->baseType() == BaseType::Variant)
                 as<PSVariant>(d.data) = PSVariant::boolean(result);
@@ -373,7 +380,8 @@ void Interpreter::run() {
             break;
         }
         case Opcode::CallVar: {
-            OpRef p = operand();
+            OpRef p;
+            operand(p);
             if (p.type->baseType() != BaseType::ProcPtr) throwVm(ExecError::ErTypeMismatch);
             ProcPtrValue v = as<ProcPtrValue>(p.data);
             e.releaseScratch();
@@ -387,9 +395,10 @@ void Interpreter::run() {
             break;
         }
         case Opcode::SetPtr: {
-            OpRef d = writable(false);
+            OpRef d, s;
+            writable(d, false);
             if (d.type->baseType() != BaseType::Pointer) throwVm(ExecError::erInvalidOpcodeParameter);
-            OpRef s = writable();
+            writable(s);
             PointerValue p = makePointer(s);
             PointerValue& dp = as<PointerValue>(d.data);
             heapRelease(dp.heap);
@@ -397,14 +406,21 @@ void Interpreter::run() {
             dp = p;
             break;
         }
-        case Opcode::BoolNot:
-            boolNot(writable().ref());
+        case Opcode::BoolNot: {
+            OpRef v;
+            writable(v);
+            boolNot(v.ref());
             break;
-        case Opcode::Neg:
-            negate(writable().ref());
+        }
+        case Opcode::Neg: {
+            OpRef v;
+            writable(v);
+            negate(v.ref());
             break;
+        }
         case Opcode::SetFlag: {
-            OpRef v = operand();
+            OpRef v;
+            operand(v);
             uint8_t invert = u8();
             uint8_t b = static_cast<uint8_t>(v.type->baseType());
             if (b < 1 || b > 6) throwVm(ExecError::ErTypeMismatch);
@@ -436,13 +452,17 @@ void Interpreter::run() {
         case Opcode::PopExHandler:
             e.popExHandler(u8());
             break;
-        case Opcode::IntNot:
-            intNot(writable().ref());
+        case Opcode::IntNot: {
+            OpRef v;
+            writable(v);
+            intNot(v.ref());
             break;
+        }
         case Opcode::SetPtrToCopy: {
-            OpRef d = writable(false);
+            OpRef d, s;
+            writable(d, false);
             if (d.type->baseType() != BaseType::Pointer) throwVm(ExecError::erInvalidOpcodeParameter);
-            OpRef s = operand();
+            operand(s);
             HeapValue* h = newHeapValue(s.type);
             copyValue(s.type, h->data, s.data);
             PointerValue p;
@@ -456,11 +476,13 @@ void Interpreter::run() {
             break;
         }
         case Opcode::Increment:
-            increment(writable().ref(), 1);
+        case Opcode::Decrement: {
+            bool up = e.code_[e.instrStart_] == static_cast<uint8_t>(Opcode::Increment);
+            OpRef v;
+            writable(v);
+            increment(v.ref(), up ? 1 : -1);
             break;
-        case Opcode::Decrement:
-            increment(writable().ref(), -1);
-            break;
+        }
         case Opcode::PopGoto: {
             uint32_t target = jumpTarget();
             popChecked();

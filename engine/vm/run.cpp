@@ -155,8 +155,10 @@ bool TPSExec::RunRoutine(uint32_t routineNo, std::span<const ValueRef> params, V
     stackBase_ = oldBase;
     returnedToHost_ = oldReturned;
     hostBoundaryHit_ = oldBoundary;
-    // A Stop during the callback stays in force.
-    if (!(status_ == TPSStatus::isLoaded && oldStatus == TPSStatus::isRunning)) status_ = oldStatus;
+    // A Stop (or a Clear) during the callback stays in force.
+    const bool stopped = status_ == TPSStatus::isNotLoaded ||
+                         (status_ == TPSStatus::isLoaded && oldStatus == TPSStatus::isRunning);
+    if (!stopped) status_ = oldStatus;
     return ok;
 }
 

@@ -75,6 +75,11 @@ public:
     void SetWideString(int64_t index, std::u16string_view v);
     // Assigns `value` (of its own type) to the item by the assignment conversions.
     void SetValue(int64_t index, ValueRef value);
+    // The host's byte buffer (TBuffer): a dynamic array holding plain bytes. Reading an
+    // array of elements as bytes, or writing bytes into anything but a dynamic array,
+    // raises "Type mismatch"; an empty array reads as no bytes.
+    std::string GetBuffer(int64_t index) const;
+    void SetBuffer(int64_t index, std::string_view bytes);
 
 private:
     struct Segment {

@@ -107,4 +107,23 @@ void TPSStack::SetWideString(int64_t index, std::u16string_view value) {
     SetValue(index, {reinterpret_cast<uint8_t*>(&s), &t});
 }
 
+std::string TPSStack::GetBuffer(int64_t index) const {
+    ValueRef v = GetItem(index);
+    if (v.type->baseType() != BaseType::Array) hostMismatch();
+    const ArrayBlock* b = as<ArrayBlock*>(v.data);
+    if (!b) return {};
+    if (!b->bytes) hostMismatch();
+    return std::string(reinterpret_cast<const char*>(b->data), b->length);
+}
+
+void TPSStack::SetBuffer(int64_t index, std::string_view bytes) {
+    ValueRef v = GetItem(index);
+    if (v.type->baseType() != BaseType::Array) hostMismatch();
+    ArrayBlock* b = bytes.empty() ? nullptr
+                                  : newByteBlock({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ArrayBlock*& slot = as<ArrayBlock*>(v.data);
+    arrayRelease(slot);
+    slot = b;
+}
+
 } // namespace tessaline::engine

@@ -122,8 +122,13 @@ TEST(WordInteger, ExtendedBinaryGcdGivesTheInverse) {
         ASSERT_EQ(g.gcd.ToMinimalBytes(), bytesOf(expectGcd.get()));
         ASSERT_FALSE(g.coefficient.IsNegative());
         ASSERT_LT(LongWordInteger::CompareMagnitude(g.coefficient, x), 0);
-        // d * y = g (mod x)
+        // d * y = g (mod x); with g = 1 that is the modular inverse OpenSSL computes.
         ASSERT_EQ(LongWordInteger::Mod(g.coefficient * y, x), LongWordInteger::Mod(g.gcd, x));
+        if (g.gcd == LongWordInteger(1) && !(x == LongWordInteger(1))) {
+            Bn inv(BN_mod_inverse(nullptr, bn(yb).get(), bn(xb).get(), ctx.get()));
+            ASSERT_TRUE(inv);
+            ASSERT_EQ(g.coefficient.ToMinimalBytes(), bytesOf(inv.get()));
+        }
     }
 }
 

@@ -21,7 +21,8 @@ protected:
 
 std::vector<LongInt> ids(const TCollection& c) {
     std::vector<LongInt> r;
-    for (LongInt i = 0; i < c.Count(); ++i) r.push_back(c.Items(i).ID());
+    for (LongInt i = 0; i < c.Count(); ++i)
+        r.push_back(c.Items(i).ID());
     return r;
 }
 
@@ -159,7 +160,10 @@ TEST(Component, OwnershipNamesAndTags) {
     EXPECT_EQ(a.Tag(), -5);
     EXPECT_EQ(owner.FindComponent("BUTTON1"), &a);
     EXPECT_EQ(owner.FindComponent("none"), nullptr);
-    struct Bad { const char* name; const char* error; };
+    struct Bad {
+        const char* name;
+        const char* error;
+    };
     const Bad bad[] = {
         {"1abc", "'1abc' is not a valid component name"},
         {"a b", "'a b' is not a valid component name"},
@@ -185,6 +189,16 @@ TEST(Component, OwnershipNamesAndTags) {
     dup->SetName("Button1");
     owner.InsertComponent(std::move(taken));
     EXPECT_THROW(owner.InsertComponent(std::move(dup)), ExceptionError);
+    // Moving a component between owners: a clash leaves it where it was.
+    TComponent other;
+    TComponent& named = TComponent::CreateOwned(other);
+    named.SetName("Button1");
+    EXPECT_THROW(owner.TakeComponent(named), ExceptionError);
+    EXPECT_EQ(named.Owner(), &other);
+    named.SetName("Button2");
+    EXPECT_EQ(&owner.TakeComponent(named), &named);
+    EXPECT_EQ(named.Owner(), &owner);
+    EXPECT_EQ(other.ComponentCount(), 0);
     owner.DestroyComponents();
     EXPECT_EQ(owner.ComponentCount(), 0);
 }
@@ -194,7 +208,9 @@ TEST(Component, FreeNotificationTellsTheOtherSide) {
     {
         TComponent watched;
         watched.FreeNotification(watcher);
-        EXPECT_NE(watched.ComponentState() & (1u << static_cast<unsigned>(TComponentStateE::csFreeNotification)), 0u);
+        EXPECT_NE(watched.ComponentState() &
+                      (1u << static_cast<unsigned>(TComponentStateE::csFreeNotification)),
+                  0u);
         watcher.seen.clear();
     }
     ASSERT_EQ(watcher.seen.size(), 1u);

@@ -11,11 +11,14 @@ namespace tessaline::engine::stdlib {
 namespace {
 
 TEST(DateTime, EncodeAndDecodeRoundTrip) {
-    struct Case { Word y, m, d; TDateTime serial; Word dayOfWeek; };
+    struct Case {
+        Word y, m, d;
+        TDateTime serial;
+        Word dayOfWeek;
+    };
     const Case cases[] = {
-        {1899, 12, 30, 0, 7},     {1970, 1, 1, 25569, 5},   {2000, 2, 29, 36585, 3},
-        {1, 1, 1, -693593, 2},    {9999, 12, 31, 2958465, 6}, {1899, 12, 29, -1, 6},
-        {2026, 3, 7, 46088, 7},
+        {1899, 12, 30, 0, 7},       {1970, 1, 1, 25569, 5}, {2000, 2, 29, 36585, 3}, {1, 1, 1, -693593, 2},
+        {9999, 12, 31, 2958465, 6}, {1899, 12, 29, -1, 6},  {2026, 3, 7, 46088, 7},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;
@@ -30,8 +33,11 @@ TEST(DateTime, EncodeAndDecodeRoundTrip) {
 }
 
 TEST(DateTime, InvalidPartsRaiseOrReturnFalse) {
-    struct DateCase { Word y, m, d; };
-    const DateCase badDates[] = {{0, 1, 1}, {10000, 1, 1}, {2023, 2, 29}, {1900, 2, 29}, {2024, 13, 1}, {2024, 0, 1}, {2024, 4, 31}, {2024, 1, 0}};
+    struct DateCase {
+        Word y, m, d;
+    };
+    const DateCase badDates[] = {{0, 1, 1},     {10000, 1, 1}, {2023, 2, 29}, {1900, 2, 29},
+                                 {2024, 13, 1}, {2024, 0, 1},  {2024, 4, 31}, {2024, 1, 0}};
     for (const DateCase& c : badDates) {
         TDateTime out = 123;
         EXPECT_FALSE(TryEncodeDate(c.y, c.m, c.d, out));
@@ -45,7 +51,9 @@ TEST(DateTime, InvalidPartsRaiseOrReturnFalse) {
     }
     TDateTime out;
     EXPECT_TRUE(TryEncodeDate(2024, 2, 29, out));
-    struct TimeCase { Word h, n, s, ms; };
+    struct TimeCase {
+        Word h, n, s, ms;
+    };
     const TimeCase badTimes[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}};
     for (const TimeCase& c : badTimes) {
         EXPECT_FALSE(TryEncodeTime(c.h, c.n, c.s, c.ms, out));
@@ -116,7 +124,11 @@ TEST(DateFormat, FormatDateTimeMatchesObjectPascal) {
         EncodeDate(2001, 1, 1) + EncodeTime(0, 30, 0, 7),
         -1.25,
     };
-    struct Case { int value; const char* format; const char* expected; };
+    struct Case {
+        int value;
+        const char* format;
+        const char* expected;
+    };
     const Case cases[] = {
         {0, "c", "3/7/2026 2:05:09 PM"},
         {0, "d dd ddd dddd", "7 07 Sat Saturday"},
@@ -209,7 +221,8 @@ TEST(DateFormat, FormatDateTimeMatchesObjectPascal) {
     };
     const DateFormatSettings english = DateFormatSettings::english();
     for (const Case& c : cases)
-        EXPECT_EQ(FormatDateTime(c.format, values[c.value], english), c.expected) << c.value << " [" << c.format << "]";
+        EXPECT_EQ(FormatDateTime(c.format, values[c.value], english), c.expected)
+            << c.value << " [" << c.format << "]";
 }
 
 TEST(DateFormat, SettingsDriveNamesAndSeparators) {
@@ -238,12 +251,18 @@ TEST(DateFormat, StrToDateFollowsTheShortDateOrder) {
     DateFormatSettings ymd;
     ymd.shortDateFormat = "yyyy-mm-dd";
     ymd.dateSeparator = '-';
-    struct Case { const DateFormatSettings* s; const char* text; Word y, m, d; };
+    struct Case {
+        const DateFormatSettings* s;
+        const char* text;
+        Word y, m, d;
+    };
     const Case cases[] = {
-        {&mdy, "3/7/2026", 2026, 3, 7},   {&mdy, " 3 / 7 / 2026 ", 2026, 3, 7}, {&mdy, "12/31/99", 1999, 12, 31},
-        {&mdy, "1/2/30", 2030, 1, 2},     {&mdy, "1/2/76", 1976, 1, 2},         {&mdy, "1/2/75", 2075, 1, 2},
-        {&mdy, "5/6", 2026, 5, 6},        {&mdy, "5/6/", 2026, 5, 6},           {&dmy, "07.03.2026", 2026, 3, 7},
-        {&dmy, "7.3", 2026, 3, 7},        {&ymd, "2026-03-07", 2026, 3, 7},     {&mdy, "2/29/2024", 2024, 2, 29},
+        {&mdy, "3/7/2026", 2026, 3, 7},   {&mdy, " 3 / 7 / 2026 ", 2026, 3, 7},
+        {&mdy, "12/31/99", 1999, 12, 31}, {&mdy, "1/2/30", 2030, 1, 2},
+        {&mdy, "1/2/76", 1976, 1, 2},     {&mdy, "1/2/75", 2075, 1, 2},
+        {&mdy, "5/6", 2026, 5, 6},        {&mdy, "5/6/", 2026, 5, 6},
+        {&dmy, "07.03.2026", 2026, 3, 7}, {&dmy, "7.3", 2026, 3, 7},
+        {&ymd, "2026-03-07", 2026, 3, 7}, {&mdy, "2/29/2024", 2024, 2, 29},
         {&mdy, "1/1/0001", 1, 1, 1},
     };
     for (const Case& c : cases) {
@@ -251,7 +270,8 @@ TEST(DateFormat, StrToDateFollowsTheShortDateOrder) {
         DecodeDate(StrToDate(c.text, *c.s, 2026), y, m, d);
         EXPECT_EQ((std::array<Word, 3>{y, m, d}), (std::array<Word, 3>{c.y, c.m, c.d})) << c.text;
     }
-    const char* bad[] = {"", "abc", "3/7/2026x", "13/1/2026", "2/30/2024", "3", "3/", "3/7/2026/1", "3-7-2026", "1/1/10000", "1/1/99999"};
+    const char* bad[] = {"",   "abc",        "3/7/2026x", "13/1/2026", "2/30/2024", "3",
+                         "3/", "3/7/2026/1", "3-7-2026",  "1/1/10000", "1/1/99999"};
     for (const char* text : bad) {
         try {
             StrToDate(text, mdy, 2026);
@@ -261,7 +281,49 @@ TEST(DateFormat, StrToDateFollowsTheShortDateOrder) {
         }
     }
     for (TDateTime d : {EncodeDate(1, 1, 1), EncodeDate(2026, 12, 31), EncodeDate(1899, 12, 30)})
-        for (const DateFormatSettings* s : {&mdy, &dmy, &ymd}) EXPECT_EQ(StrToDate(DateToStr(d, *s), *s, 2026), d);
+        for (const DateFormatSettings* s : {&mdy, &dmy, &ymd})
+            EXPECT_EQ(StrToDate(DateToStr(d, *s), *s, 2026), d);
+}
+
+// Date and time formats of common locales, translated into format specifiers.
+TEST(DateFormat, LocaleFormatsTranslate) {
+    struct Case {
+        const char* dateFormat;
+        const char* timeFormat;
+        const char* shortDate;
+        char dateSeparator;
+        const char* longTime;
+        const char* shortTime;
+        char timeSeparator;
+        const char* formatted; // "c" of 2026-03-07 14:05:09
+    };
+    const Case cases[] = {
+        {"%d.%m.%Y", "%T", "dd/mm/yyyy", '.', "hh:nn:ss", "hh:nn", ':', "07.03.2026 14:05:09"},
+        {"%m/%d/%Y", "%r", "mm/dd/yyyy", '/', "hh:nn:ss ampm", "hh:nn ampm", ':', "03/07/2026 02:05:09 PM"},
+        {"%Y-%m-%d", "%H.%M.%S", "yyyy/mm/dd", '-', "hh:nn:ss", "hh:nn", '.', "2026-03-07 14.05.09"},
+        {"%d/%m/%y", "%H:%M:%S %Z", "dd/mm/yyyy", '/', "hh:nn:ss", "hh:nn", ':', "07/03/2026 14:05:09"},
+        {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86%S\xE7\xA7\x92",
+         "yyyy\"\xE5\xB9\xB4\"mm\"\xE6\x9C\x88\"dd\"\xE6\x97\xA5\"", '/',
+         "hh\"\xE6\x99\x82\"nn\"\xE5\x88\x86\"ss\"\xE7\xA7\x92\"", "hh\"\xE6\x99\x82\"nn\"\xE5\x88\x86\"",
+         ':',
+         "2026\xE5\xB9\xB4"
+         "03\xE6\x9C\x88"
+         "07\xE6\x97\xA5 14\xE6\x99\x82"
+         "05\xE5\x88\x86"
+         "09\xE7\xA7\x92"},
+        {"%e %B %Y", "%k:%M", "d mmmm yyyy", '/', "h:nn", "h:nn", ':', "7 March 2026 14:05"},
+    };
+    const TDateTime d = EncodeDate(2026, 3, 7) + EncodeTime(14, 5, 9, 0);
+    for (const Case& c : cases) {
+        DateFormatSettings s;
+        s.applyStrftimeFormats(c.dateFormat, c.timeFormat);
+        EXPECT_EQ(s.shortDateFormat, c.shortDate) << c.dateFormat;
+        EXPECT_EQ(s.dateSeparator, c.dateSeparator) << c.dateFormat;
+        EXPECT_EQ(s.longTimeFormat, c.longTime) << c.timeFormat;
+        EXPECT_EQ(s.shortTimeFormat, c.shortTime) << c.timeFormat;
+        EXPECT_EQ(s.timeSeparator, c.timeSeparator) << c.timeFormat;
+        EXPECT_EQ(FormatDateTime("c", d, s), c.formatted) << c.dateFormat;
+    }
 }
 
 TEST(DateFormat, ProcessLocaleSettings) {

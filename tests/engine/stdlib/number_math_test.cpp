@@ -19,19 +19,33 @@ TEST(NumberText, IntToStr) {
 }
 
 // Accepted forms agree with Free Pascal's StrToInt; overflow is an error (Free Pascal
-// wraps decimal text, Delphi and this library refuse it).
+// wraps decimal text beyond the range, this library refuses it, as the usual rule does).
 TEST(NumberText, StrToIntAcceptedForms) {
-    struct Case { const char* s; LongInt expected; };
-    const Case cases[] = {
-        {"12", 12}, {" 12", 12}, {"\t5", 5}, {"+7", 7}, {"-2147483648", INT32_MIN},
-        {"2147483647", INT32_MAX}, {"$FF", 255}, {"$ff", 255}, {"$FFFFFFFF", -1}, {"0x10", 16},
-        {"-$10", -16}, {"007", 7},
+    struct Case {
+        const char* s;
+        LongInt expected;
     };
-    for (const Case& c : cases) EXPECT_EQ(StrToInt(c.s), c.expected) << c.s;
+    const Case cases[] = {
+        {"12", 12},
+        {" 12", 12},
+        {"\t5", 5},
+        {"+7", 7},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"$FF", 255},
+        {"$ff", 255},
+        {"$FFFFFFFF", -1},
+        {"0x10", 16},
+        {"-$10", -16},
+        {"007", 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StrToInt(c.s), c.expected) << c.s;
 }
 
 TEST(NumberText, StrToIntRejectsWithItsMessage) {
-    const char* bad[] = {"abc", "", "12 ", "$", "2147483648", "-2147483649", "$100000000", "1.5", "+", "0x", "1e3", " "};
+    const char* bad[] = {"abc",        "",    "12 ", "$",  "2147483648", "-2147483649",
+                         "$100000000", "1.5", "+",   "0x", "1e3",        " "};
     for (const char* s : bad) {
         try {
             StrToInt(s);
@@ -61,13 +75,18 @@ TEST(NumberText, StrToInt64Range) {
 }
 
 TEST(NumberText, StrToFloatUsesThePeriod) {
-    struct Case { const char* s; Extended expected; };
-    const Case cases[] = {
-        {"1.5", 1.5L}, {"-2", -2.0L}, {"  3.25  ", 3.25L}, {".5", 0.5L}, {"5.", 5.0L},
-        {"1e3", 1000.0L}, {"1.5E-2", 0.015L}, {"+4", 4.0L}, {"0", 0.0L}, {"1e-6000", 0.0L},
+    struct Case {
+        const char* s;
+        Extended expected;
     };
-    for (const Case& c : cases) EXPECT_EQ(StrToFloat(c.s), c.expected) << c.s;
-    const char* bad[] = {"", "abc", "1,5", "1.5x", "inf", "nan", "0x1p3", "1e", "1e+", ".", "-", "1 5", "1e99999", "\t1"};
+    const Case cases[] = {
+        {"1.5", 1.5L},    {"-2", -2.0L},      {"  3.25  ", 3.25L}, {".5", 0.5L}, {"5.", 5.0L},
+        {"1e3", 1000.0L}, {"1.5E-2", 0.015L}, {"+4", 4.0L},        {"0", 0.0L},  {"1e-6000", 0.0L},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StrToFloat(c.s), c.expected) << c.s;
+    const char* bad[] = {"",   "abc", "1,5", "1.5x", "inf", "nan",     "0x1p3",
+                         "1e", "1e+", ".",   "-",    "1 5", "1e99999", "\t1"};
     for (const char* s : bad) {
         try {
             StrToFloat(s);
@@ -79,16 +98,35 @@ TEST(NumberText, StrToFloatUsesThePeriod) {
 }
 
 TEST(NumberText, FloatToStrHasTwelveDecimals) {
-    struct Case { Extended e; const char* expected; };
+    struct Case {
+        Extended e;
+        const char* expected;
+    };
     const Case cases[] = {
-        {1.5L, "1.500000000000"}, {-2.0L, "-2.000000000000"}, {0.0L, "0.000000000000"},
-        {-0.0L, "0.000000000000"}, {-1e-20L, "0.000000000000"}, {1.0L / 3, "0.333333333333"},
-        {2.0L / 3, "0.666666666667"}, {123456789.125L, "123456789.125000000000"},
-        {std::numeric_limits<Extended>::infinity(), "INF"}, {-std::numeric_limits<Extended>::infinity(), "-INF"},
+        {1.5L, "1.500000000000"},
+        {-2.0L, "-2.000000000000"},
+        {0.0L, "0.000000000000"},
+        {-0.0L, "0.000000000000"},
+        {-1e-20L, "0.000000000000"},
+        {1.0L / 3, "0.333333333333"},
+        {2.0L / 3, "0.666666666667"},
+        {123456789.125L, "123456789.125000000000"},
+        {5e-13L, "0.000000000001"},
+        {1e18L, "1000000000000000000.000000000000"},
+        {1e30L, "1000000000000000000000000000000.000000000000"},
+        {-123456789012345678.9L, "-123456789012345679.000000000000"},
+        {1234567.123456789012345L, "1234567.123456789010"},
+        {999999.9999999999999L, "1000000.000000000000"},
+        {9999999.99999999999999L, "10000000.000000000000"},
+        {123456.5L, "123456.500000000000"},
+        {std::numeric_limits<Extended>::infinity(), "INF"},
+        {-std::numeric_limits<Extended>::infinity(), "-INF"},
         {std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.e), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStr(c.e), c.expected);
     EXPECT_EQ(FloatToStr(std::numeric_limits<Extended>::max()).size(), 4933u + 13u);
+    EXPECT_EQ(FloatToStr(std::numeric_limits<Extended>::max()).substr(0, 19), "1189731495357231770");
 }
 
 TEST(NumberText, IndependentOfTheProcessLocale) {
@@ -105,10 +143,21 @@ TEST(NumberText, IndependentOfTheProcessLocale) {
 
 TEST(MathRoutines, RoundTiesToEvenTruncTowardZero) {
     // Expected values from Free Pascal (Round, Trunc).
-    struct Case { Extended e; LongInt round, trunc; };
+    struct Case {
+        Extended e;
+        LongInt round, trunc;
+    };
     const Case cases[] = {
-        {2.5L, 2, 2}, {3.5L, 4, 3}, {-2.5L, -2, -2}, {-0.5L, 0, 0}, {0.5L, 0, 0}, {1.5L, 2, 1},
-        {-2.7L, -3, -2}, {2.7L, 3, 2}, {2.4999L, 2, 2}, {2147483647.4L, 2147483647, 2147483647},
+        {2.5L, 2, 2},
+        {3.5L, 4, 3},
+        {-2.5L, -2, -2},
+        {-0.5L, 0, 0},
+        {0.5L, 0, 0},
+        {1.5L, 2, 1},
+        {-2.7L, -3, -2},
+        {2.7L, 3, 2},
+        {2.4999L, 2, 2},
+        {2147483647.4L, 2147483647, 2147483647},
         {-2147483648.0L, INT32_MIN, INT32_MIN},
     };
     for (const Case& c : cases) {

@@ -29,34 +29,34 @@ std::string errorOf(const std::function<void()>& f) {
 // Token kinds, texts and lines agree with Free Pascal's TParser on the same text, except
 // SourcePos, which here is the offset of the token's start.
 TEST(Parser, TokensOfAFormText) {
-    const std::string text =
-        "object Form1: TForm1\n"
-        "  Left = -12\r\n"
-        "  Caption = 'It''s' + #65#66'x'\n"
-        "  Scale = 1.5e3\n"
-        "  Hex = $1F\n"
-        "  Data = {\n"
-        "    0A0b FF\n"
-        "  }\n"
-        "  Items.Strings = (\n"
-        "    'a')\n"
-        "  F = 5-3\n"
-        "end";
+    const std::string text = "object Form1: TForm1\n"
+                             "  Left = -12\r\n"
+                             "  Caption = 'It''s' + #65#66'x'\n"
+                             "  Scale = 1.5e3\n"
+                             "  Hex = $1F\n"
+                             "  Data = {\n"
+                             "    0A0b FF\n"
+                             "  }\n"
+                             "  Items.Strings = (\n"
+                             "    'a')\n"
+                             "  F = 5-3\n"
+                             "end";
     TMemoryStream m = streamOf(text);
     TParser p(m);
-    struct Tok { char kind; const char* text; LongInt line; };
+    struct Tok {
+        char kind;
+        const char* text;
+        LongInt line;
+    };
     const Tok expected[] = {
-        {toSymbol, "object", 1}, {toSymbol, "Form1", 1}, {':', ":", 1},  {toSymbol, "TForm1", 1},
-        {toSymbol, "Left", 2},   {'=', "=", 2},          {toInteger, "-12", 2},
-        {toSymbol, "Caption", 3}, {'=', "=", 3},         {toString, "It's", 3}, {'+', "+", 3}, {toString, "ABx", 3},
-        {toSymbol, "Scale", 4},  {'=', "=", 4},          {toFloat, "1.5e3", 4},
-        {toSymbol, "Hex", 5},    {'=', "=", 5},          {toInteger, "$1F", 5},
-        {toSymbol, "Data", 6},   {'=', "=", 6},          {'{', "{", 6},
-        {'}', "}", 8},
-        {toSymbol, "Items", 9},  {'=', "=", 9},          {'(', "(", 9},
-        {toString, "a", 10},     {')', ")", 10},
-        {toSymbol, "F", 11},     {'=', "=", 11},         {toInteger, "5", 11}, {toInteger, "-3", 11},
-        {toSymbol, "end", 12},
+        {toSymbol, "object", 1}, {toSymbol, "Form1", 1}, {':', ":", 1},          {toSymbol, "TForm1", 1},
+        {toSymbol, "Left", 2},   {'=', "=", 2},          {toInteger, "-12", 2},  {toSymbol, "Caption", 3},
+        {'=', "=", 3},           {toString, "It's", 3},  {'+', "+", 3},          {toString, "ABx", 3},
+        {toSymbol, "Scale", 4},  {'=', "=", 4},          {toFloat, "1.5e3", 4},  {toSymbol, "Hex", 5},
+        {'=', "=", 5},           {toInteger, "$1F", 5},  {toSymbol, "Data", 6},  {'=', "=", 6},
+        {'{', "{", 6},           {'}', "}", 8},          {toSymbol, "Items", 9}, {'=', "=", 9},
+        {'(', "(", 9},           {toString, "a", 10},    {')', ")", 10},         {toSymbol, "F", 11},
+        {'=', "=", 11},          {toInteger, "5", 11},   {toInteger, "-3", 11},  {toSymbol, "end", 12},
     };
     for (const Tok& t : expected) {
         ASSERT_EQ(p.Token(), t.kind) << t.text;
@@ -112,11 +112,18 @@ TEST(Parser, CheckingAndErrors) {
     EXPECT_EQ(errorOf([&] { p.ErrorStr("boom"); }), "boom on line 1");
     EXPECT_EQ(errorOf([&] { p.Error(42); }), "Error 42 on line 1");
     p.NextToken();
-    EXPECT_EQ(errorOf([&] { p.CheckToken(toSymbol); p.CheckTokenSymbol("begin"); }), "begin expected on line 2");
+    EXPECT_EQ(errorOf([&] {
+                  p.CheckToken(toSymbol);
+                  p.CheckTokenSymbol("begin");
+              }),
+              "begin expected on line 2");
     p.NextToken();
     EXPECT_EQ(errorOf([&] { p.NextToken(); }), "Invalid string constant on line 2");
 
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     const Case bad[] = {
         {"#", "Invalid string constant on line 1"},
         {"#256", "Invalid string constant on line 1"},

@@ -16,7 +16,10 @@
 namespace tessaline::engine::stdlib {
 namespace {
 
-std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
+std::string tempPath(const char* name) {
+    // The process id keeps parallel runs of the suite apart.
+    return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
 
 std::string fileContents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -219,6 +222,18 @@ TEST(HandleStream, WorksOnACallersDescriptor) {
     close(fds[1]);
 }
 
+TEST(HandleStream, LoadingFromAPipeReadsToItsEnd) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    THandleStream(fds[1]).WriteBuffer("a\nb\n", 4);
+    close(fds[1]);
+    THandleStream in(fds[0]);
+    TMemoryStream m;
+    m.LoadFromStream(in);
+    EXPECT_EQ(m.Memory(), "a\nb\n");
+    close(fds[0]);
+}
+
 TEST(ResourceStream, NoResourcesOnThisSystem) {
     try {
         TResourceStream r(0, "LOGO", "RCDATA");
@@ -240,7 +255,8 @@ TEST(Bits, GrowsAndFindsOpenBits) {
     b.SetBit(99, false);
     EXPECT_EQ(b.Size(), 100);
     EXPECT_EQ(b.OpenBit(), 2);
-    for (LongInt i = 0; i < 70; ++i) b.SetBit(i, true);
+    for (LongInt i = 0; i < 70; ++i)
+        b.SetBit(i, true);
     EXPECT_EQ(b.OpenBit(), 70);
     EXPECT_TRUE(b.Bits(69));
     EXPECT_FALSE(b.Bits(70));
@@ -249,8 +265,9 @@ TEST(Bits, GrowsAndFindsOpenBits) {
     EXPECT_FALSE(b.Bits(66)); // bits beyond a shrink come back false
     EXPECT_TRUE(b.Bits(64));
     EXPECT_EQ(b.OpenBit(), 65);
-    const std::function<void()> bad[] = {[&] { b.Bits(128); }, [&] { b.Bits(-1); }, [&] { b.SetBit(-1, true); },
-                                         [&] { b.SetSize(-1); }, [&] { b.SetSize(TBits::kMaxBits + 1); }};
+    const std::function<void()> bad[] = {[&] { b.Bits(128); }, [&] { b.Bits(-1); },
+                                         [&] { b.SetBit(-1, true); }, [&] { b.SetSize(-1); },
+                                         [&] { b.SetSize(TBits::kMaxBits + 1); }};
     for (const auto& f : bad) {
         try {
             f();

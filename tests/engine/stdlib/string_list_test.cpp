@@ -1,6 +1,7 @@
 #include "engine/stdlib/string_list.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace {
 
 std::vector<std::string> items(const TStrings& s) {
     std::vector<std::string> r;
-    for (LongInt i = 0; i < s.Count(); ++i) r.push_back(s.Get(i));
+    for (LongInt i = 0; i < s.Count(); ++i)
+        r.push_back(s.Get(i));
     return r;
 }
 
@@ -62,10 +64,12 @@ TEST(StringList, IndexErrors) {
     EXPECT_EQ(items(l), (Items{"a", "b"}));
 }
 
+// Orders, Find results and the dupAccept position agree with Free Pascal's TStringList.
 TEST(StringList, SortedInsertionFindAndDuplicates) {
     TStringList l;
     l.SetSorted(true);
-    for (const char* s : {"pear", "Apple", "fig", "banana", "apple"}) l.Add(s);
+    for (const char* s : {"pear", "Apple", "fig", "banana", "apple"})
+        l.Add(s);
     EXPECT_EQ(items(l), (Items{"Apple", "banana", "fig", "pear"})); // "apple" ignored
     LongInt index = -1;
     EXPECT_TRUE(l.Find("FIG", index));
@@ -165,10 +169,18 @@ TEST(StringList, NamesAndValues) {
 }
 
 TEST(StringList, TextSplitsOnEveryLineBreak) {
-    struct Case { const char* text; Items expected; };
+    struct Case {
+        const char* text;
+        Items expected;
+    };
     const Case cases[] = {
-        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}}, {"a\r\n", {"a"}}, {"", {}}, {"\r\n", {""}},
-        {"a\n\nb", {"a", "", "b"}}, {"a\n\r", {"a", ""}}, {" x \t", {" x \t"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n", {"a"}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\r", {"a", ""}},
+        {" x \t", {" x \t"}},
     };
     for (const Case& c : cases) {
         TStringList l;
@@ -187,7 +199,10 @@ TEST(StringList, TextSplitsOnEveryLineBreak) {
 
 // Expected values from Free Pascal's TStringList.CommaText.
 TEST(StringList, CommaTextReading) {
-    struct Case { const char* text; Items expected; };
+    struct Case {
+        const char* text;
+        Items expected;
+    };
     const Case cases[] = {
         {" a , \"b c\",,\"d\"\"e\" ,f\"g h\",  \"unterm", {"a", "b c", "", "d\"e", "f\"g", "h\"", "unterm"}},
         {"a,", {"a", ""}},
@@ -206,7 +221,10 @@ TEST(StringList, CommaTextReading) {
 }
 
 TEST(StringList, CommaTextWritingAndRoundTrip) {
-    struct Case { Items items; const char* expected; };
+    struct Case {
+        Items items;
+        const char* expected;
+    };
     const Case cases[] = {
         {{"x y", "", "a,b", "q\"r", "plain", "\ttab"}, "\"x y\",,\"a,b\",\"q\"\"r\",plain,\"\ttab\""},
         {{""}, "\"\""},
@@ -215,7 +233,8 @@ TEST(StringList, CommaTextWritingAndRoundTrip) {
     };
     for (const Case& c : cases) {
         TStringList l;
-        for (const std::string& s : c.items) l.Add(s);
+        for (const std::string& s : c.items)
+            l.Add(s);
         EXPECT_EQ(l.CommaText(), c.expected);
         TStringList back;
         back.SetCommaText(l.CommaText());
@@ -262,7 +281,7 @@ TEST(StringList, StreamsAndFiles) {
     r.LoadFromStream(m);
     EXPECT_EQ(items(r), (Items{"one", "two"}));
 
-    const std::string path = ::testing::TempDir() + "stdlib_strings.txt";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_stdlib_strings.txt";
     l.SaveToFile(path);
     TStringList f;
     f.LoadFromFile(path);

@@ -8,14 +8,19 @@ namespace tessaline::engine::stdlib {
 namespace {
 
 TEST(StringRoutines, CopyClampsLikeObjectPascal) {
-    struct Case { const char* s; LongInt from, count; const char* expected; };
+    struct Case {
+        const char* s;
+        LongInt from, count;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"abcdef", 2, 3, "bcd"},  {"abcdef", 1, 100, "abcdef"}, {"abcdef", 0, 2, "ab"},
-        {"abcdef", -5, 2, "ab"},  {"abcdef", 6, 1, "f"},        {"abcdef", 7, 1, ""},
-        {"abcdef", 3, 0, ""},     {"abcdef", 3, -1, ""},        {"", 1, 1, ""},
+        {"abcdef", 2, 3, "bcd"},      {"abcdef", 1, 100, "abcdef"}, {"abcdef", 0, 2, "ab"},
+        {"abcdef", -5, 2, "ab"},      {"abcdef", 6, 1, "f"},        {"abcdef", 7, 1, ""},
+        {"abcdef", 3, 0, ""},         {"abcdef", 3, -1, ""},        {"", 1, 1, ""},
         {"abc", 2, 2147483647, "bc"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Copy(c.s, c.from, c.count), c.expected) << c.s << " " << c.from << " " << c.count;
+    for (const Case& c : cases)
+        EXPECT_EQ(Copy(c.s, c.from, c.count), c.expected) << c.s << " " << c.from << " " << c.count;
 }
 
 TEST(StringRoutines, PosIsOneBasedOrZero) {
@@ -27,9 +32,13 @@ TEST(StringRoutines, PosIsOneBasedOrZero) {
 }
 
 TEST(StringRoutines, DeleteAndInsert) {
-    struct DelCase { const char* s; LongInt from, count; const char* expected; };
+    struct DelCase {
+        const char* s;
+        LongInt from, count;
+        const char* expected;
+    };
     const DelCase dels[] = {
-        {"abcdef", 2, 2, "adef"}, {"abcdef", 5, 10, "abcd"}, {"abcdef", 0, 2, "abcdef"},
+        {"abcdef", 2, 2, "adef"},   {"abcdef", 5, 10, "abcd"},  {"abcdef", 0, 2, "abcdef"},
         {"abcdef", 7, 1, "abcdef"}, {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, -3, "abcdef"},
     };
     for (const DelCase& c : dels) {
@@ -37,9 +46,14 @@ TEST(StringRoutines, DeleteAndInsert) {
         Delete(s, c.from, c.count);
         EXPECT_EQ(s, c.expected) << c.from << " " << c.count;
     }
-    struct InsCase { const char* sub; const char* s; LongInt pos; const char* expected; };
+    struct InsCase {
+        const char* sub;
+        const char* s;
+        LongInt pos;
+        const char* expected;
+    };
     const InsCase ins[] = {
-        {"XY", "abc", 2, "aXYbc"}, {"XY", "abc", 1, "XYabc"}, {"XY", "abc", 0, "XYabc"},
+        {"XY", "abc", 2, "aXYbc"},  {"XY", "abc", 1, "XYabc"}, {"XY", "abc", 0, "XYabc"},
         {"XY", "abc", -4, "XYabc"}, {"XY", "abc", 4, "abcXY"}, {"XY", "abc", 99, "abcXY"},
         {"", "abc", 2, "abc"},
     };
@@ -74,25 +88,37 @@ TEST(StringRoutines, StrGetAndStrSetRangeIsOneToLength) {
 
 TEST(StringRoutines, AsciiCaseLeavesAccentedLettersAnsiCaseConvertsThem) {
     // "crème brûlée" in UTF-8, and the same text in Latin-1.
-    const std::string utf8 = "cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e";
-    const std::string latin1 = "cr\xE8me br\xFBl\xE9" "e";
-    EXPECT_EQ(Uppercase(utf8), "CR\xC3\xA8ME BR\xC3\xBBL\xC3\xA9" "E");
-    EXPECT_EQ(AnsiUppercase(utf8), "CR\xC3\x88ME BR\xC3\x9BL\xC3\x89" "E");
-    EXPECT_EQ(Uppercase(latin1), "CR\xE8ME BR\xFBL\xE9" "E");
-    EXPECT_EQ(AnsiUppercase(latin1), "CR\xC8ME BR\xDBL\xC9" "E");
+    const std::string utf8 = "cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                             "e";
+    const std::string latin1 = "cr\xE8me br\xFBl\xE9"
+                               "e";
+    EXPECT_EQ(Uppercase(utf8), "CR\xC3\xA8ME BR\xC3\xBBL\xC3\xA9"
+                               "E");
+    EXPECT_EQ(AnsiUppercase(utf8), "CR\xC3\x88ME BR\xC3\x9BL\xC3\x89"
+                                   "E");
+    EXPECT_EQ(Uppercase(latin1), "CR\xE8ME BR\xFBL\xE9"
+                                 "E");
+    EXPECT_EQ(AnsiUppercase(latin1), "CR\xC8ME BR\xDBL\xC9"
+                                     "E");
     EXPECT_EQ(AnsiLowercase("CR\xC3\x88ME"), "cr\xC3\xA8me");
     EXPECT_EQ(AnsiLowercase("CR\xC8ME"), "cr\xE8me");
     EXPECT_EQ(Lowercase("CR\xC8ME"), "cr\xC8me");
 }
 
 TEST(StringRoutines, AnsiCaseTable) {
-    struct Case { const char* lower; const char* upper; };
+    struct Case {
+        const char* lower;
+        const char* upper;
+    };
     const Case pairs[] = {
-        {"\xC3\xBF", "\xC5\xB8"},             // y diaeresis, U+00FF <-> U+0178
-        {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\x93" "D\xC5\xB9"}, // Polish "łódź"
-        {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"},   // Greek alpha beta gamma
-        {"\xD0\xB6\xD1\x91", "\xD0\x96\xD0\x81"},                   // Cyrillic zhe, yo
-        {"\xE1\xBB\x87", "\xE1\xBB\x86"},                           // Vietnamese e with dot and circumflex
+        {"\xC3\xBF", "\xC5\xB8"}, // y diaeresis, U+00FF <-> U+0178
+        {"\xC5\x82\xC3\xB3"
+         "d\xC5\xBA",
+         "\xC5\x81\xC3\x93"
+         "D\xC5\xB9"},                                            // Polish "łódź"
+        {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"}, // Greek alpha beta gamma
+        {"\xD0\xB6\xD1\x91", "\xD0\x96\xD0\x81"},                 // Cyrillic zhe, yo
+        {"\xE1\xBB\x87", "\xE1\xBB\x86"},                         // Vietnamese e with dot and circumflex
     };
     for (const Case& c : pairs) {
         EXPECT_EQ(AnsiUppercase(c.lower), c.upper);
@@ -103,12 +129,21 @@ TEST(StringRoutines, AnsiCaseTable) {
     EXPECT_EQ(AnsiLowercase("I"), "i");
     EXPECT_EQ(AnsiUppercase("\xCF\x82"), "\xCE\xA3");
     EXPECT_EQ(AnsiLowercase("\xCE\xA3"), "\xCF\x83");
-    EXPECT_EQ(AnsiUppercase("stra\xC3\x9F" "e"), "STRA\xC3\x9F" "E");
+    EXPECT_EQ(AnsiUppercase("stra\xC3\x9F"
+                            "e"),
+              "STRA\xC3\x9F"
+              "E");
     // Invalid UTF-8 (a lone continuation byte, an overlong form, a surrogate) is Latin-1;
     // y diaeresis stays because its capital is not a Latin-1 character.
     EXPECT_EQ(AnsiUppercase("a\x80\xE9"), "A\x80\xC9");
-    EXPECT_EQ(AnsiUppercase("\xC0\xA1" "a"), "\xC0\xA1" "A");
-    EXPECT_EQ(AnsiUppercase("\xED\xA0\x80" "a"), "\xCD\xA0\x80" "A");
+    EXPECT_EQ(AnsiUppercase("\xC0\xA1"
+                            "a"),
+              "\xC0\xA1"
+              "A");
+    EXPECT_EQ(AnsiUppercase("\xED\xA0\x80"
+                            "a"),
+              "\xCD\xA0\x80"
+              "A");
     EXPECT_EQ(AnsiUppercase("\xFF"), "\xFF");
     EXPECT_EQ(AnsiUppercase(std::string("a\0b", 3)), std::string("A\0B", 3));
 }

@@ -322,6 +322,30 @@ TEST(Exec, ExportedVariablesCleanupAndResources) {
     EXPECT_EQ(exec.Status(), TPSStatus::isNotLoaded);
 }
 
+TEST(Exec, PointerVariablesBoundToHostDataAcrossRuns) {
+    Program p;
+    uint32_t str = p.type(BaseType::String);
+    uint32_t ptr = p.type(BaseType::Pointer);
+    uint32_t reader = p.global(ptr, "READERNAME");
+    uint32_t copy = p.global(str, "COPY");
+    CodeBuilder c;
+    c.assign(var(copy), var(reader));
+    c.assign(var(reader), test::str(str, "written"));
+    c.ret();
+    p.main(c.take());
+    TPSExec exec;
+    ASSERT_TRUE(exec.LoadContainer(p.bytes()));
+    std::string hostName = "Reader 0";
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(exec.BindPointerVariable(exec.GetVar("ReaderName"), reinterpret_cast<uint8_t*>(&hostName),
+                                             exec.BaseTypeRecord(BaseType::String)));
+        ASSERT_TRUE(exec.RunMain());
+    }
+    EXPECT_EQ(hostName, "written");
+    EXPECT_EQ(as<std::string>(exec.GetVar2("COPY").data), "written");
+    EXPECT_FALSE(exec.BindPointerVariable(copy, nullptr, exec.BaseTypeRecord(BaseType::String)));
+}
+
 TEST(Exec, AttributeHandlersMayRefuseTheLoad) {
     Program p;
     p.type(BaseType::S32);
@@ -336,6 +360,138 @@ TEST(Exec, AttributeHandlersMayRefuseTheLoad) {
     EXPECT_TRUE(exec.LoadContainer(bytes));
     EXPECT_FALSE(exec.LoadContainer(bytes));
     EXPECT_EQ(seen, 2);
+}
+
+} // namespace
+
+#include <map>
+
+#include "engine/vm/named_values.h"
+
+namespace {
+
+TEST(NamedValues, ScriptReadsAndWritesHostValuesThroughTheCallbacks) {
+    Program p;
+    uint32_t st = p.type(BaseType::String);
+    uint32_t v = p.type(BaseType::Variant);
+    uint32_t i32 = p.type(BaseType::S32);
+    uint32_t got = p.global(v, "GOT");
+    uint32_t get = p.import("!NOTIFICATIONVARIANTGET", "10");
+    uint32_t set = p.import("!NOTIFICATIONVARIANTSET", "000");
+    CodeBuilder c;
+    c.pushCopy(s32(i32, 5)); // V (converted to the variant by the routine)
+    c.pushCopy(str(st, "count"));
+    c.call(set);
+    c.pop();
+    c.pop();
+    c.pushCopy(str(st, "count"));
+    c.pushType(v);
+    c.call(get);
+    c.assign(var(got), local(1));
+    c.ret();
+    p.main(c.take());
+
+    TPSExec exec;
+    RegisterNamedValueRoutines(exec);
+    std::map<std::string, PSVariant> values;
+    exec.OnSetNVariant = [&](TPSExec&, std::string_view name, const PSVariant& value) {
+        values[std::string(name)] = value;
+    };
+    exec.OnGetNVariant = [&](TPSExec&, std::string_view name) {
+        PSVariant r = values[std::string(name)];
+        variantCalc(r, 2, PSVariant::integer(varInteger, 10));
+        return r;
+    };
+    ASSERT_TRUE(runContainer(exec, p.bytes()).ok);
+    EXPECT_EQ(as<PSVariant>(exec.GetVar2("GOT").data).toInt64(), 50);
+
+    TPSExec bare;
+    RegisterNamedValueRoutines(bare);
+    EXPECT_EQ(runContainer(bare, p.bytes()).text(), "Exception: Unable to write variant");
+}
+
+} // namespace
+
+namespace {
+
+int liveObjects = 0;
+
+struct Foo : ScriptObject {
+    Foo() { ++liveObjects; }
+    ~Foo() override { --liveObjects; }
+    bool isClass(std::string_view name) const override { return name == "TFOO" || name == "TOBJECT"; }
+};
+
+bool createFoo(TPSExec& e, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    ObjectCell* c = e.CreateObject(std::make_unique<Foo>());
+    ValueRef r = s.GetItem(-1);
+    copyValue(r.type, r.data, reinterpret_cast<uint8_t*>(&c));
+    return true;
+}
+
+bool freeObject(TPSExec& e, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    e.FreeObject(as<ObjectCell*>(s.GetItem(-1).data));
+    return true;
+}
+
+TEST(Objects, FreedObjectsAreDeadNotDanglingAndLeftoversGoWithClear) {
+    Program p;
+    uint32_t boolean = p.type(BaseType::U8, "BOOLEAN");
+    uint32_t u32 = p.type(BaseType::U32);
+    ContainerType foo;
+    foo.code = BaseType::Class;
+    foo.className = "TFOO";
+    p.container().types.push_back(foo);
+    uint32_t fooType = static_cast<uint32_t>(p.container().types.size() - 1);
+    uint32_t o = p.global(fooType), copy = p.global(fooType), kept = p.global(fooType);
+    uint32_t isFoo = p.global(boolean, "ISFOO");
+    uint32_t create = p.import("CREATE", "1");
+    uint32_t freeNo = p.import("FREE", "00");
+    auto isCheck = [&](CodeBuilder& c, uint32_t v) {
+        c.compare(CompareOp::Is, var(isFoo), var(v), Operand::constant(u32, raw<uint32_t>(fooType)));
+    };
+    CodeBuilder c;
+    c.pushType(fooType);
+    c.call(create);
+    c.assign(var(o), local(0));
+    c.pop();
+    c.pushType(fooType);
+    c.call(create);
+    c.assign(var(kept), local(0)); // never freed
+    c.pop();
+    c.assign(var(copy), var(o));
+    isCheck(c, copy);
+    c.pushCopy(var(o));
+    c.call(freeNo); // o.Free
+    c.pop();
+    isCheck(c, copy); // the copy names a dead object: error 21, not a crash
+    c.ret();
+    p.main(c.take());
+    {
+        TPSExec exec;
+        exec.RegisterFunction("CREATE", createFoo, nullptr, 0);
+        exec.RegisterFunction("FREE", freeObject, nullptr, 0);
+        RunResult r = runContainer(exec, p.bytes());
+        EXPECT_EQ(r.code, ExecError::erNullPointerException);
+        EXPECT_EQ(exec.Globals().GetInt(isFoo), 1);
+        EXPECT_EQ(liveObjects, 1);
+        exec.Clear();
+        EXPECT_EQ(liveObjects, 0);
+    }
+    // Free twice.
+    CodeBuilder twice;
+    twice.pushType(fooType);
+    twice.call(create);
+    twice.call(freeNo);
+    twice.call(freeNo);
+    twice.ret();
+    Program q = p;
+    q.main(twice.take());
+    TPSExec exec;
+    exec.RegisterFunction("CREATE", createFoo, nullptr, 0);
+    exec.RegisterFunction("FREE", freeObject, nullptr, 0);
+    EXPECT_EQ(runContainer(exec, q.bytes()).code, ExecError::erNullPointerException);
+    EXPECT_EQ(liveObjects, 0);
 }
 
 } // namespace

@@ -137,6 +137,19 @@ TEST(Arrays, RecordWithManagedFieldsIsReleasedInsideArrays) {
     SUCCEED();
 }
 
+TEST(StackAccess, BuffersAreByteBlocksAndElementArraysAreNot) {
+    TPSTypeRec var(BaseType::Variant);
+    TPSTypeRec_Array buffer(&var); // TBuffer is declared as an array of variants
+    TPSStack s;
+    s.push(&buffer);
+    EXPECT_EQ(s.GetBuffer(-1), "");
+    s.SetBuffer(-1, std::string("\x00\x01\xff", 3));
+    EXPECT_EQ(s.GetBuffer(-1), std::string("\x00\x01\xff", 3));
+    StackItem* elements = s.push(&buffer);
+    setArrayLength(as<ArrayBlock*>(elements->data()), &var, 2);
+    EXPECT_THROW(s.GetBuffer(-1), VmError);
+}
+
 TEST(StackAccess, HostRoutinesReadAndWriteThroughVarPointers) {
     TPSTypeRec i32(BaseType::S32), str(BaseType::String), ptr(BaseType::Pointer), dbl(BaseType::Double);
     TPSStack s;
