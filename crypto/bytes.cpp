@@ -4,7 +4,7 @@ namespace tessaline::crypto {
 
 Bytes fitLength(ByteView v, size_t n) {
     Bytes out(n, 0);
-    std::memcpy(out.data(), v.data(), v.size() < n ? v.size() : n);
+    if (!v.empty() && n) std::memcpy(out.data(), v.data(), v.size() < n ? v.size() : n);
     return out;
 }
 

@@ -20,7 +20,7 @@ enum class Direction { Encrypt, Decrypt };
 template <size_t N>
 std::array<uint8_t, N> fitted(ByteView v) {
     std::array<uint8_t, N> out{};
-    std::memcpy(out.data(), v.data(), v.size() < N ? v.size() : N);
+    if (!v.empty()) std::memcpy(out.data(), v.data(), v.size() < N ? v.size() : N);
     return out;
 }
 

@@ -65,6 +65,7 @@ struct BlockBuffer {
 
     template <class Compress>
     void update(ByteView data, Compress&& compress) {
+        if (data.empty()) return;
         const uint8_t* p = data.data();
         size_t n = data.size();
         size_t pending = length % B;

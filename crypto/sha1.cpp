@@ -3,10 +3,13 @@
 #include <bit>
 #include <cstring>
 
-namespace tessaline::crypto {
-namespace {
+#include "crypto/cpu_features.h"
+#include "crypto/sha1_backend.h"
 
-void compress(uint32_t* h, const uint8_t* p, size_t blocks) {
+namespace tessaline::crypto {
+namespace sha1_detail {
+
+void compressPortable(uint32_t* h, const uint8_t* p, size_t blocks) {
     uint32_t w[80];
     for (; blocks--; p += 64) {
         for (int i = 0; i < 16; ++i) w[i] = loadBe32(p + 4 * i);
@@ -31,6 +34,15 @@ void compress(uint32_t* h, const uint8_t* p, size_t blocks) {
     explicit_bzero(w, sizeof w);
 }
 
+} // namespace sha1_detail
+
+namespace {
+void compress(uint32_t* state, const uint8_t* p, size_t n) {
+    if (cpu::hasShaNi())
+        sha1_detail::compressNi(state, p, n);
+    else
+        sha1_detail::compressPortable(state, p, n);
+}
 } // namespace
 
 void TSHA1::Reset() {

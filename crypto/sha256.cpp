@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "crypto/cpu_features.h"
 #include "crypto/sha256_backend.h"
 
 namespace tessaline::crypto {
@@ -43,7 +44,7 @@ void compressPortable(uint32_t* h, const uint8_t* p, size_t blocks) {
 
 namespace {
 void compress(uint32_t* state, const uint8_t* p, size_t n) {
-    if (sha256_detail::hasShaInstructions())
+    if (cpu::hasShaNi())
         sha256_detail::compressNi(state, p, n);
     else
         sha256_detail::compressPortable(state, p, n);

@@ -7,7 +7,6 @@ namespace tessaline::crypto::sha256_detail {
 
 extern const uint32_t kRoundConstants[64];
 void compressPortable(uint32_t* state, const uint8_t* data, size_t blocks);
-bool hasShaInstructions();
 void compressNi(uint32_t* state, const uint8_t* data, size_t blocks);
 
 } // namespace tessaline::crypto::sha256_detail

@@ -1,7 +1,6 @@
 // SHA-256 compression with the x86 SHA extensions. The instructions keep the eight
 // working variables as two vectors ABEF and CDGH and do two rounds per SHA256RNDS2;
 // the message schedule advances four words at a time with SHA256MSG1/MSG2.
-#include "crypto/cpu_features.h"
 #include "crypto/sha256_backend.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -9,7 +8,6 @@
 
 namespace tessaline::crypto::sha256_detail {
 
-bool hasShaInstructions() { return cpu::hasShaNi(); }
 
 __attribute__((target("sha,sse4.1"))) void compressNi(uint32_t* state, const uint8_t* data, size_t blocks) {
     // Byte order within each 32-bit lane: the message words are big-endian.
@@ -54,7 +52,6 @@ __attribute__((target("sha,sse4.1"))) void compressNi(uint32_t* state, const uin
 #else
 
 namespace tessaline::crypto::sha256_detail {
-bool hasShaInstructions() { return false; }
 void compressNi(uint32_t* state, const uint8_t* data, size_t blocks) { compressPortable(state, data, blocks); }
 } // namespace tessaline::crypto::sha256_detail
 

@@ -125,7 +125,7 @@ RsaFixture& rsa() {
 struct Result {
     double ours = 0, openssl = 0; // bytes per second, or seconds per operation for RSA
 };
-std::map<std::string, Result> results;
+std::map<std::pair<std::string, size_t>, Result> results; // (primitive, size; 0 = per operation)
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -137,12 +137,13 @@ public:
             for (const char* suffix : {"_median", "/repeats:5", "/iterations:3"})
                 if (auto p = name.find(suffix); p != std::string::npos) name.erase(p);
             const bool isOurs = name.find("/ours") != std::string::npos;
-            const std::string key = name.substr(0, name.find(isOurs ? "/ours" : "/openssl")) +
-                                    name.substr(name.find(isOurs ? "/ours" : "/openssl") + (isOurs ? 5 : 8));
+            const std::string primitive = name.substr(0, name.find(isOurs ? "/ours" : "/openssl"));
+            const std::string size = name.substr(name.rfind('/') + 1);
+            const auto key = std::make_pair(primitive, size == "op" ? size_t{0} : size_t(std::stoul(size)));
             auto it = run.counters.find("bytes_per_second");
             const double v = it != run.counters.end()
                                  ? double(it->second)
-                                 : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                                 : run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             (isOurs ? results[key].ours : results[key].openssl) = v;
         }
     }
@@ -233,15 +234,14 @@ int main(int argc, char** argv) {
 
     std::printf("\n%-28s %10s %14s %14s %8s\n", "primitive", "size", "ours", "OpenSSL", "ratio");
     for (auto [key, r] : results) {
-        const auto slash = key.rfind('/');
-        const std::string prim = key.substr(0, slash), size = key.substr(slash + 1);
-        if (size == "op") {
+        const auto& [prim, size] = key;
+        if (size == 0) {
             // Time per operation in seconds; the CRT row reuses our (only) private operation.
-            if (r.ours == 0 && prim == "RSA-2048-private-crt") r.ours = results["RSA-2048-private/op"].ours;
+            if (r.ours == 0 && prim == "RSA-2048-private-crt") r.ours = results[{"RSA-2048-private", 0}].ours;
             std::printf("%-28s %10s %11.2f ms %11.2f ms %7.2fx time\n", prim.c_str(), "", r.ours * 1e3, r.openssl * 1e3,
                         r.openssl > 0 ? r.ours / r.openssl : 0.0);
         } else {
-            std::printf("%-28s %10s %9.1f MB/s %9.1f MB/s %7.2fx\n", prim.c_str(), size.c_str(), r.ours / 1e6,
+            std::printf("%-28s %10zu %9.1f MB/s %9.1f MB/s %7.2fx\n", prim.c_str(), size, r.ours / 1e6,
                         r.openssl / 1e6, r.openssl > 0 ? r.ours / r.openssl : 0.0);
         }
     }

@@ -50,6 +50,7 @@ struct Expr {
         TypeRef,    // cv.i is the type number of refType
         StrIndex,   // a is the string, b the index (read: StrGet)
         Succ, Pred, // a
+        Property,   // a is the object, args the index values, item the property
     };
     Kind kind;
     TPSType* type = nullptr;
@@ -68,6 +69,7 @@ struct Expr {
     const TPSParametersDecl* decl = nullptr;
     std::vector<ExprPtr> args;
     TPSType* refType = nullptr;
+    TPSDelphiClassItem* item = nullptr;
     uint32_t height = 1;       // depth of the tree below, capped by the parser
 
     explicit Expr(Kind k) : kind(k) {}

@@ -45,8 +45,11 @@ std::string compilerHintText(int kind, std::string_view param) {
 }
 
 std::string TPSPascalCompilerMessage::FullText() const {
-    return "[" + KindName() + "] " + ModuleName + "(" + std::to_string(Row) + ":" + std::to_string(Col) +
-           "): " + ShortText();
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained operator+.
+    std::string s = "[";
+    s.append(KindName()).append("] ").append(ModuleName).append("(").append(std::to_string(Row));
+    s.append(":").append(std::to_string(Col)).append("): ").append(ShortText());
+    return s;
 }
 
 std::string TPSPascalCompilerError::ShortText() const { return compilerErrorText(static_cast<int>(Kind), Param); }

@@ -25,7 +25,7 @@ bool ScriptParser::writeOutput() {
         ContainerRoutine r;
         if (e->internal) {
             TPSInternalProcedure& p = *e->internal;
-            r.code = p.code.code();
+            r.code = p.code.take();  // the output is written once
             r.hasExport = true;
             r.exportName = p.upper();
             std::string d = p.decl.result ? std::to_string(typeNo(p.decl.result)) : "-1";
@@ -56,7 +56,10 @@ bool ScriptParser::writeOutput() {
     if (anyPointer) pointerType = typeNo(std(Std::Pointer));
     for (const auto& g : c_.globals_) {
         ContainerVariable v;
-        v.typeNo = g->saveAsPointer ? pointerType : typeNo(g->type);
+        // A pointer variable's own type is written too: the host binds data of that type
+        // and finds its type record by base type at run time.
+        uint32_t ownType = typeNo(g->type);
+        v.typeNo = g->saveAsPointer ? pointerType : ownType;
         v.exported = !g->exportName.empty();
         v.name = g->exportName;
         c.variables.push_back(std::move(v));
@@ -97,6 +100,7 @@ bool ScriptParser::writeOutput() {
         c.types.push_back(std::move(ct));
     }
     c_.output_ = writeContainer(c);
+    c = Container{};
 
     PositionInfoWriter w;
     std::vector<std::string> names;

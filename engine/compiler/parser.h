@@ -1,9 +1,12 @@
 #pragma once
 // The script parser and code generator of one compile (internal to the compiler).
-// Declarations live in declarations.cpp, the type grammar in type_parser.cpp, statements
-// in statements.cpp, expressions in expressions.cpp, constant folding in folding.cpp,
-// instruction emission in emit.cpp, and the output in output.cpp.
+// The script's shape is in parser.cpp, declarations in declarations.cpp, the type grammar
+// in type_parser.cpp, statements in statements.cpp, expressions in expressions.cpp (with
+// literals.cpp, designators.cpp, classes.cpp and the type rules in type_rules.cpp),
+// constant folding in folding.cpp, instruction emission in emit.cpp, and the output in
+// output.cpp.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +57,24 @@ struct LoopContext {
     std::vector<JumpRef> continues;
 };
 
+// BREAK, CONTINUE and EXIT that leave a TRY statement do not jump directly: they store a
+// code in the TRY's pending-jump variable and end the current part normally, so that the
+// VM runs the FINALLY parts and drops the exception frame; right after the TRY statement
+// the code is tested and the jump continues outward.
+enum class ExitKind : uint8_t { Break, Continue, Exit };
+struct TryExit {
+    int32_t code;
+    ExitKind kind;
+    size_t loop;  // index into loops_ (Break, Continue)
+};
+struct TryContext {
+    uint32_t pendingVar;
+    uint32_t depth;             // stack depth inside the TRY statement
+    size_t scopeLevel;          // scopes_.size() inside it
+    std::vector<JumpRef> partEnds;  // jumps to the end of the current part
+    std::vector<TryExit> exits;
+};
+
 struct PendingGoto {
     size_t label;
     JumpRef patch;
@@ -93,7 +114,7 @@ private:
     TokenKind tk() const { return tok_.CurrTokenId(); }
     void next() { tok_.Next(); }
     bool is(TokenKind k) const { return tok_.CurrTokenId() == k; }
-    DeclPos here() const { return {tok_.CurrTokenPos(), tok_.Row(), tok_.CurrTokenId() == TokenKind::EndOfText && failed_ ? 0 : tok_.Col()}; }
+    DeclPos here() const { return {tok_.CurrTokenPos(), tok_.Row(), tok_.Col()}; }
     bool err(CompilerError kind, std::string param = {});
     bool errAt(const DeclPos& p, CompilerError kind, std::string param = {});
     void warnAt(const DeclPos& p, CompilerWarning kind, std::string param);
@@ -143,6 +164,7 @@ private:
     bool parseGoto();
     bool parseBreakContinue(bool isBreak);
     bool placeLabel(size_t label);
+    bool emitExit(ExitKind kind, size_t loop);
     bool resolveGotos();
     bool emitCondJump(Expr& cond, bool jumpIfTrue, JumpRef& patch, const char* internalCode);
     int findLabel(const HashedName& n) const;
@@ -157,7 +179,8 @@ private:
     ExprPtr parseDesignator();
     ExprPtr parseIdentifierFactor();
     ExprPtr parseSelectors(ExprPtr e);
-    ExprPtr parseCallArgs(ExprPtr call, bool required);
+    // self: the object or type number that goes before the written arguments.
+    ExprPtr parseCallArgs(ExprPtr call, bool required, ExprPtr self = nullptr);
     ExprPtr parseLiteralRun();
     ExprPtr parseNumber();
     ExprPtr parseIntrinsic(TokenKind kind, std::string_view upperName);
@@ -169,6 +192,19 @@ private:
     ExprPtr lookupName(const std::string& upperName, const std::string& written, const DeclPos& pos);
     ExprPtr varExpr(uint32_t varNo, TPSType* type, const DeclPos& pos);
     bool convertSetCtor(Expr& e, TPSType* setType);
+    // Class members (classes.cpp).
+    ExprPtr parseMember(ExprPtr object, TPSClassType* cls, const std::string& upper, const std::string& written,
+                        const DeclPos& pos);
+    ExprPtr parseConstructor(TPSClassType* cls, const DeclPos& pos);
+    ExprPtr parseDefaultProperty(ExprPtr object, TPSClassType* cls);
+    int32_t memberImport(TPSDelphiClassItem* item, bool write);
+    const TPSParametersDecl& memberDecl(TPSDelphiClassItem* item, bool write);
+    ExprPtr propertyRead(Expr& prop);
+    ExprPtr parseInterfaceMethod(ExprPtr object, TPSInterfaceType* intf, const std::string& upper,
+                                 const std::string& written, const DeclPos& pos);
+    // Named host values: _T(Name), _T(Name, V) and globals of the notification variant type.
+    ExprPtr notificationGet(const std::string& name, const DeclPos& pos);
+    ExprPtr notificationSet(const std::string& name, ExprPtr value, const DeclPos& pos);
     bool convertForTarget(ExprPtr& e, TPSType* target);
 
     // Type rules.
@@ -230,12 +266,17 @@ private:
     uint32_t nextScopeId_ = 1;
     std::vector<WithEntry> withs_;
     std::vector<PendingGoto> gotos_;
+    std::vector<TryContext> tries_;
+    int32_t nextExitCode_ = 1;
     bool isUnit_ = false;
     bool inInterfacePart_ = false;
     uint32_t nesting_ = 0;          // parser recursion depth, capped
     TPSType* stdTypes_[static_cast<int>(Std::Count)] = {};
     TPSType* typeRef_ = nullptr;
     CompilerError foldError_ = CompilerError::MathError;
+    // Call declarations of class member imports: the object (or type number) first.
+    std::vector<std::unique_ptr<TPSParametersDecl>> memberDecls_;
+    std::map<std::pair<const void*, bool>, const TPSParametersDecl*> memberDeclCache_;
 };
 
 } // namespace tessaline::engine

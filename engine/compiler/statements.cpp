@@ -35,6 +35,7 @@ bool ScriptParser::compileBody(TPSInternalProcedure* proc, BlockKind kind) {
     scopes_.clear();
     withs_.clear();
     gotos_.clear();
+    tries_.clear();
     for (auto& l : proc->locals) {
         cb().pushType(typeNo(l->type));
         ++depth_;
@@ -151,8 +152,7 @@ bool ScriptParser::parseStatement() {
     case TokenKind::Goto: return parseGoto();
     case TokenKind::Exit:
         next();
-        cb().ret();
-        return !failed_;
+        return emitExit(ExitKind::Exit, 0);
     case TokenKind::Identifier: {
         HashedName hn = HashedName::fromUpper(tok_.GetToken());
         int label = findLabel(hn);
@@ -173,6 +173,30 @@ bool ScriptParser::parseStatement() {
 bool ScriptParser::parseAssignmentOrCall() {
     ExprPtr target = parseIdentifierFactor();
     if (!target) return false;
+    if (target->kind == Expr::Kind::Property && is(TokenKind::Assignment)) {
+        // obj.P := v calls the property's write side with (object, indexes, value).
+        next();
+        ExprPtr value = parseExpression();
+        if (!value) return false;
+        if (!target->item->canWrite) return errAt(target->pos, CompilerError::ReadOnlyProperty);
+        auto call = std::make_unique<Expr>(Expr::Kind::Call);
+        call->pos = target->pos;
+        call->procNo = memberImport(target->item, true);
+        call->decl = &memberDecl(target->item, true);
+        call->args.push_back(std::move(target->a));
+        for (auto& a : target->args) call->args.push_back(std::move(a));
+        call->args.push_back(std::move(value));
+        if (!checkCallArgs(*call)) return false;
+        return emitCall(*call, nullptr);
+    }
+    if (target->kind == Expr::Kind::Var && target->global && target->sel.empty() &&
+        resolveType(target->global->type)->baseType == BaseType::NotificationVariant && is(TokenKind::Assignment)) {
+        next();
+        ExprPtr value = parseExpression();
+        if (!value) return false;
+        ExprPtr call = notificationSet(target->global->name, std::move(value), target->pos);
+        return call && emitCall(*call, nullptr);
+    }
     if (is(TokenKind::Assignment)) {
         DeclPos pos = here();
         next();
@@ -452,47 +476,108 @@ bool ScriptParser::parseWith() {
     return !failed_;
 }
 
-bool ScriptParser::parseTry() {
-    next();
-    auto parts = cb().pushExHandler();
-    scopes_.push_back({ScopeKind::Try, nextScopeId_++});
-    struct ScopeGuard {
-        std::vector<Scope>& scopes;
-        ~ScopeGuard() { scopes.pop_back(); }
-    } guard{scopes_};
-    if (!parseBlock(BlockKind::Try)) return false;
-    cb().popExHandler(0);
-    if (is(TokenKind::Finally)) {
-        next();
-        cb().patch(parts[0], cb().pos());
-        if (!parseBlock(BlockKind::Handler)) return false;
-        cb().popExHandler(1);
-        if (is(TokenKind::Except)) {
-            next();
-            cb().patch(parts[1], cb().pos());
-            if (!parseBlock(BlockKind::Handler)) return false;
-            cb().popExHandler(2);
-        } else {
-            cb().patchUnused(parts[1]);
-        }
-        cb().patchUnused(parts[2]);
-    } else {
-        next();  // EXCEPT
-        cb().patchUnused(parts[0]);
-        cb().patch(parts[1], cb().pos());
-        if (!parseBlock(BlockKind::Handler)) return false;
-        cb().popExHandler(2);
-        if (is(TokenKind::Finally)) {
-            next();
-            cb().patch(parts[2], cb().pos());
-            if (!parseBlock(BlockKind::Handler)) return false;
-            cb().popExHandler(3);
-        } else {
-            cb().patchUnused(parts[2]);
+bool ScriptParser::emitExit(ExitKind kind, size_t loop) {
+    if (!tries_.empty()) {
+        TryContext& t = tries_.back();
+        bool leavesTry = kind == ExitKind::Exit || t.scopeLevel > loops_[loop].scopeLevel;
+        if (leavesTry) {
+            ConstValue code;
+            code.type = std(Std::LongInt);
+            code.i = nextExitCode_++;
+            cb().assign(Operand::var(t.pendingVar), constLoc(code).op);
+            t.partEnds.push_back(jumpOut(t.depth));
+            t.exits.push_back({static_cast<int32_t>(code.i), kind, loop});
+            return !failed_;
         }
     }
-    if (!expect(TokenKind::End, CompilerError::EndExpected)) return false;
+    if (kind == ExitKind::Exit) {
+        cb().ret();
+        return !failed_;
+    }
+    LoopContext& l = loops_[loop];
+    JumpRef j = jumpOut(l.depth);
+    (kind == ExitKind::Break ? l.breaks : l.continues).push_back(j);
+    return !failed_;
+}
+
+bool ScriptParser::parseTry() {
+    next();
+    uint32_t outerDepth = depth_;
+    bool outermost = tries_.empty();
+    uint32_t pending;
+    if (outermost) {
+        pending = pushTemp(std(Std::LongInt)).op.a;  // a new item is 0
+    } else {
+        pending = tries_.back().pendingVar;
+        ConstValue zero;
+        zero.type = std(Std::LongInt);
+        cb().assign(Operand::var(pending), constLoc(zero).op);  // no stale code from an interrupted exit
+    }
+    auto parts = cb().pushExHandler();
+    scopes_.push_back({ScopeKind::Try, nextScopeId_++});
+    tries_.push_back({pending, depth_, scopes_.size(), {}, {}});
+    auto endPart = [&](uint8_t sub) {
+        for (auto& j : tries_.back().partEnds) cb().patch(j, cb().pos());
+        tries_.back().partEnds.clear();
+        cb().popExHandler(sub);
+    };
+    auto parsed = [&]() {
+        if (!parseBlock(BlockKind::Try)) return false;
+        endPart(0);
+        if (is(TokenKind::Finally)) {
+            next();
+            cb().patch(parts[0], cb().pos());
+            if (!parseBlock(BlockKind::Handler)) return false;
+            endPart(1);
+            if (is(TokenKind::Except)) {
+                next();
+                cb().patch(parts[1], cb().pos());
+                if (!parseBlock(BlockKind::Handler)) return false;
+                endPart(2);
+            } else {
+                cb().patchUnused(parts[1]);
+            }
+            cb().patchUnused(parts[2]);
+        } else {
+            next();  // EXCEPT
+            cb().patchUnused(parts[0]);
+            cb().patch(parts[1], cb().pos());
+            if (!parseBlock(BlockKind::Handler)) return false;
+            endPart(2);
+            if (is(TokenKind::Finally)) {
+                next();
+                cb().patch(parts[2], cb().pos());
+                if (!parseBlock(BlockKind::Handler)) return false;
+                endPart(3);
+            } else {
+                cb().patchUnused(parts[2]);
+            }
+        }
+        return expect(TokenKind::End, CompilerError::EndExpected);
+    }();
+    TryContext done = std::move(tries_.back());
+    tries_.pop_back();
+    scopes_.pop_back();
+    if (!parsed) return false;
     cb().patch(parts[3], cb().pos());
+    // Continue the jumps that left this TRY.
+    for (const TryExit& e : done.exits) {
+        uint32_t mark = depth_;
+        Loc b = pushTemp(std(Std::Boolean));
+        ConstValue code;
+        code.type = std(Std::LongInt);
+        code.i = e.code;
+        cb().compare(CompareOp::Equal, b.op, Operand::var(pending), constLoc(code).op);
+        cb().setFlag(b.op, true);
+        popTo(mark);
+        JumpRef skip = cb().flagGoto();
+        ConstValue zero;
+        zero.type = std(Std::LongInt);
+        cb().assign(Operand::var(pending), constLoc(zero).op);
+        if (!emitExit(e.kind, e.loop)) return false;
+        cb().patch(skip, cb().pos());
+    }
+    popTo(outerDepth);
     return !failed_;
 }
 
@@ -527,14 +612,7 @@ bool ScriptParser::parseBreakContinue(bool isBreak) {
     DeclPos pos = here();
     next();
     if (loops_.empty()) return errAt(pos, CompilerError::NotInLoop);
-    LoopContext& loop = loops_.back();
-    // Leaving a TRY part with a plain jump would skip its FINALLY part and leave its
-    // exception frame behind.
-    for (size_t i = loop.scopeLevel; i < scopes_.size(); ++i)
-        if (scopes_[i].kind == ScopeKind::Try) return errAt(pos, CompilerError::InvalidJump);
-    JumpRef j = jumpOut(loop.depth);
-    (isBreak ? loop.breaks : loop.continues).push_back(j);
-    return !failed_;
+    return emitExit(isBreak ? ExitKind::Break : ExitKind::Continue, loops_.size() - 1);
 }
 
 } // namespace tessaline::engine

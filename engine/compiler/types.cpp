@@ -23,8 +23,9 @@ TPSType* resolveType(TPSType* t) {
     for (int guard = 0; t && guard < 1000; ++guard) {
         if (t->baseType == BaseType::TypeAlias) {
             t = static_cast<TPSTypeLink*>(t)->target;
-        } else if (auto* u = dynamic_cast<TPSUndefinedClassType*>(t); u && u->resolved) {
-            t = u->resolved;
+        } else if (t->baseType == BaseType::TypeReference && dynamic_cast<TPSUndefinedClassType*>(t) &&
+                   static_cast<TPSUndefinedClassType*>(t)->resolved) {
+            t = static_cast<TPSUndefinedClassType*>(t)->resolved;
         } else {
             return t;
         }

@@ -1,6 +1,8 @@
 #include "script.h"
 
+#include "engine/builtins/builtins.h"
 #include "engine/compiler/dll_import.h"
+#include "engine/vm/named_values.h"
 
 namespace tessaline::engine {
 
@@ -76,7 +78,10 @@ bool TPSScript::Running() const {
 
 bool TPSScript::usesHandler(TPSPascalCompiler& c, const std::string& unit) {
     if (nameUpper(unit) == "SYSTEM") {
+        for (TPSPlugin* p : Plugins) p->CompileUses(*this);
+        for (TPSPlugin* p : Plugins) p->CompileImportBefore(*this);
         if (OnCompImport) OnCompImport(*this, c);
+        for (TPSPlugin* p : Plugins) p->CompileImportAfter(*this);
         if (OnCompile) OnCompile(*this);
         return true;
     }
@@ -92,7 +97,11 @@ bool TPSScript::Compile() {
     exec_->Clear();
     exec_->ClearError();
     exec_->ClearFunctionList();
+    // The routines every script may call, registered anew for each compile.
+    RegisterBuiltinRoutines(*exec_);
+    RegisterNamedValueRoutines(*exec_);
     if (OnExecImport) OnExecImport(*this, *exec_);
+    for (TPSPlugin* p : Plugins) p->ExecUses(*this);
 
     canAdd_ = true;
     comp_->Options = CompilerOptions;
@@ -146,7 +155,13 @@ void TPSScript::adjustMessages() {
 bool TPSScript::load() {
     std::string output;
     if (!comp_->GetOutput(output)) return false;
-    if (!exec_->LoadContainer(output)) return false;
+    if (!exec_->LoadContainer(output)) {
+        // A script that compiled but cannot be loaded (an import that cannot be bound)
+        // must not fail silently: the reason becomes a compiler message.
+        comp_->MakeError(CompilerError::CustomError,
+                         engine::ExecErrorText(static_cast<int>(exec_->ExceptionCode()), exec_->ExceptionString()));
+        return false;
+    }
     if (UseDebugInfo) {
         std::string debug;
         if (comp_->GetDebugOutput(debug)) exec_->LoadDebugData(debug);

@@ -15,6 +15,7 @@
 #include "engine/compiler/compiler.h"
 #include "engine/lexer/preprocessor.h"
 #include "engine/vm/debug_exec.h"
+#include "plugin.h"
 
 namespace tessaline::engine {
 
@@ -51,6 +52,8 @@ public:
     std::function<void(TPSScript&, TPSExec&)> OnExecImport;
     bool UseDebugInfo = true;
     std::string MainFileName;
+    // Import plug-ins (borrowed; they outlive the frame's use of them).
+    std::vector<TPSPlugin*> Plugins;
     bool UsePreProcessor = false;
     std::function<bool(TPSScript&, const std::string& originFileName, std::string& fileName, std::string& output)>
         OnNeedFile;

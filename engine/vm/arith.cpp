@@ -104,7 +104,7 @@ const TPSTypeRec_Class* classTypeFrom(const TPSExec& exec, ValueRef typeNo) {
 bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
     if (obj.type->baseType() != BaseType::Class) mismatch();
     const TPSTypeRec_Class* ct = classTypeFrom(exec, typeNo);
-    auto* o = as<ScriptObject*>(obj.data);
+    ScriptObject* o = liveObject(as<ObjectCell*>(obj.data));
     return o && o->isClass(ct->className());
 }
 
@@ -129,6 +129,8 @@ int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
     equalOnly = true;
     switch (lb) {
     case BaseType::Class:
+        if (rb != lb) mismatch();
+        return as<ObjectCell*>(l.data) == as<ObjectCell*>(r.data) ? 0 : 1;
     case BaseType::Interface:
         if (rb != lb) mismatch();
         return as<void*>(l.data) == as<void*>(r.data) ? 0 : 1;
@@ -207,7 +209,7 @@ void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
     }
     case BaseType::Class:
         if (op != static_cast<uint8_t>(CalcOp::As)) mismatch();
-        if (as<ScriptObject*>(dest.data) && !objectIs(exec, dest, src)) mismatch();
+        if (as<ObjectCell*>(dest.data) && !objectIs(exec, dest, src)) mismatch();
         return;
     default:
         mismatch();

@@ -373,7 +373,7 @@ void assignValue(ValueRef dest, ValueRef src) {
         return;
     case BaseType::Class:
         if (sb != BaseType::Class) mismatch();
-        as<void*>(dest.data) = as<void*>(src.data);
+        copyValue(dt, dest.data, src.data);
         return;
     case BaseType::Interface:
         if (sb == BaseType::Interface) {

@@ -37,6 +37,12 @@ void TPSExec::Clear() {
         resources_.pop_back();
         if (r.release) r.release(*this, r.p);
     }
+    while (!objects_.empty()) {
+        ObjectCell* c = objects_.back();
+        objects_.pop_back();
+        c->object.reset();
+        objectRelease(c);
+    }
     procs_.clear();
     types_.clear();
     mainProc_ = -1;
@@ -248,6 +254,24 @@ void TPSExec::AddAttributeType(std::string_view name, TPSAttributeHandler handle
     attributeTypes_.push_back({HashedName(name), std::move(handler)});
 }
 
+ObjectCell* TPSExec::CreateObject(std::unique_ptr<ScriptObject> object) {
+    auto* c = new ObjectCell;
+    c->object = std::move(object);
+    c->refs = 1;
+    objects_.push_back(c);
+    return c;
+}
+
+void TPSExec::FreeObject(ObjectCell* cell) {
+    if (!cell) return;
+    if (!cell->object) throwVm(ExecError::erNullPointerException);
+    auto it = std::find(objects_.begin(), objects_.end(), cell);
+    if (it != objects_.end()) objects_.erase(it);
+    std::unique_ptr<ScriptObject> dying = std::move(cell->object);
+    dying.reset();
+    objectRelease(cell);
+}
+
 void TPSExec::AddResource(const void* owner, void* p, ResourceRelease release) {
     resources_.push_back({owner, p, release});
 }
@@ -298,6 +322,19 @@ ValueRef TPSExec::GetGlobalVar(uint32_t index) const {
 ValueRef TPSExec::GetVar2(std::string_view name) const {
     uint32_t i = GetVar(name);
     return i == UINT32_MAX ? ValueRef{} : GetGlobalVar(i);
+}
+
+bool TPSExec::BindPointerVariable(uint32_t index, uint8_t* hostData, const TPSTypeRec* type) {
+    if (index >= globals_.Count() || !type) return false;
+    StackItem* it = globals_.item(index);
+    if (it->type->baseType() != BaseType::Pointer) return false;
+    PointerValue& p = as<PointerValue>(it->data());
+    heapRelease(p.heap);
+    arrayUnpin(p.pin);
+    p = PointerValue();
+    p.target = hostData;
+    p.type = type;
+    return true;
 }
 
 const TPSTypeRec* TPSExec::BaseTypeRecord(BaseType base) const {

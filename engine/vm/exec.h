@@ -66,6 +66,10 @@ public:
     uint32_t GetVar(std::string_view name) const;  // exported global; UINT32_MAX when none
     ValueRef GetGlobalVar(uint32_t index) const;
     ValueRef GetVar2(std::string_view name) const;  // data null when none
+    // Points a global pointer variable at host data of the given type. The VM never owns
+    // or frees host data: rebinding only drops what the VM itself owned before. False when
+    // the variable does not exist or is no pointer.
+    bool BindPointerVariable(uint32_t index, uint8_t* hostData, const TPSTypeRec* type);
     const TPSTypeRec* BaseTypeRecord(BaseType base) const;
     const TPSTypeRec* GetTypeNo(uint32_t n) const { return n < types_.size() ? types_[n].get() : nullptr; }
     TPSProcRec* GetProcNo(uint32_t n) const { return n < procs_.size() ? procs_[n].get() : nullptr; }
@@ -87,6 +91,13 @@ public:
     // An empty prefix offers every special import to the handler.
     void AddSpecialImport(std::string_view prefix, TPSSpecialImportHandler handler, void* tag);
     void AddAttributeType(std::string_view name, TPSAttributeHandler handler);
+
+    // ---- Objects of host classes, owned by the VM. CreateObject returns the cell that
+    // class values hold (store it with copyValue or objectAddRef); FreeObject destroys the
+    // object (a second Free, or any use afterwards, finds it dead: error 21). Objects the
+    // script never freed are destroyed by Clear.
+    ObjectCell* CreateObject(std::unique_ptr<ScriptObject> object);
+    void FreeObject(ObjectCell* cell);
 
     // ---- Resources host routines attach; released when the VM is cleared.
     using ResourceRelease = void (*)(TPSExec& exec, void* p);
@@ -219,6 +230,7 @@ private:
     std::vector<SpecialImport> specialImports_;
     std::vector<AttributeType> attributeTypes_;
     std::vector<Resource> resources_;
+    std::vector<ObjectCell*> objects_; // cells of live objects (each holds one reference)
 
     TPSStatus status_ = TPSStatus::isNotLoaded;
     int32_t mainProc_ = -1;

@@ -48,6 +48,7 @@ Layout simpleLayout(BaseType t) {
     case BaseType::ProcPtr:
         return {sizeof(ProcPtrValue), alignof(ProcPtrValue), false};
     case BaseType::Class:
+        return {sizeof(ObjectCell*), alignof(ObjectCell*), true};
     case BaseType::Interface:
         return {sizeof(void*), alignof(void*), false};
     case BaseType::ReturnAddress:

@@ -201,6 +201,20 @@ void heapRelease(HeapValue* h) {
     delete h;
 }
 
+void objectAddRef(ObjectCell* c) {
+    if (c) ++c->refs;
+}
+
+void objectRelease(ObjectCell* c) {
+    if (c && --c->refs == 0) delete c;
+}
+
+ScriptObject* liveObject(const ObjectCell* c) {
+    if (!c) return nullptr;
+    if (!c->object) throwVm(ExecError::erNullPointerException);
+    return c->object.get();
+}
+
 uint8_t* pointerTarget(const PointerValue& p) {
     if (!p.type) return nullptr;
     if (p.stack) {
@@ -261,6 +275,10 @@ void releaseValue(const TPSTypeRec* t, uint8_t* p) {
         arrayRelease(as<ArrayBlock*>(p));
         as<ArrayBlock*>(p) = nullptr;
         return;
+    case BaseType::Class:
+        objectRelease(as<ObjectCell*>(p));
+        as<ObjectCell*>(p) = nullptr;
+        return;
     case BaseType::Pointer: {
         PointerValue& v = as<PointerValue>(p);
         heapRelease(v.heap);
@@ -307,6 +325,13 @@ void copyValue(const TPSTypeRec* t, uint8_t* dst, const uint8_t* src) {
         arrayAddRef(b);
         arrayRelease(as<ArrayBlock*>(dst));
         as<ArrayBlock*>(dst) = b;
+        return;
+    }
+    case BaseType::Class: {
+        ObjectCell* c = as<ObjectCell*>(src);
+        objectAddRef(c);
+        objectRelease(as<ObjectCell*>(dst));
+        as<ObjectCell*>(dst) = c;
         return;
     }
     case BaseType::Pointer: {

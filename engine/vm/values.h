@@ -6,6 +6,7 @@
 // arrays as a pointer to a reference-counted ArrayBlock, pointers as PointerValue.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -91,13 +92,25 @@ struct ReturnAddress {
 };
 constexpr uint32_t kNoRoutine = UINT32_MAX;
 
-// Objects of host classes. Class values hold a (borrowed) pointer to one.
+// Objects of host classes.
 class ScriptObject {
 public:
     virtual ~ScriptObject() = default;
     // True when the object is an instance of the class with this upper-case name or of a descendant.
     virtual bool isClass(std::string_view upperClassName) const = 0;
 };
+
+// A class value is a reference to an ObjectCell (nullptr is nil). The VM owns the objects
+// (TPSExec::CreateObject/FreeObject); a freed object leaves its cell behind with no object,
+// so every class value that still names it sees a dead object instead of freed memory.
+struct ObjectCell {
+    std::unique_ptr<ScriptObject> object;
+    int64_t refs = 0; // class values naming this cell, plus one while the object lives
+};
+void objectAddRef(ObjectCell* c);
+void objectRelease(ObjectCell* c);
+// The live object of a class value; nil gives nullptr, a freed object error 21.
+ScriptObject* liveObject(const ObjectCell* c);
 
 // Value life cycle. `initValue` makes the empty value in raw memory; `releaseValue`
 // destroys it (the memory is raw again); `copyValue` assigns src to an initialised dst of

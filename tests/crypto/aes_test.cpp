@@ -144,6 +144,14 @@ TEST(Aes, KeyAndInitialValueNormalisation) {
     EXPECT_EQ(aesCbc(AesKeySize::Aes128, Direction::Encrypt, {}, {}, Bytes{1}),
               aesEcb(AesKeySize::Aes128, Direction::Encrypt, Bytes(16, 0), fitLength(Bytes{1}, 16)));
     EXPECT_TRUE(aesEcb(AesKeySize::Aes128, Direction::Decrypt, k10, {}).empty());
+    // Data that ends in a partial block: the tail is zero-extended, chaining included.
+    for (size_t len : {1u, 15u, 17u, 37u, 16u * 40 + 3}) {
+        const Bytes odd = randomBytes(rng, len), even = fitLength(odd, (len + 15) / 16 * 16);
+        for (auto dir : {Direction::Encrypt, Direction::Decrypt}) {
+            EXPECT_EQ(aesCbc(AesKeySize::Aes256, dir, k40, iv, odd), aesCbc(AesKeySize::Aes256, dir, k40, iv, even)) << len;
+            EXPECT_EQ(aesEcb(AesKeySize::Aes192, dir, k40, odd), aesEcb(AesKeySize::Aes192, dir, k40, even)) << len;
+        }
+    }
 }
 
 } // namespace

@@ -80,6 +80,13 @@ TEST(Des, KeyAndInitialValueNormalisation) {
     EXPECT_EQ(desCbc(Direction::Encrypt, {}, {}, data), desCbc(Direction::Encrypt, Bytes(8, 0), Bytes(8, 0), data));
     EXPECT_EQ(desEcb(Direction::Encrypt, k8, Bytes{1, 2, 3}), desEcb(Direction::Encrypt, k8, Bytes{1, 2, 3, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(tripleDesCbc(Direction::Decrypt, k8, iv, {}).empty());
+    for (size_t len : {1u, 7u, 9u, 30u}) {
+        const Bytes odd = randomBytes(rng, len), even = padded(odd, (len + 7) / 8 * 8);
+        for (auto dir : {Direction::Encrypt, Direction::Decrypt}) {
+            EXPECT_EQ(tripleDesCbc(dir, k24, iv, odd), tripleDesCbc(dir, k24, iv, even)) << len;
+            EXPECT_EQ(tripleDesFire(dir, k24, iv, odd), tripleDesFire(dir, k24, iv, even)) << len;
+        }
+    }
 }
 
 // Random keys, IVs and block counts against OpenSSL; key and IV lengths vary around the

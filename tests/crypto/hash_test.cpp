@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "crypto/cpu_features.h"
 #include "crypto/md2.h"
 #include "crypto/md5.h"
 #include "crypto/ripemd160.h"
 #include "crypto/sha1.h"
+#include "crypto/sha1_backend.h"
 #include "crypto/sha256.h"
 #include "crypto/sha256_backend.h"
 #include "crypto/sha512.h"
@@ -113,8 +115,9 @@ TEST(Hash, MatchesOpenSslForAnySplit) {
     }
 }
 
-TEST(Hash, Sha256BackendsAgree) {
-    if (!sha256_detail::hasShaInstructions()) GTEST_SKIP() << "no SHA instructions";
+// The instruction-based compressions against the portable ones on random states.
+TEST(Hash, ShaInstructionBackendsAgree) {
+    if (!cpu::hasShaNi()) GTEST_SKIP() << "no SHA instructions";
     std::mt19937_64 rng(8);
     for (int n = 0; n < 200; ++n) {
         const Bytes data = randomBytes(rng, 64 * randomSize(rng, 1, 20));
@@ -123,6 +126,9 @@ TEST(Hash, Sha256BackendsAgree) {
         sha256_detail::compressPortable(a, data.data(), data.size() / 64);
         sha256_detail::compressNi(b, data.data(), data.size() / 64);
         ASSERT_TRUE(std::equal(a, a + 8, b));
+        sha1_detail::compressPortable(a, data.data(), data.size() / 64);
+        sha1_detail::compressNi(b, data.data(), data.size() / 64);
+        ASSERT_TRUE(std::equal(a, a + 5, b));
     }
 }
 

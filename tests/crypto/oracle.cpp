@@ -1,6 +1,5 @@
 #include "tests/crypto/oracle.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include <openssl/evp.h>
@@ -8,12 +7,21 @@
 
 namespace tessaline::crypto::test {
 
+namespace {
+// Loaded once, unloaded at exit so leak checking sees no provider state.
+struct Providers {
+    OSSL_PROVIDER* base = OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    ~Providers() {
+        if (legacy) OSSL_PROVIDER_unload(legacy);
+        if (base) OSSL_PROVIDER_unload(base);
+    }
+};
+} // namespace
+
 void loadProviders() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!OSSL_PROVIDER_load(nullptr, "default") || !OSSL_PROVIDER_load(nullptr, "legacy"))
-            throw std::runtime_error("cannot load the OpenSSL providers");
-    });
+    static const Providers providers;
+    if (!providers.base || !providers.legacy) throw std::runtime_error("cannot load the OpenSSL providers");
 }
 
 Bytes evpCipher(const char* name, bool encrypt, ByteView key, ByteView iv, ByteView data) {

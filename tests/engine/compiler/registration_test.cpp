@@ -157,6 +157,111 @@ TEST(Registration, ClassesAndProperties) {
     EXPECT_EQ(cls->defaultProperty, 3);
 }
 
+void declareStringList(TPSPascalCompiler& c) {
+    TPSCompileTimeClass* obj = c.AddClass(nullptr, "TObject");
+    obj->RegisterMethod("constructor Create;");
+    obj->RegisterMethod("procedure Free;");
+    TPSCompileTimeClass* sl = c.AddClass(obj, "TStringList");
+    sl->RegisterMethod("function Add(S: string): Integer;");
+    sl->RegisterProperty("Count", "Integer", PropertyAccess::ReadOnly);
+    sl->RegisterProperty("Text", "string", PropertyAccess::ReadWrite);
+    sl->RegisterProperty("Sink", "string", PropertyAccess::WriteOnly);
+    sl->RegisterProperty("Strings", "string Integer", PropertyAccess::ReadWrite);
+    sl->SetDefaultProperty("Strings");
+}
+
+TEST(Registration, ClassMembersBecomeImports) {
+    TPSPascalCompiler comp;
+    CompileResult r = compileWith(comp, declareStringList,
+                                  "var sl: TStringList; o: TObject; n: Integer; s: string;\n"
+                                  "begin\n"
+                                  "  sl := TStringList.Create;\n"
+                                  "  n := sl.Add('a') + sl.Count;\n"
+                                  "  s := sl.Strings[0] + sl[1];\n"
+                                  "  sl.Strings[0] := 'b';\n"
+                                  "  sl[1] := s;\n"
+                                  "  sl.Text := 'x';\n"
+                                  "  with sl do begin Add('c'); n := Count; end;\n"
+                                  "  o := sl;\n"
+                                  "  if o is TStringList then sl := o as TStringList;\n"
+                                  "  sl.Free;\n"
+                                  "end.");
+    ASSERT_TRUE(r.ok) << r.firstMessage();
+    std::vector<std::string> bindings;
+    for (const auto& rt : r.container.routines)
+        if (rt.imported) bindings.push_back(rt.binding);
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::vector<std::string> expected = {
+        std::string("class:TObject|Create|") + '\0' + "1",  // returns the object
+        std::string("class:TStringList|Add|") + '\0' + "10",
+        "class:TStringList|Count|" + u32(1),
+        "class:TStringList|Strings|" + u32(2),
+        "class:TStringList|Strings@|" + u32(2),
+        "class:TStringList|Text@|" + u32(1),
+        std::string("class:TObject|Free|") + '\0' + "0",
+    };
+    EXPECT_EQ(bindings, expected);
+    for (const auto& rt : r.container.routines) EXPECT_EQ(rt.name, rt.imported ? "" : rt.name);
+    bool hasClassType = false;
+    for (const auto& t : r.container.types)
+        if (t.code == BaseType::Class && t.className == "TStringList") hasClassType = t.hasName && t.name == "TSTRINGLIST";
+    EXPECT_TRUE(hasClassType);
+}
+
+TEST(Registration, PropertyAccessErrors) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"var sl: TStringList; begin sl.Count := 1; end.", "[Error] (1:31): Read-only property"},
+        {"var sl: TStringList; s: string; begin s := sl.Sink; end.", "[Error] (1:47): Write-only property"},
+        {"var sl: TStringList; begin sl.Nothing; end.", "[Error] (1:31): Unknown identifier 'Nothing'"},
+        {"var o: TObject; begin o[0] := ''; end.", "[Error] (1:24): period ('.') expected"},
+        {"var i: Integer; begin i := Integer.Create; end.", "[Error] (1:35): Class type expected"},
+        {"var sl: TStringList; begin sl := TStringList.Create(1); end.", "[Error] (1:34): Invalid number of parameters"},
+        {"var sl: TStringList; begin sl.Strings['x'] := ''; end.", "[Error] (1:39): Type mismatch"},
+    };
+    for (const auto& c : cases) {
+        TPSPascalCompiler comp;
+        CompileResult r = compileWith(comp, declareStringList, c.script);
+        EXPECT_FALSE(r.ok) << c.script;
+        EXPECT_EQ(r.firstMessage(), c.message) << c.script;
+    }
+}
+
+TEST(Registration, NamedHostValues) {
+    TPSPascalCompiler comp;
+    CompileResult r = compileWith(
+        comp, [](TPSPascalCompiler& c) { c.AddUsedVariable("Setting", "!NotificationVariant"); },
+        "var v: Variant; begin _T('Colour', 3); v := _T('Colour'); Setting := v; v := Setting; end.");
+    ASSERT_TRUE(r.ok) << r.firstMessage();
+    std::vector<std::string> names;
+    for (const auto& rt : r.container.routines)
+        if (rt.imported) names.push_back(rt.name + ":" + rt.binding);
+    EXPECT_EQ(names, (std::vector<std::string>{"!NOTIFICATIONVARIANTSET:000", "!NOTIFICATIONVARIANTGET:10"}));
+    // The variable's name is passed as a string constant.
+    EXPECT_NE(r.container.routines[0].code.find("Setting"), std::string::npos);
+}
+
+TEST(Registration, InterfaceMethodCalls) {
+    TPSPascalCompiler comp;
+    CompileResult r = compileWith(
+        comp,
+        [](TPSPascalCompiler& c) {
+            TPSInterface* i = c.AddInterface(c.FindInterface("IDispatch"), {}, "IMine");
+            i->RegisterMethod("procedure First;");
+            i->RegisterMethod("function Second(a: Integer): Integer;");
+        },
+        "var m: IMine; n: Integer; begin n := m.Second(1); m.First; end.");
+    ASSERT_TRUE(r.ok) << r.firstMessage();
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::vector<std::string> bindings;
+    for (const auto& rt : r.container.routines)
+        if (rt.imported) bindings.push_back(rt.binding);
+    EXPECT_EQ(bindings, (std::vector<std::string>{"intf:." + u32(8) + '\0' + "10", "intf:." + u32(7) + '\0' + "0"}));
+}
+
 TEST(Registration, InterfaceMethodSlots) {
     TPSInterface* intf = nullptr;
     TPSPascalCompiler comp;

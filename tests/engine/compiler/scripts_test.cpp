@@ -74,6 +74,9 @@ const ScriptCase kScripts[] = {
      "var i: Integer; begin try i := 1; finally i := 2; end; try i := 1 div i; except i := 0; end;\n"
      "try i := 1; except i := 2; finally i := 3; end; try i := 1; finally i := 2; except i := 3; end; end."},
     {"ExitInTry", "procedure P; begin try exit; finally end; end; begin P; end."},
+    {"JumpsOutOfTry",
+     "var i: Integer; begin for i := 1 to 3 do try try if i = 1 then continue; case i of 2: break; end; except "
+     "exit; end; finally end; end."},
     {"Enums", "type TC = (Red, Green, Blue); var c: TC; i: Cardinal;\nbegin c := Green; if c = Blue then c := Red; i := Ord(c); c := Succ(c); c := TC(1); end."},
     {"Sets",
      "type TC = (Red, Green, Blue); TS = set of TC; var s: TS; c: TC; b: Boolean; cs: set of Char;\n"
@@ -164,6 +167,32 @@ TEST(Scripts, StatementPositionsAreRecorded) {
     EXPECT_EQ(main->positions[0].codeOffset, 0u);
     EXPECT_EQ(main->positions[1].row, 4u);
     EXPECT_GT(main->positions[1].codeOffset, 0u);
+}
+
+TEST(Scripts, PositionTranslationHook) {
+    TPSPascalCompiler c;
+    c.OnTranslatePosition = [](uint32_t pos, uint32_t& row, uint32_t& col, std::string& file) {
+        if (pos > 30) return false;  // declines the second statement
+        row += 100;
+        col += 1;
+        file = "inc.pas";
+        return true;
+    };
+    CompileResult r = compileScript("var i: Integer;\nbegin\n  i := 1;\n  i := 2\nend.", hostOptions(), &c);
+    ASSERT_TRUE(r.ok);
+    PositionInfo p = readPositionInfo(r.debug, r.container.routines.size());
+    const RoutineDebugInfo* main = p.find(0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->positions.size(), 1u);
+    EXPECT_EQ(main->positions[0].fileName, "inc.pas");
+    EXPECT_EQ(main->positions[0].row, 103u);
+    EXPECT_EQ(main->positions[0].col, 4u);
+    EXPECT_EQ(main->positions[0].sourcePos, 24u);
+}
+
+TEST(Scripts, EmbeddedNulIsASyntaxError) {
+    CompileResult r = compileScript(std::string("begin\0 end.", 11));
+    EXPECT_EQ(r.firstMessage(), "[Error] (1:6): Syntax error");
 }
 
 TEST(Scripts, DeepNestingIsACleanError) {

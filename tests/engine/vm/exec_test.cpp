@@ -322,6 +322,30 @@ TEST(Exec, ExportedVariablesCleanupAndResources) {
     EXPECT_EQ(exec.Status(), TPSStatus::isNotLoaded);
 }
 
+TEST(Exec, PointerVariablesBoundToHostDataAcrossRuns) {
+    Program p;
+    uint32_t str = p.type(BaseType::String);
+    uint32_t ptr = p.type(BaseType::Pointer);
+    uint32_t reader = p.global(ptr, "READERNAME");
+    uint32_t copy = p.global(str, "COPY");
+    CodeBuilder c;
+    c.assign(var(copy), var(reader));
+    c.assign(var(reader), test::str(str, "written"));
+    c.ret();
+    p.main(c.take());
+    TPSExec exec;
+    ASSERT_TRUE(exec.LoadContainer(p.bytes()));
+    std::string hostName = "Reader 0";
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(exec.BindPointerVariable(exec.GetVar("ReaderName"), reinterpret_cast<uint8_t*>(&hostName),
+                                             exec.BaseTypeRecord(BaseType::String)));
+        ASSERT_TRUE(exec.RunMain());
+    }
+    EXPECT_EQ(hostName, "written");
+    EXPECT_EQ(as<std::string>(exec.GetVar2("COPY").data), "written");
+    EXPECT_FALSE(exec.BindPointerVariable(copy, nullptr, exec.BaseTypeRecord(BaseType::String)));
+}
+
 TEST(Exec, AttributeHandlersMayRefuseTheLoad) {
     Program p;
     p.type(BaseType::S32);
@@ -384,6 +408,90 @@ TEST(NamedValues, ScriptReadsAndWritesHostValuesThroughTheCallbacks) {
     TPSExec bare;
     RegisterNamedValueRoutines(bare);
     EXPECT_EQ(runContainer(bare, p.bytes()).text(), "Exception: Unable to write variant");
+}
+
+} // namespace
+
+namespace {
+
+int liveObjects = 0;
+
+struct Foo : ScriptObject {
+    Foo() { ++liveObjects; }
+    ~Foo() override { --liveObjects; }
+    bool isClass(std::string_view name) const override { return name == "TFOO" || name == "TOBJECT"; }
+};
+
+bool createFoo(TPSExec& e, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    ObjectCell* c = e.CreateObject(std::make_unique<Foo>());
+    ValueRef r = s.GetItem(-1);
+    copyValue(r.type, r.data, reinterpret_cast<uint8_t*>(&c));
+    return true;
+}
+
+bool freeObject(TPSExec& e, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    e.FreeObject(as<ObjectCell*>(s.GetItem(-1).data));
+    return true;
+}
+
+TEST(Objects, FreedObjectsAreDeadNotDanglingAndLeftoversGoWithClear) {
+    Program p;
+    uint32_t boolean = p.type(BaseType::U8, "BOOLEAN");
+    uint32_t u32 = p.type(BaseType::U32);
+    ContainerType foo;
+    foo.code = BaseType::Class;
+    foo.className = "TFOO";
+    p.container().types.push_back(foo);
+    uint32_t fooType = static_cast<uint32_t>(p.container().types.size() - 1);
+    uint32_t o = p.global(fooType), copy = p.global(fooType), kept = p.global(fooType);
+    uint32_t isFoo = p.global(boolean, "ISFOO");
+    uint32_t create = p.import("CREATE", "1");
+    uint32_t freeNo = p.import("FREE", "00");
+    auto isCheck = [&](CodeBuilder& c, uint32_t v) {
+        c.compare(CompareOp::Is, var(isFoo), var(v), Operand::constant(u32, raw<uint32_t>(fooType)));
+    };
+    CodeBuilder c;
+    c.pushType(fooType);
+    c.call(create);
+    c.assign(var(o), local(0));
+    c.pop();
+    c.pushType(fooType);
+    c.call(create);
+    c.assign(var(kept), local(0)); // never freed
+    c.pop();
+    c.assign(var(copy), var(o));
+    isCheck(c, copy);
+    c.pushCopy(var(o));
+    c.call(freeNo); // o.Free
+    c.pop();
+    isCheck(c, copy); // the copy names a dead object: error 21, not a crash
+    c.ret();
+    p.main(c.take());
+    {
+        TPSExec exec;
+        exec.RegisterFunction("CREATE", createFoo, nullptr, 0);
+        exec.RegisterFunction("FREE", freeObject, nullptr, 0);
+        RunResult r = runContainer(exec, p.bytes());
+        EXPECT_EQ(r.code, ExecError::erNullPointerException);
+        EXPECT_EQ(exec.Globals().GetInt(isFoo), 1);
+        EXPECT_EQ(liveObjects, 1);
+        exec.Clear();
+        EXPECT_EQ(liveObjects, 0);
+    }
+    // Free twice.
+    CodeBuilder twice;
+    twice.pushType(fooType);
+    twice.call(create);
+    twice.call(freeNo);
+    twice.call(freeNo);
+    twice.ret();
+    Program q = p;
+    q.main(twice.take());
+    TPSExec exec;
+    exec.RegisterFunction("CREATE", createFoo, nullptr, 0);
+    exec.RegisterFunction("FREE", freeObject, nullptr, 0);
+    EXPECT_EQ(runContainer(exec, q.bytes()).code, ExecError::erNullPointerException);
+    EXPECT_EQ(liveObjects, 0);
 }
 
 } // namespace

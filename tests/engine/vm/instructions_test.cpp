@@ -339,3 +339,60 @@ TEST(Conversions, HugeArrayToVariantIsOutOfMemory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Conversions, CompoundValues) {
+    Program p;
+    uint32_t i32 = p.type(BaseType::S32);
+    uint32_t st = p.type(BaseType::String);
+    uint32_t u8 = p.type(BaseType::U8);
+    uint32_t dyn = p.array(i32);
+    uint32_t dyn2 = p.array(i32); // another array type of the same element type
+    uint32_t fixed = p.staticArray(i32, 3);
+    uint32_t recA = p.record({i32, st});
+    uint32_t recB = p.record({i32, st}); // same layout, another type
+    uint32_t recC = p.record({st, i32});
+    uint32_t set8 = p.set(8), set16 = p.set(16);
+    uint32_t d = p.global(dyn), d2 = p.global(dyn2), f = p.global(fixed);
+    uint32_t ra = p.global(recA), rb = p.global(recB), rc = p.global(recC);
+    uint32_t s8 = p.global(set8), s16 = p.global(set16);
+    CodeBuilder c;
+    c.assign(Operand::element(f, 2), s32(i32, 9));
+    c.assign(var(d), var(f));                    // static -> dynamic: a copy of the elements
+    c.assign(Operand::element(f, 2), s32(i32, 1));
+    c.assign(var(d2), var(d));                   // same element type: shared
+    c.assign(Operand::element(d2, 0), s32(i32, 4));
+    c.assign(Operand::element(ra, 1), str(st, "deep"));
+    c.assign(var(rb), var(ra));                  // same layout: deep copy
+    c.assign(Operand::element(ra, 1), str(st, "changed"));
+    c.assign(var(s8), Operand::constant(set8, std::string(1, '\x05')));
+    c.assign(var(rc), var(ra));                  // other layout: refused
+    c.ret();
+    p.main(c.take());
+    TPSExec exec;
+    RunResult r = runContainer(exec, p.bytes());
+    EXPECT_EQ(r.code, ExecError::ErTypeMismatch);
+    ArrayBlock* bd = as<ArrayBlock*>(exec.GetGlobalVar(d).data);
+    ASSERT_NE(bd, nullptr);
+    EXPECT_EQ(bd->length, 3u);
+    EXPECT_EQ(as<int32_t>(bd->element(2)), 9);
+    EXPECT_EQ(as<int32_t>(bd->element(0)), 4); // written through d2
+    EXPECT_EQ(bd, as<ArrayBlock*>(exec.GetGlobalVar(d2).data));
+    ValueRef vb = exec.GetGlobalVar(rb);
+    EXPECT_EQ(as<std::string>(vb.data + static_cast<const TPSTypeRec_Record*>(vb.type)->realOffset(1)), "deep");
+    EXPECT_EQ(exec.GetGlobalVar(s8).data[0], 5);
+    (void)s16;
+    (void)u8;
+
+    // A set of another size is refused.
+    Program q = p;
+    CodeBuilder c2;
+    c2.assign(var(s16), var(s8));
+    c2.ret();
+    q.main(c2.take());
+    TPSExec exec2;
+    EXPECT_EQ(runContainer(exec2, q.bytes()).code, ExecError::ErTypeMismatch);
+}
+
+} // namespace
