@@ -72,6 +72,18 @@ void ObjectRegistry::forget(const stdlib::TObject* native, const HostObject* wra
     if (it != wrappers_.end() && it->second.wrapper == wrapper) wrappers_.erase(it);
 }
 
+void ObjectRegistry::leaveCall() {
+    if (--activeCalls_ > 0) return;
+    while (!graveyard_.empty()) {
+        std::unique_ptr<stdlib::TObject> gone = std::move(graveyard_.back());
+        graveyard_.pop_back();
+    }
+}
+
+void ObjectRegistry::bury(std::unique_ptr<stdlib::TObject> native) {
+    if (activeCalls_ > 0) graveyard_.push_back(std::move(native));
+}
+
 stdlib::ObjectHandle ObjectRegistry::handleOf(ObjectCell* cell) {
     if (!cell) return stdlib::kNilObject;
     if (handles_.insert(cell).second) objectAddRef(cell);
@@ -96,12 +108,12 @@ HostObject::HostObject(std::shared_ptr<ObjectRegistry> registry, std::vector<std
 HostObject::~HostObject() {
     registry_->forget(native_, this);
     if (owned_) {
-        owned_.reset();
+        registry_->bury(std::move(owned_));
         return;
     }
     if (stdlib::TObject* n = native()) {
         // Freeing a borrowed object takes it from its owner, then destroys it.
-        std::unique_ptr<stdlib::TObject> gone = dynamic_cast<Tracked*>(n)->detachFromOwner();
+        registry_->bury(dynamic_cast<Tracked*>(n)->detachFromOwner());
     }
 }
 

@@ -61,6 +61,13 @@ public:
     static stdlib::ObjectHandle peekHandle(ObjectCell* cell) { return reinterpret_cast<stdlib::ObjectHandle>(cell); }
     ObjectCell* cellOfHandle(stdlib::ObjectHandle h) const;
 
+    // Member calls in progress. An object freed meanwhile (by a callback into the script)
+    // is destroyed only when the outermost call has returned, so no native object goes
+    // away under a member function that is still running.
+    void enterCall() { ++activeCalls_; }
+    void leaveCall();
+    void bury(std::unique_ptr<stdlib::TObject> native);
+
     // A class type record for passing objects to script routines.
     const TPSTypeRec* objectType() const { return &objectType_; }
 
@@ -76,6 +83,8 @@ private:
     };
     std::unordered_map<const stdlib::TObject*, Entry> wrappers_;
     std::unordered_set<ObjectCell*> handles_;
+    int activeCalls_ = 0;
+    std::vector<std::unique_ptr<stdlib::TObject>> graveyard_;
     TPSTypeRec_Class objectType_{"TObject", "TOBJECT"};
 };
 

@@ -126,6 +126,11 @@ template <typename F> bool guarded(F&& f) {
 
 bool callMember(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
     auto* b = static_cast<BoundMember*>(proc.tag1);
+    struct CallScope {
+        ObjectRegistry& r;
+        explicit CallScope(ObjectRegistry& reg) : r(reg) { r.enterCall(); }
+        ~CallScope() { r.leaveCall(); }
+    } scope(*b->registry);
     return guarded([&] {
         MemberCall call(exec, stack, *b->registry, b->hasResult, b->propertyName);
         const TPSRuntimeClassItem& item = *b->item;

@@ -229,6 +229,28 @@ const Case kCases[] = {
      "  Print(IntToStr(l.Count));\n"
      "end.",
      "caught from the callback\n1\n"},
+    {"the callback frees the list that calls it",
+     "var l: TStringList;\n"
+     "procedure Changed(Sender: TObject);\n"
+     "begin\n"
+     "  Sender.Free;\n"
+     "  Print('freed');\n"
+     "end;\n"
+     "begin\n"
+     "  l := TStringList.Create;\n"
+     "  l.OnChanging := @Changed;\n"
+     "  l.CommaText := 'b,c';\n"
+     "  Print('back');\n"
+     "  l.Add('a');\n"
+     "end.",
+     "freed\nback\n!Could not call proc\n"},
+    {"a type cast to the wrong class",
+     "var b: TBits; o: TObject;\n"
+     "begin\n"
+     "  b := TBits.Create; o := b;\n"
+     "  TStringList(o).Add('x');\n"
+     "end.",
+     "!Type Mismatch\n"},
     {"bits",
      "var b: TBits;\n"
      "begin\n"
