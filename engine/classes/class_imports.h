@@ -19,5 +19,7 @@ void RegisterClassLibrary_R(TPSRuntimeClassImporter& r, bool withStreams);
 // Pieces of the class library, registered by RegisterClassLibrary_C/_R.
 void RegisterStreamClasses_C(TPSPascalCompiler& c);
 void RegisterStreamClasses_R(TPSRuntimeClassImporter& r);
+void RegisterParserAndCollections_C(TPSPascalCompiler& c);
+void RegisterParserAndCollections_R(TPSRuntimeClassImporter& r);
 
 } // namespace tessaline::engine
