@@ -1,6 +1,8 @@
 #include "script.h"
 
+#include "engine/builtins/builtins.h"
 #include "engine/compiler/dll_import.h"
+#include "engine/vm/named_values.h"
 
 namespace tessaline::engine {
 
@@ -95,6 +97,9 @@ bool TPSScript::Compile() {
     exec_->Clear();
     exec_->ClearError();
     exec_->ClearFunctionList();
+    // The routines every script may call, registered anew for each compile.
+    RegisterBuiltinRoutines(*exec_);
+    RegisterNamedValueRoutines(*exec_);
     if (OnExecImport) OnExecImport(*this, *exec_);
     for (TPSPlugin* p : Plugins) p->ExecUses(*this);
 

@@ -1,5 +1,7 @@
 #include "run_session.h"
 
+#include "engine/builtins/builtins.h"
+#include "engine/dll/dll_import.h"
 #include "hostlib/registration/host_registration.h"
 
 namespace tessaline::shell {
@@ -18,6 +20,15 @@ RunSession::RunSession(engine::TPSScriptDebugger& frame, hostlib::HostContext& h
     frame_.UsePreProcessor = false;
     frame_.UseDebugInfo = true;
     hostlib::InstallHost(frame_, host_);
+    // The standard imports every compile installs, compile-time and run-time halves.
+    frame_.OnCompImport = [](engine::TPSScript&, engine::TPSPascalCompiler& c) {
+        engine::DeclareDateTimeRoutines(c);
+        engine::DeclareDllImportSupport(c);
+    };
+    frame_.OnExecImport = [this](engine::TPSScript&, engine::TPSExec& exec) {
+        engine::RegisterDateTimeRoutines(exec);
+        engine::RegisterDllImportSupport(exec, bindLibraries_ ? engine::DllBinding::Load : engine::DllBinding::Defer);
+    };
 }
 
 bool RunSession::isBlank(std::string_view text) {
@@ -54,6 +65,7 @@ bool RunSession::syntaxCheck(std::string_view scriptText) {
         messages_.selectLast();
         caret_ = CaretTarget{1, 1};
     } else {
+        bindLibraries_ = false;
         ok = compileAndList(scriptText);
     }
     messages_.addLine(ok ? "Syntax OK." : "Syntax check failed.", 0);
@@ -72,7 +84,10 @@ RunOutcome RunSession::run(std::string_view scriptText, const std::function<void
         return RunOutcome::CompileFailed;
     }
     messages_.addLine("Compiling...", 0);
-    if (!compileAndList(scriptText)) return RunOutcome::CompileFailed;
+    bindLibraries_ = true;
+    bool compiled = compileAndList(scriptText);
+    bindLibraries_ = false;
+    if (!compiled) return RunOutcome::CompileFailed;
     messages_.addLine("OK.", 0);
     if (beforeExecute) beforeExecute();
     host_.cancelRequested = false;

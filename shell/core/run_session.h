@@ -55,6 +55,9 @@ private:
     bool compileAndList(std::string_view scriptText);
     static bool isBlank(std::string_view text);
 
+    // A syntax check must not load the libraries a script imports (that would run their
+    // code); only a run binds them.
+    bool bindLibraries_ = false;
     engine::TPSScriptDebugger& frame_;
     hostlib::HostContext& host_;
     MessageList& messages_;

@@ -145,6 +145,23 @@ TEST_F(Cli, InterruptStopsATightLoop) {
     EXPECT_EQ(r.err, "Compiling...\nOK.\n");
 }
 
+TEST_F(Cli, CheckingAScriptNeverLoadsTheLibrariesItImports) {
+    // The marker library appends a line to this file whenever it is loaded.
+    auto marker = dir_ / "marker.txt";
+    setenv("TESSALINE_DLL_MARKER", marker.c_str(), 1);
+    auto path = script("function MarkerValue: Integer; external 'marker_value@" + std::string(MARKER_LIBRARY) +
+                       " cdecl';\nvar v: Integer;\nbegin\n  v := MarkerValue;\n  WriteLn(IntToStr(v));\nend.\n");
+    Result check = runTessaline({"check", path});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    Result run = runTessaline({"run", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "7\n");
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    unsetenv("TESSALINE_DLL_MARKER");
+}
+
 TEST_F(Cli, UsageErrors) {
     EXPECT_EQ(runTessaline({"frobnicate"}).status, 64);
     EXPECT_EQ(runTessaline({"run"}).status, 64);
