@@ -10,7 +10,6 @@
 #include "engine/classes/class_imports.h"
 #include "engine/classes/import_classes.h"
 #include "engine/frame/script.h"
-#include "engine/vm/errors.h"
 
 using namespace tessaline::engine;
 
@@ -23,19 +22,6 @@ bool printHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
     return true;
 }
 
-// The few built-in routines these scripts use, for a VM without the built-in set.
-bool intToStr(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetAnsiString(-1, std::to_string(stack.GetInt(-2)));
-    return true;
-}
-bool exceptionParam(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetAnsiString(-1, exec.ExceptionString());
-    return true;
-}
-bool raiseException(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    throw EPSException(stack.GetAnsiString(-2));
-}
-
 class Classes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,9 +32,6 @@ protected:
         // What the frame's Compile does for a run: a fresh importer, the plug-ins' run-time
         // hooks, the "class" special import bound to the importer.
         script_.OnExecImport = [this](TPSScript& s, TPSExec& exec) {
-            exec.RegisterFunction("INTTOSTR", intToStr, nullptr, 0);
-            exec.RegisterFunction("EXCEPTIONPARAM", exceptionParam, nullptr, 0);
-            exec.RegisterFunction("RAISEEXCEPTION", raiseException, nullptr, 0);
             importer_ = std::make_unique<TPSRuntimeClassImporter>();
             for (TPSPlugin* p : s.Plugins) p->ExecImportBefore(s, *importer_);
             for (int i = 1; i < installs_; ++i) {
