@@ -12,7 +12,8 @@ constexpr std::array<KeywordEntry, kKeywordCount> sortedKeywords() {
         TESSALINE_KEYWORDS(X)
 #undef X
     }};
-    std::sort(table.begin(), table.end(), [](const KeywordEntry& a, const KeywordEntry& b) { return a.text < b.text; });
+    std::sort(table.begin(), table.end(),
+              [](const KeywordEntry& a, const KeywordEntry& b) { return a.text < b.text; });
     return table;
 }
 
@@ -35,6 +36,8 @@ TokenKind keywordKind(std::string_view upper) {
     return TokenKind::Identifier;
 }
 
-std::span<const KeywordEntry> keywords() { return kSortedKeywords; }
+std::span<const KeywordEntry> keywords() {
+    return kSortedKeywords;
+}
 
 } // namespace tessaline::engine

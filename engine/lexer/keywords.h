@@ -9,6 +9,7 @@ namespace tessaline::engine {
 // The reserved words: X(enumerator, upper-case text, kind code). Kind codes are fixed
 // (the compiler and the syntax colouring store them); the lookup table sorted by text
 // is derived from this list in keywords.cpp.
+// clang-format off
 #define TESSALINE_KEYWORDS(X)                                                                          \
     X(And, "AND", 31) X(Array, "ARRAY", 32) X(Begin, "BEGIN", 33) X(Case, "CASE", 34)                  \
     X(Const, "CONST", 35) X(Div, "DIV", 36) X(Do, "DO", 37) X(DownTo, "DOWNTO", 38)                    \
@@ -28,6 +29,7 @@ namespace tessaline::engine {
     X(Label, "LABEL", 86) X(Goto, "GOTO", 87) X(Chr, "CHR", 88) X(Ord, "ORD", 89)                      \
     X(Interface, "INTERFACE", 90) X(Implementation, "IMPLEMENTATION", 91) X(Out, "OUT", 92)            \
     X(Nil, "NIL", 93)
+// clang-format on
 
 // Token kinds: the tokenizer's kind codes, 0..93 (keywords 31..93).
 enum class TokenKind : uint8_t {
@@ -67,7 +69,13 @@ enum class TokenKind : uint8_t {
 #undef X
 };
 
-enum class TokenizerError : uint8_t { None = 0, CommentError = 1, StringError = 2, CharError = 3, SyntaxError = 4 };
+enum class TokenizerError : uint8_t {
+    None = 0,
+    CommentError = 1,
+    StringError = 2,
+    CharError = 3,
+    SyntaxError = 4
+};
 
 struct KeywordEntry {
     std::string_view text; // upper case
@@ -86,6 +94,8 @@ TokenKind keywordKind(std::string_view upper);
 // The keyword table sorted by text (for syntax colouring and completion).
 std::span<const KeywordEntry> keywords();
 
-constexpr bool isKeyword(TokenKind k) { return static_cast<uint8_t>(k) >= static_cast<uint8_t>(TokenKind::And); }
+constexpr bool isKeyword(TokenKind k) {
+    return static_cast<uint8_t>(k) >= static_cast<uint8_t>(TokenKind::And);
+}
 
 } // namespace tessaline::engine

@@ -3,12 +3,24 @@
 namespace tessaline::engine {
 namespace {
 
-constexpr bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool isIdentChar(char c) { return isLetter(c) || isDigit(c); }
-constexpr bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-constexpr bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
-constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
+constexpr bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool isIdentChar(char c) {
+    return isLetter(c) || isDigit(c);
+}
+constexpr bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+constexpr bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t' || isLineBreak(c);
+}
 
 } // namespace
 
@@ -100,13 +112,15 @@ std::size_t TPSPascalParser::lineBreak(std::size_t p) {
 std::size_t TPSPascalParser::scanNumber(std::size_t p, bool& isReal) const {
     const std::size_t n = text_.size();
     isReal = false;
-    while (p < n && isDigit(text_[p])) ++p;
+    while (p < n && isDigit(text_[p]))
+        ++p;
     // "1..2" is a range: the number ends before the two dots. A single period belongs to
     // the number even without digits after it ("3." is a real).
     if (p < n && text_[p] == '.' && !(p + 1 < n && text_[p + 1] == '.')) {
         isReal = true;
         ++p;
-        while (p < n && isDigit(text_[p])) ++p;
+        while (p < n && isDigit(text_[p]))
+            ++p;
     }
     // An exponent needs a digit, possibly after a sign; otherwise "e" starts an identifier.
     if (p < n && (text_[p] == 'e' || text_[p] == 'E')) {
@@ -115,7 +129,8 @@ std::size_t TPSPascalParser::scanNumber(std::size_t p, bool& isReal) const {
         if (q < n && isDigit(text_[q])) {
             isReal = true;
             p = q;
-            while (p < n && isDigit(text_[p])) ++p;
+            while (p < n && isDigit(text_[p]))
+                ++p;
         }
     }
     return p;
@@ -127,7 +142,9 @@ TPSPascalParser::Scan TPSPascalParser::scanToken() {
     // Only the position just past the last byte ends the text; a NUL byte inside it is an
     // ordinary character (and starts no token).
     if (start >= n) return {TokenKind::EndOfText, 0, TokenizerError::None};
-    const auto token = [start](TokenKind k, std::size_t end) { return Scan{k, end - start, TokenizerError::None}; };
+    const auto token = [start](TokenKind k, std::size_t end) {
+        return Scan{k, end - start, TokenizerError::None};
+    };
     const auto error = [](TokenizerError e) { return Scan{TokenKind::EndOfText, 0, e}; };
     const auto next = [&](std::size_t p) { return p < n ? text_[p] : '\0'; };
     const auto at = [&](std::size_t p, char c) { return p < n && text_[p] == c; };
@@ -136,11 +153,13 @@ TPSPascalParser::Scan TPSPascalParser::scanToken() {
     std::size_t p = start + 1;
     if (isBlank(c)) {
         p = start;
-        while (p < n && isBlank(text_[p])) p = isLineBreak(text_[p]) ? lineBreak(p) : p + 1;
+        while (p < n && isBlank(text_[p]))
+            p = isLineBreak(text_[p]) ? lineBreak(p) : p + 1;
         return token(TokenKind::WhiteSpace, p);
     }
     if (isLetter(c)) {
-        while (p < n && isIdentChar(text_[p])) ++p;
+        while (p < n && isIdentChar(text_[p]))
+            ++p;
         return token(TokenKind::Identifier, p);
     }
     if (isDigit(c)) {
@@ -150,16 +169,19 @@ TPSPascalParser::Scan TPSPascalParser::scanToken() {
     }
     switch (c) {
     case '$':
-        while (p < n && isHexDigit(text_[p])) ++p;
+        while (p < n && isHexDigit(text_[p]))
+            ++p;
         return token(TokenKind::HexInt, p);
     case '#':
         if (at(p, '$')) {
             ++p;
-            while (p < n && isHexDigit(text_[p])) ++p;
+            while (p < n && isHexDigit(text_[p]))
+                ++p;
             return token(TokenKind::Char, p);
         }
         if (!isDigit(next(p))) return error(TokenizerError::SyntaxError);
-        while (p < n && isDigit(text_[p])) ++p;
+        while (p < n && isDigit(text_[p]))
+            ++p;
         if (p < n && isLetter(text_[p])) return error(TokenizerError::CharError);
         return token(TokenKind::Char, p);
     case '\'':
@@ -173,7 +195,8 @@ TPSPascalParser::Scan TPSPascalParser::scanToken() {
             }
         }
     case '{':
-        while (p < n && text_[p] != '}') p = isLineBreak(text_[p]) ? lineBreak(p) : p + 1;
+        while (p < n && text_[p] != '}')
+            p = isLineBreak(text_[p]) ? lineBreak(p) : p + 1;
         if (p >= n) return error(TokenizerError::CommentError);
         return token(TokenKind::Comment, p + 1);
     case '(':
@@ -186,27 +209,43 @@ TPSPascalParser::Scan TPSPascalParser::scanToken() {
         }
     case '/':
         if (!at(p, '/')) return token(TokenKind::Divide, p);
-        while (p < n && !isLineBreak(text_[p])) ++p;
+        while (p < n && !isLineBreak(text_[p]))
+            ++p;
         return token(TokenKind::Comment, p);
-    case ':': return at(p, '=') ? token(TokenKind::Assignment, p + 1) : token(TokenKind::Colon, p);
+    case ':':
+        return at(p, '=') ? token(TokenKind::Assignment, p + 1) : token(TokenKind::Colon, p);
     case '<':
         if (at(p, '=')) return token(TokenKind::LessEqual, p + 1);
         if (at(p, '>')) return token(TokenKind::NotEqual, p + 1);
         return token(TokenKind::Less, p);
-    case '>': return at(p, '=') ? token(TokenKind::GreaterEqual, p + 1) : token(TokenKind::Greater, p);
-    case '.': return at(p, '.') ? token(TokenKind::TwoDots, p + 1) : token(TokenKind::Period, p);
-    case ';': return token(TokenKind::SemiColon, p);
-    case ',': return token(TokenKind::Comma, p);
-    case ')': return token(TokenKind::CloseRound, p);
-    case '[': return token(TokenKind::OpenBlock, p);
-    case ']': return token(TokenKind::CloseBlock, p);
-    case '=': return token(TokenKind::Equal, p);
-    case '+': return token(TokenKind::Plus, p);
-    case '-': return token(TokenKind::Minus, p);
-    case '*': return token(TokenKind::Multiply, p);
-    case '@': return token(TokenKind::AddressOf, p);
-    case '^': return token(TokenKind::Dereference, p);
-    default: return error(TokenizerError::SyntaxError);
+    case '>':
+        return at(p, '=') ? token(TokenKind::GreaterEqual, p + 1) : token(TokenKind::Greater, p);
+    case '.':
+        return at(p, '.') ? token(TokenKind::TwoDots, p + 1) : token(TokenKind::Period, p);
+    case ';':
+        return token(TokenKind::SemiColon, p);
+    case ',':
+        return token(TokenKind::Comma, p);
+    case ')':
+        return token(TokenKind::CloseRound, p);
+    case '[':
+        return token(TokenKind::OpenBlock, p);
+    case ']':
+        return token(TokenKind::CloseBlock, p);
+    case '=':
+        return token(TokenKind::Equal, p);
+    case '+':
+        return token(TokenKind::Plus, p);
+    case '-':
+        return token(TokenKind::Minus, p);
+    case '*':
+        return token(TokenKind::Multiply, p);
+    case '@':
+        return token(TokenKind::AddressOf, p);
+    case '^':
+        return token(TokenKind::Dereference, p);
+    default:
+        return error(TokenizerError::SyntaxError);
     }
 }
 

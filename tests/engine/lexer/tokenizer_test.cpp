@@ -37,7 +37,8 @@ Scanned scanAll(std::string text, bool comments = false, bool whitespace = false
 
 std::string describe(const std::vector<Tok>& toks) {
     std::string s;
-    for (const auto& t : toks) s += std::to_string(static_cast<int>(t.kind)) + ":'" + t.text + "' ";
+    for (const auto& t : toks)
+        s += std::to_string(static_cast<int>(t.kind)) + ":'" + t.text + "' ";
     return s;
 }
 
@@ -64,14 +65,18 @@ TEST_P(TokenStream, YieldsTokensAndError) {
 INSTANTIATE_TEST_SUITE_P(
     Literals, TokenStream,
     ::testing::Values(
-        StreamCase{"a:=1..2", {{K::Identifier, "a"}, {K::Assignment, ""}, {K::Integer, "1"}, {K::TwoDots, ""}, {K::Integer, "2"}}},
+        StreamCase{"a:=1..2",
+                   {{K::Identifier, "a"},
+                    {K::Assignment, ""},
+                    {K::Integer, "1"},
+                    {K::TwoDots, ""},
+                    {K::Integer, "2"}}},
         StreamCase{"1.5e+3", {{K::Real, "1.5e+3"}}},
         StreamCase{"2E-7 3e4", {{K::Real, "2E-7"}, {K::Real, "3e4"}}},
         StreamCase{"1e", {{K::Integer, "1"}, {K::Identifier, "e"}}},
         StreamCase{"1e+", {{K::Integer, "1"}, {K::Identifier, "e"}, {K::Plus, ""}}},
         StreamCase{"1E-x", {{K::Integer, "1"}, {K::Identifier, "E"}, {K::Minus, ""}, {K::Identifier, "x"}}},
-        StreamCase{"3.", {{K::Real, "3."}}},
-        StreamCase{"3.x", {{K::Real, "3."}, {K::Identifier, "x"}}},
+        StreamCase{"3.", {{K::Real, "3."}}}, StreamCase{"3.x", {{K::Real, "3."}, {K::Identifier, "x"}}},
         StreamCase{"3.e2", {{K::Real, "3.e2"}}},
         StreamCase{"1.2.3", {{K::Real, "1.2"}, {K::Period, ""}, {K::Integer, "3"}}},
         StreamCase{"1.2..3", {{K::Real, "1.2"}, {K::TwoDots, ""}, {K::Integer, "3"}}},
@@ -82,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"#$41#$4g", {{K::Char, "#$41"}, {K::Char, "#$4"}, {K::Identifier, "g"}}},
         StreamCase{"#$", {{K::Char, "#$"}}},
         StreamCase{"x #65x", {{K::Identifier, "x"}}, TokenizerError::CharError},
-        StreamCase{"#65_", {}, TokenizerError::CharError},
-        StreamCase{"# 1", {}, TokenizerError::SyntaxError},
+        StreamCase{"#65_", {}, TokenizerError::CharError}, StreamCase{"# 1", {}, TokenizerError::SyntaxError},
         StreamCase{"'it''s' ''''", {{K::String, "'it''s'"}, {K::String, "''''"}}},
         StreamCase{"''", {{K::String, "''"}}},
         StreamCase{"'a'#13'b'", {{K::String, "'a'"}, {K::Char, "#13"}, {K::String, "'b'"}}},
@@ -97,25 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     CommentsAndSymbols, TokenStream,
     ::testing::Values(
-        StreamCase{"a { x } b (* y *) c // z", {{K::Identifier, "a"}, {K::Identifier, "b"}, {K::Identifier, "c"}}},
+        StreamCase{"a { x } b (* y *) c // z",
+                   {{K::Identifier, "a"}, {K::Identifier, "b"}, {K::Identifier, "c"}}},
         StreamCase{"a//", {{K::Identifier, "a"}}},
         StreamCase{"a { never closed", {{K::Identifier, "a"}}, TokenizerError::CommentError},
         StreamCase{"a (* never closed *", {{K::Identifier, "a"}}, TokenizerError::CommentError},
-        StreamCase{"(*)", {}, TokenizerError::CommentError},
-        StreamCase{"(**)x", {{K::Identifier, "x"}}},
+        StreamCase{"(*)", {}, TokenizerError::CommentError}, StreamCase{"(**)x", {{K::Identifier, "x"}}},
         StreamCase{"{ (* } x *)", {{K::Identifier, "x"}, {K::Multiply, ""}, {K::CloseRound, ""}}},
         StreamCase{"// a\nb", {{K::Identifier, "b"}}},
         StreamCase{":= : <= <> < >= > .. . ; , ( ) [ ] = + - / * @ ^",
-                   {{K::Assignment, ""}, {K::Colon, ""}, {K::LessEqual, ""}, {K::NotEqual, ""}, {K::Less, ""},
-                    {K::GreaterEqual, ""}, {K::Greater, ""}, {K::TwoDots, ""}, {K::Period, ""},
-                    {K::SemiColon, ""}, {K::Comma, ""}, {K::OpenRound, ""}, {K::CloseRound, ""},
-                    {K::OpenBlock, ""}, {K::CloseBlock, ""}, {K::Equal, ""}, {K::Plus, ""}, {K::Minus, ""},
-                    {K::Divide, ""}, {K::Multiply, ""}, {K::AddressOf, ""}, {K::Dereference, ""}}},
+                   {{K::Assignment, ""}, {K::Colon, ""},        {K::LessEqual, ""},  {K::NotEqual, ""},
+                    {K::Less, ""},       {K::GreaterEqual, ""}, {K::Greater, ""},    {K::TwoDots, ""},
+                    {K::Period, ""},     {K::SemiColon, ""},    {K::Comma, ""},      {K::OpenRound, ""},
+                    {K::CloseRound, ""}, {K::OpenBlock, ""},    {K::CloseBlock, ""}, {K::Equal, ""},
+                    {K::Plus, ""},       {K::Minus, ""},        {K::Divide, ""},     {K::Multiply, ""},
+                    {K::AddressOf, ""},  {K::Dereference, ""}}},
         StreamCase{"a...b", {{K::Identifier, "a"}, {K::TwoDots, ""}, {K::Period, ""}, {K::Identifier, "b"}}},
         StreamCase{"x ? y", {{K::Identifier, "x"}}, TokenizerError::SyntaxError},
         StreamCase{"x \x80", {{K::Identifier, "x"}}, TokenizerError::SyntaxError},
-        StreamCase{"x\fy", {{K::Identifier, "x"}}, TokenizerError::SyntaxError},
-        StreamCase{"", {}}),
+        StreamCase{"x\fy", {{K::Identifier, "x"}}, TokenizerError::SyntaxError}, StreamCase{"", {}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(Tokenizer, KeywordsInAnyCaseAndPrefixIdentifiers) {
@@ -125,10 +129,18 @@ TEST(Tokenizer, KeywordsInAnyCaseAndPrefixIdentifiers) {
         const char* upper;
     };
     const Case cases[] = {
-        {"begin", K::Begin, "BEGIN"},       {"BeGiN", K::Begin, "BEGIN"},     {"END", K::End, "END"},
-        {"implementation", K::Implementation, "IMPLEMENTATION"}, {"nil", K::Nil, "NIL"}, {"Of", K::Of, "OF"},
-        {"beginx", K::Identifier, "BEGINX"}, {"end1", K::Identifier, "END1"}, {"do_", K::Identifier, "DO_"},
-        {"_if", K::Identifier, "_IF"},       {"ifx", K::Identifier, "IFX"},   {"Writeln", K::Identifier, "WRITELN"},
+        {"begin", K::Begin, "BEGIN"},
+        {"BeGiN", K::Begin, "BEGIN"},
+        {"END", K::End, "END"},
+        {"implementation", K::Implementation, "IMPLEMENTATION"},
+        {"nil", K::Nil, "NIL"},
+        {"Of", K::Of, "OF"},
+        {"beginx", K::Identifier, "BEGINX"},
+        {"end1", K::Identifier, "END1"},
+        {"do_", K::Identifier, "DO_"},
+        {"_if", K::Identifier, "_IF"},
+        {"ifx", K::Identifier, "IFX"},
+        {"Writeln", K::Identifier, "WRITELN"},
     };
     for (const auto& c : cases) {
         TPSPascalParser p;
@@ -211,12 +223,15 @@ TEST(Tokenizer, SymbolTokensHaveEmptyTextsAfterAnIdentifier) {
 
 TEST(Tokenizer, DeliversCommentsAndWhiteSpaceWhenEnabled) {
     const auto r = scanAll("a {c}\n(*d*)//e", true, true);
-    const std::vector<K> kinds = {K::Identifier, K::WhiteSpace, K::Comment, K::WhiteSpace, K::Comment, K::Comment};
+    const std::vector<K> kinds = {K::Identifier, K::WhiteSpace, K::Comment,
+                                  K::WhiteSpace, K::Comment,    K::Comment};
     ASSERT_EQ(r.tokens.size(), kinds.size()) << describe(r.tokens);
-    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(r.tokens[i].kind, kinds[i]) << i;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(r.tokens[i].kind, kinds[i]) << i;
 
     const auto onlyComments = scanAll("a {c} b", true, false);
-    EXPECT_EQ(onlyComments.tokens, (std::vector<Tok>{{K::Identifier, "a"}, {K::Comment, ""}, {K::Identifier, "b"}}));
+    EXPECT_EQ(onlyComments.tokens,
+              (std::vector<Tok>{{K::Identifier, "a"}, {K::Comment, ""}, {K::Identifier, "b"}}));
 }
 
 struct Place {
@@ -253,18 +268,32 @@ TEST(Tokenizer, RowsAndColumnsAcrossLineBreakStyles) {
         std::vector<Place> expected;
     };
     const std::vector<Case> cases = {
-        {"a\nbc\n d", {{K::Identifier, 0, 1, 1, 1}, {K::Identifier, 2, 2, 1, 2}, {K::Identifier, 6, 3, 2, 1},
-                       {K::EndOfText, 7, 3, 3, 0}}},
-        {"a\r\nbc\r\n d", {{K::Identifier, 0, 1, 1, 1}, {K::Identifier, 3, 2, 1, 2}, {K::Identifier, 8, 3, 2, 1},
-                           {K::EndOfText, 9, 3, 3, 0}}},
-        {"a\rb\r\rc", {{K::Identifier, 0, 1, 1, 1}, {K::Identifier, 2, 2, 1, 1}, {K::Identifier, 5, 4, 1, 1},
-                        {K::EndOfText, 6, 4, 2, 0}}},
+        {"a\nbc\n d",
+         {{K::Identifier, 0, 1, 1, 1},
+          {K::Identifier, 2, 2, 1, 2},
+          {K::Identifier, 6, 3, 2, 1},
+          {K::EndOfText, 7, 3, 3, 0}}},
+        {"a\r\nbc\r\n d",
+         {{K::Identifier, 0, 1, 1, 1},
+          {K::Identifier, 3, 2, 1, 2},
+          {K::Identifier, 8, 3, 2, 1},
+          {K::EndOfText, 9, 3, 3, 0}}},
+        {"a\rb\r\rc",
+         {{K::Identifier, 0, 1, 1, 1},
+          {K::Identifier, 2, 2, 1, 1},
+          {K::Identifier, 5, 4, 1, 1},
+          {K::EndOfText, 6, 4, 2, 0}}},
         {"a\n\rb", {{K::Identifier, 0, 1, 1, 1}, {K::Identifier, 3, 3, 1, 1}, {K::EndOfText, 4, 3, 2, 0}}},
-        {"a{x\ny\r\nz}b", {{K::Identifier, 0, 1, 1, 1}, {K::Identifier, 9, 3, 3, 1}, {K::EndOfText, 10, 3, 4, 0}}},
+        {"a{x\ny\r\nz}b",
+         {{K::Identifier, 0, 1, 1, 1}, {K::Identifier, 9, 3, 3, 1}, {K::EndOfText, 10, 3, 4, 0}}},
         {"(*\r*)\tq", {{K::Identifier, 6, 2, 4, 1}, {K::EndOfText, 7, 2, 5, 0}}},
         {"// c\r\nx", {{K::Identifier, 6, 2, 1, 1}, {K::EndOfText, 7, 2, 2, 0}}},
-        {"\tx := 'a b';", {{K::Identifier, 1, 1, 2, 1}, {K::Assignment, 3, 1, 4, 2}, {K::String, 6, 1, 7, 5},
-                           {K::SemiColon, 11, 1, 12, 1}, {K::EndOfText, 12, 1, 13, 0}}},
+        {"\tx := 'a b';",
+         {{K::Identifier, 1, 1, 2, 1},
+          {K::Assignment, 3, 1, 4, 2},
+          {K::String, 6, 1, 7, 5},
+          {K::SemiColon, 11, 1, 12, 1},
+          {K::EndOfText, 12, 1, 13, 0}}},
     };
     for (const auto& c : cases) {
         const auto got = places(c.text);
@@ -275,7 +304,7 @@ TEST(Tokenizer, RowsAndColumnsAcrossLineBreakStyles) {
 TEST(Tokenizer, MultiLineCommentAndWhiteSpaceTokensReportWhereTheyStart) {
     const auto got = places("a {1\n2} \n b", true, true);
     const std::vector<Place> expected = {
-        {K::Identifier, 0, 1, 1, 1}, {K::WhiteSpace, 1, 1, 2, 1}, {K::Comment, 2, 1, 3, 5},
+        {K::Identifier, 0, 1, 1, 1}, {K::WhiteSpace, 1, 1, 2, 1},  {K::Comment, 2, 1, 3, 5},
         {K::WhiteSpace, 7, 2, 3, 3}, {K::Identifier, 10, 3, 2, 1}, {K::EndOfText, 11, 3, 3, 0},
     };
     EXPECT_EQ(got, expected) << describe(got);
@@ -305,7 +334,8 @@ TEST(Tokenizer, ErrorPositionIsTheStartOfTheBadToken) {
             EXPECT_EQ(sender.Col(), c.col) << c.text;
         });
         p.SetText(c.text);
-        while (p.CurrTokenId() != K::EndOfText) p.Next();
+        while (p.CurrTokenId() != K::EndOfText)
+            p.Next();
         EXPECT_TRUE(fired) << c.text;
     }
 }

@@ -1,0 +1,144 @@
+#include "commands.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/container_reader.h"
+#include "engine/core/disassembler.h"
+#include "engine/frame/script_debugger.h"
+#include "hostlib/console/terminal_console.h"
+#include "shell/core/run_session.h"
+
+namespace tessaline::app {
+
+namespace {
+
+// Messages go to standard error, one line each, as the messages tab would list them.
+class StderrMessages : public shell::MessageList {
+public:
+    void addLine(std::string_view text, uint32_t) override { std::cerr << text << '\n'; }
+    void selectLast() override {}
+    void clear() override {}
+};
+
+std::optional<std::string> readScript(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "tessaline: cannot read " << path << ": " << std::strerror(errno) << '\n';
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        std::cerr << "tessaline: cannot read " << path << '\n';
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+// Everything one command needs to compile or run a script like the workbench does.
+struct Session {
+    hostlib::TerminalConsole terminal{stdout, hostlib::TerminalConsole::wantsColors(stdout)};
+    hostlib::Console console{terminal};
+    hostlib::HostContext host{console};
+    engine::TPSScriptDebugger frame;
+    StderrMessages messages;
+    shell::RunSession run{frame, host, messages};
+
+    explicit Session(const char* path) { frame.MainFileName = path; }
+};
+
+int checkCommand(std::span<char* const> args) {
+    if (args.size() != 1) return kExitUsage;
+    auto text = readScript(args[0]);
+    if (!text) return kExitUnreadableFile;
+    Session s(args[0]);
+    return s.run.syntaxCheck(*text) ? kExitOk : kExitCompileError;
+}
+
+int dumpCommand(std::span<char* const> args) {
+    if (args.size() != 1) return kExitUsage;
+    auto text = readScript(args[0]);
+    if (!text) return kExitUnreadableFile;
+    Session s(args[0]);
+    if (!s.run.syntaxCheck(*text)) return kExitCompileError;
+    std::string bytes, debug;
+    s.frame.Comp().GetOutput(bytes);
+    s.frame.Comp().GetDebugOutput(debug);
+    engine::Container c;
+    auto r = engine::readContainer(bytes, c);
+    if (!r.ok()) {
+        std::cerr << "tessaline: " << engine::ExecErrorText(static_cast<int>(r.error), r.param) << '\n';
+        return kExitCompileError;
+    }
+    auto positions = engine::readPositionInfo(debug, c.routines.size());
+    std::cout << engine::disassemble(c, &positions);
+    return kExitOk;
+}
+
+// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    if (interrupted) _exit(128 + SIGINT);
+    interrupted = 1;
+}
+
+int runCommand(std::span<char* const> args) {
+    const char* path = nullptr;
+    std::string reader;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        if (a == "--reader" && i + 1 < args.size())
+            reader = args[++i];
+        else if (!path && !a.starts_with("--"))
+            path = args[i];
+        else
+            return kExitUsage;
+    }
+    if (!path) return kExitUsage;
+    auto text = readScript(path);
+    if (!text) return kExitUnreadableFile;
+
+    Session s(path);
+    s.run.selectedReader = reader;
+    interrupted = 0;
+    struct sigaction sa{};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    // The flag is one load per instruction: a tight loop stops at once.
+    s.frame.OnLine = [&s](engine::TPSScript&) {
+        if (interrupted && !s.host.cancelRequested) s.run.stop();
+    };
+
+    shell::RunOutcome outcome = s.run.run(*text);
+    std::fflush(stdout);
+    switch (outcome) {
+    case shell::RunOutcome::Completed: return kExitOk;
+    case shell::RunOutcome::CompileFailed: return kExitCompileError;
+    case shell::RunOutcome::RunTimeError: return kExitRunTimeError;
+    case shell::RunOutcome::Cancelled: return kExitCancelled;
+    }
+    return kExitRunTimeError;
+}
+
+constexpr Command kCommands[] = {
+    {"check", "FILE", "checks the syntax of a script", checkCommand},
+    {"run", "FILE [--reader NAME]", "runs a script, its output on standard output", runCommand},
+    {"dump", "FILE", "prints the compiled form of a script", dumpCommand},
+};
+
+} // namespace
+
+std::span<const Command> commands() { return kCommands; }
+
+} // namespace tessaline::app

@@ -1,0 +1,74 @@
+#include "crypto/sha256.h"
+
+#include <bit>
+#include <cstring>
+
+#include "crypto/cpu_features.h"
+#include "crypto/sha256_backend.h"
+
+namespace tessaline::crypto {
+namespace sha256_detail {
+
+const uint32_t kRoundConstants[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+void compressPortable(uint32_t* h, const uint8_t* p, size_t blocks) {
+    uint32_t w[64];
+    for (; blocks--; p += 64) {
+        for (int i = 0; i < 16; ++i) w[i] = loadBe32(p + 4 * i);
+        for (int i = 16; i < 64; ++i) {
+            uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
+        for (int i = 0; i < 64; ++i) {
+            uint32_t t1 = hh + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + ((e & f) ^ (~e & g)) +
+                          kRoundConstants[i] + w[i];
+            uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            hh = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
+        }
+        h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += hh;
+    }
+    explicit_bzero(w, sizeof w);
+}
+
+} // namespace sha256_detail
+
+namespace {
+void compress(uint32_t* state, const uint8_t* p, size_t n) {
+    if (cpu::hasShaNi())
+        sha256_detail::compressNi(state, p, n);
+    else
+        sha256_detail::compressPortable(state, p, n);
+}
+} // namespace
+
+void TSHA256::Reset() {
+    static constexpr uint32_t kInit[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::memcpy(state_, kInit, sizeof kInit);
+    buf_.reset();
+}
+
+void TSHA256::Update(ByteView data) {
+    buf_.update(data, [this](const uint8_t* p, size_t n) { compress(state_, p, n); });
+}
+
+void TSHA256::Finalize(std::span<uint8_t> digest) {
+    hash_detail::checkDigestArea(digest, 32);
+    buf_.finish(
+        8, [this](const uint8_t* p, size_t n) { compress(state_, p, n); },
+        [this](uint8_t* at) { storeBe64(at, buf_.length << 3); });
+    for (int i = 0; i < 8; ++i) storeBe32(digest.data() + 4 * i, state_[i]);
+    Reset();
+}
+
+} // namespace tessaline::crypto

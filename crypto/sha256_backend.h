@@ -1,0 +1,12 @@
+#pragma once
+// The two interchangeable SHA-256 compression functions (whole 64-byte blocks).
+#include <cstddef>
+#include <cstdint>
+
+namespace tessaline::crypto::sha256_detail {
+
+extern const uint32_t kRoundConstants[64];
+void compressPortable(uint32_t* state, const uint8_t* data, size_t blocks);
+void compressNi(uint32_t* state, const uint8_t* data, size_t blocks);
+
+} // namespace tessaline::crypto::sha256_detail

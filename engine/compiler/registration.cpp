@@ -1,0 +1,313 @@
+// Host registration: the operations through which the host declares types, constants,
+// routines, variables, classes and interfaces while the compiler asks about "SYSTEM".
+#include <sstream>
+
+#include "engine/compiler/compiler.h"
+#include "engine/compiler/parser.h"
+
+namespace tessaline::engine {
+
+namespace {
+constexpr const char* kOnlyInUses = "This function can only be called from within the OnUses event";
+} // namespace
+
+void TPSPascalCompiler::requireCompiling() const {
+    if (!compiling_) throw ECompilerRegistration(kOnlyInUses);
+}
+
+TPSType* TPSPascalCompiler::internType(std::unique_ptr<TPSType> t, std::string_view name) {
+    t->setName(name);
+    const std::string& u = t->upper();
+    if (u == "BOOLEAN" || u == "TDATETIME" || u == "IDISPATCH" || t->baseType == BaseType::Class)
+        t->exportName = true;
+    TPSType* raw = t.get();
+    types_.push_back(std::move(t));
+    if (!name.empty()) typeNames_.add(raw->upper(), raw);
+    return raw;
+}
+
+TPSType* TPSPascalCompiler::findTypeUpper(const HashedName& n) { return typeNames_.find(n.upper); }
+
+TPSType* TPSPascalCompiler::FindType(std::string_view name) { return typeNames_.find(nameUpper(name)); }
+
+TPSType* TPSPascalCompiler::AddType(std::string_view name, BaseType code) {
+    requireCompiling();
+    if (TPSType* existing = FindType(name)) return existing;
+    switch (code) {
+    case BaseType::Record:
+        return internType(std::make_unique<TPSRecordType>(), name);
+    case BaseType::Array:
+        return internType(std::make_unique<TPSArrayType>(FindType("VARIANT")), name);
+    case BaseType::StaticArray:
+        return internType(std::make_unique<TPSStaticArrayType>(FindType("VARIANT"), 0, 0), name);
+    case BaseType::Variant:
+    case BaseType::NotificationVariant:
+        return internType(std::make_unique<TPSVariantType>(code), name);
+    case BaseType::ProcPtr:
+        return internType(std::make_unique<TPSProceduralType>(), name);
+    case BaseType::Class:
+        return AddClass(nullptr, name)->type;
+    case BaseType::Interface:
+        return AddInterface(nullptr, {}, name)->type;
+    case BaseType::Enum:
+        return internType(std::make_unique<TPSEnumType>(0), name);
+    case BaseType::Set:
+        return internType(std::make_unique<TPSSetType>(FindType("BYTE")), name);
+    case BaseType::TypeAlias:
+    case BaseType::TypeReference:
+    case BaseType::ReturnAddress:
+    case BaseType::ResourcePointer:
+        throw ECompilerRegistration("Unable to register type " + std::string(name));
+    default:
+        return internType(std::make_unique<TPSType>(code), name);
+    }
+}
+
+TPSType* TPSPascalCompiler::AddTypeFromDecl(std::string_view name, std::string_view decl) {
+    requireCompiling();
+    if (TPSType* existing = FindType(name)) return existing;
+    ScriptParser p(*this, std::string(decl), true);
+    TPSType* t = p.parseTypeText(name);
+    if (!t) throw ECompilerRegistration("Unable to register type " + std::string(name));
+    return t;
+}
+
+TPSType* TPSPascalCompiler::AddTypeAlias(std::string_view name, std::string_view existing) {
+    requireCompiling();
+    TPSType* target = FindType(existing);
+    if (!target) throw ECompilerRegistration("Invalid Type");
+    if (TPSType* old = FindType(name)) return old;
+    return internType(std::make_unique<TPSTypeLink>(target), name);
+}
+
+TPSConstant* TPSPascalCompiler::AddConstant(std::string_view name, std::string_view typeName) {
+    requireCompiling();
+    TPSType* t = FindType(typeName);
+    if (!t) throw ECompilerRegistration("Unable to register constant" + std::string(name));
+    HashedName n(name);
+    if (TPSConstant* old = constantNames_.find(n.upper)) return old;
+    auto c = std::make_unique<TPSConstant>();
+    c->setName(name);
+    c->value.type = t;
+    TPSConstant* raw = c.get();
+    constants_.push_back(std::move(c));
+    constantNames_.add(raw->upper(), raw);
+    return raw;
+}
+
+bool TPSPascalCompiler::ParseHostDecl(std::string_view text, std::string& name, TPSParametersDecl& decl,
+                                      TPSCompileTimeClass* ownerClass, bool* isConstructor) {
+    ScriptParser p(*this, std::string(text), true);
+    return p.parseHostHeader(name, decl, ownerClass, isConstructor);
+}
+
+TPSRegProc* TPSPascalCompiler::AddHostFunction(std::string_view declText) {
+    requireCompiling();
+    std::string name;
+    TPSParametersDecl decl;
+    if (!ParseHostDecl(declText, name, decl))
+        throw ECompilerRegistration("Unable to register function " + std::string(declText));
+    return addRegProc(name, std::move(decl));
+}
+
+TPSRegProc* TPSPascalCompiler::addRegProc(std::string_view name, TPSParametersDecl decl) {
+    auto r = std::make_unique<TPSRegProc>();
+    r->setName(name);
+    r->decl = std::move(decl);
+    TPSRegProc* raw = r.get();
+    regProcs_.push_back(std::move(r));
+    regProcNames_.add(raw->upper(), raw);
+    return raw;
+}
+
+TPSRegProc* TPSPascalCompiler::AddSpecialImport(const TPSParametersDecl& decl, std::string bindingText) {
+    requireCompiling();
+    auto r = std::make_unique<TPSRegProc>();
+    r->decl = decl;
+    r->exportName = false;
+    r->bindingText = std::move(bindingText);
+    TPSRegProc* raw = r.get();
+    regProcs_.push_back(std::move(r));
+    return raw;
+}
+
+TPSVar* TPSPascalCompiler::AddUsedVariable(std::string_view name, std::string_view typeName) {
+    requireCompiling();
+    TPSType* t = FindType(typeName);
+    if (!t) throw ECompilerRegistration("Invalid type for variable " + std::string(name));
+    auto v = std::make_unique<TPSVar>();
+    v->setName(name);
+    v->type = t;
+    v->used = true;
+    v->exportName = v->upper();
+    TPSVar* raw = v.get();
+    globals_.push_back(std::move(v));
+    globalNames_.add(raw->upper(), raw);
+    return raw;
+}
+
+TPSCompileTimeClass* TPSPascalCompiler::FindClass(std::string_view name) { return classNames_.find(nameUpper(name)); }
+
+TPSCompileTimeClass* TPSPascalCompiler::AddClass(TPSCompileTimeClass* parent, std::string_view name) {
+    requireCompiling();
+    if (TPSCompileTimeClass* existing = FindClass(name)) {
+        if (parent) existing->parent = parent;
+        return existing;
+    }
+    auto c = std::make_unique<TPSCompileTimeClass>();
+    c->setName(name);
+    c->parent = parent;
+    c->compiler = this;
+    TPSCompileTimeClass* raw = c.get();
+    classes_.push_back(std::move(c));
+    classNames_.add(raw->upper(), raw);
+    // A class named in a declaration before its registration becomes this class.
+    TPSType* earlier = FindType(name);
+    raw->type = static_cast<TPSClassType*>(internType(std::make_unique<TPSClassType>(raw), name));
+    if (auto* u = dynamic_cast<TPSUndefinedClassType*>(earlier)) u->resolved = raw->type;
+    return raw;
+}
+
+TPSInterface* TPSPascalCompiler::AddInterface(TPSInterface* parent, const std::array<uint8_t, 16>& guid,
+                                              std::string_view name) {
+    requireCompiling();
+    HashedName n(name);
+    if (TPSInterface* existing = interfaceNames_.find(n.upper)) {
+        existing->guid = guid;
+        existing->parent = parent;
+        return existing;
+    }
+    auto i = std::make_unique<TPSInterface>();
+    i->setName(name);
+    i->parent = parent;
+    i->guid = guid;
+    i->compiler = this;
+    TPSInterface* raw = i.get();
+    interfaces_.push_back(std::move(i));
+    interfaceNames_.add(raw->upper(), raw);
+    raw->type = static_cast<TPSInterfaceType*>(internType(std::make_unique<TPSInterfaceType>(raw), name));
+    return raw;
+}
+
+TPSInterface* TPSPascalCompiler::FindInterface(std::string_view name) {
+    TPSInterface* i = interfaceNames_.find(nameUpper(name));
+    if (!i) throw ECompilerRegistration("Unknown interface: " + std::string(name));
+    return i;
+}
+
+// The open-array parameter types ("array of Word" in a host declaration) are created on
+// first use, one per element base type.
+TPSType* TPSPascalCompiler::openArrayType(TPSType* element) {
+    static const std::pair<BaseType, const char*> kOpenArrays[] = {
+        {BaseType::U8, "!OPENARRAYOFU8"},          {BaseType::S8, "!OPENARRAYOFS8"},
+        {BaseType::U16, "!OPENARRAYOFU16"},        {BaseType::S16, "!OPENARRAYOFS16"},
+        {BaseType::U32, "!OPENARRAYOFU32"},        {BaseType::S32, "!OPENARRAYOFS32"},
+        {BaseType::Single, "!OPENARRAYOFSINGLE"},  {BaseType::Double, "!OPENARRAYOFDOUBLE"},
+        {BaseType::Extended, "!OPENARRAYOFEXTENDED"}, {BaseType::String, "!OPENARRAYOFSTRING"},
+        {BaseType::PChar, "!OPENARRAYOFPCHAR"},    {BaseType::Variant, "!OPENARRAYOFVARIANT"},
+        {BaseType::NotificationVariant, "!OPENARRAYOFVARIANT"},
+        {BaseType::S64, "!OPENARRAYOFS64"},        {BaseType::Char, "!OPENARRAYOFCHAR"},
+        {BaseType::WideString, "!OPENARRAYOFWIDESTRING"}, {BaseType::WideChar, "!OPENARRAYOFWIDECHAR"},
+        {BaseType::Class, "!OPENARRAYOFTOBJECT"},
+    };
+    static const std::pair<BaseType, const char*> kElementNames[] = {
+        {BaseType::U8, "BYTE"},        {BaseType::S8, "SHORTINT"},   {BaseType::U16, "WORD"},
+        {BaseType::S16, "SMALLINT"},   {BaseType::U32, "CARDINAL"},  {BaseType::S32, "LONGINT"},
+        {BaseType::Single, "SINGLE"},  {BaseType::Double, "DOUBLE"}, {BaseType::Extended, "EXTENDED"},
+        {BaseType::String, "STRING"},  {BaseType::PChar, "PCHAR"},   {BaseType::Variant, "VARIANT"},
+        {BaseType::NotificationVariant, "VARIANT"},
+        {BaseType::S64, "INT64"},      {BaseType::Char, "CHAR"},     {BaseType::WideString, "WIDESTRING"},
+        {BaseType::WideChar, "WIDECHAR"}, {BaseType::Class, "TOBJECT"},
+    };
+    TPSType* e = resolveType(element);
+    if (!e) return nullptr;
+    BaseType code = e->baseType;
+    const char* name = nullptr;
+    for (auto& [bt, n] : kOpenArrays)
+        if (bt == code) name = n;
+    if (!name) return nullptr;
+    if (code == BaseType::NotificationVariant) code = BaseType::Variant;
+    if (auto it = openArrays_.find(static_cast<uint8_t>(code)); it != openArrays_.end()) return it->second;
+    TPSType* elem = nullptr;
+    for (auto& [bt, n] : kElementNames)
+        if (bt == code) elem = FindType(n);
+    if (!elem) return nullptr;  // e.g. TObject not registered: declared as the element itself
+    TPSType* t = internType(std::make_unique<TPSArrayType>(elem), name);
+    openArrays_[static_cast<uint8_t>(code)] = t;
+    return t;
+}
+
+bool TPSCompileTimeClass::RegisterMethod(std::string_view declText) {
+    compiler->requireCompiling();
+    std::string name;
+    TPSParametersDecl decl;
+    bool isCtor = false;
+    if (!compiler->ParseHostDecl(declText, name, decl, this, &isCtor)) return false;
+    auto item = std::make_unique<TPSDelphiClassItem>(isCtor ? TPSDelphiClassItem::Kind::Constructor
+                                                            : TPSDelphiClassItem::Kind::Method);
+    item->setName(name);
+    item->decl = std::move(decl);
+    item->owner = this;
+    items.push_back(std::move(item));
+    return true;
+}
+
+void TPSCompileTimeClass::RegisterProperty(std::string_view propName, std::string_view typeList,
+                                           PropertyAccess access) {
+    compiler->requireCompiling();
+    std::istringstream in{std::string(typeList)};
+    std::string typeName;
+    TPSParametersDecl decl;
+    bool first = true;
+    int n = 0;
+    while (in >> typeName) {
+        TPSType* t = compiler->FindType(typeName);
+        if (!t) return;  // an unknown type drops the whole property
+        if (first) {
+            decl.result = t;
+            first = false;
+        } else {
+            TPSParameterDecl p;
+            p.name = "param" + std::to_string(++n);
+            p.upperName = nameUpper(p.name);
+            p.type = t;
+            decl.params.push_back(std::move(p));
+        }
+    }
+    if (!decl.result) return;
+    auto item = std::make_unique<TPSDelphiClassItem>(TPSDelphiClassItem::Kind::Property);
+    item->setName(propName);
+    item->decl = std::move(decl);
+    item->canRead = access != PropertyAccess::WriteOnly;
+    item->canWrite = access != PropertyAccess::ReadOnly;
+    item->owner = this;
+    items.push_back(std::move(item));
+}
+
+void TPSCompileTimeClass::SetDefaultProperty(std::string_view propName) {
+    compiler->requireCompiling();
+    HashedName n(propName);
+    for (size_t i = items.size(); i-- > 0;) {
+        if (!items[i]->hashed.matches(n)) continue;
+        if (items[i]->kind != TPSDelphiClassItem::Kind::Property) throw ECompilerRegistration("Not a property");
+        if (items[i]->decl.params.empty()) throw ECompilerRegistration("Not an array property");
+        defaultProperty = static_cast<int>(i);
+        return;
+    }
+    throw ECompilerRegistration("Unknown Property");
+}
+
+bool TPSInterface::RegisterMethod(std::string_view declText) {
+    compiler->requireCompiling();
+    std::string name;
+    TPSParametersDecl decl;
+    if (!compiler->ParseHostDecl(declText, name, decl)) return false;
+    auto m = std::make_unique<TPSInterfaceMethod>();
+    m->setName(name);
+    m->decl = std::move(decl);
+    m->slot = inheritedMethodCount() + unnamedMethods + static_cast<uint32_t>(methods.size());
+    methods.push_back(std::move(m));
+    return true;
+}
+
+} // namespace tessaline::engine

@@ -1,0 +1,154 @@
+// The tessaline command line, run as a separate process.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string drain(int fd) {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return s;
+}
+
+// Runs tessaline with the arguments. With `interruptWhen`, sends SIGINT as soon as
+// standard output has shown that text.
+Result runTessaline(std::vector<std::string> args, const std::string& interruptWhen = {}) {
+    int out[2], err[2];
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addclose(&fa, err[0]);
+    std::vector<char*> argv{const_cast<char*>(TESSALINE_BINARY)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    EXPECT_EQ(posix_spawn(&pid, TESSALINE_BINARY, &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    close(err[1]);
+    Result r;
+    std::thread errReader([&] { r.err = drain(err[0]); });
+    if (!interruptWhen.empty()) {
+        char buf[256];
+        ssize_t n;
+        while (r.out.find(interruptWhen) == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
+            r.out.append(buf, static_cast<size_t>(n));
+        kill(pid, SIGINT);
+    }
+    r.out += drain(out[0]);
+    errReader.join();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    std::string script(const std::string& text) {
+        auto path = dir_ / ("s" + std::to_string(++count_) + ".pass");
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_ = [] {
+        auto d = std::filesystem::temp_directory_path() / ("tessaline-cli-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    int count_ = 0;
+};
+
+} // namespace
+
+TEST_F(Cli, CheckListsTheMessagesTabLines) {
+    struct Case {
+        std::string text;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"begin\nend.\n", 0, "Checking syntax...\nSyntax OK.\n"},
+        {" \r\n\t\n", 1, "Checking syntax...\nCompiler: [Error] (1:1): 'BEGIN' expected\nSyntax check failed.\n"},
+        {"", 1, "Checking syntax...\nCompiler: [Error] (1:1): 'BEGIN' expected\nSyntax check failed.\n"},
+        {"begin\n  x := 1;\nend.\n", 1,
+         "Checking syntax...\nCompiler: [Error] (2:3): Unknown identifier 'x'\nSyntax check failed.\n"},
+        {"var i: Integer;\nbegin\nend.\n", 0,
+         "Checking syntax...\nCompiler: [Hint] (1:5): Variable 'i' never used\nSyntax OK.\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = runTessaline({"check", script(c.text)});
+        EXPECT_EQ(r.status, c.status) << c.text;
+        EXPECT_EQ(r.err, c.err) << c.text;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(Cli, UnreadableFileIsAClearError) {
+    Result r = runTessaline({"check", (dir_ / "missing.pass").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("missing.pass"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, RunWritesTheConsoleToStandardOutput) {
+    Result r = runTessaline({"run", script("var s: string;\nbegin\n  s := 'a';\n  WriteLn(s + 'b');\n"
+                                           "  WriteLnF('<b>c</b>');\n  Write(ReaderName);\nend.\n"),
+                             "--reader", "Virtual PCD 00 00"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "ab\nc\nVirtual PCD 00 00"); // not a terminal: no colour codes
+    EXPECT_EQ(r.err, "Compiling...\nOK.\n");
+}
+
+TEST_F(Cli, RunExitStatuses) {
+    Result compileError = runTessaline({"run", script("begin\n  WriteLn(1 +);\nend.\n")});
+    EXPECT_EQ(compileError.status, 1);
+    EXPECT_EQ(compileError.out, "");
+
+    Result runError = runTessaline({"run", script("var a: Integer;\nbegin\n  a := 0;\n  WriteLn('x');\n"
+                                                  "  a := 1 div a;\nend.\n")});
+    EXPECT_EQ(runError.status, 2);
+    EXPECT_EQ(runError.out, "x\n");
+    EXPECT_EQ(runError.err, "Compiling...\nOK.\ndivide by Zero at 5:3\n");
+}
+
+TEST_F(Cli, InterruptStopsATightLoop) {
+    auto path = script("var i: Integer;\nbegin\n  WriteLn('started');\n  i := 0;\n"
+                       "  while true do i := i + 1;\nend.\n");
+    Result r = runTessaline({"run", path}, "started\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "started\nScript execution cancelled by user\n");
+    EXPECT_EQ(r.err, "Compiling...\nOK.\n");
+}
+
+TEST_F(Cli, UsageErrors) {
+    EXPECT_EQ(runTessaline({"frobnicate"}).status, 64);
+    EXPECT_EQ(runTessaline({"run"}).status, 64);
+    Result help = runTessaline({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("tessaline run FILE [--reader NAME]"), std::string::npos);
+}

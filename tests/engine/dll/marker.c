@@ -1,0 +1,15 @@
+/* A library that adds a line to a file each time it is loaded: shows whether (and how often)
+   a script opened it and so ran its initialisers. */
+#include <stdio.h>
+#include <stdlib.h>
+
+__attribute__((constructor)) static void leave_marker(void) {
+    const char* path = getenv("TESSALINE_DLL_MARKER");
+    if (!path) return;
+    FILE* f = fopen(path, "a");
+    if (!f) return;
+    fputs("loaded\n", f);
+    fclose(f);
+}
+
+int marker_value(void) { return 7; }

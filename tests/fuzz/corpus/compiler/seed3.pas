@@ -1,0 +1,1 @@
+type R = record a: Integer; s: string; end; var r: R; begin with r do a := 1; r.s := 'x'#13; end.

@@ -1,0 +1,1 @@
+function F(x: Integer): Integer; begin Result := x * 2; end; var s: string; begin s := IntToStr(F(3)); s[1] := 'a'; end.

@@ -1,0 +1,1 @@
+var i: Integer; begin case i of 1, 2: i := 3; else i := 0; end; try i := 1 div i; except i := 0; finally i := 1; end; end.

@@ -1,0 +1,1 @@
+type TE = (a, b, c); var s: set of TE; e: TE; begin s := [a, c]; if e in s then e := Succ(e); end.

@@ -1,0 +1,1 @@
+label L; var a: array[1..3] of Byte; begin L: a[2] := 1; repeat a[1] := a[1] + 1; until a[1] > 3; goto L; end.

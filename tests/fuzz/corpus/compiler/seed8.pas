@@ -1,0 +1,1 @@
+procedure P(var x: Integer); forward; procedure P(var x: Integer); begin x := 1; end; var t: Cardinal; begin HostSum([1, 2], t); ReaderName := 'a'; end.

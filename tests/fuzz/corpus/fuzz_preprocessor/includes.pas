@@ -1,0 +1,1 @@
+{$I a.inc} x {$INCLUDE c.inc}{$ENDIF} {$I self.inc}
