@@ -2,7 +2,7 @@
 // building, and the cost of an installed per-instruction hook.
 #include <benchmark/benchmark.h>
 
-#include "engine/vm/exec.h"
+#include "engine/vm/debug_exec.h"
 #include "tests/engine/vm/program.h"
 
 using namespace tessaline::engine;
@@ -93,8 +93,7 @@ std::string stringProgram(int32_t n) {
     return p.bytes();
 }
 
-void run(benchmark::State& state, const std::string& bytes, bool hook, int64_t itemsPerRun) {
-    TPSExec exec;
+void runOn(TPSExec& exec, benchmark::State& state, const std::string& bytes, bool hook, int64_t itemsPerRun) {
     if (hook) exec.SetOnRunLine([](TPSExec&) {});
     if (!exec.LoadContainer(bytes)) {
         state.SkipWithError("load failed");
@@ -110,13 +109,29 @@ void run(benchmark::State& state, const std::string& bytes, bool hook, int64_t i
     state.SetItemsProcessed(state.iterations() * itemsPerRun);
 }
 
+void run(benchmark::State& state, const std::string& bytes, bool hook, int64_t itemsPerRun) {
+    TPSExec exec;
+    runOn(exec, state, bytes, hook, itemsPerRun);
+}
+
 void BM_IntegerLoop(benchmark::State& state) { run(state, loopProgram(1000000), false, 1000000); }
 void BM_IntegerLoopWithHook(benchmark::State& state) { run(state, loopProgram(1000000), true, 1000000); }
+// The debugger VM as the engine frame runs it: debug flag on, a hook installed, one position
+// entry per loop statement to look up.
+void BM_IntegerLoopDebugVM(benchmark::State& state) {
+    TPSDebugExec exec;
+    std::string bytes = loopProgram(1000000);
+    PositionInfoWriter w;
+    for (uint32_t off : {0u, 15u, 20u, 46u, 56u, 67u}) w.position("", 0, off, off, off, 1);
+    if (exec.LoadContainer(bytes)) exec.LoadDebugData(w.data());
+    runOn(exec, state, bytes, true, 1000000);
+}
 void BM_RecursiveFib25(benchmark::State& state) { run(state, fibProgram(25), false, 242785); } // calls
 void BM_StringAppend(benchmark::State& state) { run(state, stringProgram(100000), false, 100000); }
 
 BENCHMARK(BM_IntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegerLoopWithHook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegerLoopDebugVM)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecursiveFib25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringAppend)->Unit(benchmark::kMillisecond);
 

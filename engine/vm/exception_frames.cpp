@@ -24,8 +24,8 @@ void TPSExec::callRoutine(uint32_t routineNo) {
         releaseScratch();
         const uint64_t errorsBefore = errorCount_;
         bool ok = ext->handler && !ext->failed && ext->handler(*this, *ext, globals_, stack_);
-        if (status_ == TPSStatus::isNotLoaded) return; // the handler cleared the VM
-        if (pendingRaise_) return;                     // the handler raised its own error
+        if (status_ != TPSStatus::isRunning) return; // stopped (or cleared) meanwhile: no error
+        if (pendingRaise_) return;                   // the handler raised its own error
         if (!ok) {
             // A nested run (a script callback) that failed passes its error on.
             if (errorCount_ != errorsBefore && errCode_ != ExecError::ErNoError)

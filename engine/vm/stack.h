@@ -31,7 +31,7 @@ struct ValueRef {
 class TPSStack {
 public:
     // Limits that real scripts never reach; past them a push is "Out Of Stack Range".
-    static constexpr uint32_t kMaxItems = 4u << 20;
+    static constexpr uint32_t kMaxItems = 2u << 20;
     static constexpr uint64_t kMaxBytes = uint64_t{512} << 20;
 
     TPSStack();

@@ -314,3 +314,66 @@ TEST_F(Frames, PushExHandlerOffsetOutsideTheCode) {
 }
 
 } // namespace
+
+namespace {
+
+// CALLBACK: runs the script routine whose number is in tag 2, as host code calling back
+// into the script does.
+bool callback(TPSExec& e, TPSExternalProcRec& p, TPSStack&, TPSStack&) { return e.RunRoutine(static_cast<uint32_t>(p.tag2), {}); }
+
+TEST_F(Frames, ErrorInsideAHostCallbackStopsAtTheHostAndIsRaisedInTheCaller) {
+    CodeBuilder g;
+    tryFinally(
+        g, [&] { divByZero(g); }, [&] { note(g, "F"); }); // the callback's own frame runs
+    g.ret();
+    uint32_t gNo = p.routine(g.take(), "G");
+    uint32_t cb = p.import("CALLBACK", "0");
+    CodeBuilder m;
+    m.pushType(i32); // something of the caller's on the stack
+    tryExcept(
+        m,
+        [&] {
+            note(m, "T");
+            m.call(cb);
+            note(m, "X");
+        },
+        [&] {
+            note(m, "E");
+            code(m);
+        });
+    note(m, "A");
+    m.pop();
+    m.ret();
+    p.main(m.take());
+    exec.RegisterFunction("CALLBACK", callback, nullptr, gNo);
+    RunResult r = run();
+    EXPECT_TRUE(r.ok) << r.text();
+    EXPECT_EQ(host.log, "TFE15A");
+    EXPECT_EQ(exec.Stack().Count(), 0u);
+}
+
+TEST_F(Frames, StopInsideAHostCallbackEndsTheWholeRun) {
+    CodeBuilder g;
+    note(g, "G");
+    g.nop(); // the hook stops here
+    note(g, "Y");
+    g.ret();
+    uint32_t gNo = p.routine(g.take(), "G");
+    uint32_t cb = p.import("CALLBACK", "0");
+    CodeBuilder m;
+    m.call(cb);
+    note(m, "X");
+    m.ret();
+    p.main(m.take());
+    exec.RegisterFunction("CALLBACK", callback, nullptr, gNo);
+    exec.SetOnRunLine([&](TPSExec& e) {
+        if (e.CurrentProcNo() == gNo && !host.log.empty()) e.Stop();
+    });
+    RunResult r = run();
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(host.log, "G");
+    EXPECT_EQ(exec.Status(), TPSStatus::isLoaded);
+    EXPECT_EQ(exec.Stack().Count(), 0u);
+}
+
+} // namespace

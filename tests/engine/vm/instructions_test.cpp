@@ -324,11 +324,11 @@ TEST(Instructions, OperandErrors) {
 namespace {
 
 TEST(Conversions, HugeArrayToVariantIsOutOfMemory) {
-    // Four million strings fit in a static array but not as a variant array.
+    // A million strings fit in a static array but not as a variant array.
     Program p;
     uint32_t s = p.type(BaseType::String);
     uint32_t v = p.type(BaseType::Variant);
-    uint32_t big = p.global(p.staticArray(s, 4000000));
+    uint32_t big = p.global(p.staticArray(s, 1000000));
     uint32_t vv = p.global(v);
     CodeBuilder c;
     c.assign(var(vv), var(big));
