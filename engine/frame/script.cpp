@@ -100,7 +100,11 @@ bool TPSScript::Compile() {
     // The routines every script may call, registered anew for each compile.
     RegisterBuiltinRoutines(*exec_);
     RegisterNamedValueRoutines(*exec_);
-    if (OnExecImport) OnExecImport(*this, *exec_);
+    classImporter_ = std::make_unique<TPSRuntimeClassImporter>();
+    for (TPSPlugin* p : Plugins) p->ExecImportBefore(*this, *classImporter_);
+    if (OnExecImport) OnExecImport(*this, *exec_, *classImporter_);
+    for (TPSPlugin* p : Plugins) p->ExecImportAfter(*this, *classImporter_);
+    InstallClassImport(*exec_, *classImporter_);
     for (TPSPlugin* p : Plugins) p->ExecUses(*this);
 
     canAdd_ = true;

@@ -14,6 +14,7 @@
 
 #include "engine/compiler/compiler.h"
 #include "engine/lexer/preprocessor.h"
+#include "engine/classes/runtime_classes.h"
 #include "engine/vm/debug_exec.h"
 #include "plugin.h"
 
@@ -49,7 +50,7 @@ public:
     TPSEvent OnExecute;        // just before every run
     TPSEvent OnAfterExecute;   // after every run
     std::function<void(TPSScript&, TPSPascalCompiler&)> OnCompImport;
-    std::function<void(TPSScript&, TPSExec&)> OnExecImport;
+    std::function<void(TPSScript&, TPSExec&, TPSRuntimeClassImporter&)> OnExecImport;
     bool UseDebugInfo = true;
     std::string MainFileName;
     // Import plug-ins (borrowed; they outlive the frame's use of them).
@@ -112,6 +113,8 @@ private:
     std::unique_ptr<TPSPascalCompiler> comp_;
     std::unique_ptr<TPSDebugExec> exec_;
     std::unique_ptr<TPSPreProcessor> preProcessor_;
+    // Host classes bound at run time; made anew at every compile.
+    std::unique_ptr<TPSRuntimeClassImporter> classImporter_;
     bool canAdd_ = false;
     bool executing_ = false;
 };

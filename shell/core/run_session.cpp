@@ -1,6 +1,7 @@
 #include "run_session.h"
 
 #include "engine/builtins/builtins.h"
+#include "engine/classes/class_imports.h"
 #include "engine/dll/dll_import.h"
 #include "hostlib/registration/host_registration.h"
 
@@ -20,12 +21,20 @@ RunSession::RunSession(engine::TPSScriptDebugger& frame, hostlib::HostContext& h
     frame_.UsePreProcessor = false;
     frame_.UseDebugInfo = true;
     hostlib::InstallHost(frame_, host_);
-    // The standard imports every compile installs, compile-time and run-time halves.
+    frame_.Plugins = {&classesPlugin_};
+    // The host's own imports for every compile, compile-time and run-time halves: the
+    // standard classes and the class library again (registering twice is harmless), the
+    // date and time routines, and shared-library imports.
     frame_.OnCompImport = [](engine::TPSScript&, engine::TPSPascalCompiler& c) {
+        engine::RegisterStandardClasses_C(c);
+        engine::RegisterClassLibrary_C(c, true);
         engine::DeclareDateTimeRoutines(c);
         engine::DeclareDllImportSupport(c);
     };
-    frame_.OnExecImport = [this](engine::TPSScript&, engine::TPSExec& exec) {
+    frame_.OnExecImport = [this](engine::TPSScript&, engine::TPSExec& exec,
+                                 engine::TPSRuntimeClassImporter& importer) {
+        engine::RegisterStandardClasses_R(importer);
+        engine::RegisterClassLibrary_R(importer, true);
         engine::RegisterDateTimeRoutines(exec);
         engine::RegisterDllImportSupport(exec, bindLibraries_ ? engine::DllBinding::Load : engine::DllBinding::Defer);
     };

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/classes/import_classes.h"
 #include "engine/frame/script_debugger.h"
 #include "hostlib/registration/host_context.h"
 #include "message_list.h"
@@ -59,6 +60,7 @@ private:
     // code); only a run binds them.
     bool bindLibraries_ = false;
     engine::TPSScriptDebugger& frame_;
+    engine::TPSImport_Classes classesPlugin_; // standard classes and class library with streams
     hostlib::HostContext& host_;
     MessageList& messages_;
     std::optional<CaretTarget> caret_;

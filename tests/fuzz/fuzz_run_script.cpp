@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TPSScript script;
     script.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
                               CompilerOption::icBooleanShortCircuit};
-    script.OnExecImport = [](TPSScript&, TPSExec& exec) {
+    script.OnExecImport = [](TPSScript&, TPSExec& exec, TPSRuntimeClassImporter&) {
         RegisterNamedValueRoutines(exec);
         RegisterBuiltinRoutines(exec);
         RegisterDateTimeRoutines(exec);

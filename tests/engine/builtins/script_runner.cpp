@@ -34,7 +34,7 @@ bool makeDispatchHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& sta
 ScriptRunner::ScriptRunner() {
     script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
                                CompilerOption::icBooleanShortCircuit};
-    script_.OnExecImport = [](TPSScript&, TPSExec& exec) {
+    script_.OnExecImport = [](TPSScript&, TPSExec& exec, TPSRuntimeClassImporter&) {
         RegisterNamedValueRoutines(exec);
         RegisterBuiltinRoutines(exec);
         RegisterDateTimeRoutines(exec);

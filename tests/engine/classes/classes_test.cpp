@@ -29,17 +29,12 @@ protected:
         script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
                                    CompilerOption::icBooleanShortCircuit};
         script_.Plugins.push_back(&plugin_);
-        // What the frame's Compile does for a run: a fresh importer, the plug-ins' run-time
-        // hooks, the "class" special import bound to the importer.
-        script_.OnExecImport = [this](TPSScript& s, TPSExec& exec) {
-            importer_ = std::make_unique<TPSRuntimeClassImporter>();
-            for (TPSPlugin* p : s.Plugins) p->ExecImportBefore(s, *importer_);
+        // Extra installs of the sets, as the host's import events make them.
+        script_.OnExecImport = [this](TPSScript&, TPSExec&, TPSRuntimeClassImporter& importer) {
             for (int i = 1; i < installs_; ++i) {
-                RegisterStandardClasses_R(*importer_);
-                RegisterClassLibrary_R(*importer_, true);
+                RegisterStandardClasses_R(importer);
+                RegisterClassLibrary_R(importer, true);
             }
-            for (TPSPlugin* p : s.Plugins) p->ExecImportAfter(s, *importer_);
-            InstallClassImport(exec, *importer_);
         };
         script_.OnCompImport = [this](TPSScript&, TPSPascalCompiler& c) {
             for (int i = 1; i < installs_; ++i) {
@@ -67,7 +62,6 @@ protected:
     }
 
     TPSImport_Classes plugin_;
-    std::unique_ptr<TPSRuntimeClassImporter> importer_;
     int installs_ = 1;
     TPSScript script_;
     std::string out_;

@@ -67,7 +67,7 @@ protected:
         output = &out_;
         script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
                                    CompilerOption::icBooleanShortCircuit};
-        script_.OnExecImport = [this](TPSScript&, TPSExec& exec) {
+        script_.OnExecImport = [this](TPSScript&, TPSExec& exec, TPSRuntimeClassImporter&) {
             RegisterDllImportSupport(exec, binding_);
             exec.RegisterFunction("SETARRAYLENGTH", setArrayLengthHandler, nullptr, 0);
         };
