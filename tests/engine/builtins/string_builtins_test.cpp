@@ -183,9 +183,10 @@ TEST(StringBuiltins, GiantLengthsAreOutOfMemory) {
 // lets only strings through, so the handlers are called directly with a stack whose
 // argument points at an Integer.
 TEST(StringBuiltins, VarArgumentOfTheWrongKindFailsTheCall) {
+    // The type records outlive the stack, whose items refer to them when it is destroyed.
+    TPSTypeRec intType(BaseType::S32), ptrType(BaseType::Pointer), strType(BaseType::String);
     TPSExec exec;
     TPSStack stack;
-    TPSTypeRec intType(BaseType::S32), ptrType(BaseType::Pointer), strType(BaseType::String);
     StackItem* target = stack.push(&intType);
     auto pushArgs = [&](int n) {
         for (int i = 0; i < n; ++i)
