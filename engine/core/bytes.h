@@ -27,6 +27,7 @@ public:
         bytes(s);
     }
     void patchU32(size_t at, uint32_t v) { std::memcpy(out_.data() + at, &v, 4); }
+    void reserve(size_t n) { out_.reserve(n); }
     size_t size() const { return out_.size(); }
     const std::string& data() const { return out_; }
     std::string take() { return std::move(out_); }

@@ -60,6 +60,11 @@ void writeType(ByteWriter& w, const ContainerType& t, const Container& c) {
 
 std::string writeContainer(const Container& c) {
     ByteWriter w;
+    // One allocation for the whole output: big scripts produce megabytes of code.
+    size_t estimate = container::kHeaderSize + c.types.size() * 32 + c.variables.size() * 16;
+    for (const auto& r : c.routines) estimate += 64 + r.name.size() + r.binding.size() + r.code.size() +
+                                                 r.exportName.size() + r.exportDecl.size();
+    w.reserve(estimate);
     w.bytes(container::kMagic);
     w.u32(container::kVersionWritten);
     w.u32(static_cast<uint32_t>(c.types.size()));
