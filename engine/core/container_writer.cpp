@@ -167,16 +167,12 @@ void PositionInfoWriter::localNames(uint32_t routineNo, const std::vector<std::s
 
 void PositionInfoWriter::position(std::string_view fileName, uint32_t routineNo, uint32_t codeOffset,
                                   uint32_t sourcePos, uint32_t row, uint32_t col) {
-    ByteWriter w;
-    w.u8(static_cast<uint8_t>(container::PositionRecord::Position));
-    w.bytes(fileName);
-    w.u8(container::kNameEnd);
-    w.u32(routineNo);
-    w.u32(codeOffset);
-    w.u32(sourcePos);
-    w.u32(row);
-    w.u32(col);
-    out_.append(w.data());
+    // One record per statement: appended in place, without a temporary buffer.
+    out_.push_back(static_cast<char>(container::PositionRecord::Position));
+    out_.append(fileName);
+    out_.push_back(static_cast<char>(container::kNameEnd));
+    const uint32_t fields[] = {routineNo, codeOffset, sourcePos, row, col};
+    out_.append(reinterpret_cast<const char*>(fields), sizeof fields);
 }
 
 } // namespace tessaline::engine
