@@ -18,6 +18,8 @@ public:
     LongWordInteger FromMont(const Limbs& a) const;
     // r = a * b / R mod m; r may alias a or b.
     void Mul(const uint64_t* a, const uint64_t* b, uint64_t* r) const;
+    // r = a * a / R mod m; r may alias a.
+    void Sqr(const uint64_t* a, uint64_t* r) const;
 
     // base^exponent mod m for base < m. Exponents of more than 64 bits run a fixed 5-bit
     // window whose table entries are read with a full masked scan, so neither branches

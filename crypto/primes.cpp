@@ -76,7 +76,7 @@ bool IsProbablePrime(const LongWordInteger& n, int rounds) {
         if (x == one || x == minusOne) continue;
         bool witness = true;
         for (size_t k = 1; k < s && witness; ++k) {
-            mont.Mul(x.data(), x.data(), x.data());
+            mont.Sqr(x.data(), x.data());
             if (x == minusOne) witness = false;
             else if (x == one) break; // a nontrivial square root of 1: composite
         }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build libffi-dev pkg-config)
-test_pkgs=(libgtest-dev libbenchmark-dev libssl-dev openssl clang libclang-rt-14-dev lua5.4 fp-compiler)
+test_pkgs=(libgtest-dev libbenchmark-dev libssl-dev openssl clang libclang-rt-14-dev liblua5.4-dev fp-compiler)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi

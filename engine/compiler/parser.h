@@ -1,8 +1,10 @@
 #pragma once
 // The script parser and code generator of one compile (internal to the compiler).
-// Declarations live in declarations.cpp, the type grammar in type_parser.cpp, statements
-// in statements.cpp, expressions in expressions.cpp, constant folding in folding.cpp,
-// instruction emission in emit.cpp, and the output in output.cpp.
+// The script's shape is in parser.cpp, declarations in declarations.cpp, the type grammar
+// in type_parser.cpp, statements in statements.cpp, expressions in expressions.cpp (with
+// literals.cpp, designators.cpp, classes.cpp and the type rules in type_rules.cpp),
+// constant folding in folding.cpp, instruction emission in emit.cpp, and the output in
+// output.cpp.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -64,6 +64,24 @@ TEST(WordInteger, PowModMatchesOpenSsl) {
     }
 }
 
+// The sizes with their own unrolled Montgomery code (8, 16, 32, 64 limbs) and the general
+// code around them, with exponents long enough for the windowed path.
+TEST(WordInteger, PowModAtRsaSizes) {
+    std::mt19937_64 rng(15);
+    BnCtx ctx(BN_CTX_new());
+    for (size_t bytes : {56u, 64u, 72u, 128u, 256u, 384u, 512u, 520u}) {
+        for (int n = 0; n < 3; ++n) {
+            Bytes modulus = randomBytes(rng, bytes);
+            modulus[0] |= 0x80;
+            modulus.back() |= 1;
+            const Bytes base = randomBytes(rng, bytes + 3), exponent = randomBytes(rng, 40);
+            Bn r(BN_new());
+            ASSERT_TRUE(BN_mod_exp(r.get(), bn(base).get(), bn(exponent).get(), bn(modulus).get(), ctx.get()));
+            ASSERT_EQ(powModBytes(base, exponent, modulus), bytesOf(r.get())) << bytes;
+        }
+    }
+}
+
 // Operands beyond the old fixed capacity of 768 words are computed, not overrun.
 TEST(WordInteger, OperandsBeyondTheOldCapacity) {
     std::mt19937_64 rng(11);

@@ -23,6 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             comp.AddTypeFromDecl("TPair", "record A: Integer; B: string; end");
             comp.AddHostFunction("function HostSum(const V: array of Word; var Total: Cardinal): Boolean;");
             comp.AddUsedVariable("ReaderName", "String")->saveAsPointer = true;
+            comp.AddUsedVariable("Setting", "!NotificationVariant");
+            TPSCompileTimeClass* obj = comp.AddClass(nullptr, "TObject");
+            obj->RegisterMethod("constructor Create;");
+            obj->RegisterMethod("procedure Free;");
+            TPSCompileTimeClass* sl = comp.AddClass(obj, "TStringList");
+            sl->RegisterMethod("function Add(S: string): Integer;");
+            sl->RegisterProperty("Count", "Integer", PropertyAccess::ReadOnly);
+            sl->RegisterProperty("Strings", "string Integer", PropertyAccess::ReadWrite);
+            sl->SetDefaultProperty("Strings");
+            TPSInterface* intf = comp.AddInterface(comp.FindInterface("IDispatch"), {}, "IMine");
+            intf->RegisterMethod("function Second(a: Integer): Integer;");
             return true;
         }
         comp.MakeError(CompilerError::UnknownIdentifier, unit);

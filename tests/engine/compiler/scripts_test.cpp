@@ -169,6 +169,32 @@ TEST(Scripts, StatementPositionsAreRecorded) {
     EXPECT_GT(main->positions[1].codeOffset, 0u);
 }
 
+TEST(Scripts, PositionTranslationHook) {
+    TPSPascalCompiler c;
+    c.OnTranslatePosition = [](uint32_t pos, uint32_t& row, uint32_t& col, std::string& file) {
+        if (pos > 30) return false;  // declines the second statement
+        row += 100;
+        col += 1;
+        file = "inc.pas";
+        return true;
+    };
+    CompileResult r = compileScript("var i: Integer;\nbegin\n  i := 1;\n  i := 2\nend.", hostOptions(), &c);
+    ASSERT_TRUE(r.ok);
+    PositionInfo p = readPositionInfo(r.debug, r.container.routines.size());
+    const RoutineDebugInfo* main = p.find(0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->positions.size(), 1u);
+    EXPECT_EQ(main->positions[0].fileName, "inc.pas");
+    EXPECT_EQ(main->positions[0].row, 103u);
+    EXPECT_EQ(main->positions[0].col, 4u);
+    EXPECT_EQ(main->positions[0].sourcePos, 24u);
+}
+
+TEST(Scripts, EmbeddedNulIsASyntaxError) {
+    CompileResult r = compileScript(std::string("begin\0 end.", 11));
+    EXPECT_EQ(r.firstMessage(), "[Error] (1:6): Syntax error");
+}
+
 TEST(Scripts, DeepNestingIsACleanError) {
     std::string deep = "var i: Integer; begin i := " + std::string(100000, '(') + "1" + std::string(100000, ')') + "; end.";
     CompileResult r = compileScript(deep);

@@ -1,0 +1,83 @@
+// The one table of the built-in routines: VM name (as the compiler writes it into the
+// compiled script) and handler. Every handler runs inside `mapped`, so errors of the
+// standard library surface as the run-time errors they carry.
+#include "engine/builtins/builtins.h"
+
+#include <string_view>
+
+#include "engine/builtins/handlers.h"
+#include "engine/builtins/host_call.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+using namespace builtins;
+
+struct BuiltinRoutine {
+    std::string_view name;
+    TPSProcHandler handler;
+};
+
+constexpr BuiltinRoutine kBuiltinRoutines[] = {
+    {"INTTOSTR", mapped<intToStr>},
+    {"STRTOINT", mapped<strToInt>},
+    {"STRTOINTDEF", mapped<strToIntDef>},
+    {"COPY", mapped<copy>},
+    {"POS", mapped<pos>},
+    {"DELETE", mapped<deleteChars>},
+    {"INSERT", mapped<insert>},
+    {"GETARRAYLENGTH", mapped<getArrayLength>},
+    {"SETARRAYLENGTH", mapped<setArrayLength>},
+    {"STRGET", mapped<strGet>},
+    {"STRGET2", mapped<strGet>},
+    {"STRSET", mapped<strSet>},
+    {"ANSIUPPERCASE", mapped<ansiUppercase>},
+    {"ANSILOWERCASE", mapped<ansiLowercase>},
+    {"UPPERCASE", mapped<uppercase>},
+    {"LOWERCASE", mapped<lowercase>},
+    {"TRIM", mapped<trim>},
+    {"LENGTH", mapped<length>},
+    {"SETLENGTH", mapped<setLength>},
+    {"SIN", mapped<sin>},
+    {"COS", mapped<cos>},
+    {"SQRT", mapped<sqrt>},
+    {"INT", mapped<intPart>},
+    {"ABS", mapped<abs>},
+    {"ROUND", mapped<round>},
+    {"TRUNC", mapped<trunc>},
+    {"PI", mapped<pi>},
+    {"STRTOFLOAT", mapped<strToFloat>},
+    {"FLOATTOSTR", mapped<floatToStr>},
+    {"PADL", mapped<padl>},
+    {"PADR", mapped<padr>},
+    {"PADZ", mapped<padz>},
+    {"REPLICATE", mapped<replicate>},
+    {"STRINGOFCHAR", mapped<replicate>},
+    {"!ASSIGNED", mapped<assigned>},
+    {"UNASSIGNED", mapped<unassigned>},
+    {"VARISEMPTY", mapped<varIsEmpty>},
+    {"NULL", mapped<null>},
+    {"VARISNULL", mapped<varIsNull>},
+    {"VARTYPE", mapped<varType>},
+    {"RAISELASTEXCEPTION", mapped<raiseLastException>},
+    {"RAISEEXCEPTION", mapped<raiseException>},
+    {"EXCEPTIONTYPE", mapped<exceptionType>},
+    {"EXCEPTIONPARAM", mapped<exceptionParam>},
+    {"EXCEPTIONPROC", mapped<exceptionProc>},
+    {"EXCEPTIONPOS", mapped<exceptionPos>},
+    {"EXCEPTIONTOSTRING", mapped<exceptionToString>},
+    {"STRTOINT64", mapped<strToInt64>},
+    {"INT64TOSTR", mapped<int64ToStr>},
+    {"SIZEOF", mapped<sizeOf>},
+    {"IDISPATCHINVOKE", mapped<iDispatchInvoke>},
+};
+
+} // namespace
+
+void RegisterBuiltinRoutines(TPSExec& exec) {
+    for (const BuiltinRoutine& r : kBuiltinRoutines)
+        exec.RegisterFunction(r.name, r.handler, nullptr, 0);
+}
+
+} // namespace tessaline::engine

@@ -1,0 +1,1 @@
+var sl: TStringList; m: IMine; v: Variant; begin sl := TStringList.Create; sl.Add('a'); sl[0] := sl.Strings[0]; with sl do Add(IntToStr(Count)); v := _T('x'); _T('y', v); Setting := m.Second(1); if sl is TStringList then sl.Free; end.
