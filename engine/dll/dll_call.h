@@ -12,10 +12,12 @@
 //   WideString                                 const char16_t* to a NUL-terminated UTF-16 copy
 //   set                                        up to 4 bytes as an unsigned integer, else its bytes' address
 //   record, static array                       address of a packed script-layout image (no references inside)
-//   dynamic array                              address of its first element (nil for an empty array);
-//                                              elements must be plain; record elements as packed images
+//   dynamic or open array                      address of its first element (NULL when empty): numbers
+//                                              and characters in place, records as packed images read
+//                                              back afterwards; the count is the script's to pass
 //   Pointer                                    address of its target (plain targets only; nil as NULL)
 //   procedural value                           a native function that runs the script routine
+//                                              (dll_callback.h); nil as NULL
 // Var parameters pass the address of the caller's variable; a var string, PChar or
 // WideString passes the address of a char*/char16_t* pointing at a NUL-terminated copy
 // of the text: the function may edit the text in place or point it at a text of its own;

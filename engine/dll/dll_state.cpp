@@ -13,9 +13,8 @@ void releaseState(TPSExec&, void* p) { std::unique_ptr<DllState> owned(static_ca
 } // namespace
 
 DllState::~DllState() {
-    // Callbacks may point into libraries' memory only through native code that is gone
-    // with the libraries; free them first anyway, then close the libraries.
-    callbacks_.clear();
+    // A library may still hold the address of a callback: close the libraries while the
+    // callbacks exist, so no library code (a destructor) can run into a freed closure.
     for (auto& import : imports_) import->address = nullptr;
     libraries_.clear();
 }
