@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build libffi-dev pkg-config)
+build_pkgs=(g++ cmake ninja-build libffi-dev pkg-config qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
 test_pkgs=(libgtest-dev libbenchmark-dev libssl-dev openssl clang libclang-rt-14-dev liblua5.4-dev fp-compiler)
 
 want=("${build_pkgs[@]}")

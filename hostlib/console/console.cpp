@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <algorithm>
+
 #include "hostlib/buffers/hex_text.h"
 #include "markup.h"
 
@@ -30,9 +32,15 @@ void Console::WriteLnF(std::string_view s) {
 
 void Console::WriteStrings(std::span<const std::string> lines) {
     sink_.suspendUpdates();
-    for (const auto& line : lines) sink_.append(line, color_, style_, true);
+    // Each line goes through the append primitive, so a stop request still gets through
+    // while a long list is written; the resume shows all lines at once.
+    try {
+        for (const auto& line : lines) ConsoleAppend(line, color_, style_, true);
+    } catch (...) {
+        sink_.resumeUpdates();
+        throw;
+    }
     sink_.resumeUpdates();
-    sink_.processEvents();
 }
 
 void Console::ClearConsole() {
@@ -52,7 +60,9 @@ void Console::DumpBufferF(std::string_view caption, std::span<const uint8_t> buf
     std::string prefix;
     if (!caption.empty()) prefix = std::string(caption.substr(0, 20)) + ": ";
     ConsoleAppend(prefix, 0, 0, false);
-    const size_t perLine = width <= 0 ? 1 : static_cast<size_t>(width);
+    // The last line is padded to the full width, so an absurd width would pad gigabytes of
+    // blanks: widths are capped far beyond any console line.
+    const size_t perLine = width <= 0 ? 1 : static_cast<size_t>(std::min(width, kMaxDumpWidth));
 
     std::string hex, chars;
     auto flush = [&] {

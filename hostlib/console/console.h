@@ -29,6 +29,8 @@ public:
     void HexDump(std::span<const uint8_t> buffer);
     void HexDumpEx(std::span<const uint8_t> buffer, int32_t offset, int32_t len);
     void DumpBuffer(std::span<const uint8_t> buffer) { HexDump(buffer); }
+    // Widths above kMaxDumpWidth count as kMaxDumpWidth.
+    static constexpr int32_t kMaxDumpWidth = 4096;
     void DumpBufferF(std::string_view caption, std::span<const uint8_t> buffer, int32_t width, uint32_t color);
 
     // Black and no style, as at every run start.

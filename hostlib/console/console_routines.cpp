@@ -1,5 +1,11 @@
 #include "console_routines.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/classes/host_object.h"
+#include "engine/stdlib/tstrings.h"
+#include "engine/vm/errors.h"
 #include "engine/vm/exec.h"
 #include "hostlib/registration/host_context.h"
 
@@ -12,7 +18,7 @@ using engine::TPSExternalProcRec;
 using engine::TPSStack;
 
 // Arguments of a procedure: parameter 1 is the top stack item, parameter 2 below it.
-constexpr int64_t kArg1 = -1, kArg2 = -2, kArg3 = -3;
+constexpr int64_t kArg1 = -1, kArg2 = -2, kArg3 = -3, kArg4 = -4;
 
 Console& consoleOf(const TPSExternalProcRec& proc) { return static_cast<HostContext*>(proc.tag1)->console; }
 
@@ -31,6 +37,44 @@ bool writeText(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     return true;
 }
 
+[[noreturn]] void stringListError(std::string_view routine, std::string_view why) {
+    engine::throwVm(engine::ExecError::erException, std::string(routine) + ": the string list " + std::string(why));
+}
+
+// The lines of the string list a script passed. nil or a freed list stops the script with
+// an exception naming the routine.
+std::vector<std::string> stringListArg(TPSStack& s, int64_t index, std::string_view routine) {
+    engine::ValueRef v = s.GetItem(index);
+    if (v.type->baseType() != engine::BaseType::Class) engine::throwVm(engine::ExecError::ErTypeMismatch);
+    const auto* cell = engine::as<engine::ObjectCell*>(v.data);
+    if (!cell) stringListError(routine, "is nil");
+    const auto* wrapper = dynamic_cast<const engine::HostObject*>(cell->object.get());
+    const auto* list = wrapper ? dynamic_cast<const engine::stdlib::TStrings*>(wrapper->native()) : nullptr;
+    if (!list) stringListError(routine, "has been freed");
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(list->Count()));
+    for (engine::stdlib::LongInt i = 0; i < list->Count(); ++i) lines.push_back(list->Get(i));
+    return lines;
+}
+
+bool writeStrings(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+    consoleOf(p).WriteStrings(stringListArg(s, kArg1, "WriteStrings"));
+    return true;
+}
+
+bool setFontColor(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+    consoleOf(p).SetFontColor(s.GetUInt(kArg1));
+    return true;
+}
+
+// TFontStyles is a one-byte set: bit 0 bold, 1 italic, 2 underline, 3 strike-out.
+bool setFontStyle(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+    engine::ValueRef v = s.GetItem(kArg1);
+    if (v.type->baseType() != engine::BaseType::Set) engine::throwVm(engine::ExecError::ErTypeMismatch);
+    consoleOf(p).SetFontStyle(v.data[0]);
+    return true;
+}
+
 bool hexDump(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     consoleOf(p).HexDump(asBytes(s.GetBuffer(kArg1)));
     return true;
@@ -41,15 +85,25 @@ bool hexDumpEx(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     return true;
 }
 
+bool dumpBufferF(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+    consoleOf(p).DumpBufferF(s.GetAnsiString(kArg1), asBytes(s.GetBuffer(kArg2)), s.GetInt(kArg3), s.GetUInt(kArg4));
+    return true;
+}
+
+// In registration order; other modules' routines come between these in the full list.
 constexpr HostRoutine kRoutines[] = {
     {"procedure ClearConsole;", clearConsole},
     {"procedure Write(s: string);", writeText<&Console::Write>},
     {"procedure WriteLn(s: string);", writeText<&Console::WriteLn>},
     {"procedure WriteF(s: string);", writeText<&Console::WriteF>},
     {"procedure WriteLnF(s: string);", writeText<&Console::WriteLnF>},
+    {"procedure WriteStrings(SL: TStringList);", writeStrings},
+    {"procedure SetFontColor(Color: TColor);", setFontColor},
+    {"procedure SetFontStyle(Styles: TFontStyles);", setFontStyle},
     {"procedure HexDump(Buffer: TVariantArray);", hexDump},
     {"procedure HexDumpEx(Buffer: TVariantArray; Offset, Len: Integer);", hexDumpEx},
     {"procedure DumpBuffer(Buffer: TVariantArray);", hexDump},
+    {"procedure DumpBufferF(Caption: string; Buffer: TVariantArray; Width: Integer; Color: TColor);", dumpBufferF},
 };
 
 } // namespace
