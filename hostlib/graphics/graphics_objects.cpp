@@ -29,9 +29,14 @@ template <typename T> bool copyField(T& to, const T& from) {
 void TFont::Assign(const engine::stdlib::TPersistent* source) {
     const auto* f = dynamic_cast<const TFont*>(source);
     if (!f) return TPersistent::Assign(source);
-    bool changed = copyField(handle_, f->handle_) | copyField(color_, f->color_) | copyField(height_, f->height_) |
-                   copyField(name_, f->name_) | copyField(pitch_, f->pitch_) |
-                   copyField(pixelsPerInch_, f->pixelsPerInch_) | copyField(style_, f->style_);
+    bool changed = false;
+    changed |= copyField(handle_, f->handle_);
+    changed |= copyField(color_, f->color_);
+    changed |= copyField(height_, f->height_);
+    changed |= copyField(name_, f->name_);
+    changed |= copyField(pitch_, f->pitch_);
+    changed |= copyField(pixelsPerInch_, f->pixelsPerInch_);
+    changed |= copyField(style_, f->style_);
     if (changed) Changed();
 }
 
@@ -42,15 +47,20 @@ void TFont::SetSize(int32_t points) { SetHeight(-mulDiv(points, pixelsPerInch_, 
 void TPen::Assign(const engine::stdlib::TPersistent* source) {
     const auto* p = dynamic_cast<const TPen*>(source);
     if (!p) return TPersistent::Assign(source);
-    bool changed = copyField(color_, p->color_) | copyField(mode_, p->mode_) | copyField(style_, p->style_) |
-                   copyField(width_, p->width_);
+    bool changed = false;
+    changed |= copyField(color_, p->color_);
+    changed |= copyField(mode_, p->mode_);
+    changed |= copyField(style_, p->style_);
+    changed |= copyField(width_, p->width_);
     if (changed) Changed();
 }
 
 void TBrush::Assign(const engine::stdlib::TPersistent* source) {
     const auto* b = dynamic_cast<const TBrush*>(source);
     if (!b) return TPersistent::Assign(source);
-    bool changed = copyField(color_, b->color_) | copyField(style_, b->style_);
+    bool changed = false;
+    changed |= copyField(color_, b->color_);
+    changed |= copyField(style_, b->style_);
     if (changed) Changed();
 }
 
