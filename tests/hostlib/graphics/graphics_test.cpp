@@ -14,6 +14,10 @@
 
 using tessaline::hostlib::testing::ScriptSession;
 
+// Fontconfig keeps a cache for the life of the process that it never frees; in sanitizer
+// builds the leak checker would count it against the text tests.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 std::string readFile(const std::filesystem::path& p) {
@@ -526,6 +530,21 @@ TEST_F(Graphics, StreamsHoldBitmapsOneAfterTheOther) {
                   "  b2.LoadFromStream(m);\n"
                   "end."),
               "3x2 255\n5x1 16711680\nall read\nerror 24: Bitmap image is not valid");
+}
+
+TEST_F(Graphics, StreamsHoldOtherFormatsToTheirEnd) {
+    std::string png = path("s.png");
+    EXPECT_EQ(run("var a, b: TBitmap; f: TFileStream;\n"
+                  "begin\n"
+                  "  a := TBitmap.Create; a.Width := 7; a.Height := 3; a.Canvas.Pixels[6, 2] := clTeal;\n"
+                  "  a.SaveToFile('" + png + "');\n"
+                  "  f := TFileStream.Create('" + png + "', fmOpenRead);\n"
+                  "  b := TBitmap.Create; b.LoadFromStream(f);\n"
+                  "  WriteLn(IntToStr(b.Width) + 'x' + IntToStr(b.Height) + ' ' + IntToStr(b.Canvas.Pixels[6, 2]));\n"
+                  "  if f.Position = f.Size then WriteLn('all read');\n"
+                  "  f.Free;\n"
+                  "end."),
+              "7x3 8421376\nall read\n");
 }
 
 TEST_F(Graphics, LoadAndSaveErrors) {
