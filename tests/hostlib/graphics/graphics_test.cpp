@@ -436,6 +436,17 @@ TEST_F(Graphics, CanvasWithoutABitmap) {
               "measures\nerror 24: Canvas does not allow drawing");
 }
 
+TEST_F(Graphics, ReadOnlyPropertiesCannotBeAssigned) {
+    for (const char* assignment : {"b.Canvas := nil", "b.Empty := True", "b.TransparentColor := 0",
+                                   "b.Canvas.Font := nil", "b.Canvas.Pen := nil", "b.Canvas.Brush := nil"}) {
+        std::string out = run(std::string("var b: TBitmap; begin b := TBitmap.Create; ") + assignment + "; end.");
+        EXPECT_NE(out.find("compile:"), std::string::npos) << assignment;
+        EXPECT_NE(out.find("Read-only property"), std::string::npos) << assignment << ": " << out;
+    }
+    // Refresh, Dormant and FreeImage leave the picture as it is.
+    EXPECT_EQ(draw("c.Pixels[1, 0] := clBlack; c.Refresh; b.Dormant; b.FreeImage;", 2, 1), ".#\n");
+}
+
 TEST_F(Graphics, AbstractClassesCannotBeCreated) {
     EXPECT_EQ(run("var g: TGraphic; begin g := TGraphic.Create; end."), "error 17: Could not call proc");
 }
