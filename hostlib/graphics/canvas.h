@@ -1,6 +1,6 @@
 #pragma once
 // TCanvas: drawing with a pen, a brush and a font onto the image of its owner (a bitmap).
-// Coordinates follow the usual raster rules of the script dialect's platform: a shape's
+// Coordinates follow the classic raster rules that scripts are written for: a shape's
 // right and bottom bounds are exclusive, a line does not include its end point, and the
 // pen position moves only with MoveTo, LineTo and TextOut.
 #include <QImage>
