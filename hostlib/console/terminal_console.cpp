@@ -16,7 +16,8 @@ bool TerminalConsole::wantsColors(std::FILE* out) {
     return isatty(fileno(out)) == 1;
 }
 
-void TerminalConsole::append(std::string_view text, uint32_t color, uint8_t style, bool lineBreak) {
+void TerminalConsole::append(std::string_view text, uint32_t scriptColor, uint8_t style, bool lineBreak) {
+    const uint32_t color = plainColor(scriptColor);
     std::string out;
     if (!text.empty()) {
         // Black is the console's default: on a terminal it is the default foreground, which

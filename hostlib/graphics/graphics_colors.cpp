@@ -13,23 +13,13 @@ constexpr ColorConstant kConstants[] = {
 #undef X
 };
 
-constexpr uint32_t kSystemRgb[] = {
-#define X(name, rgb) rgb,
-    TESSALINE_SYSTEM_COLORS(X)
-#undef X
-};
-
 } // namespace
 
 std::span<const ColorConstant> colorConstants() { return kConstants; }
 
 uint32_t colorToRgb(TColor color) {
-    auto u = static_cast<uint32_t>(color);
-    if ((u & 0xFF000000u) == 0xFF000000u) {
-        uint32_t index = u & 0xFF;
-        return index < std::size(kSystemRgb) ? kSystemRgb[index] : 0;
-    }
-    return ((u & 0xFF) << 16) | (u & 0xFF00) | ((u >> 16) & 0xFF);
+    const uint32_t c = plainColor(static_cast<uint32_t>(color));
+    return (static_cast<uint32_t>(colorRed(c)) << 16) | (static_cast<uint32_t>(colorGreen(c)) << 8) | colorBlue(c);
 }
 
 } // namespace tessaline::hostlib::graphics

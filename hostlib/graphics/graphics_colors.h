@@ -1,28 +1,18 @@
 #pragma once
 // TColor: a Windows colour value. 0x00BBGGRR is a plain colour (red in the low byte);
-// 0xFF0000nn names the system colour with index nn, drawn here in the conventional
-// colours of a light desktop theme. clNone and clDefault are markers, not colours.
+// 0xFF0000nn names the system colour with index nn (hostlib/console/colors.h). clNone and
+// clDefault are markers, not colours.
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "hostlib/console/colors.h"
 
 namespace tessaline::hostlib::graphics {
 
 using TColor = int32_t;
 
 constexpr TColor kSystemColorBase = static_cast<TColor>(0xFF000000u);
-
-// X(name, rgb): the system colours in index order (0 to 24), each with the red-green-blue
-// value it is drawn in.
-#define TESSALINE_SYSTEM_COLORS(X)                                                                     \
-    X(clScrollBar, 0xC8C8C8) X(clBackground, 0x000000) X(clActiveCaption, 0x99B4D1)                   \
-    X(clInactiveCaption, 0xBFCDDB) X(clMenu, 0xF0F0F0) X(clWindow, 0xFFFFFF)                           \
-    X(clWindowFrame, 0x646464) X(clMenuText, 0x000000) X(clWindowText, 0x000000)                       \
-    X(clCaptionText, 0x000000) X(clActiveBorder, 0xB4B4B4) X(clInactiveBorder, 0xF4F7FC)               \
-    X(clAppWorkSpace, 0xABABAB) X(clHighlight, 0x3399FF) X(clHighlightText, 0xFFFFFF)                  \
-    X(clBtnFace, 0xF0F0F0) X(clBtnShadow, 0xA0A0A0) X(clGrayText, 0x6D6D6D) X(clBtnText, 0x000000)     \
-    X(clInactiveCaptionText, 0x000000) X(clBtnHighlight, 0xFFFFFF) X(cl3DDkShadow, 0x696969)           \
-    X(cl3DLight, 0xE3E3E3) X(clInfoText, 0x000000) X(clInfoBk, 0xFFFFE1)
 
 // X(name, value): the plain colours and the two markers, as blue-green-red values.
 #define TESSALINE_GRAPHICS_COLORS(X)                                                                   \

@@ -1,3 +1,4 @@
+#include "hostlib/console/colors.h"
 #include "hostlib/console/console.h"
 #include "hostlib/console/markup.h"
 #include "hostlib/console/terminal_console.h"
@@ -113,4 +114,23 @@ TEST(TerminalConsole, PlainOrAnsi) {
         else
             EXPECT_EQ(out, "ar\xc3\xa9\n"); // Latin-1 shown as UTF-8
     }
+}
+
+TEST(TerminalConsole, SystemColorsShownInTheirThemeColor) {
+    char* buf = nullptr;
+    size_t len = 0;
+    std::FILE* f = open_memstream(&buf, &len);
+    TerminalConsole term(f, true);
+    Console console(term);
+    console.SetFontColor(0xFF00000D); // clHighlight
+    console.Write("h");
+    console.SetFontColor(0xFF000008); // clWindowText: black, the terminal's own colour
+    console.Write("t");
+    std::fclose(f);
+    std::string out(buf, len);
+    std::free(buf);
+    EXPECT_EQ(out, "\x1b[0;38;2;51;153;255mh\x1b[0mt");
+    EXPECT_EQ(plainColor(0xFF0000FF), 0u);           // no such system colour
+    EXPECT_EQ(plainColor(0x20000000), 0u);           // clDefault: a marker, low bits black
+    EXPECT_EQ(plainColor(0x00123456), 0x00123456u);  // plain colours unchanged
 }
