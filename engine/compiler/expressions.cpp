@@ -286,25 +286,7 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
         return e;
     }
     if (upper == "SUCC" || upper == "PRED" || upper == "ASSIGNED") return parseIntrinsic(TokenKind::Identifier, upper);
-    if (upper == "_T" && !findScriptProc(hn)) {
-        // _T(Name) reads a named host value, _T(Name, V) writes it.
-        if (!expect(TokenKind::OpenRound, CompilerError::OpenRoundExpected)) return nullptr;
-        ExprPtr name = parseExpression();
-        if (!name) return nullptr;
-        if (!name->isConst() || !isStrLike(name->type)) {
-            errAt(name->pos, CompilerError::TypeMismatch);
-            return nullptr;
-        }
-        std::string text = codeOf(name->type) == BaseType::Char ? std::string(1, static_cast<char>(name->cv.i)) : name->cv.s;
-        if (is(TokenKind::Comma)) {
-            next();
-            ExprPtr value = parseExpression();
-            if (!value || !expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
-            return notificationSet(text, std::move(value), pos);
-        }
-        if (!expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
-        return notificationGet(text, pos);
-    }
+    if (upper == "_T" && !findScriptProc(hn)) return parseNamedValueCall(pos);
     if (ProcEntry* p = findProc(hn)) {
         ExprPtr call = makeCall(p, pos);
         return parseCallArgs(std::move(call), false);

@@ -198,6 +198,7 @@ TEST(Registration, ClassMembersBecomeImports) {
         "class:TStringList|Strings|" + u32(2),
         "class:TStringList|Strings@|" + u32(2),
         "class:TStringList|Text@|" + u32(1),
+        "class:+",  // the checked cast of AS
         std::string("class:TObject|Free|") + '\0' + "0",
     };
     EXPECT_EQ(bindings, expected);
