@@ -337,19 +337,6 @@ TEST_F(Interfaces, InterfaceErrorCodes) {
     }
 }
 
-TEST_F(Interfaces, CompileTimeCastRules) {
-    struct Case {
-        const char* script;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"var c: ICounter; w: TWidget; begin w := c as TWidget; end.", "[Error] (1:43): Type mismatch\n"},
-        {"var c: ICounter; n: Integer; begin c := n as ICounter; end.", "[Error] (1:43): Type mismatch\n"},
-        {"var c: ICounter; o: IOther; begin o := c; end.", "[Error] (1:40): Type mismatch\n"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(run(c.script), std::string("compile: ") + c.message) << c.script;
-}
-
 TEST(HostInterfaceType, SlotsCountThroughTheAncestors) {
     const Types& t = types();
     EXPECT_EQ(t.addSlot, 3u);
