@@ -2,6 +2,7 @@
 // The incremental message-digest classes share this interface: create (ready for input),
 // Update any number of times with any split of the message, Finalize into a digest (the
 // instance is then reset and takes the next message). CopyStateTo forks a computation.
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -100,6 +101,49 @@ struct BlockBuffer {
         writeLength(block + B - lengthBytes);
         compress(block, 1);
     }
+};
+
+enum class WordOrder { Little, Big };
+
+// The hashes over 32-bit words in 64-byte blocks with a 64-bit bit count (MD5, RIPEMD-160,
+// SHA-1, SHA-256) differ only in their initial state, compression function and byte
+// order: the state, buffering and final block live here once.
+template <size_t Words, WordOrder Order>
+class Md32Core {
+public:
+    using Compress = void (*)(uint32_t* state, const uint8_t* p, size_t blocks);
+
+    void reset(const uint32_t (&init)[Words]) {
+        std::memcpy(state_, init, sizeof state_);
+        buf_.reset();
+    }
+    void update(ByteView data, Compress compress) {
+        buf_.update(data, [&](const uint8_t* p, size_t n) { compress(state_, p, n); });
+    }
+    // Pads, compresses the final block(s) and writes the state words as the digest.
+    void finish(std::span<uint8_t> digest, Compress compress) {
+        buf_.finish(
+            8, [&](const uint8_t* p, size_t n) { compress(state_, p, n); },
+            [&](uint8_t* at) {
+                uint64_t bits = buf_.length << 3;
+                if constexpr (Order == WordOrder::Big) {
+                    storeBe64(at, bits);
+                } else {
+                    storeLe32(at, uint32_t(bits));
+                    storeLe32(at + 4, uint32_t(bits >> 32));
+                }
+            });
+        for (size_t i = 0; i < Words; ++i) {
+            if constexpr (Order == WordOrder::Big)
+                storeBe32(digest.data() + 4 * i, state_[i]);
+            else
+                storeLe32(digest.data() + 4 * i, state_[i]);
+        }
+    }
+
+private:
+    uint32_t state_[Words]{};
+    BlockBuffer<64> buf_;
 };
 
 } // namespace hash_detail

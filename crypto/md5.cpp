@@ -44,24 +44,16 @@ void compress(uint32_t* h, const uint8_t* p, size_t blocks) {
 
 void TMD5::Reset() {
     static constexpr uint32_t kInit[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    std::memcpy(state_, kInit, sizeof kInit);
-    buf_.reset();
+    core_.reset(kInit);
 }
 
 void TMD5::Update(ByteView data) {
-    buf_.update(data, [this](const uint8_t* p, size_t n) { compress(state_, p, n); });
+    core_.update(data, compress);
 }
 
 void TMD5::Finalize(std::span<uint8_t> digest) {
     hash_detail::checkDigestArea(digest, 16);
-    buf_.finish(
-        8, [this](const uint8_t* p, size_t n) { compress(state_, p, n); },
-        [this](uint8_t* at) {
-            uint64_t bits = buf_.length << 3;
-            storeLe32(at, uint32_t(bits));
-            storeLe32(at + 4, uint32_t(bits >> 32));
-        });
-    for (int i = 0; i < 4; ++i) storeLe32(digest.data() + 4 * i, state_[i]);
+    core_.finish(digest, compress);
     Reset();
 }
 

@@ -15,8 +15,7 @@ public:
     std::string_view GetAlgorithmName() const override { return "MD5"; }
 
 private:
-    uint32_t state_[4]{};
-    hash_detail::BlockBuffer<64> buf_;
+    hash_detail::Md32Core<4, hash_detail::WordOrder::Little> core_;
 };
 
 } // namespace tessaline::crypto

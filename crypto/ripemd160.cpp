@@ -62,24 +62,16 @@ void compress(uint32_t* h, const uint8_t* p, size_t blocks) {
 
 void TRIPEMD160::Reset() {
     static constexpr uint32_t kInit[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    std::memcpy(state_, kInit, sizeof kInit);
-    buf_.reset();
+    core_.reset(kInit);
 }
 
 void TRIPEMD160::Update(ByteView data) {
-    buf_.update(data, [this](const uint8_t* p, size_t n) { compress(state_, p, n); });
+    core_.update(data, compress);
 }
 
 void TRIPEMD160::Finalize(std::span<uint8_t> digest) {
     hash_detail::checkDigestArea(digest, 20);
-    buf_.finish(
-        8, [this](const uint8_t* p, size_t n) { compress(state_, p, n); },
-        [this](uint8_t* at) {
-            uint64_t bits = buf_.length << 3;
-            storeLe32(at, uint32_t(bits));
-            storeLe32(at + 4, uint32_t(bits >> 32));
-        });
-    for (int i = 0; i < 5; ++i) storeLe32(digest.data() + 4 * i, state_[i]);
+    core_.finish(digest, compress);
     Reset();
 }
 

@@ -54,20 +54,16 @@ void compress(uint32_t* state, const uint8_t* p, size_t n) {
 void TSHA256::Reset() {
     static constexpr uint32_t kInit[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::memcpy(state_, kInit, sizeof kInit);
-    buf_.reset();
+    core_.reset(kInit);
 }
 
 void TSHA256::Update(ByteView data) {
-    buf_.update(data, [this](const uint8_t* p, size_t n) { compress(state_, p, n); });
+    core_.update(data, compress);
 }
 
 void TSHA256::Finalize(std::span<uint8_t> digest) {
     hash_detail::checkDigestArea(digest, 32);
-    buf_.finish(
-        8, [this](const uint8_t* p, size_t n) { compress(state_, p, n); },
-        [this](uint8_t* at) { storeBe64(at, buf_.length << 3); });
-    for (int i = 0; i < 8; ++i) storeBe32(digest.data() + 4 * i, state_[i]);
+    core_.finish(digest, compress);
     Reset();
 }
 

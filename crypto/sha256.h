@@ -15,8 +15,7 @@ public:
     std::string_view GetAlgorithmName() const override { return "SHA 256"; }
 
 private:
-    uint32_t state_[8]{};
-    hash_detail::BlockBuffer<64> buf_;
+    hash_detail::Md32Core<8, hash_detail::WordOrder::Big> core_;
 };
 
 } // namespace tessaline::crypto

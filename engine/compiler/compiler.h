@@ -78,6 +78,11 @@ public:
 
     bool Compile(std::string_view text);
     bool GetOutput(std::string& out) const;
+    // The output without copying it; valid until the next compile. Empty when there is none.
+    std::string_view OutputView() const { return hasOutput_ ? std::string_view(output_) : std::string_view(); }
+    std::string_view DebugOutputView() const {
+        return hasOutput_ ? std::string_view(debugOutput_) : std::string_view();
+    }
     bool GetDebugOutput(std::string& out) const;
 
     size_t MsgCount() const { return messages_.size(); }

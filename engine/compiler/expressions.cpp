@@ -42,77 +42,64 @@ bool ScriptParser::isBooleanType(TPSType* t) {
 // ---------------------------------------------------------------------------------------------
 // Precedence levels
 
-ExprPtr ScriptParser::parseExpression() {
-    if (!enterNesting()) return nullptr;
-    ExprPtr a = parseSimpleExpression();
+// The binary operators of each precedence level and the operator codes they compile to.
+struct BinaryOperator {
+    TokenKind token;
+    int op;
+};
+
+namespace {
+
+constexpr BinaryOperator kRelationalOperators[] = {
+    {TokenKind::Equal, 15},     {TokenKind::NotEqual, 16}, {TokenKind::Less, 14},
+    {TokenKind::Greater, 13},   {TokenKind::LessEqual, 12}, {TokenKind::GreaterEqual, 11},
+    {TokenKind::In, 18},        {TokenKind::Is, 17},
+};
+constexpr BinaryOperator kAddingOperators[] = {
+    {TokenKind::Plus, 0}, {TokenKind::Minus, 1}, {TokenKind::Or, 8}, {TokenKind::Xor, 9},
+};
+constexpr BinaryOperator kMultiplyingOperators[] = {
+    {TokenKind::Multiply, 2}, {TokenKind::Divide, 3}, {TokenKind::Div, 3}, {TokenKind::Mod, 4},
+    {TokenKind::And, 7},      {TokenKind::Shl, 5},    {TokenKind::Shr, 6}, {TokenKind::As, 10},
+};
+
+int operatorFor(std::span<const BinaryOperator> level, TokenKind token) {
+    for (const BinaryOperator& o : level)
+        if (o.token == token) return o.op;
+    return -1;
+}
+
+} // namespace
+
+// One precedence level: operands of the next level joined left to right by this level's
+// operators.
+ExprPtr ScriptParser::parseBinaryLevel(std::span<const BinaryOperator> level, ExprPtr (ScriptParser::*operand)()) {
+    ExprPtr a = (this->*operand)();
     while (a) {
-        int op;
-        switch (tk()) {
-        case TokenKind::Equal: op = 15; break;
-        case TokenKind::NotEqual: op = 16; break;
-        case TokenKind::Less: op = 14; break;
-        case TokenKind::Greater: op = 13; break;
-        case TokenKind::LessEqual: op = 12; break;
-        case TokenKind::GreaterEqual: op = 11; break;
-        case TokenKind::In: op = 18; break;
-        case TokenKind::Is: op = 17; break;
-        default: op = -1; break;
-        }
+        int op = operatorFor(level, tk());
         if (op < 0) break;
         DeclPos pos = here();
         next();
-        ExprPtr b = parseSimpleExpression();
+        ExprPtr b = (this->*operand)();
         if (!b) return nullptr;
         a = makeBinary(op, std::move(a), std::move(b), pos);
     }
+    return a;
+}
+
+ExprPtr ScriptParser::parseExpression() {
+    if (!enterNesting()) return nullptr;
+    ExprPtr a = parseBinaryLevel(kRelationalOperators, &ScriptParser::parseSimpleExpression);
     leaveNesting();
     return failed_ ? nullptr : std::move(a);
 }
 
 ExprPtr ScriptParser::parseSimpleExpression() {
-    ExprPtr a = parseTerm();
-    while (a) {
-        int op;
-        switch (tk()) {
-        case TokenKind::Plus: op = 0; break;
-        case TokenKind::Minus: op = 1; break;
-        case TokenKind::Or: op = 8; break;
-        case TokenKind::Xor: op = 9; break;
-        default: op = -1; break;
-        }
-        if (op < 0) break;
-        DeclPos pos = here();
-        next();
-        ExprPtr b = parseTerm();
-        if (!b) return nullptr;
-        a = makeBinary(op, std::move(a), std::move(b), pos);
-    }
-    return a;
+    return parseBinaryLevel(kAddingOperators, &ScriptParser::parseTerm);
 }
 
 ExprPtr ScriptParser::parseTerm() {
-    ExprPtr a = parseFactor();
-    while (a) {
-        int op;
-        switch (tk()) {
-        case TokenKind::Multiply: op = 2; break;
-        case TokenKind::Divide:
-        case TokenKind::Div: op = 3; break;
-        case TokenKind::Mod: op = 4; break;
-        case TokenKind::And: op = 7; break;
-        case TokenKind::Shl: op = 5; break;
-        case TokenKind::Shr: op = 6; break;
-        case TokenKind::As: op = 10; break;
-        default: op = -1; break;
-        }
-        if (op < 0) break;
-        DeclPos pos = here();
-        next();
-        ExprPtr b = parseFactor();
-        if (!b) return nullptr;
-        a = makeBinary(op, std::move(a), std::move(b), pos);
-    }
-    return a;
+    return parseBinaryLevel(kMultiplyingOperators, &ScriptParser::parseFactor);
 }
 
 ExprPtr ScriptParser::parseFactor() {

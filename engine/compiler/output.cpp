@@ -99,10 +99,10 @@ bool ScriptParser::writeOutput() {
         }
         c.types.push_back(std::move(ct));
     }
-    c_.output_ = writeContainer(c);
+    c_.output_ = writeContainer(c, std::move(c_.output_));
     c = Container{};
 
-    PositionInfoWriter w;
+    PositionInfoWriter w(std::move(c_.debugOutput_));
     std::vector<std::string> names;
     for (const auto& e : procs_) names.push_back(e->internal ? (e->internal->isMain ? "" : e->internal->name) : e->reg->name);
     w.routineNames(names);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 
 namespace tessaline::engine {
 
+struct BinaryOperator; // one operator of a precedence level (expressions.cpp)
 // One entry of the routine list: a script routine or an import.
 struct ProcEntry {
     TPSInternalProcedure* internal = nullptr;
@@ -173,6 +175,7 @@ private:
 
     // Expressions (expressions.cpp).
     ExprPtr parseExpression();
+    ExprPtr parseBinaryLevel(std::span<const BinaryOperator> level, ExprPtr (ScriptParser::*operand)());
     ExprPtr parseSimpleExpression();
     ExprPtr parseTerm();
     ExprPtr parseFactor();

@@ -5,12 +5,17 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace tessaline::engine {
 
 class ByteWriter {
 public:
+    ByteWriter() = default;
+    // Writes into `buffer`, emptied first: its capacity is kept, so a writer that is fed the
+    // previous output back allocates (and touches fresh memory) only when the output grows.
+    explicit ByteWriter(std::string buffer) : out_(std::move(buffer)) { out_.clear(); }
     void u8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void u16(uint16_t v) { raw(&v, 2); }
     void u32(uint32_t v) { raw(&v, 4); }

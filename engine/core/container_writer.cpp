@@ -58,8 +58,8 @@ void writeType(ByteWriter& w, const ContainerType& t, const Container& c) {
 
 } // namespace
 
-std::string writeContainer(const Container& c) {
-    ByteWriter w;
+std::string writeContainer(const Container& c, std::string reuse) {
+    ByteWriter w(std::move(reuse));
     // One allocation for the whole output: big scripts produce megabytes of code.
     size_t estimate = container::kHeaderSize + c.types.size() * 32 + c.variables.size() * 16;
     for (const auto& r : c.routines) estimate += 64 + r.name.size() + r.binding.size() + r.code.size() +

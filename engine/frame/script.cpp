@@ -157,8 +157,8 @@ void TPSScript::adjustMessages() {
 }
 
 bool TPSScript::load() {
-    std::string output;
-    if (!comp_->GetOutput(output)) return false;
+    std::string_view output = comp_->OutputView();
+    if (output.empty()) return false;
     if (!exec_->LoadContainer(output)) {
         // A script that compiled but cannot be loaded (an import that cannot be bound)
         // must not fail silently: the reason becomes a compiler message.
@@ -167,8 +167,8 @@ bool TPSScript::load() {
         return false;
     }
     if (UseDebugInfo) {
-        std::string debug;
-        if (comp_->GetDebugOutput(debug)) exec_->LoadDebugData(debug);
+        std::string_view debug = comp_->DebugOutputView();
+        if (!debug.empty()) exec_->LoadDebugData(debug);
     }
     return true;
 }

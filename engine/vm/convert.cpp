@@ -12,6 +12,22 @@ namespace {
 
 [[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
 
+// Values that convert to text when assigned to a string or wide string.
+bool isTextSource(BaseType b) {
+    switch (b) {
+    case BaseType::U8:
+    case BaseType::Char:
+    case BaseType::String:
+    case BaseType::PChar:
+    case BaseType::WideString:
+    case BaseType::WideChar:
+    case BaseType::Variant:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int64_t realToInt64(long double r) {
     r = std::trunc(r);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) throwVm(ExecError::ErMathError);
@@ -293,33 +309,13 @@ void assignValue(ValueRef dest, ValueRef src) {
         return;
     case BaseType::String:
     case BaseType::PChar:
-        switch (sb) {
-        case BaseType::U8:
-        case BaseType::Char:
-        case BaseType::String:
-        case BaseType::PChar:
-        case BaseType::WideString:
-        case BaseType::WideChar:
-        case BaseType::Variant:
-            as<std::string>(dest.data) = readString(src);
-            return;
-        default:
-            mismatch();
-        }
+        if (!isTextSource(sb)) mismatch();
+        as<std::string>(dest.data) = readString(src);
+        return;
     case BaseType::WideString:
-        switch (sb) {
-        case BaseType::U8:
-        case BaseType::Char:
-        case BaseType::String:
-        case BaseType::PChar:
-        case BaseType::WideString:
-        case BaseType::WideChar:
-        case BaseType::Variant:
-            as<std::u16string>(dest.data) = readWide(src);
-            return;
-        default:
-            mismatch();
-        }
+        if (!isTextSource(sb)) mismatch();
+        as<std::u16string>(dest.data) = readWide(src);
+        return;
     case BaseType::Variant:
         as<PSVariant>(dest.data) = readVariant(src);
         return;

@@ -30,6 +30,8 @@ void destroyBlock(ArrayBlock* b) {
     delete b;
 }
 
+} // namespace
+
 void valueToBytes(const TPSTypeRec* t, const uint8_t* p, std::string& out) {
     switch (t->baseType()) {
     case BaseType::Record: {
@@ -78,8 +80,6 @@ void valueFromBytes(const TPSTypeRec* t, uint8_t* p, std::string_view& in) {
     }
     }
 }
-
-} // namespace
 
 ArrayBlock* newArrayBlock(const TPSTypeRec* elementType, uint64_t length) {
     uint64_t bytes = checkedBytes(length, elementType->realSize());

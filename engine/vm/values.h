@@ -127,6 +127,12 @@ inline void resetValue(const TPSTypeRec* t, uint8_t* p) {
     }
 }
 
+// The script-layout byte image of a value without references (scalars, sets, plain records
+// and static arrays of them): packed, little-endian, Extended in 10 bytes. valueFromBytes
+// consumes what it reads from `in`; a short image fills what it covers.
+void valueToBytes(const TPSTypeRec* t, const uint8_t* p, std::string& out);
+void valueFromBytes(const TPSTypeRec* t, uint8_t* p, std::string_view& in);
+
 // Record byte images at the script layout (packed, little-endian, Extended in 10 bytes).
 // Only plain records (TPSTypeRec_Record::plain) have one.
 std::string recordToBytes(const TPSTypeRec_Record* t, const uint8_t* p);

@@ -127,5 +127,38 @@ TEST(Container, EnumerationsStoredBySize) {
     EXPECT_EQ(r.container.types[1].code, BaseType::U32);
 }
 
+
+// One compiler compiles script after script (the frame keeps one per script) and writes
+// each output into the buffers of the previous one: nothing of a bigger earlier output
+// may survive into a smaller later one, and a failed compile leaves no output behind.
+TEST(Container, ReusedCompilerWritesEachOutputAfresh) {
+    const std::string big =
+        "var a, b, c: Integer; s: string;\n"
+        "procedure P(x: Integer); begin a := x * 2; s := s + 'abc'; end;\n"
+        "begin for a := 1 to 10 do P(a); b := a; c := b; end.";
+    const std::string small = "var x: Byte; begin x := 1; end.";
+    const CompileResult bigAlone = compileScript(big);
+    const CompileResult smallAlone = compileScript(small);
+    ASSERT_TRUE(bigAlone.ok && smallAlone.ok);
+
+    TPSPascalCompiler c;
+    c.OnUses = [](TPSPascalCompiler&, const std::string& unit) { return unit == "SYSTEM"; };
+    const CompileResult first = compileScript(big, hostOptions(), &c);
+    const CompileResult second = compileScript(small, hostOptions(), &c);
+    EXPECT_EQ(first.output, bigAlone.output);
+    EXPECT_EQ(first.debug, bigAlone.debug);
+    EXPECT_EQ(second.output, smallAlone.output);
+    EXPECT_EQ(second.debug, smallAlone.debug);
+    EXPECT_EQ(c.OutputView(), smallAlone.output);
+    EXPECT_EQ(c.DebugOutputView(), smallAlone.debug);
+
+    const CompileResult failed = compileScript("begin x := ; end.", hostOptions(), &c);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(c.OutputView().empty());
+    std::string out = "untouched";
+    EXPECT_FALSE(c.GetOutput(out));
+    EXPECT_EQ(compileScript(big, hostOptions(), &c).output, bigAlone.output);
+}
+
 } // namespace
 } // namespace tessaline::engine::testing
