@@ -27,8 +27,9 @@ std::string* output = nullptr;
 
 class Counter;
 
-// ICounter (from IUnknown): Add, Total, Describe, TakeHalf in slots 3 to 6; ICounter2
-// (from ICounter): Twice in slot 7; INamed (from IDispatch): Name, Rename, Fail in 7 to 9.
+// ICounter (from IUnknown): Add, Total, Describe, TakeHalf, Clone, Absorb in slots 3 to 8;
+// ICounter2 (from ICounter): Twice in slot 9; INamed (from IDispatch): Name, Rename, Fail
+// in 7 to 9.
 struct Types {
     HostInterfaceType counter{"ICounter", kCounterId, &HostInterfaceType::IUnknown()};
     HostInterfaceType counter2{"ICounter2", kCounter2Id, &counter};
@@ -59,6 +60,16 @@ Types::Types() {
         int n = c.Int(0);
         c.SetInt(0, n / 2);
         c.Self<Counter>().total += n - n / 2;
+    });
+    // function Clone: ICounter; procedure Absorb(Other: ICounter) (adds the other's total).
+    counter.AddMethod([](InterfaceCall& c) {
+        InterfaceRef copy = MakeInterfaceObject<Counter>(types().counter, c.Self<Counter>().total);
+        c.ResultIntf(copy.get());
+    });
+    counter.AddMethod([](InterfaceCall& c) {
+        auto* other = dynamic_cast<HostInterface*>(c.Intf(0));
+        if (!other) throw MemberCallFailed{};
+        c.Self<Counter>().total += static_cast<Counter&>(other->Object()).total;
     });
     twiceSlot = counter2.AddMethod([](InterfaceCall& c) { c.ResultInt(2 * c.Self<Counter>().total); });
     nameSlot = named.AddMethod([](InterfaceCall& c) { c.ResultStr(c.Self<Counter>().name); });
@@ -118,6 +129,8 @@ void declare(TPSScript& s) {
     counter->RegisterMethod("function Total: Integer;");
     counter->RegisterMethod("function Describe(const Prefix: string): string;");
     counter->RegisterMethod("procedure TakeHalf(var n: Integer);");
+    counter->RegisterMethod("function Clone: ICounter;");
+    counter->RegisterMethod("procedure Absorb(Other: ICounter);");
     c.AddInterface(counter, kCounter2Id, "ICounter2")->RegisterMethod("function Twice: Integer;");
     TPSInterface* named = c.AddInterface(c.FindInterface("IDispatch"), kNamedId, "INamed");
     named->RegisterMethod("function Name: string;");
@@ -204,6 +217,18 @@ const Case kCases[] = {
      "  Print(IntToStr(c.Total));\n"
      "end.",
      "6\ncounter\nrenamed\n3\n"},
+    {"interfaces as method arguments and results",
+     "var a, b: ICounter;\n"
+     "begin\n"
+     "  a := NewCounter(4);\n"
+     "  b := a.Clone;\n"
+     "  b.Add(1);\n"
+     "  a.Absorb(b);\n"
+     "  a.Absorb(a.Clone);\n"
+     "  Print(IntToStr(a.Total) + ' ' + IntToStr(b.Total) + ' live ' + IntToStr(LiveObjects));\n"
+     "  a.Absorb(nil);\n"
+     "end.",
+     "18 5 live 2\n!Could not call proc\n"},
     {"nil: compare, assign, call",
      "var c: ICounter;\n"
      "begin\n"
@@ -297,10 +322,13 @@ const Case kCases[] = {
      "  d := nil;\n"
      "  nm := nil;\n"
      "  Print(IntToStr(LiveObjects));\n"
+     "  d := v;\n"
      "  v := Unassigned;\n"
      "  Print(IntToStr(LiveObjects));\n"
+     "  d := nil;\n"
+     "  Print(IntToStr(LiveObjects));\n"
      "end.",
-     "1\n0\n"},
+     "1\n1\n0\n"},
     {"an error releases what the stack held",
      "procedure Fails(c: ICounter); var l: ICounter; begin l := c; l.Add(1); RaiseException(erCustomError, 'stop'); end;\n"
      "begin\n"
@@ -340,11 +368,11 @@ TEST_F(Interfaces, InterfaceErrorCodes) {
 TEST(HostInterfaceType, SlotsCountThroughTheAncestors) {
     const Types& t = types();
     EXPECT_EQ(t.addSlot, 3u);
-    EXPECT_EQ(t.twiceSlot, 7u);
+    EXPECT_EQ(t.twiceSlot, 9u);
     EXPECT_EQ(t.nameSlot, 7u);
-    EXPECT_EQ(t.counter2.SlotCount(), 8u);
+    EXPECT_EQ(t.counter2.SlotCount(), 10u);
     EXPECT_EQ(t.counter2.Method(3), t.counter.Method(3));
-    for (uint32_t slot : {0u, 1u, 2u, 8u, 100u}) EXPECT_EQ(t.counter2.Method(slot), nullptr) << slot;
+    for (uint32_t slot : {0u, 1u, 2u, 10u, 100u}) EXPECT_EQ(t.counter2.Method(slot), nullptr) << slot;
     for (uint32_t slot = 0; slot < 7; ++slot) EXPECT_EQ(t.named.Method(slot), nullptr) << slot;
     EXPECT_TRUE(t.counter2.Provides(kCounterId));
     EXPECT_TRUE(t.counter2.Provides(HostInterfaceType::IUnknown().iid()));
