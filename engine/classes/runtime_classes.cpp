@@ -153,22 +153,13 @@ bool checkedCast(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& stack)
     if (from != BaseType::Class && from != BaseType::Interface) return false;
     if (target->baseType() == BaseType::Interface) {
         const InterfaceId& iid = static_cast<const TPSTypeRec_Interface*>(target)->guid();
-        ScriptInterface* i = nullptr;
-        if (from == BaseType::Class) {
-            ObjectCell* cell = as<ObjectCell*>(org.data);
-            if (!cell) {
-                releaseInterface(result.data);
-                return true;
-            }
-            i = objectInterface(liveObject(cell), iid);
-        } else {
-            ScriptInterface* source = interfaceOf(org.data);
-            if (!source) {
-                releaseInterface(result.data);
-                return true;
-            }
-            i = source->QueryInterface(iid);
+        const bool isClass = from == BaseType::Class;
+        if (isClass ? as<ObjectCell*>(org.data) == nullptr : interfaceOf(org.data) == nullptr) {
+            releaseInterface(result.data);
+            return true;
         }
+        ScriptInterface* i = isClass ? objectInterface(liveObject(as<ObjectCell*>(org.data)), iid)
+                                     : interfaceOf(org.data)->QueryInterface(iid);
         if (!i) throw EPSException("Cannot cast interface");
         storeAdoptedInterface(result.data, i);
         return true;

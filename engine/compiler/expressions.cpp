@@ -338,30 +338,29 @@ ExprPtr ScriptParser::makeRegCall(TPSRegProc* reg, const DeclPos& pos, std::vect
 
 ExprPtr ScriptParser::parseCallArgs(ExprPtr call, bool required, ExprPtr self) {
     if (self) call->args.push_back(std::move(self));
-    if (is(TokenKind::OpenRound)) {
-        next();
-        if (!is(TokenKind::CloseRound)) {
-            for (;;) {
-                ExprPtr a = parseExpression();
-                if (!a) return nullptr;
-                call->height = std::max(call->height, a->height + 1);
-                call->args.push_back(std::move(a));
-                if (is(TokenKind::Comma)) {
-                    next();
-                    continue;
-                }
-                if (is(TokenKind::CloseRound)) break;
-                err(CompilerError::CommaExpected);
-                return nullptr;
-            }
-        }
-        next();
-    } else if (required) {
-        err(CompilerError::OpenRoundExpected);
-        return nullptr;
-    }
-    if (!checkCallArgs(*call)) return nullptr;
+    if (!parseArgList(*call, required) || !checkCallArgs(*call)) return nullptr;
     return call;
+}
+
+bool ScriptParser::parseArgList(Expr& call, bool required) {
+    if (!is(TokenKind::OpenRound)) return required ? err(CompilerError::OpenRoundExpected) : true;
+    next();
+    if (!is(TokenKind::CloseRound)) {
+        for (;;) {
+            ExprPtr a = parseExpression();
+            if (!a) return false;
+            call.height = std::max(call.height, a->height + 1);
+            call.args.push_back(std::move(a));
+            if (is(TokenKind::Comma)) {
+                next();
+                continue;
+            }
+            if (is(TokenKind::CloseRound)) break;
+            return err(CompilerError::CommaExpected);
+        }
+    }
+    next();
+    return true;
 }
 
 bool ScriptParser::checkCallArgs(Expr& call) {

@@ -7,38 +7,23 @@
 namespace tessaline::engine {
 
 ExprPtr ScriptParser::parseNamedValueCall(const DeclPos& pos) {
-    std::vector<ExprPtr> args;
-    if (is(TokenKind::OpenRound)) {
-        next();
-        if (!is(TokenKind::CloseRound)) {
-            for (;;) {
-                ExprPtr a = parseExpression();
-                if (!a) return nullptr;
-                args.push_back(std::move(a));
-                if (is(TokenKind::Comma)) {
-                    next();
-                    continue;
-                }
-                if (is(TokenKind::CloseRound)) break;
-                err(CompilerError::CommaExpected);
-                return nullptr;
-            }
-        }
-        next();
-    }
+    auto call = std::make_unique<Expr>(Expr::Kind::Call);
+    call->pos = pos;
+    if (!parseArgList(*call, false)) return nullptr;
     // One argument reads, two write; any other count is the wrong number of parameters.
-    if (args.size() != 1 && args.size() != 2) {
+    const size_t n = call->args.size();
+    if (n != 1 && n != 2) {
         errAt(pos, CompilerError::InvalidNumberOfParameters);
         return nullptr;
     }
-    const char* routine = args.size() == 1 ? "!NOTIFICATIONVARIANTGET" : "!NOTIFICATIONVARIANTSET";
-    TPSRegProc* r = c_.regProcNames_.find(routine);
+    TPSRegProc* r = c_.regProcNames_.find(n == 1 ? "!NOTIFICATIONVARIANTGET" : "!NOTIFICATIONVARIANTSET");
     if (!r) {
         errAt(pos, CompilerError::UnknownIdentifier, "_T");
         return nullptr;
     }
-    ExprPtr call = makeRegCall(r, pos, std::move(args));
-    for (const auto& a : call->args) call->height = std::max(call->height, a->height + 1);
+    call->procNo = useRegProc(r);
+    call->decl = &r->decl;
+    call->type = r->decl.result;
     if (!checkCallArgs(*call)) return nullptr;
     return call;
 }

@@ -184,6 +184,9 @@ private:
     ExprPtr parseSelectors(ExprPtr e);
     // self: the object or type number that goes before the written arguments.
     ExprPtr parseCallArgs(ExprPtr call, bool required, ExprPtr self = nullptr);
+    // The argument list "( e {, e} )" into call.args (nothing when no "(" follows and
+    // it is not required).
+    bool parseArgList(Expr& call, bool required);
     ExprPtr parseLiteralRun();
     ExprPtr parseNumber();
     ExprPtr parseIntrinsic(TokenKind kind, std::string_view upperName);

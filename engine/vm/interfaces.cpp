@@ -18,10 +18,6 @@ void storeAdoptedInterface(uint8_t* value, ScriptInterface* p) {
 
 void releaseInterface(uint8_t* value) { storeAdoptedInterface(value, nullptr); }
 
-ScriptInterface* queryInterface(ScriptInterface* from, const InterfaceId& iid) {
-    return from ? from->QueryInterface(iid) : nullptr;
-}
-
 ScriptInterface* objectInterface(ScriptObject* object, const InterfaceId& iid) {
     auto* provider = dynamic_cast<InterfaceProvider*>(object);
     return provider ? provider->GetInterface(iid) : nullptr;

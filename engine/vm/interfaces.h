@@ -76,9 +76,8 @@ void storeAdoptedInterface(uint8_t* value, ScriptInterface* p);
 void releaseInterface(uint8_t* value);
 inline ScriptInterface* interfaceOf(const uint8_t* value) { return *reinterpret_cast<ScriptInterface* const*>(value); }
 
-// The interface `iid` of an interface or of an object, with one reference added; nullptr
-// when nil or not provided. `object` may be nullptr.
-ScriptInterface* queryInterface(ScriptInterface* from, const InterfaceId& iid);
+// The interface `iid` of an object (an InterfaceProvider) with one reference added;
+// nullptr when the object is nil or does not provide it.
 ScriptInterface* objectInterface(ScriptObject* object, const InterfaceId& iid);
 
 } // namespace tessaline::engine
