@@ -72,6 +72,20 @@ TEST_F(NamedValues, ScriptReadsAndWritesHostValues) {
     EXPECT_EQ(reads_, (std::vector<std::string>{"Greeting", "Count", "Count"}));
 }
 
+// A host global of the notification variant type is a named value under its own name.
+TEST_F(NamedValues, NotificationVariablesAreNamedValues) {
+    connectEvents();
+    script_.OnCompile = [](TPSScript& s) {
+        s.AddFunction(printHandler, "procedure Print(s: string);");
+        s.Comp().AddUsedVariable("Colour", "!NotificationVariant");
+    };
+    ASSERT_TRUE(compile("begin Colour := 5; Print(IntToStr(Colour + 1)); end.")) << messages();
+    ASSERT_TRUE(script_.Execute()) << script_.ExecErrorText();
+    EXPECT_EQ(out_, "6\n");
+    EXPECT_EQ(values_["Colour"].toInt64(), 5);
+    EXPECT_EQ(reads_, (std::vector<std::string>{"Colour"}));
+}
+
 TEST_F(NamedValues, WithoutTheEventsTheCallFailsAtItsPosition) {
     struct Case {
         const char* script;
