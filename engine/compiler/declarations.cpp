@@ -110,6 +110,7 @@ bool ScriptParser::parseVarSection(bool global) {
             v->type = t;
             TPSVar* raw = v.get();
             if (global) {
+                v->number = static_cast<uint32_t>(c_.globals_.size());
                 c_.globals_.push_back(std::move(v));
                 c_.globalNames_.add(raw->upper(), raw);
             } else {

@@ -258,10 +258,7 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
     }
     if (TPSVar* g = c_.globalNames_.find(upper)) {
         g->used = true;
-        uint32_t no = 0;
-        for (; no < c_.globals_.size(); ++no)
-            if (c_.globals_[no].get() == g) break;
-        ExprPtr e = varExpr(no, g->type, pos);
+        ExprPtr e = varExpr(g->number, g->type, pos);
         e->global = g;
         return e;
     }

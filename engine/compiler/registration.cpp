@@ -140,6 +140,7 @@ TPSVar* TPSPascalCompiler::AddUsedVariable(std::string_view name, std::string_vi
     v->type = t;
     v->used = true;
     v->exportName = v->upper();
+    v->number = static_cast<uint32_t>(globals_.size());
     TPSVar* raw = v.get();
     globals_.push_back(std::move(v));
     globalNames_.add(raw->upper(), raw);

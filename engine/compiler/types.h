@@ -186,6 +186,7 @@ public:
     bool used = false;
     std::string exportName;  // exported when not empty
     bool saveAsPointer = false;
+    uint32_t number = 0;     // a global's variable number (its place in the global list)
 };
 
 // A registered host routine or a special import ("dll:", "class:", "intf:").

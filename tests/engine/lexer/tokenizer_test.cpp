@@ -167,6 +167,24 @@ TEST(Keywords, EveryEntryIsFoundAndTheTableIsSorted) {
     EXPECT_EQ(static_cast<int>(keywordKind("AND")), 31);
     EXPECT_EQ(static_cast<int>(keywordKind("NIL")), 93);
     EXPECT_EQ(static_cast<int>(keywordKind("WITH")), 63);
+    // Names one letter longer or shorter than a keyword are identifiers (unless they are
+    // keywords themselves), also past the longest keyword.
+    auto isKeyword = [&](std::string_view t) {
+        for (const auto& e : table)
+            if (e.text == t) return true;
+        return false;
+    };
+    for (const auto& e : table) {
+        const std::string longer = std::string(e.text) + "S";
+        if (!isKeyword(longer)) {
+            EXPECT_EQ(keywordKind(longer), K::Identifier) << longer;
+        }
+        const std::string_view shorter = e.text.substr(0, e.text.size() - 1);
+        if (!isKeyword(shorter)) {
+            EXPECT_EQ(keywordKind(shorter), K::Identifier) << shorter;
+        }
+    }
+    EXPECT_EQ(keywordKind("IMPLEMENTATIONIMPLEMENTATION"), K::Identifier);
 }
 
 TEST(Tokenizer, EmbeddedNulIsASyntaxErrorNotTheEnd) {
