@@ -7,6 +7,7 @@
 
 #include "engine/builtins/handlers.h"
 #include "engine/builtins/host_call.h"
+#include "engine/classes/interface_call.h"
 
 namespace tessaline::engine {
 
@@ -78,6 +79,8 @@ constexpr BuiltinRoutine kBuiltinRoutines[] = {
 void RegisterBuiltinRoutines(TPSExec& exec) {
     for (const BuiltinRoutine& r : kBuiltinRoutines)
         exec.RegisterFunction(r.name, r.handler, nullptr, 0);
+    // Methods of registered interfaces ("intf:" imports) are bound with the built-ins.
+    InstallInterfaceImport(exec);
 }
 
 } // namespace tessaline::engine

@@ -124,6 +124,11 @@ bool HostObject::isClass(std::string_view upperClassName) const {
     return false;
 }
 
+ScriptInterface* HostObject::GetInterface(const InterfaceId& iid) {
+    auto* provider = dynamic_cast<InterfaceProvider*>(native());
+    return provider ? provider->GetInterface(iid) : nullptr;
+}
+
 stdlib::TObject* HostObject::native() const {
     if (owned_) return native_;
     if (tracked_ && !life_.expired()) return native_;

@@ -13,6 +13,7 @@
 
 #include "engine/stdlib/object.h"
 #include "engine/vm/exec.h"
+#include "engine/vm/interfaces.h"
 #include "engine/vm/type_records.h"
 #include "engine/vm/values.h"
 
@@ -88,13 +89,16 @@ private:
     TPSTypeRec_Class objectType_{"TObject", "TOBJECT"};
 };
 
-class HostObject final : public ScriptObject {
+// A native that also implements InterfaceProvider provides its interfaces through the
+// script object (assignment to an interface variable, AS).
+class HostObject final : public ScriptObject, public InterfaceProvider {
 public:
     HostObject(std::shared_ptr<ObjectRegistry> registry, std::vector<std::string> ancestry, stdlib::TObject* native,
                std::unique_ptr<stdlib::TObject> owned);
     // Freeing the script object destroys the native one (taking it from its owner first).
     ~HostObject() override;
     bool isClass(std::string_view upperClassName) const override;
+    ScriptInterface* GetInterface(const InterfaceId& iid) override;
 
     // The native object; nullptr once its owner destroyed it.
     stdlib::TObject* native() const;

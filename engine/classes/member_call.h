@@ -6,14 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/classes/guarded_call.h"
 #include "engine/classes/host_object.h"
 #include "engine/vm/stack.h"
 
 namespace tessaline::engine {
-
-// Thrown by member adapters when the call cannot be made (nil, gone or wrong object):
-// the call fails with "Could not call proc".
-struct MemberCallFailed {};
 
 class MemberCall {
 public:

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/stdlib/errors.h"
 #include "engine/vm/errors.h"
 
 namespace tessaline::engine {
@@ -102,28 +101,6 @@ struct BoundMember {
     bool hasResult = false;
 };
 
-// Runs a member adapter with the error rules of class members: a failed call (nil, freed
-// or unsuitable object) is "Could not call proc"; an exception object becomes a custom
-// error with its message alone; anything else raised, a custom error "Could not call proc".
-template <typename F> bool guarded(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const MemberCallFailed&) {
-        return false;
-    } catch (const VmError&) {
-        throw;
-    } catch (const stdlib::StdlibError& e) {
-        throw EPSException(e.param().empty() ? std::string(e.what()) : e.param());
-    } catch (const EPSException&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw EPSException(e.what());
-    } catch (...) {
-        throw EPSException("Could not call proc");
-    }
-}
-
 bool callMember(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
     auto* b = static_cast<BoundMember*>(proc.tag1);
     struct CallScope {
@@ -131,7 +108,7 @@ bool callMember(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& st
         explicit CallScope(ObjectRegistry& reg) : r(reg) { r.enterCall(); }
         ~CallScope() { r.leaveCall(); }
     } scope(*b->registry);
-    return guarded([&] {
+    return RunGuarded([&] {
         MemberCall call(exec, stack, *b->registry, b->hasResult, b->propertyName);
         const TPSRuntimeClassItem& item = *b->item;
         switch (item.kind) {
@@ -163,27 +140,35 @@ bool callMember(TPSExec& exec, TPSExternalProcRec& proc, TPSStack&, TPSStack& st
     });
 }
 
-// "class:+": Org, TypeNo -> the object when it is of the target class.
+// "class:+": Org, TypeNo -> Org as the target type. A class target needs an object of that
+// class or a descendant (nil stays nil; another class fails the call, a freed object is a
+// null pointer); an interface target needs an object or interface that provides it (nil
+// stays nil; otherwise "Cannot cast interface").
 bool checkedCast(TPSExec& exec, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
     ValueRef org = stack.GetItem(-2);
     const TPSTypeRec* target = exec.GetTypeNo(stack.GetUInt(-3));
     ValueRef result = stack.GetItem(-1);
     if (!target || target->baseType() != result.type->baseType()) return false;
+    const BaseType from = org.type->baseType();
+    if (from != BaseType::Class && from != BaseType::Interface) return false;
     if (target->baseType() == BaseType::Interface) {
-        // No object of this system provides an interface of its own.
-        bool nil = org.type->baseType() == BaseType::Class ? as<ObjectCell*>(org.data) == nullptr
-                   : org.type->baseType() == BaseType::Interface ? as<void*>(org.data) == nullptr
-                                                                  : false;
-        if (!nil) throw EPSException("Cannot cast interface");
-        resetValue(result.type, result.data);
+        const InterfaceId& iid = static_cast<const TPSTypeRec_Interface*>(target)->guid();
+        const bool isClass = from == BaseType::Class;
+        if (isClass ? as<ObjectCell*>(org.data) == nullptr : interfaceOf(org.data) == nullptr) {
+            releaseInterface(result.data);
+            return true;
+        }
+        ScriptInterface* i = isClass ? objectInterface(liveObject(as<ObjectCell*>(org.data)), iid)
+                                     : interfaceOf(org.data)->QueryInterface(iid);
+        if (!i) throw EPSException("Cannot cast interface");
+        storeAdoptedInterface(result.data, i);
         return true;
     }
-    if (org.type->baseType() != BaseType::Class) return false;
+    if (target->baseType() != BaseType::Class || from != BaseType::Class) return false;
     ObjectCell* cell = as<ObjectCell*>(org.data);
-    if (cell) {
-        if (!cell->object) return false;
-        if (!cell->object->isClass(static_cast<const TPSTypeRec_Class*>(target)->className())) return false;
-    }
+    if (ScriptObject* object = liveObject(cell);
+        object && !object->isClass(static_cast<const TPSTypeRec_Class*>(target)->className()))
+        return false;
     stack.SetValue(-1, org);
     return true;
 }

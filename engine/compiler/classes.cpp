@@ -1,5 +1,7 @@
 // Members of registered classes: method and constructor calls, property reads and writes,
-// the default property. Each member a script uses becomes one "class:" import.
+// the default property. Each member a script uses becomes one "class:" import; so do the
+// checked cast ("class:+") and the nil-setter of class and interface variables ("class:-").
+// Interface methods become "intf:" imports.
 #include "engine/compiler/parser.h"
 
 namespace tessaline::engine {
@@ -185,41 +187,6 @@ ExprPtr ScriptParser::parseInterfaceMethod(ExprPtr object, TPSInterfaceType* int
     return parseCallArgs(std::move(call), false, std::move(object));
 }
 
-ExprPtr ScriptParser::notificationGet(const std::string& name, const DeclPos& pos) {
-    TPSRegProc* r = c_.regProcNames_.find("!NOTIFICATIONVARIANTGET");
-    if (!r) {
-        errAt(pos, CompilerError::UnknownIdentifier, name);
-        return nullptr;
-    }
-    auto n = std::make_unique<Expr>(Expr::Kind::Const);
-    n->pos = pos;
-    n->type = std(Std::String);
-    n->cv.type = n->type;
-    n->cv.s = name;
-    std::vector<ExprPtr> args;
-    args.push_back(std::move(n));
-    return makeRegCall(r, pos, std::move(args));
-}
-
-ExprPtr ScriptParser::notificationSet(const std::string& name, ExprPtr value, const DeclPos& pos) {
-    TPSRegProc* r = c_.regProcNames_.find("!NOTIFICATIONVARIANTSET");
-    if (!r) {
-        errAt(pos, CompilerError::UnknownIdentifier, name);
-        return nullptr;
-    }
-    auto n = std::make_unique<Expr>(Expr::Kind::Const);
-    n->pos = pos;
-    n->type = std(Std::String);
-    n->cv.type = n->type;
-    n->cv.s = name;
-    std::vector<ExprPtr> args;
-    args.push_back(std::move(n));
-    args.push_back(std::move(value));
-    ExprPtr call = makeRegCall(r, pos, std::move(args));
-    if (!checkCallArgs(*call)) return nullptr;
-    return call;
-}
-
 ExprPtr ScriptParser::propertyRead(Expr& prop) {
     if (!prop.item->canRead) {
         errAt(prop.pos, CompilerError::WriteOnlyProperty);
@@ -233,6 +200,63 @@ ExprPtr ScriptParser::propertyRead(Expr& prop) {
     call->args.push_back(std::move(prop.a));
     for (auto& a : prop.args) call->args.push_back(std::move(a));
     return call;
+}
+
+ExprPtr ScriptParser::checkedCast(ExprPtr org, TPSType* target, const DeclPos& pos) {
+    if (castProcNo_ < 0) {
+        // One import serves every cast; each call has its own declaration below.
+        TPSParametersDecl d;
+        castProcNo_ = useRegProc(c_.AddSpecialImport(d, "class:+"));
+    }
+    // Org (the object or interface) and TypeNo (the number of the target type).
+    auto d = std::make_unique<TPSParametersDecl>();
+    TPSParameterDecl o;
+    o.name = "Org";
+    o.upperName = "ORG";
+    o.type = org->type;
+    d->params.push_back(o);
+    TPSParameterDecl t;
+    t.name = "TypeNo";
+    t.upperName = "TYPENO";
+    t.type = std(Std::LongWord);
+    d->params.push_back(t);
+    d->result = target;
+    memberDecls_.push_back(std::move(d));
+
+    auto typeNoArg = std::make_unique<Expr>(Expr::Kind::TypeRef);
+    typeNoArg->pos = pos;
+    typeNoArg->type = typeRefType();
+    typeNoArg->refType = target;
+    auto call = std::make_unique<Expr>(Expr::Kind::Call);
+    call->pos = pos;
+    call->procNo = castProcNo_;
+    call->decl = memberDecls_.back().get();
+    call->type = target;
+    call->height = org->height + 1;
+    call->args.push_back(std::move(org));
+    call->args.push_back(std::move(typeNoArg));
+    return call;
+}
+
+bool ScriptParser::emitNilStore(Expr& target) {
+    if (nilSetterProcNo_ < 0) {
+        // procedure (var VarNo): the variable by reference, of any class or interface type.
+        TPSParametersDecl d;
+        TPSParameterDecl v;
+        v.name = "VarNo";
+        v.upperName = "VARNO";
+        v.mode = ParamMode::Var;
+        d.params.push_back(v);
+        nilSetterProcNo_ = useRegProc(c_.AddSpecialImport(d, "class:-"));
+    }
+    uint32_t mark = depth_;
+    Loc var;
+    if (!emitDesignator(target, var)) return false;
+    cb().pushVar(var.op);
+    ++depth_;
+    cb().call(static_cast<uint32_t>(nilSetterProcNo_));
+    popTo(mark);
+    return !failed_;
 }
 
 } // namespace tessaline::engine

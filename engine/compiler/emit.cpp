@@ -219,6 +219,8 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
         break;
     }
     case Expr::Kind::Convert: {
+        // A type cast between two class types checks the object's class (CalcAssign's
+        // class cast: error 12 when it is of another class).
         TPSType* to = resolveType(e.type);
         TPSType* from = resolveType(e.a->type);
         bool classCast = to->baseType == BaseType::Class && from && from->baseType == BaseType::Class && to != from;
@@ -259,7 +261,7 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
         bool direct = fresh && sameType(e.type);
         Loc target = direct ? dest : pushTemp(e.type);
         auto op = static_cast<Op>(e.op);
-        if (isRelational(e.op) && op != Op::As) {
+        if (isRelational(e.op)) {
             Loc la, lb;
             if (e.a->kind == Expr::Kind::Nil) {
                 if (!nilLoc(e.b->type, la)) return false;
@@ -272,12 +274,6 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
                 return false;
             }
             cb().compare(compareOpFor(e.op), target.op, la.op, lb.op);
-        } else if (op == Op::As) {
-            if (!emitInto(target, *e.a, true)) return false;
-            ConstValue v;
-            v.type = typeRefType();
-            v.i = typeNo(e.b->refType);
-            cb().calcAssign(CalcOp::As, target.op, constLoc(v).op);
         } else if ((op == Op::And || op == Op::Or) && isBooleanType(e.type) &&
                    c_.Options.has(CompilerOption::icBooleanShortCircuit)) {
             if (!emitInto(target, *e.a, true)) return false;
@@ -440,6 +436,10 @@ bool ScriptParser::emitStore(Expr& target, Expr& value) {
     }
     if (target.kind != Expr::Kind::Var || !target.isVariable) return errAt(target.pos, CompilerError::VariableExpected);
     if (!assignable(target.type, value)) return failed_ ? false : errAt(value.pos, CompilerError::TypeMismatch);
+    if (value.kind == Expr::Kind::Nil) {
+        BaseType c = resolveType(target.type)->baseType;
+        if (c == BaseType::Class || c == BaseType::Interface) return emitNilStore(target);
+    }
     Loc d;
     if (!emitDesignator(target, d)) return false;
     if (!emitInto(d, value, false)) return false;

@@ -270,25 +270,7 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
         return e;
     }
     if (upper == "SUCC" || upper == "PRED" || upper == "ASSIGNED") return parseIntrinsic(TokenKind::Identifier, upper);
-    if (upper == "_T" && !findScriptProc(hn)) {
-        // _T(Name) reads a named host value, _T(Name, V) writes it.
-        if (!expect(TokenKind::OpenRound, CompilerError::OpenRoundExpected)) return nullptr;
-        ExprPtr name = parseExpression();
-        if (!name) return nullptr;
-        if (!name->isConst() || !isStrLike(name->type)) {
-            errAt(name->pos, CompilerError::TypeMismatch);
-            return nullptr;
-        }
-        std::string text = codeOf(name->type) == BaseType::Char ? std::string(1, static_cast<char>(name->cv.i)) : name->cv.s;
-        if (is(TokenKind::Comma)) {
-            next();
-            ExprPtr value = parseExpression();
-            if (!value || !expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
-            return notificationSet(text, std::move(value), pos);
-        }
-        if (!expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
-        return notificationGet(text, pos);
-    }
+    if (upper == "_T" && !findScriptProc(hn)) return parseNamedValueCall(pos);
     if (ProcEntry* p = findProc(hn)) {
         ExprPtr call = makeCall(p, pos);
         return parseCallArgs(std::move(call), false);
@@ -353,30 +335,29 @@ ExprPtr ScriptParser::makeRegCall(TPSRegProc* reg, const DeclPos& pos, std::vect
 
 ExprPtr ScriptParser::parseCallArgs(ExprPtr call, bool required, ExprPtr self) {
     if (self) call->args.push_back(std::move(self));
-    if (is(TokenKind::OpenRound)) {
-        next();
-        if (!is(TokenKind::CloseRound)) {
-            for (;;) {
-                ExprPtr a = parseExpression();
-                if (!a) return nullptr;
-                call->height = std::max(call->height, a->height + 1);
-                call->args.push_back(std::move(a));
-                if (is(TokenKind::Comma)) {
-                    next();
-                    continue;
-                }
-                if (is(TokenKind::CloseRound)) break;
-                err(CompilerError::CommaExpected);
-                return nullptr;
-            }
-        }
-        next();
-    } else if (required) {
-        err(CompilerError::OpenRoundExpected);
-        return nullptr;
-    }
-    if (!checkCallArgs(*call)) return nullptr;
+    if (!parseArgList(*call, required) || !checkCallArgs(*call)) return nullptr;
     return call;
+}
+
+bool ScriptParser::parseArgList(Expr& call, bool required) {
+    if (!is(TokenKind::OpenRound)) return required ? err(CompilerError::OpenRoundExpected) : true;
+    next();
+    if (!is(TokenKind::CloseRound)) {
+        for (;;) {
+            ExprPtr a = parseExpression();
+            if (!a) return false;
+            call.height = std::max(call.height, a->height + 1);
+            call.args.push_back(std::move(a));
+            if (is(TokenKind::Comma)) {
+                next();
+                continue;
+            }
+            if (is(TokenKind::CloseRound)) break;
+            return err(CompilerError::CommaExpected);
+        }
+    }
+    next();
+    return true;
 }
 
 bool ScriptParser::checkCallArgs(Expr& call) {

@@ -184,6 +184,9 @@ private:
     ExprPtr parseSelectors(ExprPtr e);
     // self: the object or type number that goes before the written arguments.
     ExprPtr parseCallArgs(ExprPtr call, bool required, ExprPtr self = nullptr);
+    // The argument list "( e {, e} )" into call.args (nothing when no "(" follows and
+    // it is not required).
+    bool parseArgList(Expr& call, bool required);
     ExprPtr parseLiteralRun();
     ExprPtr parseNumber();
     ExprPtr parseIntrinsic(TokenKind kind, std::string_view upperName);
@@ -205,7 +208,13 @@ private:
     ExprPtr propertyRead(Expr& prop);
     ExprPtr parseInterfaceMethod(ExprPtr object, TPSInterfaceType* intf, const std::string& upper,
                                  const std::string& written, const DeclPos& pos);
-    // Named host values: _T(Name), _T(Name, V) and globals of the notification variant type.
+    // "class:+": org as the target class or interface, checked at run time.
+    ExprPtr checkedCast(ExprPtr org, TPSType* target, const DeclPos& pos);
+    // "class:-": target (a class or interface variable) := nil.
+    bool emitNilStore(Expr& target);
+    // Named host values (named_values.cpp): _T(Name), _T(Name, V) and globals of the
+    // notification variant type.
+    ExprPtr parseNamedValueCall(const DeclPos& pos);
     ExprPtr notificationGet(const std::string& name, const DeclPos& pos);
     ExprPtr notificationSet(const std::string& name, ExprPtr value, const DeclPos& pos);
     bool convertForTarget(ExprPtr& e, TPSType* target);
@@ -280,6 +289,8 @@ private:
     // Call declarations of class member imports: the object (or type number) first.
     std::vector<std::unique_ptr<TPSParametersDecl>> memberDecls_;
     std::map<std::pair<const void*, bool>, const TPSParametersDecl*> memberDeclCache_;
+    int32_t castProcNo_ = -1;       // the "class:+" import, once used
+    int32_t nilSetterProcNo_ = -1;  // the "class:-" import, once used
 };
 
 } // namespace tessaline::engine

@@ -148,11 +148,15 @@ TPSType* ScriptParser::binaryType(int op, Expr& a, Expr& b) {
             (isVariant(tb) && (isInt(ta) || isBooleanType(ta))))
             return std(Std::Variant);
         return nullptr;
-    case Op::As:
-        if (ta->baseType == BaseType::Class && b.kind == Expr::Kind::TypeRef && b.refType &&
-            resolveType(b.refType)->baseType == BaseType::Class)
-            return resolveType(b.refType);
+    case Op::As: {
+        // An object as a class or an interface; an interface as another interface.
+        if (b.kind != Expr::Kind::TypeRef || !b.refType) return nullptr;
+        TPSType* target = resolveType(b.refType);
+        BaseType to = target->baseType;
+        if (ta->baseType == BaseType::Class && (to == BaseType::Class || to == BaseType::Interface)) return target;
+        if (ta->baseType == BaseType::Interface && to == BaseType::Interface) return target;
         return nullptr;
+    }
     case Op::Is:
         if (ta->baseType == BaseType::Class && b.kind == Expr::Kind::TypeRef && b.refType &&
             resolveType(b.refType)->baseType == BaseType::Class)
@@ -208,7 +212,8 @@ ExprPtr ScriptParser::makeBinary(int op, ExprPtr a, ExprPtr b, const DeclPos& op
                 warnAt(opPos, CompilerWarning::IsNotNeeded, side == 0 ? "\"False or\"" : "\"or False\"");
         }
     }
-    if (a->isConst() && b->isConst() && o != Op::Is && o != Op::As && codeOf(rt) != BaseType::Set &&
+    if (o == Op::As) return checkedCast(std::move(a), rt, opPos);
+    if (a->isConst() && b->isConst() && o != Op::Is && codeOf(rt) != BaseType::Set &&
         codeOf(a->type) != BaseType::Set && !isVariant(rt)) {
         auto e = std::make_unique<Expr>(Expr::Kind::Const);
         e->pos = a->pos;

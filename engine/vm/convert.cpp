@@ -227,7 +227,7 @@ PSVariant readVariant(ValueRef v) {
         return arrayToVariant(a->elementType(), p, a->count(), a->elementType()->realSize());
     }
     case BaseType::Interface:
-        if (t->isNamed("IDISPATCH")) return PSVariant::dispatch(as<void*>(p));
+        if (t->isNamed("IDISPATCH")) return PSVariant::dispatch(interfaceOf(p));
         mismatch();
     default:
         mismatch();
@@ -373,22 +373,33 @@ void assignValue(ValueRef dest, ValueRef src) {
         return;
     case BaseType::Interface:
         if (sb == BaseType::Interface) {
-            as<void*>(dest.data) = as<void*>(src.data);
+            storeInterface(dest.data, interfaceOf(src.data));
             return;
         }
         if (sb == BaseType::Variant && dt->isNamed("IDISPATCH")) {
             const PSVariant& var = as<PSVariant>(src.data);
             if (var.vt() == varDispatch || var.vt() == varUnknown) {
-                as<void*>(dest.data) = var.pointer();
+                storeInterface(dest.data, var.pointer());
                 return;
             }
             if (var.isEmpty()) {
-                as<void*>(dest.data) = nullptr;
+                releaseInterface(dest.data);
                 return;
             }
             mismatch();
         }
-        if (sb == BaseType::Class) throwVm(ExecError::erInterfaceNotSupported);
+        if (sb == BaseType::Class) {
+            // The object must offer the destination's interface; nil gives nil.
+            ScriptObject* object = liveObject(as<ObjectCell*>(src.data));
+            if (!object) {
+                releaseInterface(dest.data);
+                return;
+            }
+            ScriptInterface* i = objectInterface(object, static_cast<const TPSTypeRec_Interface*>(dt)->guid());
+            if (!i) throwVm(ExecError::erInterfaceNotSupported);
+            storeAdoptedInterface(dest.data, i);
+            return;
+        }
         mismatch();
     default:
         mismatch();

@@ -50,7 +50,7 @@ Layout simpleLayout(BaseType t) {
     case BaseType::Class:
         return {sizeof(ObjectCell*), alignof(ObjectCell*), true};
     case BaseType::Interface:
-        return {sizeof(void*), alignof(void*), false};
+        return {sizeof(ScriptInterface*), alignof(ScriptInterface*), true};
     case BaseType::ReturnAddress:
         return {sizeof(ReturnAddress), alignof(ReturnAddress), false};
     default:

@@ -279,6 +279,9 @@ void releaseValue(const TPSTypeRec* t, uint8_t* p) {
         objectRelease(as<ObjectCell*>(p));
         as<ObjectCell*>(p) = nullptr;
         return;
+    case BaseType::Interface:
+        releaseInterface(p);
+        return;
     case BaseType::Pointer: {
         PointerValue& v = as<PointerValue>(p);
         heapRelease(v.heap);
@@ -334,6 +337,9 @@ void copyValue(const TPSTypeRec* t, uint8_t* dst, const uint8_t* src) {
         as<ObjectCell*>(dst) = c;
         return;
     }
+    case BaseType::Interface:
+        storeInterface(dst, interfaceOf(src));
+        return;
     case BaseType::Pointer: {
         PointerValue v = as<PointerValue>(src);
         if (v.heap) ++v.heap->refs;

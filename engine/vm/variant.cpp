@@ -101,10 +101,10 @@ PSVariant PSVariant::array(std::vector<PSVariant> items) {
     r.items_ = std::move(items);
     return r;
 }
-PSVariant PSVariant::dispatch(void* p) {
+PSVariant PSVariant::dispatch(ScriptInterface* p) {
     PSVariant r;
     r.vt_ = varDispatch;
-    r.p_ = p;
+    r.p_ = InterfaceRef(p);
     return r;
 }
 

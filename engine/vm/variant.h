@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces.h"
+
 namespace tessaline::engine {
 
 enum VarTypeCode : uint16_t {
@@ -42,7 +44,8 @@ public:
     static PSVariant wide(std::u16string s);
     static PSVariant null();
     static PSVariant array(std::vector<PSVariant> items);
-    static PSVariant dispatch(void* p);
+    // An automation interface; the variant holds a counted reference to it.
+    static PSVariant dispatch(ScriptInterface* p);
 
     uint16_t vt() const { return vt_; }
     bool isEmpty() const { return vt_ == varEmpty; }
@@ -54,7 +57,7 @@ public:
     const std::vector<PSVariant>& items() const { return items_; }
     std::vector<PSVariant>& items() { return items_; }
     const std::string& str() const { return s_; }
-    void* pointer() const { return p_; }
+    ScriptInterface* pointer() const { return p_.get(); }
 
     // Conversions; a value that does not convert raises error 20 "Type Mismatch" (Null
     // raises "Null variant error").
@@ -69,7 +72,7 @@ private:
     uint16_t vt_ = varEmpty;
     int64_t i_ = 0;  // integers, Boolean (0/1), Currency (scaled)
     double d_ = 0;   // Single, Double, Date
-    void* p_ = nullptr;
+    InterfaceRef p_;
     std::string s_;
     std::u16string w_;
     std::vector<PSVariant> items_;

@@ -21,11 +21,22 @@ bool makeBytesHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack)
     return true;
 }
 
-// function MakeDispatch: IDispatch;  a non-nil automation reference, which no Linux
-// host can really hand out; it stands for one in tests of IDispatchInvoke.
+// A non-nil automation reference, which no Linux host can really hand out; it stands for
+// one in tests of IDispatchInvoke. It lives as long as the program, so it only counts.
+class StandInDispatch final : public ScriptInterface {
+public:
+    void AddRef() override { ++refs_; }
+    void Release() override { --refs_; }
+    ScriptInterface* QueryInterface(const InterfaceId&) override { return nullptr; }
+
+private:
+    int refs_ = 0;
+};
+
+// function MakeDispatch: IDispatch;
 bool makeDispatchHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    static int standIn = 0;
-    as<void*>(stack.GetItem(-1).data) = &standIn;
+    static StandInDispatch standIn;
+    storeInterface(stack.GetItem(-1).data, &standIn);
     return true;
 }
 

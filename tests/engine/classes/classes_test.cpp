@@ -163,7 +163,7 @@ const Case kCases[] = {
      "  p := TPersistent.Create;\n"
      "  l := p as TStringList;\n"
      "end.",
-     "is TStrings\nnot TBits\nvia as\n!Type Mismatch\n"},
+     "is TStrings\nnot TBits\nvia as\n!Could not call proc\n"},
     {"objects attached to strings",
      "var l: TStringList; b, b2: TBits; o: TObject;\n"
      "begin\n"

@@ -198,6 +198,7 @@ TEST(Registration, ClassMembersBecomeImports) {
         "class:TStringList|Strings|" + u32(2),
         "class:TStringList|Strings@|" + u32(2),
         "class:TStringList|Text@|" + u32(1),
+        "class:+",  // the checked cast of AS
         std::string("class:TObject|Free|") + '\0' + "0",
     };
     EXPECT_EQ(bindings, expected);
@@ -260,6 +261,58 @@ TEST(Registration, InterfaceMethodCalls) {
     for (const auto& rt : r.container.routines)
         if (rt.imported) bindings.push_back(rt.binding);
     EXPECT_EQ(bindings, (std::vector<std::string>{"intf:." + u32(8) + '\0' + "10", "intf:." + u32(7) + '\0' + "0"}));
+}
+
+// AS (between classes, from an object to an interface, between interfaces) is the checked
+// cast import "class:+"; NIL assigned to a class or interface variable, field or element is
+// the nil-setter "class:-". Each is one import however often it is used; NIL into a
+// procedural variable needs no import.
+TEST(Registration, CastsAndNilAreClassImports) {
+    TPSPascalCompiler comp;
+    CompileResult r = compileWith(
+        comp,
+        [](TPSPascalCompiler& c) {
+            declareStringList(c);
+            c.AddInterface(c.FindInterface("IUnknown"), {}, "IMine")->RegisterMethod("procedure First;");
+        },
+        "type TRec = record o: TObject; m: IMine; end;\n"
+        "var sl: TStringList; o: TObject; m: IMine; u: IUnknown; p: procedure; r: TRec;\n"
+        "  a: array of IMine;\n"
+        "begin\n"
+        "  sl := o as TStringList;\n"
+        "  m := o as IMine;\n"
+        "  u := m;\n"
+        "  m := u as IMine;\n"
+        "  o := nil; m := nil; r.o := nil; r.m := nil; a[0] := nil;\n"
+        "  p := nil;\n"
+        "end.");
+    ASSERT_TRUE(r.ok) << r.firstMessage();
+    std::vector<std::string> bindings;
+    for (const auto& rt : r.container.routines)
+        if (rt.imported) bindings.push_back(rt.binding);
+    EXPECT_EQ(bindings, (std::vector<std::string>{"class:+", "class:-"}));
+}
+
+TEST(Registration, CastRulesOfAs) {
+    const char* cases[][2] = {
+        {"var m: IMine; sl: TStringList; begin sl := m as TStringList; end.", "[Error] (1:46): Type mismatch"},
+        {"var m: IMine; n: Integer; begin m := n as IMine; end.", "[Error] (1:40): Type mismatch"},
+        {"var m: IMine; o: TObject; begin m := o as Integer; end.", "[Error] (1:40): Type mismatch"},
+        {"var m: IMine; o: IOther; begin o := m; end.", "[Error] (1:37): Type mismatch"},
+    };
+    for (const auto& c : cases) {
+        TPSPascalCompiler comp;
+        CompileResult r = compileWith(
+            comp,
+            [](TPSPascalCompiler& k) {
+                declareStringList(k);
+                k.AddInterface(k.FindInterface("IUnknown"), {}, "IMine");
+                k.AddInterface(k.FindInterface("IUnknown"), {}, "IOther");
+            },
+            c[0]);
+        EXPECT_FALSE(r.ok) << c[0];
+        EXPECT_EQ(r.firstMessage(), c[1]) << c[0];
+    }
 }
 
 TEST(Registration, InterfaceMethodSlots) {
