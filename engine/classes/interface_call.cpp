@@ -1,5 +1,7 @@
 #include "engine/classes/interface_call.h"
 
+#include "engine/classes/call_results.h"
+
 #include <cstring>
 
 namespace tessaline::engine {
@@ -10,18 +12,7 @@ ScriptInterface* InterfaceCall::Intf(uint32_t pos) const {
     return interfaceOf(v.data);
 }
 
-void InterfaceCall::ResultInt(int64_t v) {
-    switch (stack_.GetItem(-1).type->baseType()) {
-    case BaseType::S64:
-        stack_.SetInt64(-1, v);
-        break;
-    case BaseType::U32:
-        stack_.SetUInt(-1, static_cast<uint32_t>(v));
-        break;
-    default:
-        stack_.SetInt(-1, static_cast<int32_t>(v));
-    }
-}
+void InterfaceCall::ResultInt(int64_t v) { setIntegerResult(stack_, v); }
 
 void InterfaceCall::ResultIntf(ScriptInterface* i) {
     ValueRef r = stack_.GetItem(-1);

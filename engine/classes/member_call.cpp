@@ -1,5 +1,7 @@
 #include "engine/classes/member_call.h"
 
+#include "engine/classes/call_results.h"
+
 #include "engine/vm/errors.h"
 
 namespace tessaline::engine {
@@ -32,19 +34,7 @@ HostObject* MemberCall::Wrapper(uint32_t pos) const {
     return w;
 }
 
-void MemberCall::ResultInt(int64_t v) {
-    ValueRef r = Result();
-    switch (r.type->baseType()) {
-    case BaseType::S64:
-        stack_.SetInt64(-1, v);
-        break;
-    case BaseType::U32:
-        stack_.SetUInt(-1, static_cast<uint32_t>(v));
-        break;
-    default:
-        stack_.SetInt(-1, static_cast<int32_t>(v));
-    }
-}
+void MemberCall::ResultInt(int64_t v) { setIntegerResult(stack_, v); }
 
 void MemberCall::ResultBool(bool v) { setTyped<uint8_t>(stack_, BaseType::U8, v ? 1 : 0); }
 void MemberCall::ResultChar(char c) { setTyped<char>(stack_, BaseType::Char, c); }
