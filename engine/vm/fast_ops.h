@@ -1,0 +1,53 @@
+#pragma once
+// The handlers of decoded entries, and what the decoder needs to know of the VM.
+#include <array>
+#include <utility>
+
+#include "exec.h"
+
+namespace tessaline::engine {
+
+struct FastOps {
+    // ---- Handlers with one form.
+    static const Instr* interpreted(const Instr* ip, TPSExec& e); // the byte-code interpreter
+    static const Instr* firstPart(const Instr* ip, TPSExec& e);   // a fused entry that never applies
+    static const Instr* nop(const Instr* ip, TPSExec& e);
+    static const Instr* jump(const Instr* ip, TPSExec& e);
+    static const Instr* flagJump(const Instr* ip, TPSExec& e);
+    static const Instr* pushType(const Instr* ip, TPSExec& e);
+    static const Instr* pop(const Instr* ip, TPSExec& e);
+    static const Instr* callScript(const Instr* ip, TPSExec& e);
+    static const Instr* callHost(const Instr* ip, TPSExec& e);
+    static const Instr* ret(const Instr* ip, TPSExec& e);
+    static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
+    static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
+
+    // ---- Handlers picked by operator (nullptr when the operator has no fast form).
+    static Handler assign(BaseType valueType); // S32 or U8 on both sides
+    static Handler calcI32(uint8_t op);
+    static Handler compareI32(uint8_t op);       // Boolean dest := left op right
+    static Handler compareFlagI32(uint8_t op);   // Compare then SetFlag of its dest
+    static Handler compareBranchI32(uint8_t op); // PushType; Compare; SetFlag; Pop; FlagGoto
+    static Handler incDecI32(bool up);
+
+    // ---- What the decoder reads of the loaded script.
+    static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
+    static const TPSTypeRec* type(const TPSExec& e, uint32_t n) { return e.types_[n].get(); }
+    static uint32_t procCount(const TPSExec& e) { return static_cast<uint32_t>(e.procs_.size()); }
+    static bool imported(const TPSExec& e, uint32_t n) { return e.procs_[n]->imported(); }
+    static StackItem* global(TPSExec& e, uint32_t n) { return n < e.globals_.Count() ? e.globals_.item(n) : nullptr; }
+
+private:
+    // The value of a fast operand; nullptr when the interpreter must handle it.
+    template <typename T> static T* value(const TPSExec& e, const FastOperand& o);
+    template <typename T> static const Instr* assignT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* calcT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
+    template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>);
+    template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
+};
+
+} // namespace tessaline::engine
