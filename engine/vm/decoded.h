@@ -46,6 +46,38 @@ struct FastOperand {
     uint8_t* index = nullptr;                // ElemAddr: the index variable
 };
 
+// An integer expression evaluated into temporaries that are pushed, computed, stored and
+// popped again: the sequence runs on registers, and only the items still alive at its end
+// are pushed (see FastOps::exprSeq).
+struct ExprOperand {
+    enum class Kind : uint8_t { Reg, Fast, ElemReg } kind = Kind::Fast;
+    uint8_t reg = 0;  // Reg; ElemReg: the register holding the index
+    FastOperand fast; // Fast; ElemReg: the array (addr, count)
+};
+
+struct ExprStep {
+    enum class Op : uint8_t { Zero, Set, Calc, Compare } op = Op::Zero;
+    uint8_t code = 0; // operator
+    uint8_t reg = 0;  // destination register
+    ExprOperand a, b; // Set: a; Calc: a (the source); Compare: a op b
+};
+
+struct ExprSeq {
+    static constexpr uint32_t kMaxRegs = 8;
+    std::vector<ExprStep> steps;
+    int64_t firstSlot = 0; // the slot of the first temporary
+    uint32_t maxDepth = 0; // temporaries alive at once, at most
+    uint32_t liveAtEnd = 0; // temporaries left on the stack by the sequence
+    const TPSTypeRec* regType[kMaxRegs] = {};
+    bool store = false; // a final Assign of a register to a variable
+    ExprOperand storeDest;
+    uint8_t storeReg = 0;
+    bool flag = false; // a final SetFlag of a register
+    uint8_t flagReg = 0;
+    uint8_t invert = 0;
+    bool branch = false; // ends with FlagGoto
+};
+
 struct Instr {
     Handler fn = nullptr;
     uint32_t pos = 0;               // byte offset of the (first) original instruction
@@ -58,6 +90,7 @@ struct Instr {
     const Instr* target = nullptr;  // jumps
     const TPSTypeRec* type = nullptr; // PushType
     FastOperand a, b, c;
+    const ExprSeq* seq = nullptr; // exprSeq entries
 };
 
 struct DecodedRoutine {
@@ -70,6 +103,7 @@ struct DecodedRoutine {
         alignas(16) uint8_t data[16];
     };
     std::deque<Constant> constants;
+    std::deque<ExprSeq> expressions;
 
     const Instr* at(uint32_t pos) const {
         if (pos >= index.size() || index[pos] < 0) return nullptr;

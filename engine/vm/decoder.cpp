@@ -1,4 +1,5 @@
 // Decoding a routine's byte code into entries for the fast loop (see decoded.h).
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -64,8 +65,18 @@ private:
     // ---- Fast forms.
     std::optional<FastOperand> fast(const RawOperand& r, BaseType want, bool writable);
     std::optional<BaseType> knownType(const RawOperand& r);
+    const TPSTypeRec* typeRecord(const RawOperand& r);
+    // The value type of a two-operand form: known from a global, constant or element,
+    // else Integer (checked on every use).
+    BaseType pickType(const RawOperand& a, const RawOperand& b) {
+        if (auto t = knownType(a)) return *t;
+        if (auto t = knownType(b)) return *t;
+        return BaseType::S32;
+    }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
+    std::optional<ExprOperand> staticElement(const RawOperand& r, uint8_t reg);
 
     static bool slotOperand(const RawOperand& r) {
         return r.kind == OperandKind::Variable && r.var >= container::kGlobalLimit;
@@ -159,21 +170,29 @@ bool Decoder::parse(uint32_t pos, Parsed& out) const {
 
 // The type an operand is known to have without running: globals, constants, elements of
 // global static arrays. Stack items have the type their PushType gave them at run time.
+// The type an operand is known to have without running: globals, constants, elements of
+// global static arrays. Stack items have the type their PushType gave them at run time.
 std::optional<BaseType> Decoder::knownType(const RawOperand& r) {
+    if (const TPSTypeRec* t = typeRecord(r)) return t->baseType();
+    return std::nullopt;
+}
+
+// The type record of an operand known without running (nullptr for stack items).
+const TPSTypeRec* Decoder::typeRecord(const RawOperand& r) {
     switch (r.kind) {
     case OperandKind::Variable:
-        if (r.var >= container::kGlobalLimit) return std::nullopt;
-        if (StackItem* g = FastOps::global(e_, r.var)) return g->type->baseType();
-        return std::nullopt;
+        if (r.var >= container::kGlobalLimit) return nullptr;
+        if (StackItem* g = FastOps::global(e_, r.var)) return g->type;
+        return nullptr;
     case OperandKind::Constant:
-        return FastOps::type(e_, r.typeNo)->baseType();
+        return FastOps::type(e_, r.typeNo);
     case OperandKind::ElementVar: {
         StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
-        if (!g || g->type->baseType() != BaseType::StaticArray) return std::nullopt;
-        return static_cast<const TPSTypeRec_StaticArray*>(g->type)->elementType()->baseType();
+        if (!g || g->type->baseType() != BaseType::StaticArray) return nullptr;
+        return static_cast<const TPSTypeRec_StaticArray*>(g->type)->elementType();
     }
     default:
-        return std::nullopt;
+        return nullptr;
     }
 }
 
@@ -235,13 +254,6 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         jumps.emplace_back(at, static_cast<uint32_t>(static_cast<int64_t>(p.next) + p.jump));
         const int64_t t = static_cast<int64_t>(p.next) + p.jump;
         if (t < 0 || t > len_) in.fn = FastOps::interpreted; // the interpreter reports it
-    };
-    // The value type of a two-operand form: known from a global, constant or element,
-    // else Integer (checked on every use).
-    auto pickType = [&](const RawOperand& a, const RawOperand& b) {
-        if (auto t = knownType(a)) return *t;
-        if (auto t = knownType(b)) return *t;
-        return BaseType::S32;
     };
     switch (p.op) {
     case Opcode::Nop:
@@ -312,6 +324,24 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
             in.invert = p.byte;
         }
         break;
+    case Opcode::CondGoto:
+    case Opcode::CondNotGoto:
+        if (auto v = fast(p.o[0], BaseType::U8, false)) {
+            in.a = *v;
+            in.invert = p.op == Opcode::CondNotGoto;
+            jumpTo(FastOps::condJumpU8);
+        }
+        break;
+    case Opcode::PushCopy: {
+        const TPSTypeRec* t = typeRecord(p.o[0]);
+        if (t && t->baseType() != BaseType::S32) break;
+        if (auto v = fast(p.o[0], BaseType::S32, false)) {
+            in.fn = FastOps::pushCopyI32;
+            in.type = t;
+            in.b = *v;
+        }
+        break;
+    }
     case Opcode::Increment:
     case Opcode::Decrement:
         if (auto v = fast(p.o[0], BaseType::S32, true)) {
@@ -325,6 +355,162 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
     return in;
 }
 
+// An element of a global static array of Integer whose index is in register `reg`.
+std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t reg) {
+    StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
+    if (!g || g->type->baseType() != BaseType::StaticArray) return std::nullopt;
+    const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
+    if (t->elementType()->baseType() != BaseType::S32 || t->elementType()->realSize() != 4 || t->count() <= 0)
+        return std::nullopt;
+    ExprOperand o;
+    o.kind = ExprOperand::Kind::ElemReg;
+    o.reg = reg;
+    o.fast.addr = g->data();
+    o.fast.count = static_cast<uint32_t>(t->count());
+    return o;
+}
+
+// PushType (Integer or Boolean) ... : temporaries pushed, set, computed, compared, stored
+// into one variable, tested and popped. Returns the number of parts covered (0: none).
+size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    ExprSeq q;
+    uint32_t depth = 0;
+    bool firstKnown = false;
+    int64_t first = 0;
+    bool sealed = false; // after the store or the flag only Pops and a final FlagGoto follow
+    bool useful = false;
+    auto isInt = [&](int reg) { return q.regType[reg]->baseType() == BaseType::S32; };
+    // The register of a live temporary; -1 for anything else, -2 for a temporary's slot
+    // that is not alive (the sequence is then not taken).
+    auto tempOf = [&](const RawOperand& r) -> int {
+        if (!firstKnown || !slotOperand(r)) return -1;
+        const int64_t k = slotOf(r.var) - first;
+        if (k < 0) return -1;
+        return k < depth ? static_cast<int>(k) : -2;
+    };
+    auto learnFirst = [&](const RawOperand& dest) {
+        // The first temporary written is taken for the newest one; a wrong guess only
+        // makes the run-time check of the stack height fail.
+        if (!firstKnown && slotOperand(dest) && depth > 0) {
+            first = slotOf(dest.var) - static_cast<int64_t>(depth - 1);
+            firstKnown = true;
+        }
+    };
+    auto operand = [&](const RawOperand& r, bool writable) -> std::optional<ExprOperand> {
+        const int t = tempOf(r);
+        if (t == -2) return std::nullopt;
+        if (t >= 0) {
+            if (writable || !isInt(t)) return std::nullopt;
+            ExprOperand o;
+            o.kind = ExprOperand::Kind::Reg;
+            o.reg = static_cast<uint8_t>(t);
+            return o;
+        }
+        if (r.kind == OperandKind::ElementVar && firstKnown && r.index >= container::kGlobalLimit &&
+            slotOf(r.index) >= first) {
+            const int64_t k = slotOf(r.index) - first;
+            if (k >= depth || !isInt(static_cast<int>(k))) return std::nullopt;
+            return staticElement(r, static_cast<uint8_t>(k));
+        }
+        auto f = fast(r, BaseType::S32, writable);
+        if (!f) return std::nullopt;
+        ExprOperand o;
+        o.fast = *f;
+        return o;
+    };
+    size_t k = i;
+    for (; k < list.size(); ++k) {
+        const Parsed& p = list[k];
+        if (p.op == Opcode::PushType) {
+            if (sealed || depth >= ExprSeq::kMaxRegs || p.number >= FastOps::typeCount(e_)) break;
+            const TPSTypeRec* t = FastOps::type(e_, p.number);
+            if (t->baseType() != BaseType::S32 && t->baseType() != BaseType::U8) break;
+            q.regType[depth] = t;
+            q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(depth), {}, {}});
+            q.maxDepth = std::max(q.maxDepth, ++depth);
+            continue;
+        }
+        if (p.op == Opcode::Pop) {
+            if (depth == 0) break;
+            --depth;
+            continue;
+        }
+        if (p.op == Opcode::FlagGoto) {
+            if (q.flag) {
+                q.branch = true;
+                ++k;
+            }
+            break;
+        }
+        if (sealed) break;
+        bool taken = false;
+        switch (p.op) {
+        case Opcode::Assign: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            if (t >= 0) {
+                auto src = operand(p.o[1], false);
+                if (!isInt(t) || !src) break;
+                q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), *src, {}});
+                taken = true;
+            } else if (t == -1) {
+                // The result into its variable: the last write of the sequence.
+                const int r = tempOf(p.o[1]);
+                auto dest = operand(p.o[0], true);
+                if (r < 0 || !isInt(r) || !dest) break;
+                q.store = true;
+                q.storeDest = *dest;
+                q.storeReg = static_cast<uint8_t>(r);
+                sealed = true;
+                taken = true;
+            }
+            break;
+        }
+        case Opcode::CalcAssign: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            auto src = operand(p.o[1], false);
+            if (t < 0 || !isInt(t) || p.byte > static_cast<uint8_t>(CalcOp::Xor) || !src) break;
+            q.steps.push_back({ExprStep::Op::Calc, p.byte, static_cast<uint8_t>(t), *src, {}});
+            taken = true;
+            break;
+        }
+        case Opcode::Compare: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            auto l = operand(p.o[1], false);
+            auto r = operand(p.o[2], false);
+            if (t < 0 || p.byte > static_cast<uint8_t>(CompareOp::Equal) || !l || !r) break;
+            q.steps.push_back({ExprStep::Op::Compare, p.byte, static_cast<uint8_t>(t), *l, *r});
+            taken = true;
+            break;
+        }
+        case Opcode::SetFlag: {
+            const int t = tempOf(p.o[0]);
+            if (t < 0) break;
+            q.flag = true;
+            q.flagReg = static_cast<uint8_t>(t);
+            q.invert = p.byte;
+            sealed = true;
+            taken = true;
+            break;
+        }
+        default:
+            break;
+        }
+        if (!taken) break;
+        useful = true;
+    }
+    const size_t parts = k - i;
+    if (!useful || !firstKnown || parts < 3) return 0;
+    q.firstSlot = first;
+    q.liveAtEnd = depth;
+    out.fn = FastOps::exprSeq;
+    out.seq = &out_.expressions.emplace_back(std::move(q));
+    out.next = list[k - 1].next;
+    return parts;
+}
+
 bool sameVariable(const RawOperand& a, const RawOperand& b) {
     return a.kind == OperandKind::Variable && b.kind == OperandKind::Variable && a.var == b.var;
 }
@@ -336,18 +522,6 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
     out = Instr{};
     out.pos = p0.pos;
-    // PushType Integer; Assign <new item>, src.
-    if (at(0, Opcode::PushType) && at(1, Opcode::Assign) && p0.number < FastOps::typeCount(e_) &&
-        FastOps::type(e_, p0.number)->baseType() == BaseType::S32 && slotOperand(list[i + 1].o[0])) {
-        if (auto s = fast(list[i + 1].o[1], BaseType::S32, false)) {
-            out.fn = FastOps::pushAssignI32;
-            out.type = FastOps::type(e_, p0.number);
-            out.slot = slotOf(list[i + 1].o[0].var);
-            out.b = *s;
-            out.next = list[i + 1].next;
-            return 2;
-        }
-    }
     // PushType Boolean; Compare op, <new item>, l, r; SetFlag <new item>; Pop; FlagGoto.
     if (at(0, Opcode::PushType) && at(1, Opcode::Compare) && at(2, Opcode::SetFlag) && at(3, Opcode::Pop) &&
         at(4, Opcode::FlagGoto) && p0.number < FastOps::typeCount(e_) &&
@@ -364,6 +538,78 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
             out.invert = list[i + 2].byte;
             out.next = list[i + 4].next;
             return 5;
+        }
+    }
+    // Longer integer expressions on temporaries.
+    if (at(0, Opcode::PushType)) {
+        if (size_t n = expression(list, i, out)) return n;
+        out = Instr{};
+        out.pos = p0.pos;
+    }
+    // PushType Integer; Assign <new item>, src.
+    if (at(0, Opcode::PushType) && at(1, Opcode::Assign) && p0.number < FastOps::typeCount(e_) &&
+        FastOps::type(e_, p0.number)->baseType() == BaseType::S32 && slotOperand(list[i + 1].o[0])) {
+        if (auto s = fast(list[i + 1].o[1], BaseType::S32, false)) {
+            out.fn = FastOps::pushAssignI32;
+            out.type = FastOps::type(e_, p0.number);
+            out.slot = slotOf(list[i + 1].o[0].var);
+            out.b = *s;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    // Compare op, b, l, r; Pop; SetFlag b; Pop; FlagGoto (or SetFlag before the Pops), the
+    // Boolean b right below a temporary.
+    const bool popFirst = at(1, Opcode::Pop) && at(2, Opcode::SetFlag);
+    if (at(0, Opcode::Compare) && (popFirst || (at(1, Opcode::SetFlag) && at(2, Opcode::Pop))) && at(3, Opcode::Pop) &&
+        at(4, Opcode::FlagGoto) && FastOps::compareBranchPop2I32(p0.byte) && slotOperand(p0.o[0]) &&
+        slotOf(p0.o[0].var) >= 1) {
+        const Parsed& setFlag = list[i + (popFirst ? 2 : 1)];
+        auto d = fast(p0.o[0], BaseType::U8, true);
+        auto l = fast(p0.o[1], BaseType::S32, false);
+        auto r = fast(p0.o[2], BaseType::S32, false);
+        if (sameVariable(p0.o[0], setFlag.o[0]) && d && l && r) {
+            out.fn = FastOps::compareBranchPop2I32(p0.byte);
+            out.a = *d;
+            out.b = *l;
+            out.c = *r;
+            out.invert = setFlag.byte;
+            out.next = list[i + 4].next;
+            return 5;
+        }
+    }
+    // CalcAssign op, d, s; Pop.
+    if (at(0, Opcode::CalcAssign) && at(1, Opcode::Pop) && FastOps::calcPopI32(p0.byte)) {
+        auto d = fast(p0.o[0], BaseType::S32, true);
+        auto s = fast(p0.o[1], BaseType::S32, false);
+        if (d && s) {
+            out.fn = FastOps::calcPopI32(p0.byte);
+            out.a = *d;
+            out.b = *s;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    // Assign d, s; Pop.
+    if (at(0, Opcode::Assign) && at(1, Opcode::Pop)) {
+        const BaseType t = pickType(p0.o[0], p0.o[1]);
+        auto d = fast(p0.o[0], t, true);
+        auto s = fast(p0.o[1], t, false);
+        if (d && s && FastOps::assignPop(t)) {
+            out.fn = FastOps::assignPop(t);
+            out.a = *d;
+            out.b = *s;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    // Increment or Decrement v; Goto.
+    if ((at(0, Opcode::Increment) || at(0, Opcode::Decrement)) && at(1, Opcode::Goto)) {
+        if (auto v = fast(p0.o[0], BaseType::S32, true)) {
+            out.fn = FastOps::incDecJumpI32(p0.op == Opcode::Increment);
+            out.a = *v;
+            out.next = list[i + 1].next;
+            return 2;
         }
     }
     // Compare op, d, l, r; SetFlag d.
@@ -408,7 +654,7 @@ void Decoder::run() {
         if (parts > 1) {
             fused.skip = static_cast<uint32_t>(parts);
             out_.index[list[i].pos] = static_cast<int32_t>(out_.code.size());
-            if (list[i + parts - 1].op == Opcode::FlagGoto) {
+            if (list[i + parts - 1].op == Opcode::FlagGoto || list[i + parts - 1].op == Opcode::Goto) {
                 jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(list[i + parts - 1].next) +
                                                                              list[i + parts - 1].jump));
             }

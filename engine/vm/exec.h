@@ -221,7 +221,6 @@ private:
     DecodedRoutine& decoded(uint32_t routineNo);
     void interpretOne(); // one instruction at pos_ through the byte-code interpreter
     void interpretEvery(); // instruction by instruction with the hook
-    void enterRoutine(uint32_t routineNo);
     void callRoutine(uint32_t routineNo);
     void doReturn();
     // Records an error and looks for a handler (exception_frames.cpp).

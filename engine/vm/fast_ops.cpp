@@ -150,6 +150,30 @@ const Instr* FastOps::pushAssignI32(const Instr* ip, TPSExec& e) {
     return ip + 1 + ip->skip;
 }
 
+// PushCopy of an Integer: the new item has the source's own type record.
+const Instr* FastOps::pushCopyI32(const Instr* ip, TPSExec& e) {
+    const TPSTypeRec* t = ip->type;
+    const int32_t* s;
+    if (ip->b.kind == FastKind::Slot) {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + ip->b.slot);
+        if (!it || it->type->baseType() != BaseType::S32) return interpreted(ip, e);
+        t = it->type;
+        s = reinterpret_cast<const int32_t*>(it->data());
+    } else {
+        s = value<int32_t>(e, ip->b);
+        if (!s) return interpreted(ip, e);
+    }
+    const int32_t v = *s;
+    as<int32_t>(e.stack_.push(t)->data()) = v;
+    return ip + 1;
+}
+
+const Instr* FastOps::condJumpU8(const Instr* ip, TPSExec& e) {
+    const uint8_t* v = value<uint8_t>(e, ip->a);
+    if (!v) return interpreted(ip, e);
+    return (*v != 0) != (ip->invert != 0) ? jump(ip, e) : ip + 1;
+}
+
 template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);
@@ -204,6 +228,22 @@ template <uint8_t Op> const Instr* FastOps::compareBranchT(const Instr* ip, TPSE
     return ip + 1 + ip->skip;
 }
 
+template <uint8_t Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, TPSExec& e) {
+    const int64_t n = e.stack_.Count();
+    if (e.stackBase_ + ip->a.slot != n - 2 || e.stack_.top()->type->baseType() == BaseType::ReturnAddress)
+        return ip + 1;
+    uint8_t* d = value<uint8_t>(e, ip->a);
+    const int32_t* l = value<int32_t>(e, ip->b);
+    const int32_t* r = value<int32_t>(e, ip->c);
+    if (!d || !l || !r) return ip + 1;
+    const bool v = compareInts<Op>(*l, *r);
+    e.flag_ = v != (ip->invert != 0);
+    e.stack_.pop();
+    e.stack_.pop();
+    if (e.flag_) return jump(ip, e);
+    return ip + 1 + ip->skip;
+}
+
 template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) {
     int32_t* v = value<int32_t>(e, ip->a);
     if (!v) return interpreted(ip, e);
@@ -211,9 +251,125 @@ template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) 
     return ip + 1;
 }
 
+// A Pop the interpreter would accept: never below the routine's return address.
+inline bool FastOps::canPop(const TPSExec& e) {
+    const uint32_t n = e.stack_.Count();
+    return static_cast<int64_t>(n) > e.stackBase_ + 1 && e.stack_.top()->type->baseType() != BaseType::ReturnAddress;
+}
+
+// CalcAssign op, d, s; Pop (the temporary that held s, mostly).
+template <uint8_t Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e) {
+    int32_t* d = value<int32_t>(e, ip->a);
+    const int32_t* s = value<int32_t>(e, ip->b);
+    if (!d || !s || !canPop(e)) return ip + 1;
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (*s == 0) return ip + 1;
+    }
+    as<uint32_t>(reinterpret_cast<uint8_t*>(d)) = static_cast<uint32_t>(integerCalc(false, *d, Op, *s));
+    e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+// Assign d, s; Pop: storing an expression's temporary into its variable.
+template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec& e) {
+    T* d = value<T>(e, ip->a);
+    const T* s = value<T>(e, ip->b);
+    if (!d || !s || !canPop(e)) return ip + 1;
+    *d = *s;
+    e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+// Increment (or Decrement) v; Goto: the end of a FOR loop.
+template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec& e) {
+    int32_t* v = value<int32_t>(e, ip->a);
+    if (!v) return ip + 1;
+    as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
+    return jump(ip, e);
+}
+
+inline int32_t* FastOps::exprAddress(const TPSExec& e, const ExprOperand& o, const int32_t* regs) {
+    if (o.kind == ExprOperand::Kind::Fast) return value<int32_t>(e, o.fast);
+    const auto i = static_cast<uint32_t>(regs[o.reg]);
+    return i < o.fast.count ? reinterpret_cast<int32_t*>(o.fast.addr) + i : nullptr;
+}
+
+inline bool FastOps::exprRead(const TPSExec& e, const ExprOperand& o, const int32_t* regs, int32_t& v) {
+    if (o.kind == ExprOperand::Kind::Reg) {
+        v = regs[o.reg];
+        return true;
+    }
+    const int32_t* p = exprAddress(e, o, regs);
+    if (!p) return false;
+    v = *p;
+    return true;
+}
+
+namespace {
+bool compareCode(uint8_t op, int32_t l, int32_t r) {
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::GreaterEqual: return l >= r;
+    case CompareOp::LessEqual: return l <= r;
+    case CompareOp::Greater: return l > r;
+    case CompareOp::Less: return l < r;
+    case CompareOp::NotEqual: return l != r;
+    default: return l == r;
+    }
+}
+} // namespace
+
+// Nothing is written before every operand has been read and every guard has passed, so a
+// failing guard (an operand of another type, an index out of range, a division by zero)
+// leaves the VM untouched and the parts run one by one instead.
+const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + q.firstSlot || !e.stack_.hasRoomForSmall(q.maxDepth))
+        return ip + 1;
+    int32_t regs[ExprSeq::kMaxRegs];
+    for (const ExprStep& s : q.steps) {
+        int32_t a = 0, b = 0;
+        switch (s.op) {
+        case ExprStep::Op::Zero:
+            regs[s.reg] = 0;
+            break;
+        case ExprStep::Op::Set:
+            if (!exprRead(e, s.a, regs, a)) return ip + 1;
+            regs[s.reg] = a;
+            break;
+        case ExprStep::Op::Calc:
+            if (!exprRead(e, s.a, regs, a)) return ip + 1;
+            if (a == 0 && (s.code == kDiv || s.code == kMod)) return ip + 1;
+            regs[s.reg] = static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, regs[s.reg], s.code, a)));
+            break;
+        case ExprStep::Op::Compare:
+            if (!exprRead(e, s.a, regs, a) || !exprRead(e, s.b, regs, b)) return ip + 1;
+            regs[s.reg] = compareCode(s.code, a, b) ? 1 : 0;
+            break;
+        }
+    }
+    if (q.store) {
+        int32_t* d = exprAddress(e, q.storeDest, regs);
+        if (!d) return ip + 1;
+        *d = regs[q.storeReg];
+    }
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        StackItem* it = e.stack_.push(q.regType[r]);
+        if (q.regType[r]->baseType() == BaseType::U8)
+            as<uint8_t>(it->data()) = static_cast<uint8_t>(regs[r]);
+        else
+            as<int32_t>(it->data()) = regs[r];
+    }
+    if (q.flag) {
+        e.flag_ = (regs[q.flagReg] != 0) != (q.invert != 0);
+        if (q.branch && e.flag_) return jump(ip, e);
+    }
+    return ip + 1 + ip->skip;
+}
+
 // Handler tables by operator code: integer operators + - * div mod shl shr and or xor,
 // comparisons >= <= > < <> =.
-template <size_t... I> std::array<Handler, sizeof...(I)> FastOps::calcTable(std::index_sequence<I...>) {
+template <size_t... I> std::array<Handler, sizeof...(I)> FastOps::calcTable(std::index_sequence<I...>, bool pop) {
+    if (pop) return {calcPopT<static_cast<uint8_t>(I)>...};
     return {calcT<static_cast<uint8_t>(I)>...};
 }
 template <size_t... I>
@@ -221,7 +377,8 @@ std::array<Handler, sizeof...(I)> FastOps::compareTable(std::index_sequence<I...
     switch (kind) {
     case 0: return {compareT<static_cast<uint8_t>(I)>...};
     case 1: return {compareFlagT<static_cast<uint8_t>(I)>...};
-    default: return {compareBranchT<static_cast<uint8_t>(I)>...};
+    case 2: return {compareBranchT<static_cast<uint8_t>(I)>...};
+    default: return {compareBranchPop2T<static_cast<uint8_t>(I)>...};
     }
 }
 
@@ -233,9 +390,21 @@ Handler FastOps::assign(BaseType valueType) {
     }
 }
 Handler FastOps::calcI32(uint8_t op) {
-    static const auto t = calcTable(std::make_index_sequence<10>());
+    static const auto t = calcTable(std::make_index_sequence<10>(), false);
     return op < t.size() ? t[op] : nullptr;
 }
+Handler FastOps::calcPopI32(uint8_t op) {
+    static const auto t = calcTable(std::make_index_sequence<10>(), true);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::assignPop(BaseType valueType) {
+    switch (valueType) {
+    case BaseType::S32: return assignPopT<int32_t>;
+    case BaseType::U8: return assignPopT<uint8_t>;
+    default: return nullptr;
+    }
+}
+Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<6>(), 0);
     return op < t.size() ? t[op] : nullptr;
@@ -246,6 +415,10 @@ Handler FastOps::compareFlagI32(uint8_t op) {
 }
 Handler FastOps::compareBranchI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<6>(), 2);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::compareBranchPop2I32(uint8_t op) {
+    static const auto t = compareTable(std::make_index_sequence<6>(), 3);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::incDecI32(bool up) { return up ? incDecT<1> : incDecT<-1>; }

@@ -47,6 +47,10 @@ public:
     StackItem* itemAt(int64_t i) const {
         return static_cast<uint64_t>(i) < items_.size() ? items_[static_cast<size_t>(i)] : nullptr;
     }
+    // True when `items` pushes of plain values of up to 16 bytes would succeed.
+    bool hasRoomForSmall(uint32_t items) const {
+        return items_.size() + items <= kMaxItems && bytes_ + items * kSmallSpan <= kMaxBytes;
+    }
     // True when a push of this type would succeed (no limit reached).
     bool hasRoomFor(const TPSTypeRec* t) const {
         const uint64_t span = sizeof(StackItem) + ((t->realSize() + 15) & ~uint64_t{15});
