@@ -91,6 +91,8 @@ struct Instr {
     const TPSTypeRec* type = nullptr; // PushType
     FastOperand a, b, c;
     const ExprSeq* seq = nullptr; // exprSeq entries
+    // Call: the called routine's decoded code, once it has been decoded.
+    mutable const struct DecodedRoutine* callee = nullptr;
 };
 
 struct DecodedRoutine {

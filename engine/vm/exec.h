@@ -1,5 +1,6 @@
 #pragma once
 // TPSExec: loads a compiled container and runs it.
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -273,6 +274,10 @@ private:
     std::function<void(TPSExec&)> onRunLine_;
     uint32_t lineInterval_ = 1;
     int64_t ticks_ = 0; // backward jumps and calls left before the next hook call
+    // When the throttled hook last ran: slow host calls (card I/O, waits) bring the next
+    // call forward, so that a stop request never waits for a thousand of them.
+    std::chrono::steady_clock::time_point lastHook_{};
+    static constexpr std::chrono::milliseconds kMaxHookGap{20};
     bool everyMode_ = false;
     std::vector<std::unique_ptr<DecodedRoutine>> decoded_; // per routine, decoded on first use
 

@@ -33,6 +33,7 @@ const Instr* TPSExec::resume() {
         if (ticks_ <= 0) {
             ticks_ = lineInterval_ > 0 ? lineInterval_ : 1;
             if (onRunLine_) {
+                lastHook_ = std::chrono::steady_clock::now();
                 instrStart_ = pos_;
                 TPSExec::RunLine();
                 continue; // it may have stopped, paused or raised

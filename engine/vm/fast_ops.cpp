@@ -94,13 +94,15 @@ const Instr* FastOps::callScript(const Instr* ip, TPSExec& e) {
     e.setRoutine(ip->routine);
     e.pos_ = 0;
     if (--e.ticks_ <= 0) return nullptr;
-    return e.decoded(ip->routine).at(0);
+    if (!ip->callee) ip->callee = &e.decoded(ip->routine);
+    return ip->callee->at(0);
 }
 
 const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
     // The host may stop, clear or re-enter the VM: nothing of `ip` is used afterwards.
     e.pos_ = ip->next;
     e.callRoutine(ip->routine);
+    if (e.onRunLine_ && std::chrono::steady_clock::now() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
     return nullptr;
 }
 

@@ -87,7 +87,7 @@ public:
         StackItem* it = items_.back();
         Segment& seg = segments_[current_];
         const auto offset = static_cast<uint64_t>(reinterpret_cast<uint8_t*>(it) - seg.base);
-        if (it->type->managed() || offset == 0) return popSlow();
+        if (it->type->managed() || (offset == 0 && current_ > 0)) return popSlow();
         items_.pop_back();
         it->serial = 0;
         seg.used = offset;

@@ -233,6 +233,31 @@ TEST(FastLoop, JumpToTheFlagGotoOfACompareAndBranchSequence) {
     EXPECT_EQ(o.globals[n], 10);
 }
 
+TEST(FastLoop, JumpIntoTheMiddleOfAnExpressionOnTemporaries) {
+    Program p;
+    uint32_t i32 = p.type(BaseType::S32);
+    uint32_t x = p.global(i32);
+    uint32_t y = p.global(i32);
+    CodeBuilder c;
+    c.assign(var(x), s32(i32, 7));
+    c.pushType(i32);
+    c.assign(local(0), s32(i32, 5));
+    JumpRef toMiddle = c.jump();
+    // An expression y := x * 3 on a temporary, entered at its CalcAssign with 5 pushed.
+    c.pushType(i32);
+    c.assign(local(0), var(x));
+    size_t middle = c.pos();
+    c.calcAssign(CalcOp::Mul, local(0), s32(i32, 3));
+    c.assign(var(y), local(0));
+    c.pop();
+    c.ret();
+    c.patch(toMiddle, middle);
+    p.main(c.take());
+    Outcome o = runBothWays(p.bytes());
+    ASSERT_TRUE(o.r.ok) << o.r.text();
+    EXPECT_EQ(o.globals[y], 15);
+}
+
 // ---- Type guards and errors inside fast entries.
 
 TEST(FastLoop, AParameterOfAnotherTypeFailsTheGuardAndIsInterpreted) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/frame/script_debugger.h"
 
@@ -26,6 +28,12 @@ bool stopHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
     return true;
 }
 
+// procedure Slow: a host call that takes longer than the hook's longest gap.
+bool slowHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return true;
+}
+
 struct Outcome {
     std::string out;
     ExecError code = ExecError::ErNoError;
@@ -42,6 +50,7 @@ protected:
         script_.OnCompile = [](TPSScript& s) {
             s.AddFunction(printHandler, "procedure Print(s: string);");
             s.AddFunction(stopHandler, "procedure StopNow;");
+            s.AddFunction(slowHandler, "procedure Slow;");
         };
     }
     bool compile(std::string_view text) {
@@ -222,6 +231,15 @@ TEST_F(Modes, ALoopOfHostCallsAndInterpretedCodeStillReachesTheHook) {
     EXPECT_TRUE(script_.Execute());
     EXPECT_EQ(calls, 3);
     EXPECT_GT(out_.size(), 0u);
+}
+
+TEST_F(Modes, SlowHostCallsBringTheHookForward) {
+    // A stop request must not wait for a thousand slow calls (card I/O, waits).
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  for i := 1 to 4 do Slow;\nend.")) << messages();
+    int calls = 0;
+    script_.OnLine = [&](TPSScript&) { ++calls; };
+    ASSERT_TRUE(script_.Execute());
+    EXPECT_GE(calls, 4); // before the first instruction and after each slow call
 }
 
 TEST_F(Modes, TheCurrentPositionIsLookedUpWhenTheHookAsks) {
