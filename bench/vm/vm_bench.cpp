@@ -93,8 +93,11 @@ std::string stringProgram(int32_t n) {
     return p.bytes();
 }
 
-void runOn(TPSExec& exec, benchmark::State& state, const std::string& bytes, bool hook, int64_t itemsPerRun) {
-    if (hook) exec.SetOnRunLine([](TPSExec&) {});
+// `hookInterval` 0: no hook; 1: a hook before every instruction (the interpreter runs);
+// larger: the hook every so many backward jumps and calls, as the engine frame installs it.
+void runOn(TPSExec& exec, benchmark::State& state, const std::string& bytes, uint32_t hookInterval,
+           int64_t itemsPerRun) {
+    if (hookInterval) exec.SetOnRunLine([](TPSExec&) {}, hookInterval);
     if (!exec.LoadContainer(bytes)) {
         state.SkipWithError("load failed");
         return;
@@ -109,28 +112,34 @@ void runOn(TPSExec& exec, benchmark::State& state, const std::string& bytes, boo
     state.SetItemsProcessed(state.iterations() * itemsPerRun);
 }
 
-void run(benchmark::State& state, const std::string& bytes, bool hook, int64_t itemsPerRun) {
+void run(benchmark::State& state, const std::string& bytes, uint32_t hookInterval, int64_t itemsPerRun) {
     TPSExec exec;
-    runOn(exec, state, bytes, hook, itemsPerRun);
+    runOn(exec, state, bytes, hookInterval, itemsPerRun);
 }
 
-void BM_IntegerLoop(benchmark::State& state) { run(state, loopProgram(1000000), false, 1000000); }
-void BM_IntegerLoopWithHook(benchmark::State& state) { run(state, loopProgram(1000000), true, 1000000); }
-// The debugger VM as the engine frame runs it: debug flag on, a hook installed, one position
-// entry per loop statement to look up.
+constexpr uint32_t kFrameInterval = 1024; // the engine frame's line hook interval
+
+void BM_IntegerLoop(benchmark::State& state) { run(state, loopProgram(1000000), 0, 1000000); }
+void BM_IntegerLoopWithHook(benchmark::State& state) { run(state, loopProgram(1000000), 1, 1000000); }
+void BM_IntegerLoopWithThrottledHook(benchmark::State& state) {
+    run(state, loopProgram(1000000), kFrameInterval, 1000000);
+}
+// The debugger VM as the engine frame runs it: debug flag on, the throttled hook installed,
+// one position entry per loop statement (looked up only when asked).
 void BM_IntegerLoopDebugVM(benchmark::State& state) {
     TPSDebugExec exec;
     std::string bytes = loopProgram(1000000);
     PositionInfoWriter w;
     for (uint32_t off : {0u, 15u, 20u, 46u, 56u, 67u}) w.position("", 0, off, off, off, 1);
     if (exec.LoadContainer(bytes)) exec.LoadDebugData(w.data());
-    runOn(exec, state, bytes, true, 1000000);
+    runOn(exec, state, bytes, kFrameInterval, 1000000);
 }
-void BM_RecursiveFib25(benchmark::State& state) { run(state, fibProgram(25), false, 242785); } // calls
-void BM_StringAppend(benchmark::State& state) { run(state, stringProgram(100000), false, 100000); }
+void BM_RecursiveFib25(benchmark::State& state) { run(state, fibProgram(25), 0, 242785); } // calls
+void BM_StringAppend(benchmark::State& state) { run(state, stringProgram(100000), 0, 100000); }
 
 BENCHMARK(BM_IntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegerLoopWithHook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegerLoopWithThrottledHook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegerLoopDebugVM)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecursiveFib25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringAppend)->Unit(benchmark::kMillisecond);

@@ -22,9 +22,14 @@ TPSScript::TPSScript()
       preProcessor_(std::make_unique<TPSPreProcessor>()) {
     CompilerOptions = {};
     exec_->Id = this;
-    exec_->SetOnRunLine([this](TPSExec&) {
-        if (OnLine) OnLine(*this);
-    });
+    // OnLine lets the host process its events: calling it every few thousand instructions
+    // keeps the fast loop running and a stop request still takes effect within
+    // microseconds.
+    exec_->SetOnRunLine(
+        [this](TPSExec&) {
+            if (OnLine) OnLine(*this);
+        },
+        kLineHookInterval);
     exec_->OnGetNVariant = [this](TPSExec&, std::string_view name) -> PSVariant {
         if (!OnGetNotificationVariant) throw std::runtime_error("Unable to read variant");
         return OnGetNotificationVariant(*this, std::string(name));

@@ -45,7 +45,10 @@ public:
     std::string scriptText() const;
 
     TPSCompOptions CompilerOptions;
-    TPSEvent OnLine;           // before instructions, while a script runs (throttled by the host)
+    // Between instructions while a script runs: about once per kLineHookInterval backward
+    // jumps and calls, before every instruction while the debugger steps or watches lines.
+    TPSEvent OnLine;
+    static constexpr uint32_t kLineHookInterval = 1024;
     TPSEvent OnCompile;        // the host registers its declarations here
     TPSEvent OnExecute;        // just before every run
     TPSEvent OnAfterExecute;   // after every run

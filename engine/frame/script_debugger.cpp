@@ -14,6 +14,9 @@ TPSScriptDebugger::TPSScriptDebugger() {
     Exec().OnSourceLine = [this](TPSDebugExec&, const std::string& file, uint32_t pos, uint32_t row, uint32_t col) {
         sourceLine(file, pos, row, col);
     };
+    // Breakpoints and line listeners need every source line: the VM then runs instruction
+    // by instruction; otherwise at full speed.
+    Exec().WantsEveryLine = [this] { return !breakpoints_.empty() || static_cast<bool>(OnLineInfo); };
 }
 
 void TPSScriptDebugger::sourceLine(const std::string& file, uint32_t pos, uint32_t row, uint32_t col) {

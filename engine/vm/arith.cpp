@@ -14,39 +14,6 @@ namespace {
 
 [[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
 
-int64_t integerCalc(BaseType dt, int64_t x, uint8_t op, int64_t y) {
-    const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
-    const bool wide = dt == BaseType::S64;
-    switch (static_cast<CalcOp>(op)) {
-    case CalcOp::Add:
-        return static_cast<int64_t>(ux + uy);
-    case CalcOp::Sub:
-        return static_cast<int64_t>(ux - uy);
-    case CalcOp::Mul:
-        return static_cast<int64_t>(ux * uy);
-    case CalcOp::Div:
-    case CalcOp::Mod:
-        if (y == 0) throwVm(ExecError::ErDivideByZero);
-        // Narrower types are exact in 64 bits (unsigned ones too, as their values are
-        // non-negative); only Int64's MIN div -1 overflows, and it wraps.
-        if (y == -1) return op == static_cast<uint8_t>(CalcOp::Div) ? static_cast<int64_t>(0 - ux) : 0;
-        return op == static_cast<uint8_t>(CalcOp::Div) ? x / y : x % y;
-    case CalcOp::Shl:
-        return static_cast<int64_t>(ux << (uy & (wide ? 63 : 31)));
-    case CalcOp::Shr:
-        if (wide) return static_cast<int64_t>(ux >> (uy & 63));
-        return static_cast<int64_t>(static_cast<uint32_t>(ux) >> (uy & 31)); // logical, in 32 bits
-    case CalcOp::And:
-        return static_cast<int64_t>(ux & uy);
-    case CalcOp::Or:
-        return static_cast<int64_t>(ux | uy);
-    case CalcOp::Xor:
-        return static_cast<int64_t>(ux ^ uy);
-    default:
-        mismatch();
-    }
-}
-
 long double realCalc(long double x, uint8_t op, long double y) {
     long double r;
     switch (static_cast<CalcOp>(op)) {
@@ -105,7 +72,8 @@ bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
     if (obj.type->baseType() != BaseType::Class) mismatch();
     const TPSTypeRec_Class* ct = classTypeFrom(exec, typeNo);
     ScriptObject* o = liveObject(as<ObjectCell*>(obj.data));
-    return o && o->isClass(ct->className());
+    // Class names in the container keep the script's spelling; objects compare upper case.
+    return o && o->isClass(nameUpper(ct->className()));
 }
 
 template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
@@ -156,7 +124,7 @@ void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
     if (isIntegerType(db)) {
         if (!isIntegerType(sb) && sb != BaseType::Variant) mismatch();
         if (op == static_cast<uint8_t>(CalcOp::As)) mismatch();
-        storeOrdinal(dest, integerCalc(db, readOrdinal(dest), op, readOrdinal(src)));
+        storeOrdinal(dest, integerCalc(db == BaseType::S64, readOrdinal(dest), op, readOrdinal(src)));
         return;
     }
     switch (db) {

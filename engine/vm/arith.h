@@ -5,11 +5,48 @@
 // finite from finite operands (16).
 #include <cstdint>
 
+#include "engine/core/opcodes.h"
+#include "errors.h"
 #include "stack.h"
 
 namespace tessaline::engine {
 
 class TPSExec;
+
+// Integer CalcAssign operators 0..9 on values read as Int64; `wide` for an Int64
+// destination (shift counts masked to 63 instead of 31, logical shr in 64 bits). The
+// caller keeps the destination's low bits. Narrower types are exact in 64 bits (unsigned
+// ones too, as their values are non-negative); only Int64's MIN div -1 overflows, and it
+// wraps. The fast loop uses the same function for its 32-bit forms.
+inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
+    const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
+    switch (static_cast<CalcOp>(op)) {
+    case CalcOp::Add:
+        return static_cast<int64_t>(ux + uy);
+    case CalcOp::Sub:
+        return static_cast<int64_t>(ux - uy);
+    case CalcOp::Mul:
+        return static_cast<int64_t>(ux * uy);
+    case CalcOp::Div:
+    case CalcOp::Mod:
+        if (y == 0) throwVm(ExecError::ErDivideByZero);
+        if (y == -1) return op == static_cast<uint8_t>(CalcOp::Div) ? static_cast<int64_t>(0 - ux) : 0;
+        return op == static_cast<uint8_t>(CalcOp::Div) ? x / y : x % y;
+    case CalcOp::Shl:
+        return static_cast<int64_t>(ux << (uy & (wide ? 63 : 31)));
+    case CalcOp::Shr:
+        if (wide) return static_cast<int64_t>(ux >> (uy & 63));
+        return static_cast<int64_t>(static_cast<uint32_t>(ux) >> (uy & 31)); // logical, in 32 bits
+    case CalcOp::And:
+        return static_cast<int64_t>(ux & uy);
+    case CalcOp::Or:
+        return static_cast<int64_t>(ux | uy);
+    case CalcOp::Xor:
+        return static_cast<int64_t>(ux ^ uy);
+    default:
+        throwVm(ExecError::ErTypeMismatch);
+    }
+}
 
 // dest := dest op src for the CalcAssign operator codes 0..10.
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src);

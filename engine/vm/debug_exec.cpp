@@ -4,7 +4,7 @@
 
 namespace tessaline::engine {
 
-TPSDebugExec::TPSDebugExec() { setHookActive(true); }
+TPSDebugExec::TPSDebugExec() = default;
 
 void TPSDebugExec::Clear() {
     TPSExec::Clear();
@@ -15,8 +15,7 @@ void TPSDebugExec::ClearDebug() {
     info_ = PositionInfo();
     index_.clear();
     lastProc_ = UINT32_MAX;
-    curFile_.clear();
-    curRow_ = curCol_ = curSourcePos_ = 0;
+    cur_ = Current();
     debugMode_ = TDebugMode::dmRun;
 }
 
@@ -34,7 +33,6 @@ void TPSDebugExec::LoadDebugData(std::string_view data) {
 
 void TPSDebugExec::SetDebugEnabled(bool on) {
     debugEnabled_ = on;
-    setHookActive(true);
 }
 
 void TPSDebugExec::StepOver() {
@@ -65,20 +63,17 @@ void TPSDebugExec::RunLine() {
         const uint32_t proc = CurrentProcNo();
         const bool hasList = proc < index_.size() && !index_[proc].byOffset.empty();
         if (!hasList) {
-            if (proc != lastProc_) {
-                curFile_.clear();
-                curRow_ = curCol_ = curSourcePos_ = 0;
-            }
+            if (proc != lastProc_) cur_ = Current();
         } else if (const PositionEntry* e = entryAt(proc, CurrentPosition())) {
-            curFile_ = e->fileName;
-            curRow_ = e->row;
-            curCol_ = e->col;
-            curSourcePos_ = e->sourcePos;
+            cur_.file = e->fileName;
+            cur_.row = e->row;
+            cur_.col = e->col;
+            cur_.sourcePos = e->sourcePos;
             if (debugMode_ == TDebugMode::dmStepOver && stepOverBase_ >= CurrentStackBase())
                 debugMode_ = TDebugMode::dmPaused;
             else if (debugMode_ == TDebugMode::dmStepInto)
                 debugMode_ = TDebugMode::dmPaused;
-            if (OnSourceLine) OnSourceLine(*this, curFile_, curSourcePos_, curRow_, curCol_);
+            if (OnSourceLine) OnSourceLine(*this, cur_.file, cur_.sourcePos, cur_.row, cur_.col);
         }
         lastProc_ = proc;
     }
@@ -89,6 +84,20 @@ void TPSDebugExec::RunLine() {
         }
         OnIdle(*this);
     }
+}
+
+bool TPSDebugExec::wantsEveryInstruction() const {
+    if (TPSExec::wantsEveryInstruction() || debugMode_ != TDebugMode::dmRun) return true;
+    return debugEnabled_ && WantsEveryLine && WantsEveryLine();
+}
+
+const TPSDebugExec::Current& TPSDebugExec::current() const {
+    // Between runs and inside the per-instruction hook the tracked position holds.
+    if (Status() != TPSStatus::isRunning || everyInstructionMode()) return cur_;
+    lazy_ = Current();
+    if (auto t = TranslatePosition(CurrentProcNo(), CurrentPosition()))
+        lazy_ = {std::move(t->fileName), t->row, t->col, t->sourcePos};
+    return lazy_;
 }
 
 std::optional<TranslatedPosition> TPSDebugExec::TranslatePosition(uint32_t procNo, uint32_t pos) const {

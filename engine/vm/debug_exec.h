@@ -1,6 +1,8 @@
 #pragma once
 // TPSDebugExec: the VM with position information and debug modes (run, paused, step into,
-// step over). The per-instruction hook tracks the source position of the running code.
+// step over). While stepping, paused or watching lines the hook runs before every
+// instruction and tracks the source position of the running code; otherwise the fast
+// loop runs and the current position is looked up when asked.
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,11 +48,12 @@ public:
     // the last entry before it (zeros before the first); nullopt when the routine has none.
     std::optional<TranslatedPosition> TranslatePosition(uint32_t procNo, uint32_t pos) const;
 
-    // The current source position (updated before each instruction that starts a statement).
-    const std::string& CurrentFileName() const { return curFile_; }
-    uint32_t CurrentRow() const { return curRow_; }
-    uint32_t CurrentCol() const { return curCol_; }
-    uint32_t CurrentSourcePos() const { return curSourcePos_; }
+    // The current source position: the statement last started, tracked while the hook
+    // sees every instruction; otherwise the statement containing the current position.
+    const std::string& CurrentFileName() const { return current().file; }
+    uint32_t CurrentRow() const { return current().row; }
+    uint32_t CurrentCol() const { return current().col; }
+    uint32_t CurrentSourcePos() const { return current().sourcePos; }
 
     const PositionInfo& DebugData() const { return info_; }
 
@@ -59,11 +62,20 @@ public:
     std::function<void(TPSDebugExec&)> OnIdle;
     // Called when the running code reaches a new source position (after the step logic).
     std::function<void(TPSDebugExec&, const std::string& file, uint32_t pos, uint32_t row, uint32_t col)> OnSourceLine;
+    // Asked between instructions: true while OnSourceLine must see every source line even
+    // in run mode (breakpoints set, a line listener installed).
+    std::function<bool()> WantsEveryLine;
 
 protected:
     void RunLine() override;
+    bool wantsEveryInstruction() const override;
 
 private:
+    struct Current {
+        std::string file;
+        uint32_t row = 0, col = 0, sourcePos = 0;
+    };
+    const Current& current() const;
     struct IndexedRoutine {
         // (code offset, entry index), sorted: the first entry at an offset wins.
         std::vector<std::pair<uint32_t, uint32_t>> byOffset;
@@ -76,8 +88,8 @@ private:
     TDebugMode debugMode_ = TDebugMode::dmRun;
     int64_t stepOverBase_ = -1;
     uint32_t lastProc_ = UINT32_MAX;
-    std::string curFile_;
-    uint32_t curRow_ = 0, curCol_ = 0, curSourcePos_ = 0;
+    Current cur_;            // tracked by the hook
+    mutable Current lazy_;   // looked up when asked outside the hook
 };
 
 } // namespace tessaline::engine

@@ -43,6 +43,7 @@ void TPSExec::Clear() {
         c->object.reset();
         objectRelease(c);
     }
+    decoded_.clear();
     procs_.clear();
     types_.clear();
     mainProc_ = -1;
@@ -102,6 +103,7 @@ bool TPSExec::LoadContainer(std::string_view bytes) {
         return false;
     }
     mainProc_ = c.mainRoutine;
+    decoded_.resize(procs_.size());
     status_ = TPSStatus::isLoaded;
     return true;
 }
@@ -343,9 +345,10 @@ const TPSTypeRec* TPSExec::BaseTypeRecord(BaseType base) const {
     return nullptr;
 }
 
-void TPSExec::SetOnRunLine(std::function<void(TPSExec&)> cb) {
+void TPSExec::SetOnRunLine(std::function<void(TPSExec&)> cb, uint32_t interval) {
     onRunLine_ = std::move(cb);
-    setHookActive(hookActive_);
+    lineInterval_ = interval;
+    ticks_ = 0; // a new hook is called before the next instruction the loop picks up
 }
 
 void TPSExec::RunLine() {

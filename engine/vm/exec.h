@@ -1,5 +1,6 @@
 #pragma once
 // TPSExec: loads a compiled container and runs it.
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "engine/core/exec_errors.h"
 #include "engine/core/names.h"
+#include "decoded.h"
 #include "procs.h"
 #include "stack.h"
 
@@ -122,8 +124,11 @@ public:
     TPSExceptionCallback OnException;
 
     // ---- Hooks
-    // Called before every instruction when set (keep it cheap).
-    void SetOnRunLine(std::function<void(TPSExec&)> cb);
+    // With `interval` 1 the callback runs before every instruction. A larger interval lets
+    // the fast loop run: the callback then runs about once per `interval` backward jumps
+    // and routine calls (and so within a few thousand instructions), always between two
+    // instructions; a Stop or Pause from it takes effect before the next instruction.
+    void SetOnRunLine(std::function<void(TPSExec&)> cb, uint32_t interval = 1);
     // Named host values for _T (read and write).
     std::function<PSVariant(TPSExec&, std::string_view name)> OnGetNVariant;
     std::function<void(TPSExec&, std::string_view name, const PSVariant& value)> OnSetNVariant;
@@ -137,13 +142,19 @@ public:
     TPSStack& Globals() { return globals_; }
 
 protected:
-    // Runs before every instruction while `hookActive_`. The base calls the run-line callback.
+    // Runs before every instruction while `wantsEveryInstruction()`. The base calls the
+    // run-line callback.
     virtual void RunLine();
-    void setHookActive(bool on) { hookActive_ = on || static_cast<bool>(onRunLine_); }
-    bool hookActive_ = false;
+    // True while something needs a hook call before every instruction (then the byte-code
+    // interpreter runs instead of the fast loop). Asked again after every hook call, host
+    // call and interpreted instruction.
+    virtual bool wantsEveryInstruction() const { return onRunLine_ && lineInterval_ <= 1; }
+    // True while the interpreter runs instruction by instruction with the hook.
+    bool everyInstructionMode() const { return everyMode_; }
 
 private:
     friend class Interpreter;
+    friend struct FastOps;
     enum class FramePart : uint8_t { Try, Finally, Except, Finally2 };
     struct SavedError {
         ExecError code = ExecError::ErNoError;
@@ -204,7 +215,13 @@ private:
     // The interpreter (interpreter.cpp).
     void runLoop();
     void execute();
-    void enterRoutine(uint32_t routineNo);
+    // The fast loop (fast_loop.cpp): the entry for the current routine and position, after
+    // pending errors, hook calls and interpreted stretches; nullptr when the run (or this
+    // host call) ends.
+    const Instr* resume();
+    DecodedRoutine& decoded(uint32_t routineNo);
+    void interpretOne(); // one instruction at pos_ through the byte-code interpreter
+    void interpretEvery(); // instruction by instruction with the hook
     void callRoutine(uint32_t routineNo);
     void doReturn();
     // Records an error and looks for a handler (exception_frames.cpp).
@@ -255,6 +272,14 @@ private:
     uint64_t errorCount_ = 0; // errors recorded so far
 
     std::function<void(TPSExec&)> onRunLine_;
+    uint32_t lineInterval_ = 1;
+    int64_t ticks_ = 0; // backward jumps and calls left before the next hook call
+    // When the throttled hook last ran: slow host calls (card I/O, waits) bring the next
+    // call forward, so that a stop request never waits for a thousand of them.
+    std::chrono::steady_clock::time_point lastHook_{};
+    static constexpr std::chrono::milliseconds kMaxHookGap{20};
+    bool everyMode_ = false;
+    std::vector<std::unique_ptr<DecodedRoutine>> decoded_; // per routine, decoded on first use
 
     // Inline constants of the running instruction.
     struct Scratch {

@@ -1,4 +1,6 @@
-// The instruction loop: operand decoding and the 27 instructions.
+// The byte-code interpreter: operand decoding and the 27 instructions. It runs what the
+// fast loop has no fast form for, everything while the hook must see each instruction,
+// and reports every run-time error of the instructions.
 #include <cstring>
 
 #include "arith.h"
@@ -30,7 +32,8 @@ class Interpreter {
 public:
     explicit Interpreter(TPSExec& e) : e_(e) {}
 
-    void run();
+    // Runs the instruction at the current position, then handles a pending error.
+    void step();
 
 private:
     uint8_t u8() {
@@ -289,18 +292,9 @@ bool Interpreter::condition(const OpRef& r) {
     return readOrdinal(r.ref()) != 0;
 }
 
-void Interpreter::run() {
+void Interpreter::step() {
     TPSExec& e = e_;
-    while (e.status_ == TPSStatus::isRunning && !e.returnedToHost_) {
-        if (e.hookActive_) {
-            e.instrStart_ = e.pos_;
-            e.RunLine();
-            if (e.pendingRaise_) {
-                e.processPendingRaise();
-                continue;
-            }
-            if (e.status_ != TPSStatus::isRunning) break;
-        }
+    {
         e.instrStart_ = e.pos_;
         switch (static_cast<Opcode>(u8())) {
         case Opcode::Assign: {
@@ -389,7 +383,10 @@ void Interpreter::run() {
                 // Methods of host objects are called through the class import binding.
                 throwVm(ExecError::erCouldNotCallProc);
             }
-            if (v.routine >= e.procs_.size() || static_cast<int64_t>(v.routine) == e.mainProc_)
+            // Routine 0 is the nil procedural value (and the main routine when there is one):
+            // only a script routine numbered 0 in a container without main can be its target.
+            if (v.routine >= e.procs_.size() || static_cast<int64_t>(v.routine) == e.mainProc_ ||
+                (v.routine == 0 && e.procs_[0]->imported()))
                 throwVm(ExecError::erOutOfProcRange);
             e.callRoutine(v.routine);
             break;
@@ -501,14 +498,34 @@ void Interpreter::run() {
         default:
             throwVm(ExecError::erInvalidOpcode);
         }
-        if (e.scratchUsed_) e.releaseScratch();
-        if (e.pendingRaise_) e.processPendingRaise();
     }
+    if (e.scratchUsed_) e.releaseScratch();
+    if (e.pendingRaise_) e.processPendingRaise();
 }
 
-void TPSExec::execute() {
+void TPSExec::interpretOne() {
     Interpreter in(*this);
-    in.run();
+    in.step();
+}
+
+void TPSExec::interpretEvery() {
+    struct ModeScope { // restores the mode of an outer run (RunRoutine from the hook)
+        bool& mode;
+        bool old;
+        explicit ModeScope(bool& m) : mode(m), old(m) { mode = true; }
+        ~ModeScope() { mode = old; }
+    } scope(everyMode_);
+    Interpreter in(*this);
+    while (status_ == TPSStatus::isRunning && !returnedToHost_ && wantsEveryInstruction()) {
+        instrStart_ = pos_;
+        RunLine();
+        if (pendingRaise_) {
+            processPendingRaise();
+            continue;
+        }
+        if (status_ != TPSStatus::isRunning) break;
+        in.step();
+    }
 }
 
 void TPSExec::releaseScratch() {

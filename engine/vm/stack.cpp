@@ -30,7 +30,7 @@ void TPSStack::freeSegment(Segment& s) {
     s.base = nullptr;
 }
 
-StackItem* TPSStack::push(const TPSTypeRec* t) {
+StackItem* TPSStack::pushSlow(const TPSTypeRec* t) {
     if (t->realSize() > kMaxValueBytes) throwVm(ExecError::erOutOfMemory);
     const uint64_t span = sizeof(StackItem) + roundUp16(t->realSize());
     if (items_.size() >= kMaxItems || bytes_ + span > kMaxBytes) throwVm(ExecError::erOutOfStackRange);
@@ -57,7 +57,7 @@ StackItem* TPSStack::push(const TPSTypeRec* t) {
     return it;
 }
 
-void TPSStack::pop() {
+void TPSStack::popSlow() {
     StackItem* it = items_.back();
     items_.pop_back();
     // Release after unlinking: a value's release never sees itself on the stack.

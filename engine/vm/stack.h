@@ -4,6 +4,7 @@
 // of an item stays the same for its whole life. Items are also numbered, and pointers into
 // a stack name (index, serial) so that a popped item is never reached again.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,15 +43,56 @@ public:
     uint32_t Count() const { return static_cast<uint32_t>(items_.size()); }
     StackItem* item(uint32_t i) const { return items_[i]; }
     StackItem* top() const { return items_.back(); }
+    // The item at `i`, nullptr when there is none.
+    StackItem* itemAt(int64_t i) const {
+        return static_cast<uint64_t>(i) < items_.size() ? items_[static_cast<size_t>(i)] : nullptr;
+    }
+    // True when `items` pushes of plain values of up to 16 bytes would succeed.
+    bool hasRoomForSmall(uint32_t items) const {
+        return items_.size() + items <= kMaxItems && bytes_ + items * kSmallSpan <= kMaxBytes;
+    }
+    // True when a push of this type would succeed (no limit reached).
+    bool hasRoomFor(const TPSTypeRec* t) const {
+        const uint64_t span = sizeof(StackItem) + ((t->realSize() + 15) & ~uint64_t{15});
+        return t->realSize() <= kMaxValueBytes && items_.size() < kMaxItems && bytes_ + span <= kMaxBytes;
+    }
     const StackItem* itemIfLive(uint32_t index, uint64_t serial) const {
         return index < items_.size() && items_[index]->serial == serial ? items_[index] : nullptr;
     }
 
     // Pushes an empty value of the type. A value bigger than kMaxValueBytes is
     // "Out Of Memory" (19); a full stack "Out Of Stack Range" (11).
-    StackItem* push(const TPSTypeRec* t);
+    StackItem* push(const TPSTypeRec* t) {
+        // Plain values of up to 16 bytes (integers, Booleans, floats ...) that fit the
+        // current segment: the common case, inline.
+        const uint64_t size = t->realSize();
+        if (size <= 16 && !t->managed() && items_.size() < kMaxItems && bytes_ + kSmallSpan <= kMaxBytes) {
+            Segment& seg = segments_[current_];
+            if (seg.size - seg.used >= kSmallSpan) {
+                auto* it = reinterpret_cast<StackItem*>(seg.base + seg.used);
+                it->type = t;
+                it->serial = nextSerial_++;
+                it->span = kSmallSpan;
+                std::memset(it->data(), 0, 16);
+                seg.used += kSmallSpan;
+                bytes_ += kSmallSpan;
+                items_.push_back(it);
+                return it;
+            }
+        }
+        return pushSlow(t);
+    }
     // Pops and releases the top item.
-    void pop();
+    void pop() {
+        StackItem* it = items_.back();
+        Segment& seg = segments_[current_];
+        const auto offset = static_cast<uint64_t>(reinterpret_cast<uint8_t*>(it) - seg.base);
+        if (it->type->managed() || (offset == 0 && current_ > 0)) return popSlow();
+        items_.pop_back();
+        it->serial = 0;
+        seg.used = offset;
+        bytes_ -= it->span;
+    }
     // Pops until `count` items remain.
     void popTo(uint32_t count) {
         while (items_.size() > count) pop();
@@ -87,6 +129,9 @@ private:
         uint64_t size = 0;
         uint64_t used = 0;
     };
+    static constexpr uint64_t kSmallSpan = sizeof(StackItem) + 16;
+    StackItem* pushSlow(const TPSTypeRec* t);
+    void popSlow();
     Segment newSegment(uint64_t size);
     void freeSegment(Segment& s);
 

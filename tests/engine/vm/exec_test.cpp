@@ -494,4 +494,32 @@ TEST(Objects, FreedObjectsAreDeadNotDanglingAndLeftoversGoWithClear) {
     EXPECT_EQ(liveObjects, 0);
 }
 
+TEST(Objects, IsTestAsksTheObjectWithTheUpperCaseClassName) {
+    // Containers keep the script's spelling of a class name; objects answer to upper case.
+    Program p;
+    uint32_t boolean = p.type(BaseType::U8, "BOOLEAN");
+    uint32_t u32 = p.type(BaseType::U32);
+    ContainerType foo;
+    foo.code = BaseType::Class;
+    foo.className = "TFoo";
+    p.container().types.push_back(foo);
+    uint32_t fooType = static_cast<uint32_t>(p.container().types.size() - 1);
+    uint32_t o = p.global(fooType);
+    uint32_t isFoo = p.global(boolean);
+    uint32_t create = p.import("CREATE", "1");
+    CodeBuilder c;
+    c.pushType(fooType);
+    c.call(create);
+    c.assign(var(o), local(0));
+    c.pop();
+    c.compare(CompareOp::Is, var(isFoo), var(o), Operand::constant(u32, raw<uint32_t>(fooType)));
+    c.ret();
+    p.main(c.take());
+    TPSExec exec;
+    exec.RegisterFunction("CREATE", createFoo, nullptr, 0);
+    RunResult r = runContainer(exec, p.bytes());
+    ASSERT_TRUE(r.ok) << r.text();
+    EXPECT_EQ(exec.Globals().GetInt(isFoo), 1);
+}
+
 } // namespace

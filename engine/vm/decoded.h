@@ -1,0 +1,119 @@
+#pragma once
+// Script routines decoded once into compact entries for the fast run loop.
+//
+// Every instruction of a routine gets one entry, in code order, and the byte offset of
+// each instruction maps to its entry. An instruction without a fast form gets an entry
+// that runs it through the byte-code interpreter, so every rule of the instruction set
+// lives in one place; a fast entry whose guards fail (an operand of an unexpected type,
+// an index out of range, a division by zero ...) does the same, and the interpreter then
+// raises the error exactly as it would have. A fixed sequence the compiler emits may also
+// get a fused entry placed right before the entries of its parts: it runs the whole
+// sequence, or, when its guards fail, continues with the entry of the first part. A jump
+// into the middle of a sequence lands on the entry of that part. Code past a spot that
+// cannot be decoded (code the compiler never emits) is only reached through the
+// interpreter, which raises its error when and only when it runs it.
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/base_types.h"
+
+namespace tessaline::engine {
+
+class TPSExec;
+class TPSTypeRec;
+struct Instr;
+
+// Runs one entry; returns the next entry, or nullptr to let the loop pick up from the
+// VM's routine and byte position (after calls, returns, errors and interpreted entries).
+using Handler = const Instr* (*)(const Instr* ip, TPSExec& e);
+
+// An operand the fast handlers read without decoding.
+enum class FastKind : uint8_t {
+    Addr,          // a fixed address: a global variable or a constant of the routine
+    Slot,          // a stack item relative to the stack base; its type is checked on use
+    ElemAddr,      // element of a global static array, index from a fixed address
+    ElemSlot,      // element of a global static array, index from a stack item
+};
+
+struct FastOperand {
+    FastKind kind = FastKind::Addr;
+    BaseType type = BaseType::ReturnAddress; // the value's base type (checked for slots)
+    uint32_t count = 0;                      // elements of the array (Elem kinds)
+    uint8_t* addr = nullptr;                 // Addr: the value; Elem: the array's first element
+    int64_t slot = 0;                        // Slot: the item; ElemSlot: the index item
+    uint8_t* index = nullptr;                // ElemAddr: the index variable
+};
+
+// An integer expression evaluated into temporaries that are pushed, computed, stored and
+// popped again: the sequence runs on registers, and only the items still alive at its end
+// are pushed (see FastOps::exprSeq).
+struct ExprOperand {
+    enum class Kind : uint8_t { Reg, Fast, ElemReg } kind = Kind::Fast;
+    uint8_t reg = 0;  // Reg; ElemReg: the register holding the index
+    FastOperand fast; // Fast; ElemReg: the array (addr, count)
+};
+
+struct ExprStep {
+    enum class Op : uint8_t { Zero, Set, Calc, Compare } op = Op::Zero;
+    uint8_t code = 0; // operator
+    uint8_t reg = 0;  // destination register
+    ExprOperand a, b; // Set: a; Calc: a (the source); Compare: a op b
+};
+
+struct ExprSeq {
+    static constexpr uint32_t kMaxRegs = 8;
+    std::vector<ExprStep> steps;
+    int64_t firstSlot = 0; // the slot of the first temporary
+    uint32_t maxDepth = 0; // temporaries alive at once, at most
+    uint32_t liveAtEnd = 0; // temporaries left on the stack by the sequence
+    const TPSTypeRec* regType[kMaxRegs] = {};
+    bool store = false; // a final Assign of a register to a variable
+    ExprOperand storeDest;
+    uint8_t storeReg = 0;
+    bool flag = false; // a final SetFlag of a register
+    uint8_t flagReg = 0;
+    uint8_t invert = 0;
+    bool branch = false; // ends with FlagGoto
+};
+
+struct Instr {
+    Handler fn = nullptr;
+    uint32_t pos = 0;               // byte offset of the (first) original instruction
+    uint32_t next = 0;              // byte offset after the (last) original instruction
+    uint32_t skip = 0;              // fused entries: the part entries that follow
+    uint32_t routine = 0;           // Call
+    uint8_t op = 0;                 // operator code
+    uint8_t invert = 0;             // SetFlag's invert byte
+    int64_t slot = 0;               // fused: the slot of the item the sequence pushes
+    const Instr* target = nullptr;  // jumps
+    const TPSTypeRec* type = nullptr; // PushType
+    FastOperand a, b, c;
+    const ExprSeq* seq = nullptr; // exprSeq entries
+    // Call: the called routine's decoded code, once it has been decoded.
+    mutable const struct DecodedRoutine* callee = nullptr;
+};
+
+struct DecodedRoutine {
+    std::vector<Instr> code;
+    // Byte offset (0 .. code length) -> first entry of the instruction starting there;
+    // -1 inside an instruction or past code that cannot be decoded.
+    std::vector<int32_t> index;
+    // The routine's inline constants the fast entries read, materialised once.
+    struct Constant {
+        alignas(16) uint8_t data[16];
+    };
+    std::deque<Constant> constants;
+    std::deque<ExprSeq> expressions;
+
+    const Instr* at(uint32_t pos) const {
+        if (pos >= index.size() || index[pos] < 0) return nullptr;
+        return &code[static_cast<size_t>(index[pos])];
+    }
+};
+
+// Decodes a script routine's code for `exec`.
+void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out);
+
+} // namespace tessaline::engine

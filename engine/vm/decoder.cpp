@@ -1,0 +1,702 @@
+// Decoding a routine's byte code into entries for the fast loop (see decoded.h).
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "engine/core/container_format.h"
+#include "engine/core/extended.h"
+#include "engine/core/opcodes.h"
+#include "fast_ops.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+using container::OperandKind;
+
+struct RawOperand {
+    OperandKind kind = OperandKind::Variable;
+    uint32_t var = 0;   // variable number
+    uint32_t index = 0; // ElementConst: field or index; ElementVar: index variable
+    uint32_t typeNo = 0;
+    const uint8_t* data = nullptr; // constant value bytes
+};
+
+// One instruction as laid out in the code.
+struct Parsed {
+    Opcode op = Opcode::Nop;
+    uint32_t pos = 0, next = 0;
+    uint8_t byte = 0;   // operator code, invert flag, sub-op
+    uint32_t number = 0; // routine or type number
+    int32_t jump = 0;
+    RawOperand o[3];
+    int operands = 0;
+};
+
+class Decoder {
+public:
+    Decoder(TPSExec& e, std::string_view code, DecodedRoutine& out)
+        : e_(e), code_(reinterpret_cast<const uint8_t*>(code.data())), len_(static_cast<uint32_t>(code.size())),
+          out_(out) {}
+
+    void run();
+
+private:
+    // ---- Parsing, without side effects; false for anything the interpreter rejects.
+    bool u8(uint32_t& p, uint8_t& v) const {
+        if (p >= len_) return false;
+        v = code_[p++];
+        return true;
+    }
+    bool u32(uint32_t& p, uint32_t& v) const {
+        if (p > len_ || len_ - p < 4) return false;
+        std::memcpy(&v, code_ + p, 4);
+        p += 4;
+        return true;
+    }
+    bool skip(uint32_t& p, uint64_t n) const {
+        if (p > len_ || len_ - p < n) return false;
+        p += static_cast<uint32_t>(n);
+        return true;
+    }
+    bool operand(uint32_t& p, RawOperand& r) const;
+    bool parse(uint32_t pos, Parsed& out) const;
+
+    // ---- Fast forms.
+    std::optional<FastOperand> fast(const RawOperand& r, BaseType want, bool writable);
+    std::optional<BaseType> knownType(const RawOperand& r);
+    const TPSTypeRec* typeRecord(const RawOperand& r);
+    // The value type of a two-operand form: known from a global, constant or element,
+    // else Integer (checked on every use).
+    BaseType pickType(const RawOperand& a, const RawOperand& b) {
+        if (auto t = knownType(a)) return *t;
+        if (auto t = knownType(b)) return *t;
+        return BaseType::S32;
+    }
+    Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
+    size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
+    std::optional<ExprOperand> staticElement(const RawOperand& r, uint8_t reg);
+
+    static bool slotOperand(const RawOperand& r) {
+        return r.kind == OperandKind::Variable && r.var >= container::kGlobalLimit;
+    }
+    static int64_t slotOf(uint32_t var) {
+        return static_cast<int64_t>(var) - static_cast<int64_t>(container::kStackBaseNumber);
+    }
+
+    TPSExec& e_;
+    const uint8_t* code_;
+    uint32_t len_;
+    DecodedRoutine& out_;
+};
+
+bool Decoder::operand(uint32_t& p, RawOperand& r) const {
+    uint8_t kind;
+    if (!u8(p, kind)) return false;
+    r.kind = static_cast<OperandKind>(kind);
+    switch (r.kind) {
+    case OperandKind::Variable:
+        return u32(p, r.var);
+    case OperandKind::ElementConst:
+    case OperandKind::ElementVar:
+        return u32(p, r.var) && u32(p, r.index);
+    case OperandKind::Constant: {
+        if (!u32(p, r.typeNo) || r.typeNo >= FastOps::typeCount(e_)) return false;
+        const TPSTypeRec* t = FastOps::type(e_, r.typeNo);
+        r.data = code_ + p;
+        switch (t->baseType()) {
+        case BaseType::U8:
+        case BaseType::S8:
+        case BaseType::Char: return skip(p, 1);
+        case BaseType::U16:
+        case BaseType::S16:
+        case BaseType::WideChar: return skip(p, 2);
+        case BaseType::U32:
+        case BaseType::S32:
+        case BaseType::Single:
+        case BaseType::ProcPtr: return skip(p, 4);
+        case BaseType::Double:
+        case BaseType::S64:
+        case BaseType::Currency: return skip(p, 8);
+        case BaseType::Extended: return skip(p, kExtendedSize);
+        case BaseType::String:
+        case BaseType::PChar: {
+            uint32_t n;
+            return u32(p, n) && skip(p, n);
+        }
+        case BaseType::WideString: {
+            uint32_t n;
+            return u32(p, n) && skip(p, uint64_t{n} * 2);
+        }
+        case BaseType::Set: return skip(p, static_cast<const TPSTypeRec_Set*>(t)->bytes());
+        default: return false;
+        }
+    }
+    default:
+        return false;
+    }
+}
+
+bool Decoder::parse(uint32_t pos, Parsed& out) const {
+    uint32_t p = pos;
+    uint8_t code;
+    if (!u8(p, code) || !isKnownOpcode(code)) return false;
+    out = Parsed{};
+    out.op = static_cast<Opcode>(code);
+    out.pos = pos;
+    for (char c : opcodeInfo(code).shape) {
+        uint32_t v = 0;
+        switch (c) {
+        case 'o':
+            if (!operand(p, out.o[out.operands++])) return false;
+            break;
+        case 'b':
+            if (!u8(p, out.byte)) return false;
+            break;
+        case 'p':
+        case 't':
+            if (!u32(p, out.number)) return false;
+            break;
+        case 'j':
+            if (!u32(p, v)) return false;
+            out.jump = static_cast<int32_t>(v); // PushExHandler keeps only its last
+            break;
+        }
+    }
+    out.next = p;
+    return true;
+}
+
+// The type an operand is known to have without running: globals, constants, elements of
+// global static arrays. Stack items have the type their PushType gave them at run time.
+// The type an operand is known to have without running: globals, constants, elements of
+// global static arrays. Stack items have the type their PushType gave them at run time.
+std::optional<BaseType> Decoder::knownType(const RawOperand& r) {
+    if (const TPSTypeRec* t = typeRecord(r)) return t->baseType();
+    return std::nullopt;
+}
+
+// The type record of an operand known without running (nullptr for stack items).
+const TPSTypeRec* Decoder::typeRecord(const RawOperand& r) {
+    switch (r.kind) {
+    case OperandKind::Variable:
+        if (r.var >= container::kGlobalLimit) return nullptr;
+        if (StackItem* g = FastOps::global(e_, r.var)) return g->type;
+        return nullptr;
+    case OperandKind::Constant:
+        return FastOps::type(e_, r.typeNo);
+    case OperandKind::ElementVar: {
+        StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
+        if (!g || g->type->baseType() != BaseType::StaticArray) return nullptr;
+        return static_cast<const TPSTypeRec_StaticArray*>(g->type)->elementType();
+    }
+    default:
+        return nullptr;
+    }
+}
+
+std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, bool writable) {
+    const uint64_t size = want == BaseType::S32 ? 4 : 1;
+    FastOperand f;
+    f.type = want;
+    switch (r.kind) {
+    case OperandKind::Variable:
+        if (r.var >= container::kGlobalLimit) {
+            f.kind = FastKind::Slot;
+            f.slot = slotOf(r.var);
+            return f;
+        } else if (StackItem* g = FastOps::global(e_, r.var); g && g->type->baseType() == want) {
+            f.kind = FastKind::Addr;
+            f.addr = g->data();
+            return f;
+        }
+        return std::nullopt;
+    case OperandKind::Constant: {
+        if (writable || FastOps::type(e_, r.typeNo)->baseType() != want) return std::nullopt;
+        DecodedRoutine::Constant& c = out_.constants.emplace_back();
+        std::memcpy(c.data, r.data, size);
+        f.kind = FastKind::Addr;
+        f.addr = c.data;
+        return f;
+    }
+    case OperandKind::ElementVar: {
+        StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
+        if (!g || g->type->baseType() != BaseType::StaticArray) return std::nullopt;
+        const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
+        if (t->elementType()->baseType() != want || t->elementType()->realSize() != size || t->count() <= 0)
+            return std::nullopt;
+        f.addr = g->data();
+        f.count = static_cast<uint32_t>(t->count());
+        if (r.index >= container::kGlobalLimit) {
+            f.kind = FastKind::ElemSlot;
+            f.slot = slotOf(r.index);
+            return f;
+        }
+        StackItem* iv = FastOps::global(e_, r.index);
+        if (!iv || iv->type->baseType() != BaseType::S32) return std::nullopt;
+        f.kind = FastKind::ElemAddr;
+        f.index = iv->data();
+        return f;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at) {
+    Instr in;
+    in.fn = FastOps::interpreted;
+    in.pos = p.pos;
+    in.next = p.next;
+    auto jumpTo = [&](Handler h) {
+        in.fn = h;
+        jumps.emplace_back(at, static_cast<uint32_t>(static_cast<int64_t>(p.next) + p.jump));
+        const int64_t t = static_cast<int64_t>(p.next) + p.jump;
+        if (t < 0 || t > len_) in.fn = FastOps::interpreted; // the interpreter reports it
+    };
+    switch (p.op) {
+    case Opcode::Nop:
+        in.fn = FastOps::nop;
+        break;
+    case Opcode::Goto:
+        jumpTo(FastOps::jump);
+        break;
+    case Opcode::FlagGoto:
+        jumpTo(FastOps::flagJump);
+        break;
+    case Opcode::PushType:
+        if (p.number < FastOps::typeCount(e_)) {
+            in.fn = FastOps::pushType;
+            in.type = FastOps::type(e_, p.number);
+        }
+        break;
+    case Opcode::Pop:
+        in.fn = FastOps::pop;
+        break;
+    case Opcode::Ret:
+        in.fn = FastOps::ret;
+        break;
+    case Opcode::Call:
+        if (p.number < FastOps::procCount(e_)) {
+            in.fn = FastOps::imported(e_, p.number) ? FastOps::callHost : FastOps::callScript;
+            in.routine = p.number;
+        }
+        break;
+    case Opcode::Assign: {
+        const BaseType t = pickType(p.o[0], p.o[1]);
+        auto d = fast(p.o[0], t, true);
+        auto s = fast(p.o[1], t, false);
+        if (d && s && FastOps::assign(t)) {
+            in.fn = FastOps::assign(t);
+            in.a = *d;
+            in.b = *s;
+        }
+        break;
+    }
+    case Opcode::CalcAssign: {
+        auto d = fast(p.o[0], BaseType::S32, true);
+        auto s = fast(p.o[1], BaseType::S32, false);
+        if (d && s && FastOps::calcI32(p.byte)) {
+            in.fn = FastOps::calcI32(p.byte);
+            in.a = *d;
+            in.b = *s;
+        }
+        break;
+    }
+    case Opcode::Compare: {
+        auto d = fast(p.o[0], BaseType::U8, true);
+        auto l = fast(p.o[1], BaseType::S32, false);
+        auto r = fast(p.o[2], BaseType::S32, false);
+        if (d && l && r && FastOps::compareI32(p.byte)) {
+            in.fn = FastOps::compareI32(p.byte);
+            in.op = p.byte;
+            in.a = *d;
+            in.b = *l;
+            in.c = *r;
+        }
+        break;
+    }
+    case Opcode::SetFlag:
+        if (auto v = fast(p.o[0], BaseType::U8, false)) {
+            in.fn = FastOps::setFlagU8;
+            in.a = *v;
+            in.invert = p.byte;
+        }
+        break;
+    case Opcode::CondGoto:
+    case Opcode::CondNotGoto:
+        if (auto v = fast(p.o[0], BaseType::U8, false)) {
+            in.a = *v;
+            in.invert = p.op == Opcode::CondNotGoto;
+            jumpTo(FastOps::condJumpU8);
+        }
+        break;
+    case Opcode::PushCopy: {
+        const TPSTypeRec* t = typeRecord(p.o[0]);
+        if (t && t->baseType() != BaseType::S32) break;
+        if (auto v = fast(p.o[0], BaseType::S32, false)) {
+            in.fn = FastOps::pushCopyI32;
+            in.type = t;
+            in.b = *v;
+        }
+        break;
+    }
+    case Opcode::Increment:
+    case Opcode::Decrement:
+        if (auto v = fast(p.o[0], BaseType::S32, true)) {
+            in.fn = FastOps::incDecI32(p.op == Opcode::Increment);
+            in.a = *v;
+        }
+        break;
+    default:
+        break;
+    }
+    return in;
+}
+
+// An element of a global static array of Integer whose index is in register `reg`.
+std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t reg) {
+    StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
+    if (!g || g->type->baseType() != BaseType::StaticArray) return std::nullopt;
+    const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
+    if (t->elementType()->baseType() != BaseType::S32 || t->elementType()->realSize() != 4 || t->count() <= 0)
+        return std::nullopt;
+    ExprOperand o;
+    o.kind = ExprOperand::Kind::ElemReg;
+    o.reg = reg;
+    o.fast.addr = g->data();
+    o.fast.count = static_cast<uint32_t>(t->count());
+    return o;
+}
+
+// PushType (Integer or Boolean) ... : temporaries pushed, set, computed, compared, stored
+// into one variable, tested and popped. Returns the number of parts covered (0: none).
+size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    ExprSeq q;
+    uint32_t depth = 0;
+    bool firstKnown = false;
+    int64_t first = 0;
+    bool sealed = false; // after the store or the flag only Pops and a final FlagGoto follow
+    bool useful = false;
+    auto isInt = [&](int reg) { return q.regType[reg]->baseType() == BaseType::S32; };
+    // The register of a live temporary; -1 for anything else, -2 for a temporary's slot
+    // that is not alive (the sequence is then not taken).
+    auto tempOf = [&](const RawOperand& r) -> int {
+        if (!firstKnown || !slotOperand(r)) return -1;
+        const int64_t k = slotOf(r.var) - first;
+        if (k < 0) return -1;
+        return k < depth ? static_cast<int>(k) : -2;
+    };
+    auto learnFirst = [&](const RawOperand& dest) {
+        // The first temporary written is taken for the newest one; a wrong guess only
+        // makes the run-time check of the stack height fail.
+        if (!firstKnown && slotOperand(dest) && depth > 0) {
+            first = slotOf(dest.var) - static_cast<int64_t>(depth - 1);
+            firstKnown = true;
+        }
+    };
+    auto operand = [&](const RawOperand& r, bool writable) -> std::optional<ExprOperand> {
+        const int t = tempOf(r);
+        if (t == -2) return std::nullopt;
+        if (t >= 0) {
+            if (writable || !isInt(t)) return std::nullopt;
+            ExprOperand o;
+            o.kind = ExprOperand::Kind::Reg;
+            o.reg = static_cast<uint8_t>(t);
+            return o;
+        }
+        if (r.kind == OperandKind::ElementVar && firstKnown && r.index >= container::kGlobalLimit &&
+            slotOf(r.index) >= first) {
+            const int64_t k = slotOf(r.index) - first;
+            if (k >= depth || !isInt(static_cast<int>(k))) return std::nullopt;
+            return staticElement(r, static_cast<uint8_t>(k));
+        }
+        auto f = fast(r, BaseType::S32, writable);
+        if (!f) return std::nullopt;
+        ExprOperand o;
+        o.fast = *f;
+        return o;
+    };
+    size_t k = i;
+    for (; k < list.size(); ++k) {
+        const Parsed& p = list[k];
+        if (p.op == Opcode::PushType) {
+            if (sealed || depth >= ExprSeq::kMaxRegs || p.number >= FastOps::typeCount(e_)) break;
+            const TPSTypeRec* t = FastOps::type(e_, p.number);
+            if (t->baseType() != BaseType::S32 && t->baseType() != BaseType::U8) break;
+            q.regType[depth] = t;
+            q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(depth), {}, {}});
+            q.maxDepth = std::max(q.maxDepth, ++depth);
+            continue;
+        }
+        if (p.op == Opcode::Pop) {
+            if (depth == 0) break;
+            --depth;
+            continue;
+        }
+        if (p.op == Opcode::FlagGoto) {
+            if (q.flag) {
+                q.branch = true;
+                ++k;
+            }
+            break;
+        }
+        if (sealed) break;
+        bool taken = false;
+        switch (p.op) {
+        case Opcode::Assign: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            if (t >= 0) {
+                auto src = operand(p.o[1], false);
+                if (!isInt(t) || !src) break;
+                q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), *src, {}});
+                taken = true;
+            } else if (t == -1) {
+                // The result into its variable: the last write of the sequence.
+                const int r = tempOf(p.o[1]);
+                auto dest = operand(p.o[0], true);
+                if (r < 0 || !isInt(r) || !dest) break;
+                q.store = true;
+                q.storeDest = *dest;
+                q.storeReg = static_cast<uint8_t>(r);
+                sealed = true;
+                taken = true;
+            }
+            break;
+        }
+        case Opcode::CalcAssign: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            auto src = operand(p.o[1], false);
+            if (t < 0 || !isInt(t) || p.byte > static_cast<uint8_t>(CalcOp::Xor) || !src) break;
+            q.steps.push_back({ExprStep::Op::Calc, p.byte, static_cast<uint8_t>(t), *src, {}});
+            taken = true;
+            break;
+        }
+        case Opcode::Compare: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            auto l = operand(p.o[1], false);
+            auto r = operand(p.o[2], false);
+            if (t < 0 || p.byte > static_cast<uint8_t>(CompareOp::Equal) || !l || !r) break;
+            q.steps.push_back({ExprStep::Op::Compare, p.byte, static_cast<uint8_t>(t), *l, *r});
+            taken = true;
+            break;
+        }
+        case Opcode::SetFlag: {
+            const int t = tempOf(p.o[0]);
+            if (t < 0) break;
+            q.flag = true;
+            q.flagReg = static_cast<uint8_t>(t);
+            q.invert = p.byte;
+            sealed = true;
+            taken = true;
+            break;
+        }
+        default:
+            break;
+        }
+        if (!taken) break;
+        useful = true;
+    }
+    const size_t parts = k - i;
+    if (!useful || !firstKnown || parts < 3) return 0;
+    q.firstSlot = first;
+    q.liveAtEnd = depth;
+    out.fn = FastOps::exprSeq;
+    out.seq = &out_.expressions.emplace_back(std::move(q));
+    out.next = list[k - 1].next;
+    return parts;
+}
+
+bool sameVariable(const RawOperand& a, const RawOperand& b) {
+    return a.kind == OperandKind::Variable && b.kind == OperandKind::Variable && a.var == b.var;
+}
+
+// A fused entry for the sequence starting at list[i]; returns the number of parts (0 when
+// none applies).
+size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    auto at = [&](size_t k, Opcode op) { return i + k < list.size() && list[i + k].op == op; };
+    const Parsed& p0 = list[i];
+    out = Instr{};
+    out.pos = p0.pos;
+    // PushType Boolean; Compare op, <new item>, l, r; SetFlag <new item>; Pop; FlagGoto.
+    if (at(0, Opcode::PushType) && at(1, Opcode::Compare) && at(2, Opcode::SetFlag) && at(3, Opcode::Pop) &&
+        at(4, Opcode::FlagGoto) && p0.number < FastOps::typeCount(e_) &&
+        FastOps::type(e_, p0.number)->baseType() == BaseType::U8 && slotOperand(list[i + 1].o[0]) &&
+        sameVariable(list[i + 1].o[0], list[i + 2].o[0]) && FastOps::compareBranchI32(list[i + 1].byte)) {
+        auto l = fast(list[i + 1].o[1], BaseType::S32, false);
+        auto r = fast(list[i + 1].o[2], BaseType::S32, false);
+        if (l && r) {
+            out.fn = FastOps::compareBranchI32(list[i + 1].byte);
+            out.type = FastOps::type(e_, p0.number);
+            out.slot = slotOf(list[i + 1].o[0].var);
+            out.b = *l;
+            out.c = *r;
+            out.invert = list[i + 2].byte;
+            out.next = list[i + 4].next;
+            return 5;
+        }
+    }
+    // Longer integer expressions on temporaries.
+    if (at(0, Opcode::PushType)) {
+        if (size_t n = expression(list, i, out)) return n;
+        out = Instr{};
+        out.pos = p0.pos;
+    }
+    // PushType Integer; Assign <new item>, src.
+    if (at(0, Opcode::PushType) && at(1, Opcode::Assign) && p0.number < FastOps::typeCount(e_) &&
+        FastOps::type(e_, p0.number)->baseType() == BaseType::S32 && slotOperand(list[i + 1].o[0])) {
+        if (auto s = fast(list[i + 1].o[1], BaseType::S32, false)) {
+            out.fn = FastOps::pushAssignI32;
+            out.type = FastOps::type(e_, p0.number);
+            out.slot = slotOf(list[i + 1].o[0].var);
+            out.b = *s;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    // Compare op, b, l, r; Pop; SetFlag b; Pop; FlagGoto (or SetFlag before the Pops), the
+    // Boolean b right below a temporary.
+    const bool popFirst = at(1, Opcode::Pop) && at(2, Opcode::SetFlag);
+    if (at(0, Opcode::Compare) && (popFirst || (at(1, Opcode::SetFlag) && at(2, Opcode::Pop))) && at(3, Opcode::Pop) &&
+        at(4, Opcode::FlagGoto) && FastOps::compareBranchPop2I32(p0.byte) && slotOperand(p0.o[0]) &&
+        slotOf(p0.o[0].var) >= 1) {
+        const Parsed& setFlag = list[i + (popFirst ? 2 : 1)];
+        auto d = fast(p0.o[0], BaseType::U8, true);
+        auto l = fast(p0.o[1], BaseType::S32, false);
+        auto r = fast(p0.o[2], BaseType::S32, false);
+        if (sameVariable(p0.o[0], setFlag.o[0]) && d && l && r) {
+            out.fn = FastOps::compareBranchPop2I32(p0.byte);
+            out.a = *d;
+            out.b = *l;
+            out.c = *r;
+            out.invert = setFlag.byte;
+            out.next = list[i + 4].next;
+            return 5;
+        }
+    }
+    // CalcAssign op, d, s; Pop.
+    if (at(0, Opcode::CalcAssign) && at(1, Opcode::Pop) && FastOps::calcPopI32(p0.byte)) {
+        auto d = fast(p0.o[0], BaseType::S32, true);
+        auto s = fast(p0.o[1], BaseType::S32, false);
+        if (d && s) {
+            out.fn = FastOps::calcPopI32(p0.byte);
+            out.a = *d;
+            out.b = *s;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    // Assign d, s; Pop.
+    if (at(0, Opcode::Assign) && at(1, Opcode::Pop)) {
+        const BaseType t = pickType(p0.o[0], p0.o[1]);
+        auto d = fast(p0.o[0], t, true);
+        auto s = fast(p0.o[1], t, false);
+        if (d && s && FastOps::assignPop(t)) {
+            out.fn = FastOps::assignPop(t);
+            out.a = *d;
+            out.b = *s;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    // Increment or Decrement v; Goto.
+    if ((at(0, Opcode::Increment) || at(0, Opcode::Decrement)) && at(1, Opcode::Goto)) {
+        if (auto v = fast(p0.o[0], BaseType::S32, true)) {
+            out.fn = FastOps::incDecJumpI32(p0.op == Opcode::Increment);
+            out.a = *v;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    // Compare op, d, l, r; SetFlag d.
+    if (at(0, Opcode::Compare) && at(1, Opcode::SetFlag) && sameVariable(p0.o[0], list[i + 1].o[0]) &&
+        FastOps::compareFlagI32(p0.byte)) {
+        auto d = fast(p0.o[0], BaseType::U8, true);
+        auto l = fast(p0.o[1], BaseType::S32, false);
+        auto r = fast(p0.o[2], BaseType::S32, false);
+        if (d && l && r) {
+            out.fn = FastOps::compareFlagI32(p0.byte);
+            out.a = *d;
+            out.b = *l;
+            out.c = *r;
+            out.invert = list[i + 1].byte;
+            out.next = list[i + 1].next;
+            return 2;
+        }
+    }
+    return 0;
+}
+
+void Decoder::run() {
+    // Instructions in code order, up to the end or the first one that cannot be parsed.
+    std::vector<Parsed> list;
+    uint32_t pos = 0;
+    bool clean = true;
+    while (pos < len_) {
+        Parsed p;
+        if (!parse(pos, p)) {
+            clean = false;
+            break;
+        }
+        list.push_back(p);
+        pos = p.next;
+    }
+    out_.index.assign(static_cast<size_t>(len_) + 1, -1);
+    out_.code.reserve(list.size() * 2 + 1);
+    std::vector<std::pair<size_t, uint32_t>> jumps; // entry, byte target
+    for (size_t i = 0; i < list.size();) {
+        Instr fused;
+        size_t parts = fuse(list, i, fused);
+        if (parts > 1) {
+            fused.skip = static_cast<uint32_t>(parts);
+            out_.index[list[i].pos] = static_cast<int32_t>(out_.code.size());
+            if (list[i + parts - 1].op == Opcode::FlagGoto || list[i + parts - 1].op == Opcode::Goto) {
+                jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(list[i + parts - 1].next) +
+                                                                             list[i + parts - 1].jump));
+            }
+            out_.code.push_back(fused);
+            for (size_t k = 0; k < parts; ++k) {
+                if (k > 0) out_.index[list[i + k].pos] = static_cast<int32_t>(out_.code.size());
+                out_.code.push_back(single(list[i + k], jumps, out_.code.size()));
+            }
+            i += parts;
+            continue;
+        }
+        out_.index[list[i].pos] = static_cast<int32_t>(out_.code.size());
+        out_.code.push_back(single(list[i], jumps, out_.code.size()));
+        ++i;
+    }
+    // Running past the last instruction, or into code that cannot be parsed: the
+    // interpreter raises the error there.
+    out_.index[pos] = static_cast<int32_t>(out_.code.size());
+    Instr end;
+    end.fn = FastOps::interpreted;
+    end.pos = end.next = pos;
+    out_.code.push_back(end);
+    (void)clean;
+    for (auto [entry, target] : jumps) {
+        Instr& in = out_.code[entry];
+        if (in.fn == FastOps::interpreted) continue;
+        const Instr* t = out_.at(target);
+        if (t) {
+            in.target = t;
+        } else {
+            // A target inside an instruction (or out of range): only the interpreter
+            // follows it, instruction by instruction.
+            in.fn = in.skip ? FastOps::firstPart : FastOps::interpreted;
+        }
+    }
+}
+
+} // namespace
+
+void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out) {
+    Decoder d(exec, code, out);
+    d.run();
+}
+
+} // namespace tessaline::engine

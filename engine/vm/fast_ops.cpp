@@ -1,0 +1,428 @@
+// Handlers of decoded entries. Each fast form covers the common typed case only; when
+// an operand is not what the form expects (its type, an index out of range, a division
+// by zero ...) the entry runs through the byte-code interpreter instead (single entries)
+// or continues with the entry of its first part (fused entries), so errors and unusual
+// cases keep one implementation and their exact positions.
+#include "fast_ops.h"
+
+#include "arith.h"
+#include "engine/core/opcodes.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+template <uint8_t Op> inline bool compareInts(int32_t l, int32_t r) {
+    switch (static_cast<CompareOp>(Op)) {
+    case CompareOp::GreaterEqual: return l >= r;
+    case CompareOp::LessEqual: return l <= r;
+    case CompareOp::Greater: return l > r;
+    case CompareOp::Less: return l < r;
+    case CompareOp::NotEqual: return l != r;
+    default: return l == r;
+    }
+}
+
+constexpr uint8_t kDiv = static_cast<uint8_t>(CalcOp::Div);
+constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
+
+} // namespace
+
+template <typename T> inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        return reinterpret_cast<T*>(o.addr);
+    case FastKind::Slot: {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
+        if (!it || it->type->baseType() != o.type) return nullptr;
+        return reinterpret_cast<T*>(it->data());
+    }
+    case FastKind::ElemAddr: {
+        const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
+        return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
+    }
+    case FastKind::ElemSlot: {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
+        if (!it || it->type->baseType() != BaseType::S32) return nullptr;
+        const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+        return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
+    }
+    }
+    return nullptr;
+}
+
+const Instr* FastOps::interpreted(const Instr* ip, TPSExec& e) {
+    e.pos_ = ip->pos;
+    e.interpretOne();
+    return nullptr;
+}
+
+const Instr* FastOps::firstPart(const Instr* ip, TPSExec&) { return ip + 1; }
+
+const Instr* FastOps::nop(const Instr* ip, TPSExec&) { return ip + 1; }
+
+// Backward jumps count towards the next hook call.
+const Instr* FastOps::jump(const Instr* ip, TPSExec& e) {
+    const Instr* t = ip->target;
+    if (t > ip || --e.ticks_ > 0) return t;
+    e.pos_ = t->pos;
+    return nullptr;
+}
+
+const Instr* FastOps::flagJump(const Instr* ip, TPSExec& e) { return e.flag_ ? jump(ip, e) : ip + 1; }
+
+const Instr* FastOps::pushType(const Instr* ip, TPSExec& e) {
+    e.stack_.push(ip->type);
+    return ip + 1;
+}
+
+const Instr* FastOps::pop(const Instr* ip, TPSExec& e) {
+    // Never below the routine's return address: the interpreter reports that.
+    const uint32_t n = e.stack_.Count();
+    if (static_cast<int64_t>(n) <= e.stackBase_ + 1 || e.stack_.top()->type->baseType() == BaseType::ReturnAddress)
+        return interpreted(ip, e);
+    e.stack_.pop();
+    return ip + 1;
+}
+
+const Instr* FastOps::callScript(const Instr* ip, TPSExec& e) {
+    if (e.callDepth_ >= TPSExec::kMaxCallDepth) return interpreted(ip, e);
+    StackItem* it = e.stack_.push(e.returnAddressType_.get());
+    as<ReturnAddress>(it->data()) = {e.curProc_, ip->next, e.stackBase_};
+    e.stackBase_ = e.stack_.Count() - 1;
+    ++e.callDepth_;
+    e.setRoutine(ip->routine);
+    e.pos_ = 0;
+    if (--e.ticks_ <= 0) return nullptr;
+    if (!ip->callee) ip->callee = &e.decoded(ip->routine);
+    return ip->callee->at(0);
+}
+
+const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
+    // The host may stop, clear or re-enter the VM: nothing of `ip` is used afterwards.
+    e.pos_ = ip->next;
+    e.callRoutine(ip->routine);
+    if (e.onRunLine_ && std::chrono::steady_clock::now() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
+    return nullptr;
+}
+
+const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
+    e.pos_ = ip->next;
+    // Finally parts to run, the end of the main routine, a broken stack: the full rules.
+    const bool framesHere = !e.frames_.empty() && e.frames_.back().routine != kNoRoutine &&
+                            e.frames_.back().stackBase >= e.stackBase_;
+    if (framesHere || e.stackBase_ < 0 || e.stackBase_ >= e.stack_.Count()) {
+        e.doReturn();
+        return nullptr;
+    }
+    e.stack_.popTo(static_cast<uint32_t>(e.stackBase_) + 1);
+    StackItem* it = e.stack_.top();
+    if (it->type != e.returnAddressType_.get()) {
+        e.doReturn();
+        return nullptr;
+    }
+    const ReturnAddress ra = as<ReturnAddress>(it->data());
+    e.stack_.pop();
+    --e.callDepth_;
+    e.stackBase_ = ra.stackBase;
+    if (ra.routine == kNoRoutine) {
+        e.returnedToHost_ = true;
+        return nullptr;
+    }
+    e.setRoutine(ra.routine);
+    e.pos_ = ra.position;
+    return e.decoded(ra.routine).at(ra.position);
+}
+
+const Instr* FastOps::setFlagU8(const Instr* ip, TPSExec& e) {
+    const uint8_t* v = value<uint8_t>(e, ip->a);
+    if (!v) return interpreted(ip, e);
+    e.flag_ = (*v != 0) != (ip->invert != 0);
+    return ip + 1;
+}
+
+// PushType Integer; Assign <the new item>, src.
+const Instr* FastOps::pushAssignI32(const Instr* ip, TPSExec& e) {
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot) return ip + 1;
+    const int32_t* s = value<int32_t>(e, ip->b);
+    if (!s) return ip + 1;
+    const int32_t v = *s;
+    StackItem* it = e.stack_.push(ip->type); // its errors are the PushType's, at this position
+    as<int32_t>(it->data()) = v;
+    return ip + 1 + ip->skip;
+}
+
+// PushCopy of an Integer: the new item has the source's own type record.
+const Instr* FastOps::pushCopyI32(const Instr* ip, TPSExec& e) {
+    const TPSTypeRec* t = ip->type;
+    const int32_t* s;
+    if (ip->b.kind == FastKind::Slot) {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + ip->b.slot);
+        if (!it || it->type->baseType() != BaseType::S32) return interpreted(ip, e);
+        t = it->type;
+        s = reinterpret_cast<const int32_t*>(it->data());
+    } else {
+        s = value<int32_t>(e, ip->b);
+        if (!s) return interpreted(ip, e);
+    }
+    const int32_t v = *s;
+    as<int32_t>(e.stack_.push(t)->data()) = v;
+    return ip + 1;
+}
+
+const Instr* FastOps::condJumpU8(const Instr* ip, TPSExec& e) {
+    const uint8_t* v = value<uint8_t>(e, ip->a);
+    if (!v) return interpreted(ip, e);
+    return (*v != 0) != (ip->invert != 0) ? jump(ip, e) : ip + 1;
+}
+
+template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e) {
+    T* d = value<T>(e, ip->a);
+    const T* s = value<T>(e, ip->b);
+    if (!d || !s) return interpreted(ip, e);
+    *d = *s;
+    return ip + 1;
+}
+
+template <uint8_t Op> const Instr* FastOps::calcT(const Instr* ip, TPSExec& e) {
+    int32_t* d = value<int32_t>(e, ip->a);
+    const int32_t* s = value<int32_t>(e, ip->b);
+    if (!d || !s) return interpreted(ip, e);
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (*s == 0) return interpreted(ip, e); // the interpreter raises the error
+    }
+    as<uint32_t>(reinterpret_cast<uint8_t*>(d)) = static_cast<uint32_t>(integerCalc(false, *d, Op, *s));
+    return ip + 1;
+}
+
+template <uint8_t Op> const Instr* FastOps::compareT(const Instr* ip, TPSExec& e) {
+    uint8_t* d = value<uint8_t>(e, ip->a);
+    const int32_t* l = value<int32_t>(e, ip->b);
+    const int32_t* r = value<int32_t>(e, ip->c);
+    if (!d || !l || !r) return interpreted(ip, e);
+    *d = compareInts<Op>(*l, *r) ? 1 : 0;
+    return ip + 1;
+}
+
+// Compare <Boolean>, left, right; SetFlag <the same Boolean>, invert.
+template <uint8_t Op> const Instr* FastOps::compareFlagT(const Instr* ip, TPSExec& e) {
+    uint8_t* d = value<uint8_t>(e, ip->a);
+    const int32_t* l = value<int32_t>(e, ip->b);
+    const int32_t* r = value<int32_t>(e, ip->c);
+    if (!d || !l || !r) return ip + 1;
+    const bool v = compareInts<Op>(*l, *r);
+    *d = v ? 1 : 0;
+    e.flag_ = v != (ip->invert != 0);
+    return ip + 1 + ip->skip;
+}
+
+// PushType Boolean; Compare <it>, left, right; SetFlag <it>, invert; Pop; FlagGoto. The
+// Boolean item the sequence pushes, tests and pops again is never made: the sequence
+// leaves only the flag behind, and so does this entry.
+template <uint8_t Op> const Instr* FastOps::compareBranchT(const Instr* ip, TPSExec& e) {
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
+        return ip + 1;
+    const int32_t* l = value<int32_t>(e, ip->b);
+    const int32_t* r = value<int32_t>(e, ip->c);
+    if (!l || !r) return ip + 1;
+    e.flag_ = compareInts<Op>(*l, *r) != (ip->invert != 0);
+    if (e.flag_) return jump(ip, e);
+    return ip + 1 + ip->skip;
+}
+
+template <uint8_t Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, TPSExec& e) {
+    const int64_t n = e.stack_.Count();
+    if (e.stackBase_ + ip->a.slot != n - 2 || e.stack_.top()->type->baseType() == BaseType::ReturnAddress)
+        return ip + 1;
+    uint8_t* d = value<uint8_t>(e, ip->a);
+    const int32_t* l = value<int32_t>(e, ip->b);
+    const int32_t* r = value<int32_t>(e, ip->c);
+    if (!d || !l || !r) return ip + 1;
+    const bool v = compareInts<Op>(*l, *r);
+    e.flag_ = v != (ip->invert != 0);
+    e.stack_.pop();
+    e.stack_.pop();
+    if (e.flag_) return jump(ip, e);
+    return ip + 1 + ip->skip;
+}
+
+template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) {
+    int32_t* v = value<int32_t>(e, ip->a);
+    if (!v) return interpreted(ip, e);
+    as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
+    return ip + 1;
+}
+
+// A Pop the interpreter would accept: never below the routine's return address.
+inline bool FastOps::canPop(const TPSExec& e) {
+    const uint32_t n = e.stack_.Count();
+    return static_cast<int64_t>(n) > e.stackBase_ + 1 && e.stack_.top()->type->baseType() != BaseType::ReturnAddress;
+}
+
+// CalcAssign op, d, s; Pop (the temporary that held s, mostly).
+template <uint8_t Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e) {
+    int32_t* d = value<int32_t>(e, ip->a);
+    const int32_t* s = value<int32_t>(e, ip->b);
+    if (!d || !s || !canPop(e)) return ip + 1;
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (*s == 0) return ip + 1;
+    }
+    as<uint32_t>(reinterpret_cast<uint8_t*>(d)) = static_cast<uint32_t>(integerCalc(false, *d, Op, *s));
+    e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+// Assign d, s; Pop: storing an expression's temporary into its variable.
+template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec& e) {
+    T* d = value<T>(e, ip->a);
+    const T* s = value<T>(e, ip->b);
+    if (!d || !s || !canPop(e)) return ip + 1;
+    *d = *s;
+    e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+// Increment (or Decrement) v; Goto: the end of a FOR loop.
+template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec& e) {
+    int32_t* v = value<int32_t>(e, ip->a);
+    if (!v) return ip + 1;
+    as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
+    return jump(ip, e);
+}
+
+inline int32_t* FastOps::exprAddress(const TPSExec& e, const ExprOperand& o, const int32_t* regs) {
+    if (o.kind == ExprOperand::Kind::Fast) return value<int32_t>(e, o.fast);
+    const auto i = static_cast<uint32_t>(regs[o.reg]);
+    return i < o.fast.count ? reinterpret_cast<int32_t*>(o.fast.addr) + i : nullptr;
+}
+
+inline bool FastOps::exprRead(const TPSExec& e, const ExprOperand& o, const int32_t* regs, int32_t& v) {
+    if (o.kind == ExprOperand::Kind::Reg) {
+        v = regs[o.reg];
+        return true;
+    }
+    const int32_t* p = exprAddress(e, o, regs);
+    if (!p) return false;
+    v = *p;
+    return true;
+}
+
+namespace {
+bool compareCode(uint8_t op, int32_t l, int32_t r) {
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::GreaterEqual: return l >= r;
+    case CompareOp::LessEqual: return l <= r;
+    case CompareOp::Greater: return l > r;
+    case CompareOp::Less: return l < r;
+    case CompareOp::NotEqual: return l != r;
+    default: return l == r;
+    }
+}
+} // namespace
+
+// Nothing is written before every operand has been read and every guard has passed, so a
+// failing guard (an operand of another type, an index out of range, a division by zero)
+// leaves the VM untouched and the parts run one by one instead.
+const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + q.firstSlot || !e.stack_.hasRoomForSmall(q.maxDepth))
+        return ip + 1;
+    int32_t regs[ExprSeq::kMaxRegs];
+    for (const ExprStep& s : q.steps) {
+        int32_t a = 0, b = 0;
+        switch (s.op) {
+        case ExprStep::Op::Zero:
+            regs[s.reg] = 0;
+            break;
+        case ExprStep::Op::Set:
+            if (!exprRead(e, s.a, regs, a)) return ip + 1;
+            regs[s.reg] = a;
+            break;
+        case ExprStep::Op::Calc:
+            if (!exprRead(e, s.a, regs, a)) return ip + 1;
+            if (a == 0 && (s.code == kDiv || s.code == kMod)) return ip + 1;
+            regs[s.reg] = static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, regs[s.reg], s.code, a)));
+            break;
+        case ExprStep::Op::Compare:
+            if (!exprRead(e, s.a, regs, a) || !exprRead(e, s.b, regs, b)) return ip + 1;
+            regs[s.reg] = compareCode(s.code, a, b) ? 1 : 0;
+            break;
+        }
+    }
+    if (q.store) {
+        int32_t* d = exprAddress(e, q.storeDest, regs);
+        if (!d) return ip + 1;
+        *d = regs[q.storeReg];
+    }
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        StackItem* it = e.stack_.push(q.regType[r]);
+        if (q.regType[r]->baseType() == BaseType::U8)
+            as<uint8_t>(it->data()) = static_cast<uint8_t>(regs[r]);
+        else
+            as<int32_t>(it->data()) = regs[r];
+    }
+    if (q.flag) {
+        e.flag_ = (regs[q.flagReg] != 0) != (q.invert != 0);
+        if (q.branch && e.flag_) return jump(ip, e);
+    }
+    return ip + 1 + ip->skip;
+}
+
+// Handler tables by operator code: integer operators + - * div mod shl shr and or xor,
+// comparisons >= <= > < <> =.
+template <size_t... I> std::array<Handler, sizeof...(I)> FastOps::calcTable(std::index_sequence<I...>, bool pop) {
+    if (pop) return {calcPopT<static_cast<uint8_t>(I)>...};
+    return {calcT<static_cast<uint8_t>(I)>...};
+}
+template <size_t... I>
+std::array<Handler, sizeof...(I)> FastOps::compareTable(std::index_sequence<I...>, int kind) {
+    switch (kind) {
+    case 0: return {compareT<static_cast<uint8_t>(I)>...};
+    case 1: return {compareFlagT<static_cast<uint8_t>(I)>...};
+    case 2: return {compareBranchT<static_cast<uint8_t>(I)>...};
+    default: return {compareBranchPop2T<static_cast<uint8_t>(I)>...};
+    }
+}
+
+Handler FastOps::assign(BaseType valueType) {
+    switch (valueType) {
+    case BaseType::S32: return assignT<int32_t>;
+    case BaseType::U8: return assignT<uint8_t>;
+    default: return nullptr;
+    }
+}
+Handler FastOps::calcI32(uint8_t op) {
+    static const auto t = calcTable(std::make_index_sequence<10>(), false);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::calcPopI32(uint8_t op) {
+    static const auto t = calcTable(std::make_index_sequence<10>(), true);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::assignPop(BaseType valueType) {
+    switch (valueType) {
+    case BaseType::S32: return assignPopT<int32_t>;
+    case BaseType::U8: return assignPopT<uint8_t>;
+    default: return nullptr;
+    }
+}
+Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
+Handler FastOps::compareI32(uint8_t op) {
+    static const auto t = compareTable(std::make_index_sequence<6>(), 0);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::compareFlagI32(uint8_t op) {
+    static const auto t = compareTable(std::make_index_sequence<6>(), 1);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::compareBranchI32(uint8_t op) {
+    static const auto t = compareTable(std::make_index_sequence<6>(), 2);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::compareBranchPop2I32(uint8_t op) {
+    static const auto t = compareTable(std::make_index_sequence<6>(), 3);
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::incDecI32(bool up) { return up ? incDecT<1> : incDecT<-1>; }
+
+} // namespace tessaline::engine

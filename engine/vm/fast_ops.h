@@ -1,0 +1,69 @@
+#pragma once
+// The handlers of decoded entries, and what the decoder needs to know of the VM.
+#include <array>
+#include <utility>
+
+#include "exec.h"
+
+namespace tessaline::engine {
+
+struct FastOps {
+    // ---- Handlers with one form.
+    static const Instr* interpreted(const Instr* ip, TPSExec& e); // the byte-code interpreter
+    static const Instr* firstPart(const Instr* ip, TPSExec& e);   // a fused entry that never applies
+    static const Instr* nop(const Instr* ip, TPSExec& e);
+    static const Instr* jump(const Instr* ip, TPSExec& e);
+    static const Instr* flagJump(const Instr* ip, TPSExec& e);
+    static const Instr* pushType(const Instr* ip, TPSExec& e);
+    static const Instr* pop(const Instr* ip, TPSExec& e);
+    static const Instr* callScript(const Instr* ip, TPSExec& e);
+    static const Instr* callHost(const Instr* ip, TPSExec& e);
+    static const Instr* ret(const Instr* ip, TPSExec& e);
+    static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
+    static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
+    static const Instr* pushCopyI32(const Instr* ip, TPSExec& e);
+    static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
+    static const Instr* exprSeq(const Instr* ip, TPSExec& e);
+
+    // ---- Handlers picked by operator (nullptr when the operator has no fast form).
+    static Handler assign(BaseType valueType); // S32 or U8 on both sides
+    static Handler calcI32(uint8_t op);
+    static Handler compareI32(uint8_t op);       // Boolean dest := left op right
+    static Handler compareFlagI32(uint8_t op);   // Compare then SetFlag of its dest
+    static Handler compareBranchI32(uint8_t op); // PushType; Compare; SetFlag; Pop; FlagGoto
+    // Compare <b>; Pop; SetFlag <b>; Pop; FlagGoto, or Compare; SetFlag; Pop; Pop; FlagGoto,
+    // with the Boolean right below a temporary on top of the stack.
+    static Handler compareBranchPop2I32(uint8_t op);
+    static Handler incDecI32(bool up);
+    static Handler calcPopI32(uint8_t op);        // CalcAssign; Pop
+    static Handler assignPop(BaseType valueType); // Assign; Pop
+    static Handler incDecJumpI32(bool up);        // Increment or Decrement; Goto
+
+    // ---- What the decoder reads of the loaded script.
+    static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
+    static const TPSTypeRec* type(const TPSExec& e, uint32_t n) { return e.types_[n].get(); }
+    static uint32_t procCount(const TPSExec& e) { return static_cast<uint32_t>(e.procs_.size()); }
+    static bool imported(const TPSExec& e, uint32_t n) { return e.procs_[n]->imported(); }
+    static StackItem* global(TPSExec& e, uint32_t n) { return n < e.globals_.Count() ? e.globals_.item(n) : nullptr; }
+
+private:
+    // The value of a fast operand; nullptr when the interpreter must handle it.
+    template <typename T> static T* value(const TPSExec& e, const FastOperand& o);
+    template <typename T> static const Instr* assignT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* calcT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
+    template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
+    static bool canPop(const TPSExec& e);
+    static bool exprRead(const TPSExec& e, const ExprOperand& o, const int32_t* regs, int32_t& v);
+    static int32_t* exprAddress(const TPSExec& e, const ExprOperand& o, const int32_t* regs);
+    template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
+    template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
+};
+
+} // namespace tessaline::engine

@@ -1,0 +1,317 @@
+// Compiled scripts run through the fast loop and, with a hook on every instruction,
+// through the byte-code interpreter alone: output, errors and their positions must be
+// the same both ways (and what the script computes). Also the hook's timing, stop
+// requests, and the debugger on top of the fast loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/frame/script_debugger.h"
+
+using namespace tessaline::engine;
+
+namespace {
+
+std::string* output = nullptr;
+TPSScript* stopTarget = nullptr;
+
+bool printHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+    *output += stack.GetAnsiString(-1) + "\n";
+    return true;
+}
+
+// procedure StopNow: the host stops the script from inside a call.
+bool stopHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    stopTarget->Stop();
+    return true;
+}
+
+// procedure Slow: a host call that takes longer than the hook's longest gap.
+bool slowHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return true;
+}
+
+struct Outcome {
+    std::string out;
+    ExecError code = ExecError::ErNoError;
+    uint32_t proc = 0, pos = 0, row = 0, col = 0;
+};
+
+class Modes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        output = &out_;
+        stopTarget = &script_;
+        script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
+                                   CompilerOption::icBooleanShortCircuit};
+        script_.OnCompile = [](TPSScript& s) {
+            s.AddFunction(printHandler, "procedure Print(s: string);");
+            s.AddFunction(stopHandler, "procedure StopNow;");
+            s.AddFunction(slowHandler, "procedure Slow;");
+        };
+    }
+    bool compile(std::string_view text) {
+        script_.setScriptText(text);
+        return script_.Compile();
+    }
+    std::string messages() {
+        std::string m;
+        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
+        return m;
+    }
+    // Runs from fresh globals.
+    Outcome run() {
+        out_.clear();
+        script_.Exec().Cleanup();
+        script_.Execute();
+        return {out_, script_.ExecErrorCode(), script_.ExecErrorProcNo(), script_.ExecErrorPosition(),
+                script_.ExecErrorRow(), script_.ExecErrorCol()};
+    }
+    // Runs the loaded script fast, then instruction by instruction; both must agree.
+    Outcome runBothWays() {
+        Outcome fast = run();
+        script_.Exec().SetOnRunLine([](TPSExec&) {}, 1);
+        Outcome slow = run();
+        script_.Exec().SetOnRunLine(nullptr);
+        EXPECT_EQ(fast.out, slow.out);
+        EXPECT_EQ(fast.code, slow.code);
+        EXPECT_EQ(fast.proc, slow.proc);
+        EXPECT_EQ(fast.pos, slow.pos);
+        EXPECT_EQ(fast.row, slow.row);
+        EXPECT_EQ(fast.col, slow.col);
+        return fast;
+    }
+    TPSScriptDebugger script_;
+    std::string out_;
+};
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    const char* out;     // what Print wrote
+    ExecError error;     // the run-time error, if any
+    uint32_t row, col;   // ... and where
+};
+
+class ScriptsBothWays : public Modes, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
+    const ScriptCase& c = GetParam();
+    ASSERT_TRUE(compile(c.script)) << messages();
+    Outcome o = runBothWays();
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.code, c.error);
+    if (c.error != ExecError::ErNoError) {
+        EXPECT_EQ(o.row, c.row);
+        EXPECT_EQ(o.col, c.col);
+    }
+}
+
+const ScriptCase kScripts[] = {
+    {"NestedLoopsWithXorMod",
+     "var i, j, sum: Integer;\nbegin\n  for i := 1 to 100 do\n    for j := 1 to 100 do\n"
+     "      sum := sum + (i xor j) mod 7;\n  Print(IntToStr(sum));\nend.",
+     "29486\n", ExecError::ErNoError, 0, 0},
+    {"IntegerWrapsShiftsMaskAndMinDivMinusOne",
+     "var a, b, m: Integer;\nbegin\n  a := 2147483647; a := a + 1; Print(IntToStr(a));\n"
+     "  b := 1; b := b shl 33; Print(IntToStr(b));\n  b := -8; b := b shr 1; Print(IntToStr(b));\n"
+     "  m := -2147483647 - 1; b := -1; m := m div b; Print(IntToStr(m));\n"
+     "  m := -7; m := m mod 3; Print(IntToStr(m));\n  m := 5; m := m - 1; m := m * 3; Print(IntToStr(m));\nend.",
+     "-2147483648\n2\n2147483644\n-2147483648\n-1\n12\n", ExecError::ErNoError, 0, 0},
+    {"DivisionByZeroInALoopReportsItsStatement",
+     "var i, z, r: Integer;\nbegin\n  for i := 1 to 10 do\n  begin\n    if i = 5 then z := 0 else z := 1;\n"
+     "    r := r + i div z;\n  end;\nend.",
+     "", ExecError::ErDivideByZero, 6, 5},
+    {"IndexOutOfRangeInAFastOperand",
+     "var a: array[0..9] of Integer; i, s: Integer;\nbegin\n  for i := 0 to 10 do\n    s := s + a[i];\nend.",
+     "", ExecError::ErOutOfRange, 4, 5},
+    {"StaticArrayElementsAndBubbleSort",
+     "var a: array[0..9] of Integer; i, j, t: Integer; s: string;\nbegin\n"
+     "  for i := 0 to 9 do a[i] := (i * 7) mod 10;\n"
+     "  for i := 0 to 8 do for j := 0 to 8 - i do\n"
+     "    if a[j] > a[j + 1] then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t; end;\n"
+     "  for i := 0 to 9 do s := s + IntToStr(a[i]);\n  Print(s);\nend.",
+     "0123456789\n", ExecError::ErNoError, 0, 0},
+    {"RecursionWithResultAndParameters",
+     "function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
+     "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\nbegin\n  Print(IntToStr(Fib(15)));\nend.",
+     "610\n", ExecError::ErNoError, 0, 0},
+    {"VarParametersAreFollowedNotGuessed",
+     "procedure Add(var x: Integer; d: Integer);\nbegin\n  x := x + d;\n  x := x + 1;\nend;\n"
+     "var v: Integer;\nbegin\n  v := 1;\n  Add(v, 5);\n  Print(IntToStr(v));\nend.",
+     "7\n", ExecError::ErNoError, 0, 0},
+    {"VariantParameterFailsTheIntegerGuard",
+     "function Twice(v: Variant): Variant;\nbegin\n  Result := v;\n  Result := Result + v;\nend;\n"
+     "begin\n  Print(Twice(21));\n  Print(Twice('ab'));\nend.",
+     "42\nabab\n", ExecError::ErNoError, 0, 0},
+    {"ByteAndCardinalArithmeticStayInterpreted",
+     "var b: Byte; c: Cardinal; i: Integer;\nbegin\n  b := 200; b := b + 100; c := 0; c := c - 1;\n"
+     "  for i := 1 to 3 do b := b * 2;\n  Print(IntToStr(b)); Print(IntToStr(c div 2));\nend.",
+     "96\n2147483647\n", ExecError::ErNoError, 0, 0},
+    {"BooleansAndFlags",
+     "var f, g: Boolean; i, n: Integer;\nbegin\n  for i := 1 to 20 do\n  begin\n    f := i > 10;\n"
+     "    g := (i mod 3 = 0) and not f;\n    if f or g then n := n + 1;\n  end;\n  Print(IntToStr(n));\nend.",
+     "13\n", ExecError::ErNoError, 0, 0},
+    {"CaseArmsAndLoopsWithBreakContinue",
+     "var i, r: Integer;\nbegin\n  i := 0;\n  while True do\n  begin\n    i := i + 1;\n    case i of\n"
+     "      1, 2: r := r + 1;\n      3: continue;\n      4, 5, 6: r := r + 10;\n      9: break;\n"
+     "    else r := r + 100;\n    end;\n  end;\n  repeat r := r - 1; until r mod 7 = 0;\n  Print(IntToStr(r));\nend.",
+     "231\n", ExecError::ErNoError, 0, 0},
+    {"ExceptionFramesInsideLoops",
+     "var i, z, r: Integer;\nbegin\n  for i := 1 to 6 do\n  begin\n    try\n      try\n"
+     "        if i mod 2 = 0 then r := r + 1 div z else r := r + 1;\n      finally\n        r := r + 10;\n"
+     "      end;\n    except\n      r := r + 100;\n      if i = 6 then break;\n    end;\n  end;\n"
+     "  Print(IntToStr(r));\nend.",
+     "363\n", ExecError::ErNoError, 0, 0},
+    {"ExitFromInsideTryFinallyInALoop",
+     "var r: Integer;\nprocedure P;\nvar i: Integer;\nbegin\n  for i := 1 to 10 do\n    try\n"
+     "      if i = 4 then Exit;\n      r := r + i;\n    finally\n      r := r + 100;\n    end;\nend;\n"
+     "begin\n  P;\n  Print(IntToStr(r));\nend.",
+     "406\n", ExecError::ErNoError, 0, 0},
+    {"UnhandledErrorInACalledRoutine",
+     "function F(a: Integer): Integer;\nvar z: Integer;\nbegin\n  Result := a mod z;\nend;\n"
+     "begin\n  Print('before');\n  F(3);\n  Print('after');\nend.",
+     "before\n", ExecError::ErDivideByZero, 4, 3},
+    {"StringsAndChars",
+     "var s: string; i: Integer;\nbegin\n  for i := 1 to 30 do s := s + Chr(65 + i mod 26);\n"
+     "  Print(Copy(s, 1, 10)); Print(IntToStr(Length(s)));\nend.",
+     "BCDEFGHIJK\n30\n", ExecError::ErNoError, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptsBothWays, ::testing::ValuesIn(kScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The hook, stop requests and the debugger.
+
+TEST_F(Modes, TheLineHookRunsAboutOncePerIntervalOfBackwardJumps) {
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  for i := 1 to 100000 do ;\nend.")) << messages();
+    int calls = 0;
+    script_.OnLine = [&](TPSScript&) { ++calls; };
+    ASSERT_TRUE(script_.Execute());
+    // 100 000 backward jumps: once per interval, and once before the first instruction.
+    const int expected = 100000 / static_cast<int>(TPSScript::kLineHookInterval);
+    EXPECT_GE(calls, expected - 2);
+    EXPECT_LE(calls, expected + 3);
+}
+
+TEST_F(Modes, AStopFromTheLineHookLeavesEveryVariableAsItWas) {
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  while True do i := i + 1;\nend.")) << messages();
+    int32_t atStop = -1;
+    int calls = 0;
+    script_.OnLine = [&](TPSScript& s) {
+        if (++calls == 5) {
+            atStop = s.Exec().Globals().GetInt(0);
+            s.Stop();
+        }
+    };
+    EXPECT_TRUE(script_.Execute());
+    EXPECT_FALSE(script_.Running());
+    EXPECT_GT(atStop, 0);
+    EXPECT_EQ(script_.Exec().Globals().GetInt(0), atStop); // no instruction ran after the stop
+}
+
+TEST_F(Modes, AStopFromAHostCallEndsTheRunBeforeTheNextStatement) {
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  i := 1;\n  StopNow;\n  i := 2;\n  Print('after');\nend."))
+        << messages();
+    EXPECT_TRUE(script_.Execute());
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(script_.Exec().Globals().GetInt(0), 1);
+}
+
+TEST_F(Modes, ALoopOfHostCallsAndInterpretedCodeStillReachesTheHook) {
+    // Strings take the interpreter; each round also calls the host.
+    ASSERT_TRUE(compile("var s: string;\nbegin\n  while True do begin s := 'x'; Print(s); end;\nend.")) << messages();
+    int calls = 0;
+    script_.OnLine = [&](TPSScript& s) {
+        if (++calls == 3) s.Stop();
+    };
+    EXPECT_TRUE(script_.Execute());
+    EXPECT_EQ(calls, 3);
+    EXPECT_GT(out_.size(), 0u);
+}
+
+TEST_F(Modes, SlowHostCallsBringTheHookForward) {
+    // A stop request must not wait for a thousand slow calls (card I/O, waits).
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  for i := 1 to 4 do Slow;\nend.")) << messages();
+    int calls = 0;
+    script_.OnLine = [&](TPSScript&) { ++calls; };
+    ASSERT_TRUE(script_.Execute());
+    EXPECT_GE(calls, 4); // before the first instruction and after each slow call
+}
+
+TEST_F(Modes, TheCurrentPositionIsLookedUpWhenTheHookAsks) {
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  i := 0;\n  while True do\n    i := i + 1;\nend.")) << messages();
+    uint32_t row = 0;
+    script_.OnLine = [&](TPSScript& s) {
+        if (s.Exec().Globals().GetInt(0) > 10) {
+            row = s.Exec().CurrentRow();
+            s.Stop();
+        }
+    };
+    EXPECT_TRUE(script_.Execute());
+    EXPECT_TRUE(row == 4 || row == 5) << row; // inside the loop
+}
+
+TEST_F(Modes, ABreakpointInATightLoopPausesThereAndSteppingFollowsLines) {
+    ASSERT_TRUE(compile("var i, n: Integer;\nbegin\n  for i := 1 to 100000 do\n  begin\n    n := n + 1;\n"
+                        "    if i = 50000 then\n      n := n + 1000;\n  end;\n  Print(IntToStr(n));\nend."))
+        << messages();
+    script_.SetBreakPoint(script_.MainFileName, 7);
+    std::vector<uint32_t> paused;
+    script_.OnIdle = [&](TPSScript& s) {
+        auto& d = static_cast<TPSScriptDebugger&>(s);
+        paused.push_back(d.Exec().CurrentRow());
+        if (paused.size() == 1) {
+            EXPECT_EQ(d.Exec().Globals().GetInt(1), 50000); // n before the breakpoint's line ran
+            d.ClearBreakPoint(d.MainFileName, 7);
+            d.StepOver();
+        } else {
+            d.Resume();
+        }
+    };
+    ASSERT_TRUE(script_.Execute()) << script_.ExecErrorText();
+    EXPECT_EQ(out_, "101000\n");
+    ASSERT_EQ(paused.size(), 2u);
+    EXPECT_EQ(paused[0], 7u);
+    EXPECT_NE(paused[1], 7u);
+}
+
+TEST_F(Modes, ALineListenerSeesEveryLineOnlyWhileInstalled) {
+    ASSERT_TRUE(compile("var i, n: Integer;\nbegin\n  for i := 1 to 3 do\n    n := n + i;\n  Print(IntToStr(n));\nend."))
+        << messages();
+    std::vector<uint32_t> rows;
+    script_.OnLineInfo = [&](TPSScriptDebugger&, const std::string&, uint32_t, uint32_t row, uint32_t) {
+        rows.push_back(row);
+    };
+    ASSERT_TRUE(script_.Execute());
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 4u), 3);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 5u), 1);
+    script_.OnLineInfo = nullptr;
+    rows.clear();
+    ASSERT_TRUE(script_.Execute());
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(Modes, PauseFromTheLineHookWaitsInTheDebuggerUntilResumed) {
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  for i := 1 to 200000 do ;\n  Print(IntToStr(i));\nend.")) << messages();
+    int pauses = 0, idles = 0;
+    script_.OnLine = [&](TPSScript& s) {
+        if (pauses == 0) {
+            ++pauses;
+            static_cast<TPSScriptDebugger&>(s).Pause();
+        }
+    };
+    script_.OnIdle = [&](TPSScript& s) {
+        ++idles;
+        static_cast<TPSScriptDebugger&>(s).Resume();
+    };
+    ASSERT_TRUE(script_.Execute());
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(idles, 1);
+    EXPECT_EQ(out_, "200000\n");
+}
+
+} // namespace
