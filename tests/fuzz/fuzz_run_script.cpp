@@ -15,7 +15,9 @@ using namespace tessaline::engine;
 
 namespace {
 
-constexpr int kInstructionBudget = 20000;
+// OnLine runs about once per TPSScript::kLineHookInterval backward jumps or calls: this
+// many calls bound a run to roughly 40 000 loop rounds or calls.
+constexpr int kLineHookBudget = 40;
 constexpr size_t kMaxOutput = 1 << 16;
 
 // procedure Print(s: string);  keeps a bounded amount of what it was given.
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.AddFunction(print, "procedure Print(s: string);", &output);
         s.AddFunction(makeBytes, "function MakeBytes(s: string): TVariantArray;");
     };
-    int budget = kInstructionBudget;
+    int budget = kLineHookBudget;
     script.OnLine = [&budget](TPSScript& s) {
         if (--budget == 0) s.Stop();
     };
