@@ -2,6 +2,8 @@
 // run through the frame, with the class import sets installed the way the frame does it.
 #include <gtest/gtest.h>
 
+#include "tests/engine/frame_fixture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,19 +17,10 @@ using namespace tessaline::engine;
 
 namespace {
 
-std::string* output = nullptr;
-
-bool printHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    *output += stack.GetAnsiString(-1) + "\n";
-    return true;
-}
-
-class Classes : public ::testing::Test {
+class Classes : public tessaline::engine::testing::FrameFixture<TPSScript> {
 protected:
     void SetUp() override {
-        output = &out_;
-        script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
-                                   CompilerOption::icBooleanShortCircuit};
+        FrameFixture::SetUp();
         script_.Plugins.push_back(&plugin_);
         // Extra installs of the sets, as the host's import events make them.
         script_.OnExecImport = [this](TPSScript&, TPSExec&, TPSRuntimeClassImporter& importer) {
@@ -42,16 +35,6 @@ protected:
                 RegisterClassLibrary_C(c, true);
             }
         };
-        script_.OnCompile = [](TPSScript& s) { s.AddFunction(printHandler, "procedure Print(s: string);"); };
-    }
-    bool compile(std::string_view text) {
-        script_.setScriptText(text);
-        return script_.Compile();
-    }
-    std::string messages() {
-        std::string m;
-        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
-        return m;
     }
     // Compiles and runs; the output, then "!" and the error text when the run failed.
     std::string run(std::string_view text) {
@@ -63,8 +46,6 @@ protected:
 
     TPSImport_Classes plugin_;
     int installs_ = 1;
-    TPSScript script_;
-    std::string out_;
 };
 
 struct Case {

@@ -2,38 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/frame_fixture.h"
+
 using namespace tessaline::engine;
 
 namespace {
 
-std::string* output = nullptr;
-
-// procedure Print(s: string): the argument is the top stack item.
-bool printHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    *output += stack.GetAnsiString(-1) + "\n";
-    return true;
-}
-
-class Frame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        output = &out_;
-        script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
-                                   CompilerOption::icBooleanShortCircuit};
-        script_.OnCompile = [](TPSScript& s) { s.AddFunction(printHandler, "procedure Print(s: string);"); };
-    }
-    bool compile(std::string_view text) {
-        script_.setScriptText(text);
-        return script_.Compile();
-    }
-    std::string messages() {
-        std::string m;
-        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
-        return m;
-    }
-    TPSScriptDebugger script_;
-    std::string out_;
-};
+class Frame : public tessaline::engine::testing::FrameFixture<TPSScriptDebugger> {};
 
 } // namespace
 
@@ -67,7 +42,8 @@ TEST_F(Frame, RunTimeErrorsCarryTheirPosition) {
 }
 
 TEST_F(Frame, RegistrationOutsideACompileIsRefused) {
-    EXPECT_FALSE(script_.AddFunction(printHandler, "procedure Other;"));
+    auto handler = [](TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { return true; };
+    EXPECT_FALSE(script_.AddFunction(handler, "procedure Other;"));
     EXPECT_THROW(script_.Stop(), EPSFrameError);
 }
 

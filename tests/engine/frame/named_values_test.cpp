@@ -2,6 +2,8 @@
 // through the frame's OnGetNotificationVariant / OnSetNotificationVariant.
 #include <gtest/gtest.h>
 
+#include "tests/engine/frame_fixture.h"
+
 #include <map>
 
 #include "engine/frame/script.h"
@@ -10,21 +12,8 @@ using namespace tessaline::engine;
 
 namespace {
 
-std::string* output = nullptr;
-
-bool printHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    *output += stack.GetAnsiString(-1) + "\n";
-    return true;
-}
-
-class NamedValues : public ::testing::Test {
+class NamedValues : public tessaline::engine::testing::FrameFixture<TPSScript> {
 protected:
-    void SetUp() override {
-        output = &out_;
-        script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
-                                   CompilerOption::icBooleanShortCircuit};
-        script_.OnCompile = [](TPSScript& s) { s.AddFunction(printHandler, "procedure Print(s: string);"); };
-    }
     void connectEvents() {
         script_.OnGetNotificationVariant = [this](TPSScript&, const std::string& name) {
             reads_.push_back(name);
@@ -34,18 +23,7 @@ protected:
             values_[name] = v;
         };
     }
-    bool compile(std::string_view text) {
-        script_.setScriptText(text);
-        return script_.Compile();
-    }
-    std::string messages() {
-        std::string m;
-        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
-        return m;
-    }
 
-    TPSScript script_;
-    std::string out_;
     std::map<std::string, PSVariant> values_;
     std::vector<std::string> reads_;
 };
@@ -76,7 +54,7 @@ TEST_F(NamedValues, ScriptReadsAndWritesHostValues) {
 TEST_F(NamedValues, NotificationVariablesAreNamedValues) {
     connectEvents();
     script_.OnCompile = [](TPSScript& s) {
-        s.AddFunction(printHandler, "procedure Print(s: string);");
+        declarePrint(s);
         s.Comp().AddUsedVariable("Colour", "!NotificationVariant");
     };
     ASSERT_TRUE(compile("begin Colour := 5; Print(IntToStr(Colour + 1)); end.")) << messages();

@@ -4,6 +4,8 @@
 // requests, and the debugger on top of the fast loop.
 #include <gtest/gtest.h>
 
+#include "tests/engine/frame_fixture.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -14,13 +16,7 @@ using namespace tessaline::engine;
 
 namespace {
 
-std::string* output = nullptr;
 TPSScript* stopTarget = nullptr;
-
-bool printHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    *output += stack.GetAnsiString(-1) + "\n";
-    return true;
-}
 
 // procedure StopNow: the host stops the script from inside a call.
 bool stopHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
@@ -40,27 +36,16 @@ struct Outcome {
     uint32_t proc = 0, pos = 0, row = 0, col = 0;
 };
 
-class Modes : public ::testing::Test {
+class Modes : public tessaline::engine::testing::FrameFixture<TPSScriptDebugger> {
 protected:
     void SetUp() override {
-        output = &out_;
+        FrameFixture::SetUp();
         stopTarget = &script_;
-        script_.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
-                                   CompilerOption::icBooleanShortCircuit};
         script_.OnCompile = [](TPSScript& s) {
-            s.AddFunction(printHandler, "procedure Print(s: string);");
+            declarePrint(s);
             s.AddFunction(stopHandler, "procedure StopNow;");
             s.AddFunction(slowHandler, "procedure Slow;");
         };
-    }
-    bool compile(std::string_view text) {
-        script_.setScriptText(text);
-        return script_.Compile();
-    }
-    std::string messages() {
-        std::string m;
-        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
-        return m;
     }
     // Runs from fresh globals.
     Outcome run() {
@@ -84,8 +69,6 @@ protected:
         EXPECT_EQ(fast.col, slow.col);
         return fast;
     }
-    TPSScriptDebugger script_;
-    std::string out_;
 };
 
 struct ScriptCase {
