@@ -12,8 +12,9 @@ namespace tessaline::engine {
 
 namespace {
 
-template <uint8_t Op> inline bool compareInts(int32_t l, int32_t r) {
-    switch (static_cast<CompareOp>(Op)) {
+// The integer comparisons by their compare code; with a constant code the switch folds away.
+inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
+    switch (static_cast<CompareOp>(op)) {
     case CompareOp::GreaterEqual: return l >= r;
     case CompareOp::LessEqual: return l <= r;
     case CompareOp::Greater: return l > r;
@@ -22,6 +23,8 @@ template <uint8_t Op> inline bool compareInts(int32_t l, int32_t r) {
     default: return l == r;
     }
 }
+
+template <uint8_t Op> inline bool compareInts(int32_t l, int32_t r) { return compareCode(Op, l, r); }
 
 constexpr uint8_t kDiv = static_cast<uint8_t>(CalcOp::Div);
 constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
@@ -306,19 +309,6 @@ inline bool FastOps::exprRead(const TPSExec& e, const ExprOperand& o, const int3
     v = *p;
     return true;
 }
-
-namespace {
-bool compareCode(uint8_t op, int32_t l, int32_t r) {
-    switch (static_cast<CompareOp>(op)) {
-    case CompareOp::GreaterEqual: return l >= r;
-    case CompareOp::LessEqual: return l <= r;
-    case CompareOp::Greater: return l > r;
-    case CompareOp::Less: return l < r;
-    case CompareOp::NotEqual: return l != r;
-    default: return l == r;
-    }
-}
-} // namespace
 
 // Nothing is written before every operand has been read and every guard has passed, so a
 // failing guard (an operand of another type, an index out of range, a division by zero)
