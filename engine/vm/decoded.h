@@ -62,9 +62,39 @@ struct ExprStep {
     ExprOperand a, b; // Set: a; Calc: a (the source); Compare: a op b
 };
 
+class TPSStack;
+
+// What an expression node reads its stack items from; `failed` is set by a node whose
+// operand is not what it expects (another type, an index out of range, a division by zero).
+struct ExprEval {
+    const TPSStack& stack;
+    int64_t base;
+    bool failed = false;
+};
+
+// The steps of a sequence turned into trees: one node per operator, and per operand that
+// is not at a fixed address. A node's children are either nodes (l, r) or fixed addresses
+// (lp, rp); the evaluator of each node is chosen by operator and child kinds when decoding.
+struct ExprNode {
+    using Eval = int32_t (*)(const ExprNode& n, ExprEval& ev);
+    Eval eval = nullptr;
+    const ExprNode* l = nullptr;
+    const ExprNode* r = nullptr;
+    const int32_t* lp = nullptr;
+    const int32_t* rp = nullptr;
+    FastOperand leaf; // leaf nodes: the stack item or array element read
+};
+
 struct ExprSeq {
     static constexpr uint32_t kMaxRegs = 8;
     std::vector<ExprStep> steps;
+    // The trees (built from the steps by buildExprTrees): the temporaries left alive, the
+    // stored value and its element index (ElemReg destinations), the tested value.
+    std::deque<ExprNode> nodes;
+    const ExprNode* live[kMaxRegs] = {};
+    const ExprNode* storeValue = nullptr;
+    const ExprNode* storeIndex = nullptr;
+    const ExprNode* flagValue = nullptr;
     int64_t firstSlot = 0; // the slot of the first temporary
     uint32_t maxDepth = 0; // temporaries alive at once, at most
     uint32_t liveAtEnd = 0; // temporaries left on the stack by the sequence
@@ -112,6 +142,9 @@ struct DecodedRoutine {
         return &code[static_cast<size_t>(index[pos])];
     }
 };
+
+// Builds the trees of a sequence from its steps.
+void buildExprTrees(ExprSeq& q);
 
 // Decodes a script routine's code for `exec`.
 void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out);

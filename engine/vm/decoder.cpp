@@ -506,7 +506,9 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
     q.firstSlot = first;
     q.liveAtEnd = depth;
     out.fn = FastOps::exprSeq;
-    out.seq = &out_.expressions.emplace_back(std::move(q));
+    ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
+    buildExprTrees(seq);
+    out.seq = &seq;
     out.next = list[k - 1].next;
     return parts;
 }

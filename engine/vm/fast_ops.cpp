@@ -32,26 +32,7 @@ constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
 } // namespace
 
 template <typename T> inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
-    switch (o.kind) {
-    case FastKind::Addr:
-        return reinterpret_cast<T*>(o.addr);
-    case FastKind::Slot: {
-        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
-        if (!it || it->type->baseType() != o.type) return nullptr;
-        return reinterpret_cast<T*>(it->data());
-    }
-    case FastKind::ElemAddr: {
-        const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
-        return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
-    }
-    case FastKind::ElemSlot: {
-        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
-        if (!it || it->type->baseType() != BaseType::S32) return nullptr;
-        const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
-        return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
-    }
-    }
-    return nullptr;
+    return fastValue<T>(e.stack_, e.stackBase_, o);
 }
 
 const Instr* FastOps::interpreted(const Instr* ip, TPSExec& e) {
@@ -293,23 +274,6 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
     return jump(ip, e);
 }
 
-inline int32_t* FastOps::exprAddress(const TPSExec& e, const ExprOperand& o, const int32_t* regs) {
-    if (o.kind == ExprOperand::Kind::Fast) return value<int32_t>(e, o.fast);
-    const auto i = static_cast<uint32_t>(regs[o.reg]);
-    return i < o.fast.count ? reinterpret_cast<int32_t*>(o.fast.addr) + i : nullptr;
-}
-
-inline bool FastOps::exprRead(const TPSExec& e, const ExprOperand& o, const int32_t* regs, int32_t& v) {
-    if (o.kind == ExprOperand::Kind::Reg) {
-        v = regs[o.reg];
-        return true;
-    }
-    const int32_t* p = exprAddress(e, o, regs);
-    if (!p) return false;
-    v = *p;
-    return true;
-}
-
 // Nothing is written before every operand has been read and every guard has passed, so a
 // failing guard (an operand of another type, an index out of range, a division by zero)
 // leaves the VM untouched and the parts run one by one instead.
@@ -317,43 +281,34 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     const ExprSeq& q = *ip->seq;
     if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + q.firstSlot || !e.stack_.hasRoomForSmall(q.maxDepth))
         return ip + 1;
-    int32_t regs[ExprSeq::kMaxRegs];
-    for (const ExprStep& s : q.steps) {
-        int32_t a = 0, b = 0;
-        switch (s.op) {
-        case ExprStep::Op::Zero:
-            regs[s.reg] = 0;
-            break;
-        case ExprStep::Op::Set:
-            if (!exprRead(e, s.a, regs, a)) return ip + 1;
-            regs[s.reg] = a;
-            break;
-        case ExprStep::Op::Calc:
-            if (!exprRead(e, s.a, regs, a)) return ip + 1;
-            if (a == 0 && (s.code == kDiv || s.code == kMod)) return ip + 1;
-            regs[s.reg] = static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, regs[s.reg], s.code, a)));
-            break;
-        case ExprStep::Op::Compare:
-            if (!exprRead(e, s.a, regs, a) || !exprRead(e, s.b, regs, b)) return ip + 1;
-            regs[s.reg] = compareCode(s.code, a, b) ? 1 : 0;
-            break;
-        }
-    }
+    ExprEval ev{e.stack_, e.stackBase_};
+    int32_t live[ExprSeq::kMaxRegs];
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r) live[r] = q.live[r]->eval(*q.live[r], ev);
+    int32_t* dest = nullptr;
+    int32_t stored = 0;
     if (q.store) {
-        int32_t* d = exprAddress(e, q.storeDest, regs);
-        if (!d) return ip + 1;
-        *d = regs[q.storeReg];
+        stored = q.storeValue->eval(*q.storeValue, ev);
+        if (q.storeIndex) {
+            const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
+            if (i < q.storeDest.fast.count) dest = reinterpret_cast<int32_t*>(q.storeDest.fast.addr) + i;
+        } else {
+            dest = value<int32_t>(e, q.storeDest.fast);
+        }
+        if (!dest) return ip + 1;
     }
+    const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
+    if (ev.failed) return ip + 1;
+    if (dest) *dest = stored;
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
         StackItem* it = e.stack_.push(q.regType[r]);
         if (q.regType[r]->baseType() == BaseType::U8)
-            as<uint8_t>(it->data()) = static_cast<uint8_t>(regs[r]);
+            as<uint8_t>(it->data()) = static_cast<uint8_t>(live[r]);
         else
-            as<int32_t>(it->data()) = regs[r];
+            as<int32_t>(it->data()) = live[r];
     }
     if (q.flag) {
-        e.flag_ = (regs[q.flagReg] != 0) != (q.invert != 0);
-        if (q.branch && e.flag_) return jump(ip, e);
+        e.flag_ = flag;
+        if (q.branch && flag) return jump(ip, e);
     }
     return ip + 1 + ip->skip;
 }

@@ -7,6 +7,31 @@
 
 namespace tessaline::engine {
 
+// The value of a fast operand of a frame whose stack base is `base`; nullptr when the
+// interpreter must handle it (a stack item of another type, an index out of range).
+template <typename T> inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        return reinterpret_cast<T*>(o.addr);
+    case FastKind::Slot: {
+        StackItem* it = stack.itemAt(base + o.slot);
+        if (!it || it->type->baseType() != o.type) return nullptr;
+        return reinterpret_cast<T*>(it->data());
+    }
+    case FastKind::ElemAddr: {
+        const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
+        return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
+    }
+    case FastKind::ElemSlot: {
+        StackItem* it = stack.itemAt(base + o.slot);
+        if (!it || it->type->baseType() != BaseType::S32) return nullptr;
+        const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+        return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
+    }
+    }
+    return nullptr;
+}
+
 struct FastOps {
     // ---- Handlers with one form.
     static const Instr* interpreted(const Instr* ip, TPSExec& e); // the byte-code interpreter
@@ -60,8 +85,6 @@ private:
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     static bool canPop(const TPSExec& e);
-    static bool exprRead(const TPSExec& e, const ExprOperand& o, const int32_t* regs, int32_t& v);
-    static int32_t* exprAddress(const TPSExec& e, const ExprOperand& o, const int32_t* regs);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };

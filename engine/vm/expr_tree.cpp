@@ -1,0 +1,179 @@
+// Integer expression sequences as trees of specialised nodes.
+//
+// The steps of a sequence set, compute and compare temporaries in order; since a sequence
+// writes nothing before its end, each temporary's final value is a pure function of the
+// operands, and evaluating it as a tree gives the same result. Every node's evaluator is
+// chosen for its operator and for whether each child is a node or a fixed address, so the
+// common case (globals, constants and temporaries) runs without any dispatch on kinds.
+#include <array>
+#include <utility>
+
+#include "arith.h"
+#include "decoded.h"
+#include "fast_ops.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+using Eval = ExprNode::Eval;
+
+constexpr uint8_t kDiv = static_cast<uint8_t>(CalcOp::Div);
+constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
+constexpr uint32_t kCalcOps = static_cast<uint32_t>(CalcOp::Xor) + 1;
+constexpr uint32_t kCompareOps = static_cast<uint32_t>(CompareOp::Equal) + 1;
+
+const int32_t kZero = 0;
+
+template <bool Node> inline int32_t left(const ExprNode& n, ExprEval& ev) {
+    if constexpr (Node) return n.l->eval(*n.l, ev);
+    else return *n.lp;
+}
+template <bool Node> inline int32_t right(const ExprNode& n, ExprEval& ev) {
+    if constexpr (Node) return n.r->eval(*n.r, ev);
+    else return *n.rp;
+}
+
+template <uint8_t Op, bool LN, bool RN> int32_t calcNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t a = left<LN>(n, ev);
+    const int32_t b = right<RN>(n, ev);
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (b == 0) {
+            ev.failed = true; // the interpreter raises the error
+            return 0;
+        }
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, a, Op, b)));
+}
+
+template <uint8_t Op, bool LN, bool RN> int32_t compareNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t a = left<LN>(n, ev);
+    const int32_t b = right<RN>(n, ev);
+    switch (static_cast<CompareOp>(Op)) {
+    case CompareOp::GreaterEqual: return a >= b;
+    case CompareOp::LessEqual: return a <= b;
+    case CompareOp::Greater: return a > b;
+    case CompareOp::Less: return a < b;
+    case CompareOp::NotEqual: return a != b;
+    default: return a == b;
+    }
+}
+
+// A fixed address as a node of its own (a tree that is only a global or a constant).
+int32_t addressNode(const ExprNode& n, ExprEval&) { return *n.lp; }
+
+// A stack item or an element of a global static array.
+int32_t operandNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t* p = fastValue<int32_t>(ev.stack, ev.base, n.leaf);
+    if (p) return *p;
+    ev.failed = true;
+    return 0;
+}
+
+// An element of a global static array indexed by a computed value.
+template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
+    const auto i = static_cast<uint32_t>(left<LN>(n, ev));
+    if (i < n.leaf.count) return reinterpret_cast<const int32_t*>(n.leaf.addr)[i];
+    ev.failed = true;
+    return 0;
+}
+
+template <uint8_t Op, bool LN, bool RN> constexpr Eval pick(bool compare) {
+    if (compare) return compareNode<Op, LN, RN>;
+    return calcNode<Op, LN, RN>;
+}
+
+template <bool Compare, size_t... I> constexpr auto evalTable(std::index_sequence<I...>) {
+    return std::array<std::array<Eval, 4>, sizeof...(I)>{{{pick<I, false, false>(Compare), pick<I, false, true>(Compare),
+                                                          pick<I, true, false>(Compare), pick<I, true, true>(Compare)}...}};
+}
+
+// An operand while building: a node, or a fixed address.
+struct Value {
+    const ExprNode* node = nullptr;
+    const int32_t* addr = nullptr;
+};
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(ExprSeq& q) : q_(q) {}
+
+    void run() {
+        Value regs[ExprSeq::kMaxRegs];
+        for (const ExprStep& s : q_.steps) {
+            switch (s.op) {
+            case ExprStep::Op::Zero:
+                regs[s.reg] = {nullptr, &kZero};
+                break;
+            case ExprStep::Op::Set:
+                regs[s.reg] = operand(s.a, regs);
+                break;
+            case ExprStep::Op::Calc:
+                regs[s.reg] = binary(calcs[s.code], regs[s.reg], operand(s.a, regs));
+                break;
+            case ExprStep::Op::Compare:
+                regs[s.reg] = binary(compares[s.code], operand(s.a, regs), operand(s.b, regs));
+                break;
+            }
+        }
+        for (uint32_t r = 0; r < q_.liveAtEnd; ++r) q_.live[r] = node(regs[r]);
+        if (q_.store) {
+            q_.storeValue = node(regs[q_.storeReg]);
+            if (q_.storeDest.kind == ExprOperand::Kind::ElemReg) q_.storeIndex = node(regs[q_.storeDest.reg]);
+        }
+        if (q_.flag) q_.flagValue = node(regs[q_.flagReg]);
+    }
+
+private:
+    static constexpr auto calcs = evalTable<false>(std::make_index_sequence<kCalcOps>());
+    static constexpr auto compares = evalTable<true>(std::make_index_sequence<kCompareOps>());
+
+    Value operand(const ExprOperand& o, const Value* regs) {
+        switch (o.kind) {
+        case ExprOperand::Kind::Reg:
+            return regs[o.reg];
+        case ExprOperand::Kind::ElemReg: {
+            const Value index = regs[o.reg];
+            ExprNode& n = q_.nodes.emplace_back();
+            n.eval = index.node ? elementNode<true> : elementNode<false>;
+            n.l = index.node;
+            n.lp = index.addr;
+            n.leaf = o.fast;
+            return {&n, nullptr};
+        }
+        case ExprOperand::Kind::Fast:
+            break;
+        }
+        if (o.fast.kind == FastKind::Addr) return {nullptr, reinterpret_cast<const int32_t*>(o.fast.addr)};
+        ExprNode& n = q_.nodes.emplace_back();
+        n.eval = operandNode;
+        n.leaf = o.fast;
+        return {&n, nullptr};
+    }
+
+    Value binary(const std::array<Eval, 4>& forms, Value a, Value b) {
+        ExprNode& n = q_.nodes.emplace_back();
+        n.eval = forms[(a.node ? 2 : 0) + (b.node ? 1 : 0)];
+        n.l = a.node;
+        n.lp = a.addr;
+        n.r = b.node;
+        n.rp = b.addr;
+        return {&n, nullptr};
+    }
+
+    const ExprNode* node(Value v) {
+        if (v.node) return v.node;
+        ExprNode& n = q_.nodes.emplace_back();
+        n.eval = addressNode;
+        n.lp = v.addr;
+        return &n;
+    }
+
+    ExprSeq& q_;
+};
+
+} // namespace
+
+void buildExprTrees(ExprSeq& q) { TreeBuilder(q).run(); }
+
+} // namespace tessaline::engine
