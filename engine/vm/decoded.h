@@ -99,9 +99,9 @@ struct ExprSeq {
     uint32_t maxDepth = 0; // temporaries alive at once, at most
     uint32_t liveAtEnd = 0; // temporaries left on the stack by the sequence
     const TPSTypeRec* regType[kMaxRegs] = {};
-    bool store = false; // a final Assign of a register to a variable
+    bool store = false; // a final Assign of a value to a variable
     ExprOperand storeDest;
-    uint8_t storeReg = 0;
+    ExprOperand storeSrc;
     bool flag = false; // a final SetFlag of a register
     uint8_t flagReg = 0;
     uint8_t invert = 0;
@@ -121,6 +121,10 @@ struct Instr {
     const TPSTypeRec* type = nullptr; // PushType
     FastOperand a, b, c;
     const ExprSeq* seq = nullptr; // exprSeq entries
+    // A FOR loop's step: the entry after its entry test, and where that test starts.
+    const Instr* loop = nullptr;
+    uint32_t loopPos = 0;
+    uint32_t topPos = 0;
     // Call: the called routine's decoded code, once it has been decoded.
     mutable const struct DecodedRoutine* callee = nullptr;
 };

@@ -75,6 +75,9 @@ private:
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
+    bool sameInstruction(const Parsed& a, const Parsed& b) const;
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
     std::optional<ExprOperand> staticElement(const RawOperand& r, uint8_t reg);
 
@@ -89,6 +92,7 @@ private:
     const uint8_t* code_;
     uint32_t len_;
     DecodedRoutine& out_;
+    std::vector<int32_t> listAt_; // byte offset -> number of the instruction starting there, or -1
 };
 
 bool Decoder::operand(uint32_t& p, RawOperand& r) const {
@@ -454,13 +458,14 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
                 q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), *src, {}});
                 taken = true;
             } else if (t == -1) {
-                // The result into its variable: the last write of the sequence.
-                const int r = tempOf(p.o[1]);
+                // A value (mostly the result) into its variable: the last write of the
+                // sequence.
+                auto src = operand(p.o[1], false);
                 auto dest = operand(p.o[0], true);
-                if (r < 0 || !isInt(r) || !dest) break;
+                if (!src || !dest) break;
                 q.store = true;
                 q.storeDest = *dest;
-                q.storeReg = static_cast<uint8_t>(r);
+                q.storeSrc = *src;
                 sealed = true;
                 taken = true;
             }
@@ -506,6 +511,8 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
     q.firstSlot = first;
     q.liveAtEnd = depth;
     out.fn = FastOps::exprSeq;
+    if (depth == 0 && q.store && !q.flag) out.fn = FastOps::exprStore;
+    if (depth == 0 && !q.store && q.flag && q.branch) out.fn = FastOps::exprBranch;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     buildExprTrees(seq);
     out.seq = &seq;
@@ -517,6 +524,110 @@ bool sameVariable(const RawOperand& a, const RawOperand& b) {
     return a.kind == OperandKind::Variable && b.kind == OperandKind::Variable && a.var == b.var;
 }
 
+// PushType Boolean; Compare op, <new item>, l, r; SetFlag <new item>; Pop; FlagGoto.
+size_t Decoder::compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    if (i + 5 > list.size()) return 0;
+    const Parsed &p0 = list[i], &cmp = list[i + 1], &flag = list[i + 2];
+    if (p0.op != Opcode::PushType || cmp.op != Opcode::Compare || flag.op != Opcode::SetFlag ||
+        list[i + 3].op != Opcode::Pop || list[i + 4].op != Opcode::FlagGoto || p0.number >= FastOps::typeCount(e_) ||
+        FastOps::type(e_, p0.number)->baseType() != BaseType::U8 || !slotOperand(cmp.o[0]) ||
+        !sameVariable(cmp.o[0], flag.o[0]) || !FastOps::compareBranchI32(cmp.byte))
+        return 0;
+    auto l = fast(cmp.o[1], BaseType::S32, false);
+    auto r = fast(cmp.o[2], BaseType::S32, false);
+    if (!l || !r) return 0;
+    out.fn = FastOps::compareBranchI32(cmp.byte);
+    out.op = cmp.byte;
+    out.type = FastOps::type(e_, p0.number);
+    out.slot = slotOf(cmp.o[0].var);
+    out.b = *l;
+    out.c = *r;
+    out.invert = flag.byte;
+    out.next = list[i + 4].next;
+    return 5;
+}
+
+// Two instructions alike but for what a loop's exit test and its entry test differ in:
+// the comparison, the flag's inversion and the jump distance.
+bool Decoder::sameInstruction(const Parsed& a, const Parsed& b) const {
+    if (a.op != b.op || a.next - a.pos != b.next - b.pos) return false;
+    for (uint32_t k = 0; k < a.next - a.pos; ++k) {
+        const bool free = (a.op == Opcode::Compare && k == 1) || (a.op == Opcode::SetFlag && k == a.next - a.pos - 1) ||
+                          (a.op == Opcode::FlagGoto && k >= 1);
+        if (!free && code_[a.pos + k] != code_[b.pos + k]) return false;
+    }
+    return true;
+}
+
+bool mentions(const RawOperand& r, uint32_t var) {
+    switch (r.kind) {
+    case OperandKind::Variable: return r.var == var;
+    case OperandKind::ElementConst: return r.var == var;
+    case OperandKind::ElementVar: return r.var == var || r.index == var;
+    default: return false;
+    }
+}
+
+// The step of a FOR loop: its exit test (v >= limit, or v <= limit counting down), then
+// Increment (Decrement) v and Goto the entry test (v <= limit, v >= limit) at the top.
+// When the exit test fails, v moves one step towards a limit it has not reached, so the
+// entry test, computed from the same limit, passes: the entry runs the exit test, steps v
+// and continues right after the entry test. Only when v is the test's left operand and
+// nowhere else in the test, so that stepping it does not change the limit.
+size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    Instr test;
+    test.pos = list[i].pos;
+    size_t n = compareBranch(list, i, test);
+    if (!n && list[i].op == Opcode::PushType) {
+        n = expression(list, i, test);
+        if (n && test.fn != FastOps::exprBranch) n = 0;
+    }
+    if (!n || i + n + 2 > list.size()) return 0;
+    const Parsed &step = list[i + n], &jump = list[i + n + 1];
+    if ((step.op != Opcode::Increment && step.op != Opcode::Decrement) || jump.op != Opcode::Goto ||
+        step.o[0].kind != OperandKind::Variable)
+        return 0;
+    // One comparison, the test: its Boolean is the one the flag is set from.
+    const Parsed* cmp = nullptr;
+    const Parsed* flag = nullptr;
+    for (size_t k = 0; k < n; ++k) {
+        if (list[i + k].op == Opcode::Compare) {
+            if (cmp) return 0;
+            cmp = &list[i + k];
+        }
+        if (list[i + k].op == Opcode::SetFlag) flag = &list[i + k];
+    }
+    if (!cmp || !flag || !sameVariable(cmp->o[0], flag->o[0])) return 0;
+    const bool up = step.op == Opcode::Increment;
+    const int64_t top = static_cast<int64_t>(jump.next) + jump.jump;
+    if (top < 0 || top > len_ || listAt_[static_cast<size_t>(top)] < 0) return 0;
+    const auto t = static_cast<size_t>(listAt_[static_cast<size_t>(top)]);
+    if (t + n > list.size()) return 0;
+    const uint8_t exitOp = static_cast<uint8_t>(up ? CompareOp::GreaterEqual : CompareOp::LessEqual);
+    const uint8_t entryOp = static_cast<uint8_t>(up ? CompareOp::LessEqual : CompareOp::GreaterEqual);
+    const uint32_t v = step.o[0].var;
+    for (size_t k = 0; k < n; ++k) {
+        const Parsed &a = list[i + k], &b = list[t + k];
+        if (!sameInstruction(a, b)) return 0;
+        for (int o = 0; o < a.operands; ++o) {
+            const bool left = &a == cmp && o == 1;
+            if (mentions(a.o[o], v) != left) return 0;
+        }
+        if (&a == cmp && (a.byte != exitOp || b.byte != entryOp)) return 0;
+        if (a.op == Opcode::SetFlag && (a.byte != 0 || b.byte == 0)) return 0;
+    }
+    auto counter = fast(step.o[0], BaseType::S32, true);
+    if (!counter) return 0;
+    out = test;
+    out.fn = test.seq ? FastOps::forStepExpr(up) : FastOps::forStepCompare(test.op, up);
+    if (!out.fn) return 0;
+    out.a = *counter;
+    out.next = jump.next;
+    out.loopPos = list[t + n - 1].next;
+    out.topPos = static_cast<uint32_t>(top);
+    return n + 2;
+}
+
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when
 // none applies).
 size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
@@ -524,24 +635,10 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
     out = Instr{};
     out.pos = p0.pos;
-    // PushType Boolean; Compare op, <new item>, l, r; SetFlag <new item>; Pop; FlagGoto.
-    if (at(0, Opcode::PushType) && at(1, Opcode::Compare) && at(2, Opcode::SetFlag) && at(3, Opcode::Pop) &&
-        at(4, Opcode::FlagGoto) && p0.number < FastOps::typeCount(e_) &&
-        FastOps::type(e_, p0.number)->baseType() == BaseType::U8 && slotOperand(list[i + 1].o[0]) &&
-        sameVariable(list[i + 1].o[0], list[i + 2].o[0]) && FastOps::compareBranchI32(list[i + 1].byte)) {
-        auto l = fast(list[i + 1].o[1], BaseType::S32, false);
-        auto r = fast(list[i + 1].o[2], BaseType::S32, false);
-        if (l && r) {
-            out.fn = FastOps::compareBranchI32(list[i + 1].byte);
-            out.type = FastOps::type(e_, p0.number);
-            out.slot = slotOf(list[i + 1].o[0].var);
-            out.b = *l;
-            out.c = *r;
-            out.invert = list[i + 2].byte;
-            out.next = list[i + 4].next;
-            return 5;
-        }
-    }
+    if (size_t n = forStep(list, i, out)) return n;
+    out = Instr{};
+    out.pos = p0.pos;
+    if (size_t n = compareBranch(list, i, out)) return n;
     // Longer integer expressions on temporaries.
     if (at(0, Opcode::PushType)) {
         if (size_t n = expression(list, i, out)) return n;
@@ -647,6 +744,8 @@ void Decoder::run() {
         list.push_back(p);
         pos = p.next;
     }
+    listAt_.assign(static_cast<size_t>(len_) + 1, -1);
+    for (size_t k = 0; k < list.size(); ++k) listAt_[list[k].pos] = static_cast<int32_t>(k);
     out_.index.assign(static_cast<size_t>(len_) + 1, -1);
     out_.code.reserve(list.size() * 2 + 1);
     std::vector<std::pair<size_t, uint32_t>> jumps; // entry, byte target
@@ -656,10 +755,10 @@ void Decoder::run() {
         if (parts > 1) {
             fused.skip = static_cast<uint32_t>(parts);
             out_.index[list[i].pos] = static_cast<int32_t>(out_.code.size());
-            if (list[i + parts - 1].op == Opcode::FlagGoto || list[i + parts - 1].op == Opcode::Goto) {
-                jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(list[i + parts - 1].next) +
-                                                                             list[i + parts - 1].jump));
-            }
+            // The jump of the sequence: its last part, or the exit test's of a loop step.
+            const Parsed& last = list[i + parts - (fused.loopPos ? 3 : 1)];
+            if (last.op == Opcode::FlagGoto || last.op == Opcode::Goto)
+                jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(last.next) + last.jump));
             out_.code.push_back(fused);
             for (size_t k = 0; k < parts; ++k) {
                 if (k > 0) out_.index[list[i + k].pos] = static_cast<int32_t>(out_.code.size());
@@ -680,6 +779,11 @@ void Decoder::run() {
     end.pos = end.next = pos;
     out_.code.push_back(end);
     (void)clean;
+    for (Instr& in : out_.code) {
+        if (!in.loopPos) continue;
+        in.loop = out_.at(in.loopPos);
+        if (!in.loop) in.fn = FastOps::firstPart;
+    }
     for (auto [entry, target] : jumps) {
         Instr& in = out_.code[entry];
         if (in.fn == FastOps::interpreted) continue;

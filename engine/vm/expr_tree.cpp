@@ -118,7 +118,7 @@ public:
         }
         for (uint32_t r = 0; r < q_.liveAtEnd; ++r) q_.live[r] = node(regs[r]);
         if (q_.store) {
-            q_.storeValue = node(regs[q_.storeReg]);
+            q_.storeValue = node(operand(q_.storeSrc, regs));
             if (q_.storeDest.kind == ExprOperand::Kind::ElemReg) q_.storeIndex = node(regs[q_.storeDest.reg]);
         }
         if (q_.flag) q_.flagValue = node(regs[q_.flagReg]);

@@ -276,11 +276,46 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
 
 // Nothing is written before every operand has been read and every guard has passed, so a
 // failing guard (an operand of another type, an index out of range, a division by zero)
-// leaves the VM untouched and the parts run one by one instead.
+// leaves the VM untouched and the parts run one by one instead. The stack must be as the
+// sequence expects, with room for the temporaries it would push.
+inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
+    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
+}
+
+// Where a sequence stores its value; nullptr when the destination cannot be written.
+inline int32_t* FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
+    if (!q.storeIndex) return value<int32_t>(e, q.storeDest.fast);
+    const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
+    return i < q.storeDest.fast.count ? reinterpret_cast<int32_t*>(q.storeDest.fast.addr) + i : nullptr;
+}
+
+// A statement: a value computed on temporaries and stored into a variable.
+const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    ExprEval ev{e.stack_, e.stackBase_};
+    const int32_t v = q.storeValue->eval(*q.storeValue, ev);
+    int32_t* dest = exprDest(e, q, ev);
+    if (!dest || ev.failed) return ip + 1;
+    *dest = v;
+    return ip + 1 + ip->skip;
+}
+
+// A condition: a value computed on temporaries, tested and branched on.
+const Instr* FastOps::exprBranch(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    ExprEval ev{e.stack_, e.stackBase_};
+    const bool flag = (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
+    if (ev.failed) return ip + 1;
+    e.flag_ = flag;
+    return flag ? jump(ip, e) : ip + 1 + ip->skip;
+}
+
+// Any other sequence: temporaries left alive, a store, a flag, a branch.
 const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     const ExprSeq& q = *ip->seq;
-    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + q.firstSlot || !e.stack_.hasRoomForSmall(q.maxDepth))
-        return ip + 1;
+    if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) live[r] = q.live[r]->eval(*q.live[r], ev);
@@ -288,12 +323,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     int32_t stored = 0;
     if (q.store) {
         stored = q.storeValue->eval(*q.storeValue, ev);
-        if (q.storeIndex) {
-            const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
-            if (i < q.storeDest.fast.count) dest = reinterpret_cast<int32_t*>(q.storeDest.fast.addr) + i;
-        } else {
-            dest = value<int32_t>(e, q.storeDest.fast);
-        }
+        dest = exprDest(e, q, ev);
         if (!dest) return ip + 1;
     }
     const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
@@ -312,6 +342,53 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     }
     return ip + 1 + ip->skip;
 }
+
+// The loop goes on: v steps, and the run continues after the entry test, which passes. When
+// the hook is due the loop resumes at the entry test instead.
+template <int Delta> inline const Instr* FastOps::forStepBack(const Instr* ip, TPSExec& e, int32_t* v) {
+    e.flag_ = false;
+    as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
+    if (--e.ticks_ > 0) return ip->loop;
+    e.pos_ = ip->topPos;
+    return nullptr;
+}
+
+template <uint8_t Op, int Delta> const Instr* FastOps::forStepCompareT(const Instr* ip, TPSExec& e) {
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
+        return ip + 1;
+    const int32_t* l = value<int32_t>(e, ip->b);
+    const int32_t* r = value<int32_t>(e, ip->c);
+    int32_t* v = value<int32_t>(e, ip->a);
+    if (!l || !r || !v) return ip + 1;
+    if (compareInts<Op>(*l, *r)) {
+        e.flag_ = true;
+        return jump(ip, e);
+    }
+    return forStepBack<Delta>(ip, e, v);
+}
+
+template <int Delta> const Instr* FastOps::forStepExprT(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    int32_t* v = value<int32_t>(e, ip->a);
+    if (!v) return ip + 1;
+    ExprEval ev{e.stack_, e.stackBase_};
+    const bool exit = (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
+    if (ev.failed) return ip + 1;
+    if (exit) {
+        e.flag_ = true;
+        return jump(ip, e);
+    }
+    return forStepBack<Delta>(ip, e, v);
+}
+
+Handler FastOps::forStepCompare(uint8_t op, bool up) {
+    constexpr auto ge = static_cast<uint8_t>(CompareOp::GreaterEqual), le = static_cast<uint8_t>(CompareOp::LessEqual);
+    if (up && op == ge) return forStepCompareT<ge, 1>;
+    if (!up && op == le) return forStepCompareT<le, -1>;
+    return nullptr;
+}
+Handler FastOps::forStepExpr(bool up) { return up ? forStepExprT<1> : forStepExprT<-1>; }
 
 // Handler tables by operator code: integer operators + - * div mod shl shr and or xor,
 // comparisons >= <= > < <> =.

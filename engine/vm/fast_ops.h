@@ -49,6 +49,8 @@ struct FastOps {
     static const Instr* pushCopyI32(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
+    static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store
+    static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
 
     // ---- Handlers picked by operator (nullptr when the operator has no fast form).
     static Handler assign(BaseType valueType); // S32 or U8 on both sides
@@ -63,6 +65,9 @@ struct FastOps {
     static Handler calcPopI32(uint8_t op);        // CalcAssign; Pop
     static Handler assignPop(BaseType valueType); // Assign; Pop
     static Handler incDecJumpI32(bool up);        // Increment or Decrement; Goto
+    // A FOR loop's exit test (a compare and branch, or an expression), step and jump back.
+    static Handler forStepCompare(uint8_t op, bool up);
+    static Handler forStepExpr(bool up);
 
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
@@ -84,7 +89,12 @@ private:
     template <uint8_t Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     static bool canPop(const TPSExec& e);
+    static bool exprFits(const TPSExec& e, const ExprSeq& q);
+    static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };

@@ -158,6 +158,20 @@ const ScriptCase kScripts[] = {
      "function F(a: Integer): Integer;\nvar z: Integer;\nbegin\n  Result := a mod z;\nend;\n"
      "begin\n  Print('before');\n  F(3);\n  Print('after');\nend.",
      "before\n", ExecError::ErDivideByZero, 4, 3},
+    {"ForLoopStepsLimitsAndCounters",
+     "var i, j, n, s: Integer; a: array[0..9] of Integer;\n"
+     "procedure Local;\nvar k, t: Integer;\nbegin\n  for k := 10 downto 1 do t := t + k * k;\n  Print(IntToStr(t));\nend;\n"
+     "begin\n  for i := 0 to 9 do a[i] := 9 - i;\n"
+     "  for i := 0 to 9 do for j := 0 to 8 - i do s := s + a[j] * (j + 1);\n  Print(IntToStr(s));\n"
+     "  n := 10; s := 0;\n  for i := 1 to n do begin n := n - 1; s := s + i; end;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(n));\n"
+     "  s := 0;\n  for i := 1 to 20 do begin if i mod 3 = 0 then continue; i := i + 1; s := s + i; end;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(i));\n"
+     "  s := 0;\n  for i := 2147483645 to 2147483647 do s := s + 1;\n  Print(IntToStr(s) + ' ' + IntToStr(i));\n"
+     "  s := 0;\n  for i := -2147483646 downto -2147483647 - 1 do s := s + 1;\n  Print(IntToStr(s) + ' ' + IntToStr(i));\n"
+     "  s := 0;\n  for i := 0 to a[i] do s := s + 1;\n  Print(IntToStr(s) + ' ' + IntToStr(i));\n"
+     "  Local;\nend.",
+     "825\n15 5\n77 20\n3 2147483647\n3 -2147483648\n5 5\n385\n", ExecError::ErNoError, 0, 0},
     {"StringsAndChars",
      "var s: string; i: Integer;\nbegin\n  for i := 1 to 30 do s := s + Chr(65 + i mod 26);\n"
      "  Print(Copy(s, 1, 10)); Print(IntToStr(Length(s)));\nend.",
