@@ -689,17 +689,21 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
             return 2;
         }
     }
-    // Assign d, s; Pop.
-    if (at(0, Opcode::Assign) && at(1, Opcode::Pop)) {
+    // Assign d, s; Pop (or two), or Assign d, s; Goto.
+    const bool popAfter = at(1, Opcode::Pop), jumpAfter = at(1, Opcode::Goto);
+    if (at(0, Opcode::Assign) && (popAfter || jumpAfter)) {
         const BaseType t = pickType(p0.o[0], p0.o[1]);
         auto d = fast(p0.o[0], t, true);
         auto s = fast(p0.o[1], t, false);
-        if (d && s && FastOps::assignPop(t)) {
-            out.fn = FastOps::assignPop(t);
+        const Handler h = popAfter ? FastOps::assignPop(t) : FastOps::assignJump(t);
+        if (d && s && h) {
+            const uint8_t pops = popAfter ? (at(2, Opcode::Pop) ? 2 : 1) : 0;
+            out.fn = h;
+            out.op = pops;
             out.a = *d;
             out.b = *s;
-            out.next = list[i + 1].next;
-            return 2;
+            out.next = list[i + (pops ? pops : 1)].next;
+            return 1u + (pops ? pops : 1);
         }
     }
     // Increment or Decrement v; Goto.

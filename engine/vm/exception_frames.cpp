@@ -9,13 +9,6 @@
 
 namespace tessaline::engine {
 
-void TPSExec::setRoutine(uint32_t routineNo) {
-    curProc_ = routineNo;
-    const auto* p = static_cast<const TPSInternalProcRec*>(procs_[routineNo].get());
-    code_ = reinterpret_cast<const uint8_t*>(p->code().data());
-    codeLen_ = static_cast<uint32_t>(p->code().size());
-}
-
 void TPSExec::callRoutine(uint32_t routineNo) {
     if (routineNo >= procs_.size()) throwVm(ExecError::erOutOfProcRange);
     TPSProcRec* p = procs_[routineNo].get();

@@ -36,6 +36,7 @@ public:
     static constexpr uint32_t kMaxCallDepth = 100000;
     static constexpr uint32_t kMaxExceptionFrames = 1u << 20;
     static constexpr uint32_t kMaxHostNesting = 256; // RunRoutine within RunRoutine
+    static constexpr int64_t kStatusInterval = 1024; // backward jumps and calls between status checks, no hook
 
     TPSExec();
     virtual ~TPSExec();
@@ -219,7 +220,8 @@ private:
     // pending errors, hook calls and interpreted stretches; nullptr when the run (or this
     // host call) ends.
     const Instr* resume();
-    DecodedRoutine& decoded(uint32_t routineNo);
+    DecodedRoutine& decoded(uint32_t routineNo); // decodes it on first use
+    DecodedRoutine& decodeNow(uint32_t routineNo);
     void interpretOne(); // one instruction at pos_ through the byte-code interpreter
     void interpretEvery(); // instruction by instruction with the hook
     void callRoutine(uint32_t routineNo);
@@ -289,5 +291,17 @@ private:
     Scratch scratch_[4];
     uint32_t scratchUsed_ = 0;
 };
+
+inline void TPSExec::setRoutine(uint32_t routineNo) {
+    curProc_ = routineNo;
+    const auto* p = static_cast<const TPSInternalProcRec*>(procs_[routineNo].get());
+    code_ = reinterpret_cast<const uint8_t*>(p->code().data());
+    codeLen_ = static_cast<uint32_t>(p->code().size());
+}
+
+inline DecodedRoutine& TPSExec::decoded(uint32_t routineNo) {
+    if (DecodedRoutine* d = decoded_[routineNo].get()) return *d;
+    return decodeNow(routineNo);
+}
 
 } // namespace tessaline::engine

@@ -1,19 +1,19 @@
 // The run loop: decoded entries one after the other, with the hook called between them
 // every so many backward jumps and calls, and the byte-code interpreter for everything
 // the entries hand back.
+#include <algorithm>
+
 #include "exec.h"
 #include "fast_ops.h"
 
 namespace tessaline::engine {
 
-DecodedRoutine& TPSExec::decoded(uint32_t routineNo) {
-    std::unique_ptr<DecodedRoutine>& d = decoded_[routineNo];
-    if (!d) {
-        d = std::make_unique<DecodedRoutine>();
-        const auto* p = static_cast<const TPSInternalProcRec*>(procs_[routineNo].get());
-        decodeRoutine(*this, p->code(), *d);
-    }
-    return *d;
+DecodedRoutine& TPSExec::decodeNow(uint32_t routineNo) {
+    auto d = std::make_unique<DecodedRoutine>();
+    const auto* p = static_cast<const TPSInternalProcRec*>(procs_[routineNo].get());
+    decodeRoutine(*this, p->code(), *d);
+    decoded_[routineNo] = std::move(d);
+    return *decoded_[routineNo];
 }
 
 const Instr* TPSExec::resume() {
@@ -31,7 +31,9 @@ const Instr* TPSExec::resume() {
             continue;
         }
         if (ticks_ <= 0) {
-            ticks_ = lineInterval_ > 0 ? lineInterval_ : 1;
+            // Without a hook the loop still comes back here now and then, for a Stop
+            // from another thread.
+            ticks_ = onRunLine_ ? std::max<int64_t>(lineInterval_, 1) : kStatusInterval;
             if (onRunLine_) {
                 lastHook_ = std::chrono::steady_clock::now();
                 instrStart_ = pos_;

@@ -237,17 +237,20 @@ template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) 
     return ip + 1;
 }
 
-// A Pop the interpreter would accept: never below the routine's return address.
-inline bool FastOps::canPop(const TPSExec& e) {
+// Pops the interpreter would accept: never the routine's return address or below.
+inline bool FastOps::canPop(const TPSExec& e, uint32_t count) {
     const uint32_t n = e.stack_.Count();
-    return static_cast<int64_t>(n) > e.stackBase_ + 1 && e.stack_.top()->type->baseType() != BaseType::ReturnAddress;
+    if (static_cast<int64_t>(n) <= e.stackBase_ + count) return false;
+    for (uint32_t k = 1; k <= count; ++k)
+        if (e.stack_.item(n - k)->type->baseType() == BaseType::ReturnAddress) return false;
+    return true;
 }
 
 // CalcAssign op, d, s; Pop (the temporary that held s, mostly).
 template <uint8_t Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e) {
     int32_t* d = value<int32_t>(e, ip->a);
     const int32_t* s = value<int32_t>(e, ip->b);
-    if (!d || !s || !canPop(e)) return ip + 1;
+    if (!d || !s || !canPop(e, 1)) return ip + 1;
     if constexpr (Op == kDiv || Op == kMod) {
         if (*s == 0) return ip + 1;
     }
@@ -256,14 +259,24 @@ template <uint8_t Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e
     return ip + 1 + ip->skip;
 }
 
-// Assign d, s; Pop: storing an expression's temporary into its variable.
+// Assign d, s; Pop (one or two): storing an expression's temporary, or a called
+// function's result, into its variable.
 template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);
-    if (!d || !s || !canPop(e)) return ip + 1;
+    if (!d || !s || !canPop(e, ip->op)) return ip + 1;
     *d = *s;
-    e.stack_.pop();
+    for (uint32_t k = 0; k < ip->op; ++k) e.stack_.pop();
     return ip + 1 + ip->skip;
+}
+
+// Assign d, s; Goto: a function's result set before it jumps to its end.
+template <typename T> const Instr* FastOps::assignJumpT(const Instr* ip, TPSExec& e) {
+    T* d = value<T>(e, ip->a);
+    const T* s = value<T>(e, ip->b);
+    if (!d || !s) return ip + 1;
+    *d = *s;
+    return jump(ip, e);
 }
 
 // Increment (or Decrement) v; Goto: the end of a FOR loop.
@@ -425,6 +438,13 @@ Handler FastOps::assignPop(BaseType valueType) {
     switch (valueType) {
     case BaseType::S32: return assignPopT<int32_t>;
     case BaseType::U8: return assignPopT<uint8_t>;
+    default: return nullptr;
+    }
+}
+Handler FastOps::assignJump(BaseType valueType) {
+    switch (valueType) {
+    case BaseType::S32: return assignJumpT<int32_t>;
+    case BaseType::U8: return assignJumpT<uint8_t>;
     default: return nullptr;
     }
 }

@@ -63,7 +63,8 @@ struct FastOps {
     static Handler compareBranchPop2I32(uint8_t op);
     static Handler incDecI32(bool up);
     static Handler calcPopI32(uint8_t op);        // CalcAssign; Pop
-    static Handler assignPop(BaseType valueType); // Assign; Pop
+    static Handler assignPop(BaseType valueType); // Assign; Pop (op: how many Pops, 1 or 2)
+    static Handler assignJump(BaseType valueType); // Assign; Goto
     static Handler incDecJumpI32(bool up);        // Increment or Decrement; Goto
     // A FOR loop's exit test (a compare and branch, or an expression), step and jump back.
     static Handler forStepCompare(uint8_t op, bool up);
@@ -88,11 +89,12 @@ private:
     template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
     template <uint8_t Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
+    template <typename T> static const Instr* assignJumpT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
-    static bool canPop(const TPSExec& e);
+    static bool canPop(const TPSExec& e, uint32_t count);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);

@@ -258,6 +258,72 @@ TEST(FastLoop, JumpIntoTheMiddleOfAnExpressionOnTemporaries) {
     EXPECT_EQ(o.globals[y], 15);
 }
 
+// A FOR loop as the compiler lays it out: entry test at the top, exit test, step and jump
+// back at the end. Only an entry test that mirrors the exit test may be skipped.
+struct ForLoopCase {
+    const char* name;
+    bool up;
+    CompareOp entryOp;
+    int32_t start, entryLimit, exitLimit;
+    bool enterAtStep; // the first run jumps straight to the step, as a continue would
+    int64_t iterations, last;
+};
+
+class ForLoops : public ::testing::TestWithParam<ForLoopCase> {};
+
+TEST_P(ForLoops, StepAndEntryTestAgreeWithTheInterpreter) {
+    const ForLoopCase& t = GetParam();
+    Program p;
+    uint32_t i32 = p.type(BaseType::S32);
+    uint32_t boolean = p.type(BaseType::U8, "BOOLEAN");
+    uint32_t i = p.global(i32);
+    uint32_t n = p.global(i32);
+    CodeBuilder c;
+    c.assign(var(i), s32(i32, t.start));
+    JumpRef toStep = c.jump();
+    size_t top = c.pos();
+    c.pushType(boolean);
+    c.compare(t.entryOp, local(0), var(i), s32(i32, t.entryLimit));
+    c.setFlag(local(0), true);
+    c.pop();
+    JumpRef skipLoop = c.flagGoto();
+    c.increment(var(n));
+    c.pushType(boolean);
+    c.compare(t.up ? CompareOp::GreaterEqual : CompareOp::LessEqual, local(0), var(i), s32(i32, t.exitLimit));
+    c.setFlag(local(0), false);
+    c.pop();
+    JumpRef leave = c.flagGoto();
+    size_t step = c.pos();
+    if (t.up) c.increment(var(i));
+    else c.decrement(var(i));
+    c.patch(c.jump(), top);
+    c.patch(skipLoop, c.pos());
+    c.patch(leave, c.pos());
+    c.ret();
+    if (t.enterAtStep) c.patch(toStep, step);
+    else c.patch(toStep, top);
+    p.main(c.take());
+    Outcome o = runBothWays(p.bytes());
+    ASSERT_TRUE(o.r.ok) << o.r.text();
+    EXPECT_EQ(o.globals[n], t.iterations);
+    EXPECT_EQ(o.globals[i], t.last);
+    Outcome hooked = runWith(p.bytes(), 3); // the hook falls due in the middle of the loop
+    EXPECT_EQ(hooked.globals, o.globals);
+}
+
+const ForLoopCase kForLoops[] = {
+    {"Up", true, CompareOp::LessEqual, 0, 9, 9, false, 10, 9},
+    {"Down", false, CompareOp::GreaterEqual, 9, 0, 0, false, 10, 0},
+    {"EnteredAtTheStep", true, CompareOp::LessEqual, -1, 9, 9, true, 10, 9},
+    {"UpToTheLargestInteger", true, CompareOp::LessEqual, 2147483645, 2147483647, 2147483647, false, 3, 2147483647},
+    {"EntryTestWithAnotherLimit", true, CompareOp::LessEqual, 0, 5, 9, false, 6, 6},
+    {"EntryTestWithAnotherComparison", true, CompareOp::Less, 0, 9, 9, false, 9, 9},
+    {"DownWithAnEntryTestOfAnotherLimit", false, CompareOp::GreaterEqual, 9, 4, 0, false, 6, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Code, ForLoops, ::testing::ValuesIn(kForLoops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Type guards and errors inside fast entries.
 
 TEST(FastLoop, AParameterOfAnotherTypeFailsTheGuardAndIsInterpreted) {
