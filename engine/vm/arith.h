@@ -48,6 +48,17 @@ inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
     }
 }
 
+// The same for 32-bit Integers (the fast loop's forms), dividing in 32 bits: a 64-bit
+// division costs several times as much. The caller keeps y != 0.
+inline int32_t integerCalc32(int32_t x, uint8_t op, int32_t y) {
+    const auto div = static_cast<uint8_t>(CalcOp::Div), mod = static_cast<uint8_t>(CalcOp::Mod);
+    if (op == div || op == mod) {
+        if (y == -1) return op == div ? static_cast<int32_t>(0u - static_cast<uint32_t>(x)) : 0;
+        return op == div ? x / y : x % y;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, x, op, y)));
+}
+
 // dest := dest op src for the CalcAssign operator codes 0..10.
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src);
 // left op right for the Compare operator codes 0..7.

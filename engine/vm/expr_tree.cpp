@@ -43,7 +43,7 @@ template <uint8_t Op, bool LN, bool RN> int32_t calcNode(const ExprNode& n, Expr
             return 0;
         }
     }
-    return static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, a, Op, b)));
+    return integerCalc32(a, Op, b);
 }
 
 template <uint8_t Op, bool LN, bool RN> int32_t compareNode(const ExprNode& n, ExprEval& ev) {

@@ -175,7 +175,7 @@ template <uint8_t Op> const Instr* FastOps::calcT(const Instr* ip, TPSExec& e) {
     if constexpr (Op == kDiv || Op == kMod) {
         if (*s == 0) return interpreted(ip, e); // the interpreter raises the error
     }
-    as<uint32_t>(reinterpret_cast<uint8_t*>(d)) = static_cast<uint32_t>(integerCalc(false, *d, Op, *s));
+    *d = integerCalc32(*d, Op, *s);
     return ip + 1;
 }
 
@@ -254,7 +254,7 @@ template <uint8_t Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e
     if constexpr (Op == kDiv || Op == kMod) {
         if (*s == 0) return ip + 1;
     }
-    as<uint32_t>(reinterpret_cast<uint8_t*>(d)) = static_cast<uint32_t>(integerCalc(false, *d, Op, *s));
+    *d = integerCalc32(*d, Op, *s);
     e.stack_.pop();
     return ip + 1 + ip->skip;
 }
