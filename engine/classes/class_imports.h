@@ -2,6 +2,7 @@
 // The class import sets, each in a compile-time half (declarations for the compiler) and
 // a run-time half (members bound through the run-time class importer). Every function may
 // run more than once per compile; registering again changes nothing.
+#include "engine/classes/class_declarations.h"
 #include "engine/classes/runtime_classes.h"
 #include "engine/compiler/compiler.h"
 

@@ -15,37 +15,34 @@ namespace {
 using stdlib::TStringList;
 using stdlib::TStrings;
 
-bool declared(TPSCompileTimeClass* cls) { return !cls->items.empty(); }
-
 void addInt(TPSPascalCompiler& c, const char* name, const char* type, int64_t v) { c.AddConstant(name, type)->SetInt(v); }
 
+constexpr auto RW = PropertyAccess::ReadWrite;
+constexpr auto RO = PropertyAccess::ReadOnly;
+
 void declareStrings(TPSCompileTimeClass* s, bool withStreams) {
-    for (const char* d : {"function Add(S: string): Integer;", "procedure Append(S: string);",
-                          "procedure AddStrings(Strings: TStrings);", "procedure Clear;",
-                          "procedure Delete(Index: Integer);", "function IndexOf(const S: string): Integer;",
-                          "procedure Insert(Index: Integer; S: string);", "procedure LoadFromFile(FileName: string);",
-                          "procedure SaveToFile(FileName: string);", "procedure BeginUpdate;", "procedure EndUpdate;",
-                          "function Equals(Strings: TStrings): Boolean;",
-                          "procedure Exchange(Index1, Index2: Integer);",
-                          "function IndexOfName(Name: string): Integer;"})
-        s->RegisterMethod(d);
-    if (withStreams) {
-        s->RegisterMethod("procedure LoadFromStream(Stream: TStream);");
-        s->RegisterMethod("procedure SaveToStream(Stream: TStream);");
-    }
-    for (const char* d : {"procedure Move(CurIndex, NewIndex: Integer);", "procedure SetText(Text: PChar);",
-                          "function ADDOBJECT(S:STRING;AOBJECT:TOBJECT):INTEGER", "function GETTEXT:PCHAR",
-                          "function INDEXOFOBJECT(AOBJECT:TOBJECT):INTEGER",
-                          "procedure INSERTOBJECT(INDEX:INTEGER;S:STRING;AOBJECT:TOBJECT)"})
-        s->RegisterMethod(d);
-    s->RegisterProperty("Count", "Integer", PropertyAccess::ReadOnly);
-    s->RegisterProperty("Text", "String", PropertyAccess::ReadWrite);
-    s->RegisterProperty("CommaText", "String", PropertyAccess::ReadWrite);
-    s->RegisterProperty("Strings", "String Integer", PropertyAccess::ReadWrite);
-    s->RegisterProperty("Objects", "TObject Integer", PropertyAccess::ReadWrite);
-    s->RegisterProperty("Names", "String Integer", PropertyAccess::ReadOnly);
-    s->RegisterProperty("Values", "String String", PropertyAccess::ReadWrite);
-    s->SetDefaultProperty("Strings");
+    std::vector<const char*> methods = {
+        "function Add(S: string): Integer;", "procedure Append(S: string);",
+        "procedure AddStrings(Strings: TStrings);", "procedure Clear;", "procedure Delete(Index: Integer);",
+        "function IndexOf(const S: string): Integer;", "procedure Insert(Index: Integer; S: string);",
+        "procedure LoadFromFile(FileName: string);", "procedure SaveToFile(FileName: string);",
+        "procedure BeginUpdate;", "procedure EndUpdate;", "function Equals(Strings: TStrings): Boolean;",
+        "procedure Exchange(Index1, Index2: Integer);", "function IndexOfName(Name: string): Integer;"};
+    if (withStreams)
+        methods.insert(methods.end(), {"procedure LoadFromStream(Stream: TStream);", "procedure SaveToStream(Stream: TStream);"});
+    methods.insert(methods.end(), {"procedure Move(CurIndex, NewIndex: Integer);", "procedure SetText(Text: PChar);",
+                                   "function ADDOBJECT(S:STRING;AOBJECT:TOBJECT):INTEGER", "function GETTEXT:PCHAR",
+                                   "function INDEXOFOBJECT(AOBJECT:TOBJECT):INTEGER",
+                                   "procedure INSERTOBJECT(INDEX:INTEGER;S:STRING;AOBJECT:TOBJECT)"});
+    const bool now = declareMembers(s, methods,
+                                    {{"Count", "Integer", RO},
+                                     {"Text", "String", RW},
+                                     {"CommaText", "String", RW},
+                                     {"Strings", "String Integer", RW},
+                                     {"Objects", "TObject Integer", RW},
+                                     {"Names", "String Integer", RO},
+                                     {"Values", "String String", RW}});
+    if (now) s->SetDefaultProperty("Strings");
 }
 
 void bindStrings(TPSRuntimeClass* s, bool withStreams) {
@@ -191,20 +188,13 @@ void RegisterClassLibrary_C(TPSPascalCompiler& c, bool withStreams) {
     TPSCompileTimeClass* list = c.AddClass(strings, "TStringList");
     TPSCompileTimeClass* bits = c.AddClass(obj, "TBits");
 
-    if (!declared(strings)) declareStrings(strings, withStreams);
-    if (!declared(list)) {
-        list->RegisterMethod("function FIND(S:STRING;var INDEX:INTEGER):BOOLEAN");
-        list->RegisterMethod("procedure SORT");
-        list->RegisterProperty("DUPLICATES", "TDUPLICATES", PropertyAccess::ReadWrite);
-        list->RegisterProperty("SORTED", "BOOLEAN", PropertyAccess::ReadWrite);
-        list->RegisterProperty("ONCHANGE", "TNOTIFYEVENT", PropertyAccess::ReadWrite);
-        list->RegisterProperty("ONCHANGING", "TNOTIFYEVENT", PropertyAccess::ReadWrite);
-    }
-    if (!declared(bits)) {
-        bits->RegisterMethod("function OPENBIT:INTEGER");
-        bits->RegisterProperty("BITS", "BOOLEAN INTEGER", PropertyAccess::ReadWrite);
-        bits->RegisterProperty("SIZE", "INTEGER", PropertyAccess::ReadWrite);
-    }
+    declareStrings(strings, withStreams);
+    declareMembers(list, {"function FIND(S:STRING;var INDEX:INTEGER):BOOLEAN", "procedure SORT"},
+                   {{"DUPLICATES", "TDUPLICATES", RW},
+                    {"SORTED", "BOOLEAN", RW},
+                    {"ONCHANGE", "TNOTIFYEVENT", RW},
+                    {"ONCHANGING", "TNOTIFYEVENT", RW}});
+    declareMembers(bits, {"function OPENBIT:INTEGER"}, {{"BITS", "BOOLEAN INTEGER", RW}, {"SIZE", "INTEGER", RW}});
     RegisterParserAndCollections_C(c);
 }
 

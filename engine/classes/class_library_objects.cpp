@@ -35,8 +35,6 @@ protected:
     std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<ScriptCollectionItem>(); }
 };
 
-bool declared(TPSCompileTimeClass* cls) { return !cls->items.empty(); }
-
 void bindParser(TPSRuntimeClass* p) {
     using stdlib::TParser;
     p->RegisterConstructor("CREATE", [](MemberCall& m, const TPSRuntimeClass&) {
@@ -131,36 +129,29 @@ void RegisterParserAndCollections_C(TPSPascalCompiler& c) {
     TPSCompileTimeClass* coll = c.AddClass(pers, "TCOLLECTION");
     TPSCompileTimeClass* item = c.AddClass(pers, "TCOLLECTIONITEM");
     c.AddClass(coll, "TOWNEDCOLLECTION");
-    if (!declared(parser)) {
-        for (const char* d :
-             {"constructor CREATE(STREAM:TSTREAM)", "procedure CHECKTOKEN(T:CHAR)",
-              "procedure CHECKTOKENSYMBOL(S:STRING)", "procedure ERROR(IDENT:INTEGER)",
-              "procedure ERRORSTR(MESSAGE:STRING)", "procedure HEXTOBINARY(STREAM:TSTREAM)",
-              "function NEXTTOKEN:CHAR", "function SOURCEPOS:LONGINT", "function TOKENCOMPONENTIDENT:STRING",
-              "function TOKENFLOAT:EXTENDED", "function TOKENINT:LONGINT", "function TOKENSTRING:STRING",
-              "function TOKENSYMBOLIS(S:STRING):BOOLEAN"})
-            parser->RegisterMethod(d);
-        parser->RegisterProperty("SOURCELINE", "INTEGER", PropertyAccess::ReadOnly);
-        parser->RegisterProperty("TOKEN", "CHAR", PropertyAccess::ReadOnly);
-    }
-    if (!declared(item)) {
-        item->RegisterMethod("Constructor CREATE( COLLECTION : TCOLLECTION)");
-        item->RegisterProperty("COLLECTION", "TCOLLECTION", PropertyAccess::ReadWrite);
-        item->RegisterProperty("ID", "INTEGER", PropertyAccess::ReadOnly);
-        item->RegisterProperty("INDEX", "INTEGER", PropertyAccess::ReadWrite);
-        item->RegisterProperty("DISPLAYNAME", "STRING", PropertyAccess::ReadWrite);
-    }
-    if (!declared(coll)) {
-        for (const char* d : {"Function OWNER : TPERSISTENT", "Function ADD : TCOLLECTIONITEM",
-                              "Procedure BEGINUPDATE", "Procedure CLEAR", "Procedure DELETE( INDEX : INTEGER)",
-                              "Procedure ENDUPDATE", "Function FINDITEMID( ID : INTEGER) : TCOLLECTIONITEM",
-                              "Function INSERT( INDEX : INTEGER) : TCOLLECTIONITEM"})
-            coll->RegisterMethod(d);
-        coll->RegisterProperty("COUNT", "INTEGER", PropertyAccess::ReadOnly);
-        // TCOLLECTIONITEMCLASS is never declared, so this property is dropped.
-        coll->RegisterProperty("ITEMCLASS", "TCOLLECTIONITEMCLASS", PropertyAccess::ReadOnly);
-        coll->RegisterProperty("ITEMS", "TCOLLECTIONITEM INTEGER", PropertyAccess::ReadWrite);
-    }
+    constexpr auto RW = PropertyAccess::ReadWrite, RO = PropertyAccess::ReadOnly;
+    declareMembers(parser,
+                   {"constructor CREATE(STREAM:TSTREAM)", "procedure CHECKTOKEN(T:CHAR)",
+                    "procedure CHECKTOKENSYMBOL(S:STRING)", "procedure ERROR(IDENT:INTEGER)",
+                    "procedure ERRORSTR(MESSAGE:STRING)", "procedure HEXTOBINARY(STREAM:TSTREAM)",
+                    "function NEXTTOKEN:CHAR", "function SOURCEPOS:LONGINT", "function TOKENCOMPONENTIDENT:STRING",
+                    "function TOKENFLOAT:EXTENDED", "function TOKENINT:LONGINT", "function TOKENSTRING:STRING",
+                    "function TOKENSYMBOLIS(S:STRING):BOOLEAN"},
+                   {{"SOURCELINE", "INTEGER", RO}, {"TOKEN", "CHAR", RO}});
+    declareMembers(item, {"Constructor CREATE( COLLECTION : TCOLLECTION)"},
+                   {{"COLLECTION", "TCOLLECTION", RW},
+                    {"ID", "INTEGER", RO},
+                    {"INDEX", "INTEGER", RW},
+                    {"DISPLAYNAME", "STRING", RW}});
+    // TCOLLECTIONITEMCLASS is never declared, so the ITEMCLASS property is dropped.
+    declareMembers(coll,
+                   {"Function OWNER : TPERSISTENT", "Function ADD : TCOLLECTIONITEM", "Procedure BEGINUPDATE",
+                    "Procedure CLEAR", "Procedure DELETE( INDEX : INTEGER)", "Procedure ENDUPDATE",
+                    "Function FINDITEMID( ID : INTEGER) : TCOLLECTIONITEM",
+                    "Function INSERT( INDEX : INTEGER) : TCOLLECTIONITEM"},
+                   {{"COUNT", "INTEGER", RO},
+                    {"ITEMCLASS", "TCOLLECTIONITEMCLASS", RO},
+                    {"ITEMS", "TCOLLECTIONITEM INTEGER", RW}});
 }
 
 void RegisterParserAndCollections_R(TPSRuntimeClassImporter& r) {

@@ -17,27 +17,23 @@ void RegisterStreamClasses_C(TPSPascalCompiler& c) {
     TPSCompileTimeClass* custom = c.AddClass(stream, "TCUSTOMMEMORYSTREAM");
     TPSCompileTimeClass* memory = c.AddClass(custom, "TMEMORYSTREAM");
     TPSCompileTimeClass* resource = c.AddClass(custom, "TRESOURCESTREAM");
-    if (!stream->items.empty()) return;
+    constexpr auto RW = PropertyAccess::ReadWrite, RO = PropertyAccess::ReadOnly;
     // READ and READBUFFER fill the caller's string, so their buffer is a var parameter.
-    for (const char* d : {"function READ(var BUFFER:STRING;COUNT:LONGINT):LONGINT",
-                          "function WRITE(BUFFER:STRING;COUNT:LONGINT):LONGINT",
-                          "function SEEK(OFFSET:LONGINT;ORIGIN:WORD):LONGINT",
-                          "procedure READBUFFER(var BUFFER:STRING;COUNT:LONGINT)",
-                          "procedure WRITEBUFFER(BUFFER:STRING;COUNT:LONGINT)",
-                          "function COPYFROM(SOURCE:TSTREAM;COUNT:LONGINT):LONGINT"})
-        stream->RegisterMethod(d);
-    stream->RegisterProperty("POSITION", "LONGINT", PropertyAccess::ReadWrite);
-    stream->RegisterProperty("SIZE", "LONGINT", PropertyAccess::ReadWrite);
-    handle->RegisterMethod("constructor CREATE(AHANDLE:INTEGER)");
-    handle->RegisterProperty("HANDLE", "INTEGER", PropertyAccess::ReadOnly);
-    file->RegisterMethod("constructor CREATE(FILENAME:STRING;MODE:WORD)");
-    custom->RegisterMethod("procedure SAVETOSTREAM(STREAM:TSTREAM)");
-    custom->RegisterMethod("procedure SAVETOFILE(FILENAME:STRING)");
-    for (const char* d : {"procedure CLEAR", "procedure LOADFROMSTREAM(STREAM:TSTREAM)",
-                          "procedure LOADFROMFILE(FILENAME:STRING)", "procedure SETSIZE(NEWSIZE:LONGINT)"})
-        memory->RegisterMethod(d);
-    resource->RegisterMethod("constructor CREATE(INSTANCE:THANDLE;RESNAME:STRING;RESTYPE:PCHAR)");
-    resource->RegisterMethod("constructor CREATEFROMID(INSTANCE:THANDLE;RESID:INTEGER;RESTYPE:PCHAR)");
+    declareMembers(stream,
+                   {"function READ(var BUFFER:STRING;COUNT:LONGINT):LONGINT",
+                    "function WRITE(BUFFER:STRING;COUNT:LONGINT):LONGINT",
+                    "function SEEK(OFFSET:LONGINT;ORIGIN:WORD):LONGINT",
+                    "procedure READBUFFER(var BUFFER:STRING;COUNT:LONGINT)",
+                    "procedure WRITEBUFFER(BUFFER:STRING;COUNT:LONGINT)",
+                    "function COPYFROM(SOURCE:TSTREAM;COUNT:LONGINT):LONGINT"},
+                   {{"POSITION", "LONGINT", RW}, {"SIZE", "LONGINT", RW}});
+    declareMembers(handle, {"constructor CREATE(AHANDLE:INTEGER)"}, {{"HANDLE", "INTEGER", RO}});
+    declareMembers(file, {"constructor CREATE(FILENAME:STRING;MODE:WORD)"});
+    declareMembers(custom, {"procedure SAVETOSTREAM(STREAM:TSTREAM)", "procedure SAVETOFILE(FILENAME:STRING)"});
+    declareMembers(memory, {"procedure CLEAR", "procedure LOADFROMSTREAM(STREAM:TSTREAM)",
+                            "procedure LOADFROMFILE(FILENAME:STRING)", "procedure SETSIZE(NEWSIZE:LONGINT)"});
+    declareMembers(resource, {"constructor CREATE(INSTANCE:THANDLE;RESNAME:STRING;RESTYPE:PCHAR)",
+                              "constructor CREATEFROMID(INSTANCE:THANDLE;RESID:INTEGER;RESTYPE:PCHAR)"});
 }
 
 void RegisterStreamClasses_R(TPSRuntimeClassImporter& r) {

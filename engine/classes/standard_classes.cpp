@@ -53,8 +53,6 @@ void removeFrom(MemberCall& call, TComponent& owner, TComponent& comp) {
     }
 }
 
-bool declared(TPSCompileTimeClass* cls) { return !cls->items.empty(); }
-
 } // namespace
 
 void RegisterStandardClasses_C(TPSPascalCompiler& c) {
@@ -66,28 +64,22 @@ void RegisterStandardClasses_C(TPSPascalCompiler& c) {
     TPSCompileTimeClass* obj = c.AddClass(nullptr, "TObject");
     TPSCompileTimeClass* pers = c.AddClass(obj, "TPersistent");
     TPSCompileTimeClass* comp = c.AddClass(pers, "TComponent");
-    if (!declared(obj)) {
-        obj->RegisterMethod("constructor Create");
-        obj->RegisterMethod("procedure Free");
-    }
-    if (!declared(pers)) pers->RegisterMethod("procedure Assign(Source: TPersistent)");
-    if (!declared(comp)) {
-        comp->RegisterMethod("function FindComponent(AName: string): TComponent;");
-        comp->RegisterMethod("constructor Create(AOwner: TComponent); virtual;");
-        comp->RegisterMethod("procedure DESTROYCOMPONENTS");
-        comp->RegisterMethod("procedure DESTROYING");
-        comp->RegisterMethod("procedure FREENOTIFICATION(ACOMPONENT:TCOMPONENT)");
-        comp->RegisterMethod("procedure INSERTCOMPONENT(ACOMPONENT:TCOMPONENT)");
-        comp->RegisterMethod("procedure REMOVECOMPONENT(ACOMPONENT:TCOMPONENT)");
-        comp->RegisterProperty("Owner", "TComponent", PropertyAccess::ReadWrite);
-        comp->RegisterProperty("COMPONENTS", "TCOMPONENT INTEGER", PropertyAccess::ReadOnly);
-        comp->RegisterProperty("COMPONENTCOUNT", "INTEGER", PropertyAccess::ReadOnly);
-        comp->RegisterProperty("COMPONENTINDEX", "INTEGER", PropertyAccess::ReadWrite);
-        comp->RegisterProperty("COMPONENTSTATE", "Byte", PropertyAccess::ReadOnly);
-        comp->RegisterProperty("DESIGNINFO", "LONGINT", PropertyAccess::ReadWrite);
-        comp->RegisterProperty("NAME", "STRING", PropertyAccess::ReadWrite);
-        comp->RegisterProperty("TAG", "LONGINT", PropertyAccess::ReadWrite);
-    }
+    constexpr auto RW = PropertyAccess::ReadWrite, RO = PropertyAccess::ReadOnly;
+    declareMembers(obj, {"constructor Create", "procedure Free"});
+    declareMembers(pers, {"procedure Assign(Source: TPersistent)"});
+    declareMembers(comp,
+                   {"function FindComponent(AName: string): TComponent;",
+                    "constructor Create(AOwner: TComponent); virtual;", "procedure DESTROYCOMPONENTS",
+                    "procedure DESTROYING", "procedure FREENOTIFICATION(ACOMPONENT:TCOMPONENT)",
+                    "procedure INSERTCOMPONENT(ACOMPONENT:TCOMPONENT)", "procedure REMOVECOMPONENT(ACOMPONENT:TCOMPONENT)"},
+                   {{"Owner", "TComponent", RW},
+                    {"COMPONENTS", "TCOMPONENT INTEGER", RO},
+                    {"COMPONENTCOUNT", "INTEGER", RO},
+                    {"COMPONENTINDEX", "INTEGER", RW},
+                    {"COMPONENTSTATE", "Byte", RO},
+                    {"DESIGNINFO", "LONGINT", RW},
+                    {"NAME", "STRING", RW},
+                    {"TAG", "LONGINT", RW}});
 }
 
 void RegisterStandardClasses_R(TPSRuntimeClassImporter& r) {

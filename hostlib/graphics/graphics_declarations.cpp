@@ -5,6 +5,7 @@
 
 namespace tessaline::hostlib::graphics {
 
+using engine::declareMembers;
 using engine::PropertyAccess;
 using engine::TPSCompileTimeClass;
 
@@ -12,24 +13,6 @@ namespace {
 
 constexpr auto RW = PropertyAccess::ReadWrite;
 constexpr auto RO = PropertyAccess::ReadOnly;
-
-struct PropertyDecl {
-    const char* name;
-    const char* types; // the property type, then the index types
-    PropertyAccess access;
-};
-
-void addMembers(TPSCompileTimeClass* cls, std::initializer_list<const char*> methods,
-                std::initializer_list<PropertyDecl> properties) {
-    for (const char* m : methods) cls->RegisterMethod(m);
-    for (const auto& p : properties) cls->RegisterProperty(p.name, p.types, p.access);
-}
-
-void declare(TPSCompileTimeClass* cls, std::initializer_list<const char*> methods,
-             std::initializer_list<PropertyDecl> properties) {
-    // Every class here has at least one member, so members mean "declared already".
-    if (cls->items.empty()) addMembers(cls, methods, properties);
-}
 
 } // namespace
 
@@ -64,8 +47,8 @@ void RegisterGraphicsLibrary_C(engine::TPSPascalCompiler& c, bool withStreams) {
     TPSCompileTimeClass* graphic = c.AddClass(pers, "TGraphic");
     TPSCompileTimeClass* bitmap = c.AddClass(graphic, "TBitmap");
 
-    declare(gobj, {}, {{"ONCHANGE", "TNOTIFYEVENT", RW}});
-    declare(font, {"constructor Create;"},
+    declareMembers(gobj, {}, {{"ONCHANGE", "TNOTIFYEVENT", RW}});
+    declareMembers(font, {"constructor Create;"},
             {{"Handle", "Integer", RW},
              {"Color", "TColor", RW},
              {"Height", "Integer", RW},
@@ -74,10 +57,10 @@ void RegisterGraphicsLibrary_C(engine::TPSPascalCompiler& c, bool withStreams) {
              {"Size", "Integer", RW},
              {"PixelsPerInch", "Integer", RW},
              {"Style", "TFontStyles", RW}});
-    declare(pen, {"constructor CREATE"},
+    declareMembers(pen, {"constructor CREATE"},
             {{"COLOR", "TCOLOR", RW}, {"MODE", "TPENMODE", RW}, {"STYLE", "TPENSTYLE", RW}, {"WIDTH", "INTEGER", RW}});
-    declare(brush, {"constructor CREATE"}, {{"COLOR", "TCOLOR", RW}, {"STYLE", "TBRUSHSTYLE", RW}});
-    declare(canvas,
+    declareMembers(brush, {"constructor CREATE"}, {{"COLOR", "TCOLOR", RW}, {"STYLE", "TBRUSHSTYLE", RW}});
+    declareMembers(canvas,
             {"procedure Arc(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer);",
              "procedure Chord(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer);", "procedure Ellipse(X1, Y1, X2, Y2: Integer);",
              "procedure FillRect(const Rect: TRect);",
@@ -92,32 +75,29 @@ void RegisterGraphicsLibrary_C(engine::TPSPascalCompiler& c, bool withStreams) {
              {"CopyMode", "Byte", RW},
              {"Font", "TFont", RO},
              {"Pen", "TPen", RO}});
-    declare(graphic,
+    declareMembers(graphic,
             {"Procedure LoadFromFile( const Filename : string)", "Procedure SaveToFile( const Filename : string)"},
             {{"Empty", "Boolean", RO},
              {"Height", "Integer", RW},
              {"Modified", "Boolean", RW},
              {"Width", "Integer", RW},
              {"OnChange", "TNotifyEvent", RW}});
-    if (bitmap->items.empty()) {
-        if (withStreams) {
-            bitmap->RegisterMethod("Procedure LoadFromStream( Stream : TStream)");
-            bitmap->RegisterMethod("Procedure SaveToStream( Stream : TStream)");
-        }
-        addMembers(bitmap,
-                {"Procedure Dormant", "Procedure FreeImage",
-                 "Procedure LoadFromClipboardFormat( AFormat : Word; AData : THandle; APalette : HPALETTE)",
-                 "Procedure LoadFromResourceName( Instance : THandle; const ResName : String)",
-                 "Procedure LoadFromResourceID( Instance : THandle; ResID : Integer)",
-                 "Function ReleaseHandle : HBITMAP", "Function ReleasePalette : HPALETTE",
-                 "Procedure SaveToClipboardFormat( var Format : Word; var Data : THandle; var APalette : HPALETTE)"},
-                {{"Canvas", "TCanvas", RO},
-                 {"Handle", "HBITMAP", RW},
-                 {"Monochrome", "Boolean", RW},
-                 {"Palette", "HPALETTE", RW},
-                 {"IgnorePalette", "Boolean", RW},
-                 {"TransparentColor", "TColor", RO}});
-    }
+    std::vector<const char*> bitmapMethods;
+    if (withStreams) bitmapMethods = {"Procedure LoadFromStream( Stream : TStream)", "Procedure SaveToStream( Stream : TStream)"};
+    bitmapMethods.insert(bitmapMethods.end(),
+                         {"Procedure Dormant", "Procedure FreeImage",
+                          "Procedure LoadFromClipboardFormat( AFormat : Word; AData : THandle; APalette : HPALETTE)",
+                          "Procedure LoadFromResourceName( Instance : THandle; const ResName : String)",
+                          "Procedure LoadFromResourceID( Instance : THandle; ResID : Integer)",
+                          "Function ReleaseHandle : HBITMAP", "Function ReleasePalette : HPALETTE",
+                          "Procedure SaveToClipboardFormat( var Format : Word; var Data : THandle; var APalette : HPALETTE)"});
+    declareMembers(bitmap, bitmapMethods,
+                   {{"Canvas", "TCanvas", RO},
+                    {"Handle", "HBITMAP", RW},
+                    {"Monochrome", "Boolean", RW},
+                    {"Palette", "HPALETTE", RW},
+                    {"IgnorePalette", "Boolean", RW},
+                    {"TransparentColor", "TColor", RO}});
 }
 
 } // namespace tessaline::hostlib::graphics
