@@ -59,6 +59,19 @@ inline int32_t integerCalc32(int32_t x, uint8_t op, int32_t y) {
     return static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, x, op, y)));
 }
 
+// The integer comparisons by their compare code (>= <= > < <> =); with a constant code the
+// switch folds away.
+inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::GreaterEqual: return l >= r;
+    case CompareOp::LessEqual: return l <= r;
+    case CompareOp::Greater: return l > r;
+    case CompareOp::Less: return l < r;
+    case CompareOp::NotEqual: return l != r;
+    default: return l == r;
+    }
+}
+
 // dest := dest op src for the CalcAssign operator codes 0..10.
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src);
 // left op right for the Compare operator codes 0..7.

@@ -49,14 +49,7 @@ template <uint8_t Op, bool LN, bool RN> int32_t calcNode(const ExprNode& n, Expr
 template <uint8_t Op, bool LN, bool RN> int32_t compareNode(const ExprNode& n, ExprEval& ev) {
     const int32_t a = left<LN>(n, ev);
     const int32_t b = right<RN>(n, ev);
-    switch (static_cast<CompareOp>(Op)) {
-    case CompareOp::GreaterEqual: return a >= b;
-    case CompareOp::LessEqual: return a <= b;
-    case CompareOp::Greater: return a > b;
-    case CompareOp::Less: return a < b;
-    case CompareOp::NotEqual: return a != b;
-    default: return a == b;
-    }
+    return compareCode(Op, a, b);
 }
 
 // A fixed address as a node of its own (a tree that is only a global or a constant).

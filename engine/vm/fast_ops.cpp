@@ -12,18 +12,6 @@ namespace tessaline::engine {
 
 namespace {
 
-// The integer comparisons by their compare code; with a constant code the switch folds away.
-inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
-    switch (static_cast<CompareOp>(op)) {
-    case CompareOp::GreaterEqual: return l >= r;
-    case CompareOp::LessEqual: return l <= r;
-    case CompareOp::Greater: return l > r;
-    case CompareOp::Less: return l < r;
-    case CompareOp::NotEqual: return l != r;
-    default: return l == r;
-    }
-}
-
 template <uint8_t Op> inline bool compareInts(int32_t l, int32_t r) { return compareCode(Op, l, r); }
 
 constexpr uint8_t kDiv = static_cast<uint8_t>(CalcOp::Div);
