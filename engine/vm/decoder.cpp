@@ -575,6 +575,14 @@ bool mentions(const RawOperand& r, uint32_t var) {
 // and continues right after the entry test. Only when v is the test's left operand and
 // nowhere else in the test, so that stepping it does not change the limit.
 size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    // A quick look first: the test ends at the first FlagGoto, and the step and the jump
+    // back follow it.
+    size_t end = i;
+    while (end < list.size() && end - i < 64 && list[end].op != Opcode::FlagGoto) ++end;
+    if (end + 2 >= list.size() ||
+        (list[end + 1].op != Opcode::Increment && list[end + 1].op != Opcode::Decrement) ||
+        list[end + 2].op != Opcode::Goto)
+        return 0;
     Instr test;
     test.pos = list[i].pos;
     size_t n = compareBranch(list, i, test);
