@@ -407,13 +407,12 @@ std::array<Handler, sizeof...(I)> FastOps::compareTable(std::index_sequence<I...
     }
 }
 
-Handler FastOps::assign(BaseType valueType) {
-    switch (valueType) {
-    case BaseType::S32: return assignT<int32_t>;
-    case BaseType::U8: return assignT<uint8_t>;
-    default: return nullptr;
-    }
+// The Integer or the Boolean form of a handler, by the value type; none for other types.
+static Handler byValueType(BaseType t, Handler s32, Handler u8) {
+    return t == BaseType::S32 ? s32 : t == BaseType::U8 ? u8 : nullptr;
 }
+
+Handler FastOps::assign(BaseType valueType) { return byValueType(valueType, assignT<int32_t>, assignT<uint8_t>); }
 Handler FastOps::calcI32(uint8_t op) {
     static const auto t = calcTable(std::make_index_sequence<10>(), false);
     return op < t.size() ? t[op] : nullptr;
@@ -423,18 +422,10 @@ Handler FastOps::calcPopI32(uint8_t op) {
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::assignPop(BaseType valueType) {
-    switch (valueType) {
-    case BaseType::S32: return assignPopT<int32_t>;
-    case BaseType::U8: return assignPopT<uint8_t>;
-    default: return nullptr;
-    }
+    return byValueType(valueType, assignPopT<int32_t>, assignPopT<uint8_t>);
 }
 Handler FastOps::assignJump(BaseType valueType) {
-    switch (valueType) {
-    case BaseType::S32: return assignJumpT<int32_t>;
-    case BaseType::U8: return assignJumpT<uint8_t>;
-    default: return nullptr;
-    }
+    return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);
 }
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
