@@ -1,6 +1,6 @@
 #include "host_registration.h"
 
-#include "hostlib/console/console_routines.h"
+#include "host_modules.h"
 
 namespace tessaline::hostlib {
 
@@ -24,7 +24,7 @@ void RegisterHostDeclarations(engine::TPSScript& frame, HostContext& host) {
     auto& comp = frame.Comp();
     for (const auto& [name, target] : kTypeAliases) comp.AddTypeAlias(name, target);
     frame.AddPointerVariable("ReaderName", "string");
-    registerRoutines(frame, host, consoleRoutines());
+    for (auto routines : hostModules()) registerRoutines(frame, host, routines);
 }
 
 void BindHostVariables(engine::TPSScript& frame, HostContext& host) {
