@@ -7,7 +7,7 @@
 #include "engine/stdlib/tstrings.h"
 #include "engine/vm/errors.h"
 #include "engine/vm/exec.h"
-#include "hostlib/registration/host_context.h"
+#include "hostlib/registration/host_args.h"
 
 namespace tessaline::hostlib {
 
@@ -17,10 +17,7 @@ using engine::TPSExec;
 using engine::TPSExternalProcRec;
 using engine::TPSStack;
 
-// Arguments of a procedure: parameter 1 is the top stack item, parameter 2 below it.
-constexpr int64_t kArg1 = -1, kArg2 = -2, kArg3 = -3, kArg4 = -4;
-
-Console& consoleOf(const TPSExternalProcRec& proc) { return static_cast<HostContext*>(proc.tag1)->console; }
+Console& consoleOf(const TPSExternalProcRec& proc) { return hostOf(proc).console; }
 
 std::span<const uint8_t> asBytes(const std::string& s) {
     return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
@@ -33,7 +30,7 @@ bool clearConsole(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack&) {
 
 template <void (Console::*Op)(std::string_view)>
 bool writeText(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    (consoleOf(p).*Op)(s.GetAnsiString(kArg1));
+    (consoleOf(p).*Op)(HostArgs::procedure(s).String(0));
     return true;
 }
 
@@ -43,8 +40,7 @@ bool writeText(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
 
 // The lines of the string list a script passed. nil or a freed list stops the script with
 // an exception naming the routine.
-std::vector<std::string> stringListArg(TPSStack& s, int64_t index, std::string_view routine) {
-    engine::ValueRef v = s.GetItem(index);
+std::vector<std::string> stringListArg(engine::ValueRef v, std::string_view routine) {
     if (v.type->baseType() != engine::BaseType::Class) engine::throwVm(engine::ExecError::ErTypeMismatch);
     const auto* cell = engine::as<engine::ObjectCell*>(v.data);
     if (!cell) stringListError(routine, "is nil");
@@ -58,35 +54,37 @@ std::vector<std::string> stringListArg(TPSStack& s, int64_t index, std::string_v
 }
 
 bool writeStrings(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    consoleOf(p).WriteStrings(stringListArg(s, kArg1, "WriteStrings"));
+    consoleOf(p).WriteStrings(stringListArg(HostArgs::procedure(s).item(0), "WriteStrings"));
     return true;
 }
 
 bool setFontColor(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    consoleOf(p).SetFontColor(s.GetUInt(kArg1));
+    consoleOf(p).SetFontColor(HostArgs::procedure(s).UInt(0));
     return true;
 }
 
 // TFontStyles is a one-byte set: bit 0 bold, 1 italic, 2 underline, 3 strike-out.
 bool setFontStyle(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    engine::ValueRef v = s.GetItem(kArg1);
+    engine::ValueRef v = HostArgs::procedure(s).item(0);
     if (v.type->baseType() != engine::BaseType::Set) engine::throwVm(engine::ExecError::ErTypeMismatch);
     consoleOf(p).SetFontStyle(v.data[0]);
     return true;
 }
 
 bool hexDump(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    consoleOf(p).HexDump(asBytes(s.GetBuffer(kArg1)));
+    consoleOf(p).HexDump(asBytes(HostArgs::procedure(s).Buffer(0)));
     return true;
 }
 
 bool hexDumpEx(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    consoleOf(p).HexDumpEx(asBytes(s.GetBuffer(kArg1)), s.GetInt(kArg2), s.GetInt(kArg3));
+    auto a = HostArgs::procedure(s);
+    consoleOf(p).HexDumpEx(asBytes(a.Buffer(0)), a.Int(1), a.Int(2));
     return true;
 }
 
 bool dumpBufferF(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    consoleOf(p).DumpBufferF(s.GetAnsiString(kArg1), asBytes(s.GetBuffer(kArg2)), s.GetInt(kArg3), s.GetUInt(kArg4));
+    auto a = HostArgs::procedure(s);
+    consoleOf(p).DumpBufferF(a.String(0), asBytes(a.Buffer(1)), a.Int(2), a.UInt(3));
     return true;
 }
 
