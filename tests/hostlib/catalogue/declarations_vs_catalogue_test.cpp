@@ -59,8 +59,7 @@ const std::set<std::string_view> kNotLandedYet = {
     "DecodeAES128CBC", "EncodeAES192CBC", "DecodeAES192CBC", "EncodeAES256CBC", "DecodeAES256CBC", "CalcRSA",
     "ECCalcPoint", "ECAddPoint", "GetASN1ObjectData", "DecodeECParameters", "GenerateRSAKeyPair",
     // error texts
-    "ErrorToString", "CardErrorToString", "DESFireStatusToString", "MFPlusStatusToString",
-    "WindowsErrorToString", "CTAPIErrorToString",
+    "CTAPIErrorToString",
     // system and environment; CAP files and BER values
     "Format", "CompareText", "CompareStr", "TrimLeft", "TrimRight", "TryStrToInt", "FloatToStrF", "Inc",
     "Dec", "Asc", "Random", "Beep", "FileExists", "DirectoryExists", "CreateDirectory", "ChangeDirectory", "DeleteFile",
