@@ -1,5 +1,8 @@
 #include "host_modules.h"
 
+#include "hostlib/bits/bit_routines.h"
+#include "hostlib/buffers/buffer_routines.h"
+#include "hostlib/buffers/conversion_routines.h"
 #include "hostlib/console/console_routines.h"
 
 namespace tessaline::hostlib {
@@ -8,6 +11,10 @@ std::vector<std::span<const HostRoutine>> hostModules() {
     return {
         // console output
         consoleRoutines(),
+        // buffers and conversions; bit operations and buffer arithmetic
+        conversionRoutines(),
+        bufferRoutines(),
+        bitRoutines(),
     };
 }
 
