@@ -1,5 +1,8 @@
 #include "host_modules.h"
 
+#include "hostlib/bits/bit_routines.h"
+#include "hostlib/buffers/buffer_routines.h"
+#include "hostlib/buffers/conversion_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 
@@ -11,6 +14,10 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         consoleRoutines(),
         // error-code texts
         errorTextRoutines(),
+        // buffers and conversions; bit operations and buffer arithmetic
+        conversionRoutines(),
+        bufferRoutines(),
+        bitRoutines(),
     };
 }
 
