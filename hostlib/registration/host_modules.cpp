@@ -5,6 +5,7 @@
 #include "hostlib/buffers/conversion_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
+#include "hostlib/cryptofn/crypto_routines.h"
 
 namespace tessaline::hostlib {
 
@@ -18,6 +19,14 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         conversionRoutines(),
         bufferRoutines(),
         bitRoutines(),
+        // ciphers, hashes, MACs, CRCs, paddings, RSA, EC
+        cryptofn::paddingRoutines(),
+        cryptofn::digestRoutines(),
+        cryptofn::macRoutines(),
+        cryptofn::checksumRoutines(),
+        cryptofn::cipherRoutines(),
+        cryptofn::rsaRoutines(),
+        cryptofn::ecRoutines(),
     };
 }
 
