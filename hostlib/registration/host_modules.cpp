@@ -1,5 +1,6 @@
 #include "host_modules.h"
 
+#include "hostlib/cardaccess/card_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 
@@ -11,6 +12,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         consoleRoutines(),
         // error-code texts
         errorTextRoutines(),
+        // card access through PC/SC
+        cardAccessRoutines(),
     };
 }
 
