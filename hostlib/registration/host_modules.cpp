@@ -4,6 +4,7 @@
 #include "hostlib/buffers/buffer_routines.h"
 #include "hostlib/buffers/conversion_routines.h"
 #include "hostlib/cardaccess/card_routines.h"
+#include "hostlib/cardauth/card_auth_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
@@ -30,6 +31,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cryptofn::ecRoutines(),
         // card access through PC/SC
         cardAccessRoutines(),
+        // DESFire, Ultralight C and MIFARE Plus authentication
+        cardAuthRoutines(),
     };
 }
 

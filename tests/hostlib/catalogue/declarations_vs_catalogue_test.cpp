@@ -42,15 +42,6 @@ const std::set<std::string_view> kNotLandedYet = {
     "IsWin2008orUp", "IsWin2008", "IsWinVistaOrUp", "IsWinVista", "IsWin2003R2orUp", "IsWin2003R2",
     "IsWin2003orUp", "IsWin2003", "IsWinXP", "IsWinXPorUp", "IsWin2K", "IsWin2KorUp", "IsWin16Bit",
     "IsWin32Bit", "IsWin64Bit", "IsAdmin", "GetBERValue", "ProcessAppletCapFile",
-    // card access
-    "SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging", "EnableErrorLogging",
-    "DisableErrorLogging", "EnablePrinterLogging", "DisablePrinterLogging", "EnableImplicitConnect",
-    "DisableImplicitConnect", "ConnectCard", "ConnectReader", "Disconnect", "APDU", "Transmit",
-    "TransmitAsString", "TransmitSW", "TransmitAsStringSW", "IOCTL", "IOCTLasString", "GetCardATR",
-    "GetCardProtocol", "GetCardATRasString", "WaitForCard", "WaitForNoCard",
-    // card authentication
-    "DF_NativeAPDU", "DF_AuthenticateDES", "DF_AuthenticateNative", "DF_AuthenticateAES",
-    "ULC_AuthenticateDES", "MFP_SL1_AuthenticateAES", "MFP_SL2_AuthenticateAES", "MFP_SL3_AuthenticateAES",
     // CT-API
     "LoadCTAPI", "CT_Init", "CT_Data", "CT_Close", "CT_APDU",
     // network terminals, COM ports and the printer
