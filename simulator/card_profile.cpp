@@ -83,7 +83,7 @@ std::unique_ptr<Card> makeDefaultCard(const CardOptions& options) {
     card->addApplet(std::make_unique<DesfireApplet>(defaultDesfireData(), uid, options.random));
 
     auto ulc = std::make_unique<UltralightCApplet>(defaultUltralightCKey(), uid, options.random);
-    const auto text = textBytes("Tessaline Ultralight C  ");
+    const auto text = textBytes("Tessaline ULC 01");
     for (size_t page = 0; page < text.size() / 4; ++page)
         ulc->writePage(4 + page, {text[4 * page], text[4 * page + 1], text[4 * page + 2], text[4 * page + 3]});
     card->addApplet(std::move(ulc));

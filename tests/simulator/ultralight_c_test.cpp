@@ -30,7 +30,7 @@ TEST(UltralightC, ReadsFourPagesWithTheUidAndWrapsAround) {
     DefaultCard c;
     // UID 04 52 6F 8A 21 38 80: BCC0 = 88 ^ 04 ^ 52 ^ 6F, BCC1 = 8A ^ 21 ^ 38 ^ 80.
     EXPECT_EQ(c.send("FF EF 00 00 02 30 00"), "04 52 6F B1 8A 21 38 80 13 48 00 00 00 00 00 00 90 00");
-    EXPECT_EQ(c.send("FF EF 00 00 02 30 04"), "54 65 73 73 61 6C 69 6E 65 20 55 6C 74 72 61 6C 90 00");
+    EXPECT_EQ(c.send("FF EF 00 00 02 30 04"), "54 65 73 73 61 6C 69 6E 65 20 55 4C 43 20 30 31 90 00");
     // Pages 2C-2F hold the key and read as zeros; page 2F is followed by page 0.
     EXPECT_EQ(c.send("FF EF 00 00 02 30 2E"), "00 00 00 00 00 00 00 00 04 52 6F B1 8A 21 38 80 90 00");
     EXPECT_EQ(c.send("FF EF 00 00 02 30 30"), "64 01");
