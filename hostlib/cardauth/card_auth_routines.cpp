@@ -26,8 +26,8 @@ public:
     explicit CardAccessExchange(HostContext& host) : host_(host) {}
     CardReply transmit(cardauth::ByteView command) override {
         std::string response;
-        const uint32_t code =
-            cardaccess::Transmit(host_, {reinterpret_cast<const char*>(command.data()), command.size()}, response);
+        const uint32_t code = cardaccess::Transmit(
+            host_, {reinterpret_cast<const char*>(command.data()), command.size()}, response);
         return {static_cast<int32_t>(code), Bytes(response.begin(), response.end())};
     }
 
@@ -38,19 +38,25 @@ private:
 // One routine call's session: the selected card, and the console lines while error logging is on.
 struct HostSession {
     explicit HostSession(HostContext& host)
-        : exchange(host), diagnostics(host.console), session{exchange, host.card.errorLogging ? &diagnostics : nullptr} {}
+        : exchange(host),
+          diagnostics(host.console), session{exchange, host.card.errorLogging ? &diagnostics : nullptr} {}
     CardAccessExchange exchange;
     cardauth::ConsoleDiagnostics diagnostics;
     AuthSession session;
 };
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-std::string_view textOf(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
+Bytes bytesOf(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+std::string_view textOf(const Bytes& b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
 
 bool nativeApdu(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     HostSession h(hostOf(p));
-    const cardauth::NativeReply r = cardauth::desfireNative(h.session, bytesOf(GroupedHexToBytes(a.String(0))));
+    const cardauth::NativeReply r =
+        cardauth::desfireNative(h.session, bytesOf(GroupedHexToBytes(a.String(0))));
     a.SetBuffer(1, textOf(r.response));
     a.SetUInt(2, r.status);
     a.ResultBool(r.answered);
@@ -104,6 +110,8 @@ constexpr HostRoutine kRoutines[] = {
 
 } // namespace
 
-std::span<const HostRoutine> cardAuthRoutines() { return kRoutines; }
+std::span<const HostRoutine> cardAuthRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

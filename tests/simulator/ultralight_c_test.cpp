@@ -14,7 +14,8 @@ using test::hex;
 TEST(UltralightC, ReplaysThePublishedExample) {
     DefaultCard c(hex("51 E7 64 60 26 78 DF 2B"));
     EXPECT_EQ(c.send("FF EF 00 00 02 1A 00"), "AF 57 72 93 FD 2F 34 CA 51 90 00");
-    EXPECT_EQ(c.send("FF EF 00 00 11 AF 0A638559FC7737F9F15D7862EBBE967A"), "00 3B 88 4F A0 7C 13 7C E1 90 00");
+    EXPECT_EQ(c.send("FF EF 00 00 11 AF 0A638559FC7737F9F15D7862EBBE967A"),
+              "00 3B 88 4F A0 7C 13 7C E1 90 00");
 }
 
 TEST(UltralightC, AWrongAnswerGetsNoAnswerAndEndsTheAttempt) {

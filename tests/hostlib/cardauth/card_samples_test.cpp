@@ -19,7 +19,8 @@ std::string sample(const std::string& name) {
 
 TEST(CardSamples, RunWithoutAReaderAndSayWhy) {
     testing::CardScriptSession s;
-    EXPECT_EQ(s.run(sample("card_desfire_aes.pass")), "No smart card reader selected.\nApplication 000001 not found\n");
+    EXPECT_EQ(s.run(sample("card_desfire_aes.pass")),
+              "No smart card reader selected.\nApplication 000001 not found\n");
     EXPECT_EQ(s.run(sample("card_ultralight_c.pass")),
               "No smart card reader selected.\nAuthentication with the factory key failed\n");
 }

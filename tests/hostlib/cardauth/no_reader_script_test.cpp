@@ -29,17 +29,20 @@ TEST_F(NoReaderScripts, NativeApduRefusesWhatItCannotWrapWithoutSending) {
 }
 
 TEST_F(NoReaderScripts, AuthenticationsFailAndEmptyTheSessionKey) {
-    EXPECT_EQ(s.run("var K, SK: TVariantArray;\n"
-                    "begin DisableErrorLogging; K := MakeBytes('0123456789abcdef'); SK := MakeBytes('old');\n"
-                    "WriteLn(BoolToStr(DF_AuthenticateNative(K, 0, SK)) + ' ' + TestBytes(SK));\n"
-                    "SK := MakeBytes('old');\n"
-                    "WriteLn(BoolToStr(DF_AuthenticateDES(K, 0, SK)) + ' ' + TestBytes(SK));\n"
-                    "SK := MakeBytes('old');\n"
-                    "WriteLn(BoolToStr(DF_AuthenticateAES(K, 0, SK)) + ' ' + TestBytes(SK));\n"
-                    "WriteLn(BoolToStr(ULC_AuthenticateDES(K)) + ' ' + BoolToStr(MFP_SL1_AuthenticateAES(K, $4000))\n"
-                    "  + ' ' + BoolToStr(MFP_SL2_AuthenticateAES(K, $4000)) + ' ' + BoolToStr(MFP_SL3_AuthenticateAES(K, $4000)));\n"
-                    "end."),
-              "FALSE -\nFALSE -\nFALSE -\nFALSE FALSE FALSE FALSE\n");
+    EXPECT_EQ(
+        s.run(
+            "var K, SK: TVariantArray;\n"
+            "begin DisableErrorLogging; K := MakeBytes('0123456789abcdef'); SK := MakeBytes('old');\n"
+            "WriteLn(BoolToStr(DF_AuthenticateNative(K, 0, SK)) + ' ' + TestBytes(SK));\n"
+            "SK := MakeBytes('old');\n"
+            "WriteLn(BoolToStr(DF_AuthenticateDES(K, 0, SK)) + ' ' + TestBytes(SK));\n"
+            "SK := MakeBytes('old');\n"
+            "WriteLn(BoolToStr(DF_AuthenticateAES(K, 0, SK)) + ' ' + TestBytes(SK));\n"
+            "WriteLn(BoolToStr(ULC_AuthenticateDES(K)) + ' ' + BoolToStr(MFP_SL1_AuthenticateAES(K, $4000))\n"
+            "  + ' ' + BoolToStr(MFP_SL2_AuthenticateAES(K, $4000)) + ' ' + "
+            "BoolToStr(MFP_SL3_AuthenticateAES(K, $4000)));\n"
+            "end."),
+        "FALSE -\nFALSE -\nFALSE -\nFALSE FALSE FALSE FALSE\n");
 }
 
 // A key that is not 16 bytes fails before the card access is asked (so not even the
