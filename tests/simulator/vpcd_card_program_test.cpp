@@ -95,12 +95,14 @@ private:
 // vpcd_card started with its standard input on a pipe.
 class CardProcess {
 public:
-    explicit CardProcess(std::vector<std::string> args) {
+    explicit CardProcess(std::vector<std::string> args, bool quiet = false) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         args.insert(args.begin(), VPCD_CARD_PATH);
         std::vector<char*> argv;
         for (auto& a : args)
@@ -190,7 +192,7 @@ TEST(VpcdCardProgram, ReconnectsWhenTheReaderGoesAwayAndStartsRemovedOnRequest) 
 
 TEST(VpcdCardProgram, RefusesBadOptions) {
     for (auto args : {std::vector<std::string>{"--port", "0"}, {"--atr", "3B0"}, {"--uid"}, {"--bogus"}}) {
-        CardProcess card(args);
+        CardProcess card(args, /*quiet=*/true);
         ASSERT_TRUE(card.started());
         EXPECT_EQ(card.wait(), 2) << args[0];
     }
