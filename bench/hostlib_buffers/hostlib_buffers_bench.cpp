@@ -27,10 +27,14 @@ void ConcatLoop(benchmark::State& state) {
                 "procedure Work; var b, x: TBuffer; i: Integer;\n"
                 "begin\n"
                 "  x := HexStringToBuffer('A5 5A');\n"
-                "  for i := 1 to " + n + " do b := ConcatBuffer(b, x);\n"
-                "  if GetBufferLength(b) <> 2 * " + n + " then WriteLn('wrong length');\n"
-                "end;\n"
-                "begin Work; end.",
+                "  for i := 1 to " +
+                    n +
+                    " do b := ConcatBuffer(b, x);\n"
+                    "  if GetBufferLength(b) <> 2 * " +
+                    n +
+                    " then WriteLn('wrong length');\n"
+                    "end;\n"
+                    "begin Work; end.",
                 "");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -12,8 +12,12 @@ using namespace tessaline::hostlib;
 
 namespace {
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int value(char c) { return std::stoi(std::string(1, c), nullptr, 16); }
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int value(char c) {
+    return std::stoi(std::string(1, c), nullptr, 16);
+}
 
 std::string referencePacked(std::string_view text) {
     std::string digits;
@@ -21,7 +25,8 @@ std::string referencePacked(std::string_view text) {
         if (isHex(c)) digits += c;
     if (digits.size() % 2) digits.insert(0, "0");
     std::string out;
-    for (size_t i = 0; i < digits.size(); i += 2) out += static_cast<char>(value(digits[i]) * 16 + value(digits[i + 1]));
+    for (size_t i = 0; i < digits.size(); i += 2)
+        out += static_cast<char>(value(digits[i]) * 16 + value(digits[i + 1]));
     return out;
 }
 
@@ -35,7 +40,8 @@ std::string referenceGrouped(std::string_view text) {
             continue;
         }
         size_t j = i;
-        while (j < text.size() && isHex(text[j])) ++j;
+        while (j < text.size() && isHex(text[j]))
+            ++j;
         for (size_t k = i; k < j; k += 2)
             out += static_cast<char>(k + 1 < j ? value(text[k]) * 16 + value(text[k + 1]) : value(text[k]));
         i = j;
@@ -75,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c >= '0' && c <= '9') digits += c;
     const std::string bcd = DecStringToBCD(text);
     std::string expected = digits.empty() ? "00" : (digits.size() % 2 ? "0" + digits : digits);
-    if (BCDToDecString(Bytes(reinterpret_cast<const uint8_t*>(bcd.data()), bcd.size())) != expected) std::abort();
+    if (BCDToDecString(Bytes(reinterpret_cast<const uint8_t*>(bcd.data()), bcd.size())) != expected)
+        std::abort();
     return 0;
 }

@@ -24,13 +24,16 @@ inline std::string expressionScript(std::string_view expression) {
            std::string(expression) + ");\nend.";
 }
 
-inline std::string caseName(const ::testing::TestParamInfo<ExpressionCase>& info) { return info.param.name; }
+inline std::string caseName(const ::testing::TestParamInfo<ExpressionCase>& info) {
+    return info.param.name;
+}
 
 class ExpressionTest : public ::testing::TestWithParam<ExpressionCase> {
 protected:
     void check() {
         const ExpressionCase& c = GetParam();
-        EXPECT_EQ(session.run(expressionScript(c.expression)), std::string(c.expected) + "\n") << c.expression;
+        EXPECT_EQ(session.run(expressionScript(c.expression)), std::string(c.expected) + "\n")
+            << c.expression;
     }
     ScriptSession session;
 };

@@ -45,7 +45,8 @@ std::string drain(int fd) {
     std::string s;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<size_t>(n));
     ::close(fd);
     return s;
 }
@@ -68,7 +69,8 @@ ScriptRun runScript(const fs::path& script, const fs::path& cwd) {
     for (char** e = environ; *e; ++e)
         if (!std::string_view(*e).starts_with("NO_COLOR=")) env.emplace_back(*e);
     std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv, envp.data()), 0);
@@ -90,13 +92,16 @@ class Samples : public ::testing::TestWithParam<std::string> {};
 TEST_P(Samples, PrintTheExpectedOutput) {
     const std::string name = GetParam();
     const fs::path expectedFile = fs::path(EXPECTED_DIR) / (name + ".txt");
-    const fs::path cwd = fs::path(::testing::TempDir()) / ("tessaline_sample_" + name + "_" + std::to_string(::getpid()));
+    const fs::path cwd =
+        fs::path(::testing::TempDir()) / ("tessaline_sample_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(cwd);
     fs::create_directories(cwd);
     const ScriptRun r = runScript(fs::path(SAMPLES_DIR) / (name + ".pass"), cwd);
     fs::remove_all(cwd);
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(expectedFile)) << "no expected output " << expectedFile << "; the sample printed:\n" << r.out;
+    ASSERT_TRUE(fs::exists(expectedFile))
+        << "no expected output " << expectedFile << "; the sample printed:\n"
+        << r.out;
     EXPECT_EQ(r.out, readAll(expectedFile));
 }
 

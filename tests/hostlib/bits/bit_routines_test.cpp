@@ -5,7 +5,9 @@ namespace tessaline::hostlib::testing {
 namespace {
 
 class BitRoutines : public ExpressionTest {};
-TEST_P(BitRoutines, GiveTheirResult) { check(); }
+TEST_P(BitRoutines, GiveTheirResult) {
+    check();
+}
 
 constexpr ExpressionCase kCases[] = {
     // The shorter buffer is aligned at byte 0; the longer one's tail stays, also for And.
@@ -85,9 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, BitRoutines, ::testing::ValuesIn(kCases), caseNam
 TEST(BitRoutinesBase, NegativeBaseIsARangeErrorForAddAndSub) {
     ScriptSession s;
     EXPECT_EQ(s.run(expressionScript("S(AddBuffers(H('01'), H('01'), -1))")), "error 10: Out Of Range");
-    EXPECT_EQ(s.run(expressionScript("S(SubBuffers(H('01'), H('01'), -2147483647 - 1))")), "error 10: Out Of Range");
+    EXPECT_EQ(s.run(expressionScript("S(SubBuffers(H('01'), H('01'), -2147483647 - 1))")),
+              "error 10: Out Of Range");
     EXPECT_EQ(s.run("begin\n"
-                    "  try WriteLn(BufferToHexString(AddBuffers(HexStringToBuffer('01'), HexStringToBuffer('01'), -1)));\n"
+                    "  try WriteLn(BufferToHexString(AddBuffers(HexStringToBuffer('01'), "
+                    "HexStringToBuffer('01'), -1)));\n"
                     "  except WriteLn('caught'); end;\n"
                     "end."),
               "caught\n");
@@ -96,8 +100,9 @@ TEST(BitRoutinesBase, NegativeBaseIsARangeErrorForAddAndSub) {
 // Operands beyond the exponentiation's size are refused with the empty buffer.
 TEST(BitRoutinesBase, PowModRefusesOversizeOperands) {
     ScriptSession s;
-    EXPECT_EQ(s.run(expressionScript("S(PowModBuffer(FillBuffer(3073, 1), H('03'), H('05'))) + '|' + "
-                                     "S(PowModBuffer(ExtendBufferLeft(FillBuffer(3072, 1), 5, 0), H('01'), H('02')))")),
+    EXPECT_EQ(s.run(expressionScript(
+                  "S(PowModBuffer(FillBuffer(3073, 1), H('03'), H('05'))) + '|' + "
+                  "S(PowModBuffer(ExtendBufferLeft(FillBuffer(3072, 1), 5, 0), H('01'), H('02')))")),
               "|01\n");
 }
 

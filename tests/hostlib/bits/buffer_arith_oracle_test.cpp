@@ -18,8 +18,12 @@ using crypto::test::bytesOf;
 using crypto::test::randomBytes;
 using crypto::test::randomSize;
 
-std::string str(const crypto::Bytes& b) { return std::string(b.begin(), b.end()); }
-Bytes view(const crypto::Bytes& b) { return b; }
+std::string str(const crypto::Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
+Bytes view(const crypto::Bytes& b) {
+    return b;
+}
 
 // value mod 256^width, as OpenSSL computes it (non-negative).
 crypto::Bytes modWidth(BIGNUM* v, int width, BN_CTX* ctx) {

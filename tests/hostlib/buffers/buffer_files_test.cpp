@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +33,9 @@ protected:
         fs::remove_all(dir);
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
-    std::string run(const std::string& body) { return session.run("var b: TBuffer; f: TFileStream;\nbegin\n" + body + "\nend."); }
+    std::string run(const std::string& body) {
+        return session.run("var b: TBuffer; f: TFileStream;\nbegin\n" + body + "\nend.");
+    }
 
     fs::path dir;
     ScriptSession session;
@@ -41,7 +43,8 @@ protected:
 
 TEST_F(BufferFiles, SaveAndLoadRoundTrip) {
     const std::string p = path("data.bin");
-    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('00 01 FF 0A'))));"), "TRUE\n");
+    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('00 01 FF 0A'))));"),
+              "TRUE\n");
     EXPECT_EQ(readFile(p), std::string("\x00\x01\xFF\x0A", 4));
     EXPECT_EQ(run("WriteLn(BoolToStr(LoadBufferFromFile('" + p + "', b)) + ' ' + BufferToHexString(b));"),
               "TRUE 00 01 FF 0A\n");
@@ -72,7 +75,8 @@ TEST_F(BufferFiles, FailedSaveKeepsTheOldFile) {
     struct rlimit small = old;
     small.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string result = run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', FillBuffer(100, $41))));");
+    const std::string result =
+        run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', FillBuffer(100, $41))));");
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, "FALSE\n");
@@ -84,8 +88,10 @@ TEST_F(BufferFiles, SaveIntoAFolderThatCannotTakeFilesFails) {
     const std::string p = path("keep.bin");
     std::ofstream(p, std::ios::binary) << "old content";
     fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
-    if (::access(dir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with permissions that ignore the folder's mode";
-    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01 02'))));"), "FALSE\n");
+    if (::access(dir.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with permissions that ignore the folder's mode";
+    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01 02'))));"),
+              "FALSE\n");
     fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(readFile(p), "old content");
 }
@@ -94,7 +100,8 @@ TEST_F(BufferFiles, ReadOnlyFileIsNotReplaced) {
     const std::string p = path("readonly.bin");
     std::ofstream(p, std::ios::binary) << "keep";
     fs::permissions(p, fs::perms::owner_read);
-    if (::access(p.c_str(), W_OK) == 0) GTEST_SKIP() << "running with permissions that ignore the file's mode";
+    if (::access(p.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with permissions that ignore the file's mode";
     EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01'))));"), "FALSE\n");
     EXPECT_EQ(readFile(p), "keep");
 }
@@ -104,16 +111,25 @@ TEST_F(BufferFiles, SaveKeepsTheModeOfTheFileItReplaces) {
     std::ofstream(p, std::ios::binary) << "x";
     fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01'))));"), "TRUE\n");
-    EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(p).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(BufferFiles, FailuresGiveFalse) {
     fs::create_directories(dir / "sub");
     EXPECT_EQ(run("b := HexStringToBuffer('77');\n"
-                  "WriteLn(BoolToStr(LoadBufferFromFile('" + path("missing") + "', b)) + ' ' + BufferToHexString(b));\n"
-                  "WriteLn(BoolToStr(LoadBufferFromFile('" + path("sub") + "', b)));\n"
-                  "WriteLn(BoolToStr(SaveBufferToFile('" + path("sub") + "', b)));\n"
-                  "WriteLn(BoolToStr(SaveBufferToFile('" + path("no/such/folder.bin") + "', b)));\n"
+                  "WriteLn(BoolToStr(LoadBufferFromFile('" +
+                  path("missing") +
+                  "', b)) + ' ' + BufferToHexString(b));\n"
+                  "WriteLn(BoolToStr(LoadBufferFromFile('" +
+                  path("sub") +
+                  "', b)));\n"
+                  "WriteLn(BoolToStr(SaveBufferToFile('" +
+                  path("sub") +
+                  "', b)));\n"
+                  "WriteLn(BoolToStr(SaveBufferToFile('" +
+                  path("no/such/folder.bin") +
+                  "', b)));\n"
                   "WriteLn(BoolToStr(SaveBufferToFile('', b)));"),
               "FALSE 77\nFALSE\nFALSE\nFALSE\nFALSE\n");
 }
@@ -128,11 +144,14 @@ TEST_F(BufferFiles, BackslashIsPartOfTheName) {
 TEST_F(BufferFiles, StreamWriteClampsOffsetAndLength) {
     const std::string p = path("stream.bin");
     EXPECT_EQ(run("b := HexStringToBuffer('01 02 03 04');\n"
-                  "f := TFileStream.Create('" + p + "', fmCreate);\n"
+                  "f := TFileStream.Create('" +
+                  p +
+                  "', fmCreate);\n"
                   "WriteLn(IntToStr(WriteBufferToStream(f, b, 1, 2)));\n"
                   "WriteLn(IntToStr(WriteBufferToStream(f, b, -3, 1)));\n"
                   "WriteLn(IntToStr(WriteBufferToStream(f, b, 3, 100)));\n"
-                  "WriteLn(IntToStr(WriteBufferToStream(f, b, 4, 1)) + IntToStr(WriteBufferToStream(f, b, 0, 0)));\n"
+                  "WriteLn(IntToStr(WriteBufferToStream(f, b, 4, 1)) + IntToStr(WriteBufferToStream(f, b, 0, "
+                  "0)));\n"
                   "f.Free;\n"
                   "f := nil; WriteLn(IntToStr(WriteBufferToStream(f, b, 0, 4)));"),
               "2\n1\n1\n00\n0\n");
@@ -145,11 +164,14 @@ TEST_F(BufferFiles, StreamReadWritesThroughAndTakesOnlyWhatFits) {
     const std::string p = path("in.bin");
     std::ofstream(p, std::ios::binary) << "ABCDEFG";
     EXPECT_EQ(run("b := FillBuffer(4, 0);\n"
-                  "f := TFileStream.Create('" + p + "', fmOpenRead);\n"
+                  "f := TFileStream.Create('" +
+                  p +
+                  "', fmOpenRead);\n"
                   "WriteLn(IntToStr(ReadBufferFromStream(f, b, 1, 2)) + ' ' + BufferToHexString(b));\n"
                   "WriteLn(IntToStr(ReadBufferFromStream(f, b, 2, 10)) + ' ' + BufferToHexString(b));\n"
                   "WriteLn(IntToStr(f.Position));\n"
-                  "WriteLn(IntToStr(ReadBufferFromStream(f, b, 4, 1)) + IntToStr(ReadBufferFromStream(f, b, 0, 0)));\n"
+                  "WriteLn(IntToStr(ReadBufferFromStream(f, b, 4, 1)) + IntToStr(ReadBufferFromStream(f, b, "
+                  "0, 0)));\n"
                   "WriteLn(IntToStr(ReadBufferFromStream(f, b, -1, 10)) + ' ' + BufferToHexString(b));\n"
                   "WriteLn(IntToStr(ReadBufferFromStream(f, b, 0, 4)));\n"
                   "f.Free;"),

@@ -6,7 +6,9 @@ namespace tessaline::hostlib::testing {
 namespace {
 
 class BufferRoutines : public ExpressionTest {};
-TEST_P(BufferRoutines, GiveTheirResult) { check(); }
+TEST_P(BufferRoutines, GiveTheirResult) {
+    check();
+}
 
 constexpr ExpressionCase kCases[] = {
     {"get_value", "IntToStr(GetBufferValue(H('0A 0B 0C'), 2))", "12"},
@@ -98,17 +100,18 @@ TEST(BufferRoutinesVar, CutBufferLeftAndRight) {
 // other routine returns new storage.
 TEST(BufferSharing, ReplaceWritesThroughToEverySharer) {
     ScriptSession s;
-    EXPECT_EQ(s.run("var b, c, r: TBuffer;\n"
-                    "begin\n"
-                    "  b := HexStringToBuffer('01 02 03'); c := b;\n"
-                    "  r := ReplaceBuffer(b, HexStringToBuffer('99 99 99'), 2);\n"
-                    "  WriteLn(BufferToHexString(r) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
-                    "  SetBufferValue(r, 0, $77);\n"
-                    "  WriteLn(BufferToHexString(b));\n"
-                    "  r := ReplaceBuffer(b, b, 1);\n"
-                    "  WriteLn(BufferToHexString(b));\n"
-                    "end."),
-              "01 02 99|01 02 99|01 02 99\n77 02 99\n77 77 02\n");
+    EXPECT_EQ(
+        s.run("var b, c, r: TBuffer;\n"
+              "begin\n"
+              "  b := HexStringToBuffer('01 02 03'); c := b;\n"
+              "  r := ReplaceBuffer(b, HexStringToBuffer('99 99 99'), 2);\n"
+              "  WriteLn(BufferToHexString(r) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
+              "  SetBufferValue(r, 0, $77);\n"
+              "  WriteLn(BufferToHexString(b));\n"
+              "  r := ReplaceBuffer(b, b, 1);\n"
+              "  WriteLn(BufferToHexString(b));\n"
+              "end."),
+        "01 02 99|01 02 99|01 02 99\n77 02 99\n77 77 02\n");
 }
 
 TEST(BufferSharing, OtherRoutinesLeaveTheirArgumentsAlone) {
@@ -131,9 +134,9 @@ TEST(BufferSharing, OtherRoutinesLeaveTheirArgumentsAlone) {
 // allocated first.
 TEST(BufferLimits, HugeLengthsAreOutOfMemory) {
     ScriptSession s;
-    for (const char* e : {"S(FillBuffer(2147483647, 0))", "S(FillBufferInc(100000000, 0))", "S(RandomBuffer(2000000000))",
-                          "S(ExtendBufferLeft(H('01'), 2147483647, 0))", "S(NegBuffer(H('01'), 2147483647))",
-                          "S(SubBuffers(H('00'), H('01'), 100000000))"})
+    for (const char* e : {"S(FillBuffer(2147483647, 0))", "S(FillBufferInc(100000000, 0))",
+                          "S(RandomBuffer(2000000000))", "S(ExtendBufferLeft(H('01'), 2147483647, 0))",
+                          "S(NegBuffer(H('01'), 2147483647))", "S(SubBuffers(H('00'), H('01'), 100000000))"})
         EXPECT_EQ(s.run(expressionScript(e)), "error 19: Out Of Memory") << e;
     EXPECT_EQ(s.run("var b: TBuffer; begin SetBufferLength(b, 2147483647); end."), "error 19: Out Of Memory");
     // Big widths cost nothing when the result is small.
@@ -155,19 +158,21 @@ TEST(BufferRecords, CopyToAndFromBufferUseThePackedImage) {
                     "end."),
               "01 03 02 FE FF FF FF AA BB\n515 -2 187\n");
     // A record shaped like the peer-to-peer control blocks: words little-endian, arrays inline.
-    EXPECT_EQ(s.run("type TConnect = record ActivePassive, Baudrate, Next: Byte; NFCID: array [0..9] of Byte;\n"
-                    "  TimeOut: Word; GeneralBytesLen: Byte; GeneralBytes: array [0..47] of Byte; end;\n"
-                    "var p: TConnect; b: TBuffer;\n"
-                    "begin\n"
-                    "  p.Baudrate := 2; p.NFCID[9] := $99; p.TimeOut := $1234; p.GeneralBytes[47] := $47;\n"
-                    "  b := CopyToBuffer(p);\n"
-                    "  WriteLn(IntToStr(GetBufferLength(b)) + ' ' + BufferToHexString(ExtractBuffer(b, 12, 4)) + ' ' +\n"
-                    "    IntToStr(GetBufferValue(b, 63)));\n"
-                    "  SetBufferValue(b, 14, $56);\n"
-                    "  p := CopyFromBuffer(b);\n"
-                    "  WriteLn(WordToHex(p.TimeOut));\n"
-                    "end."),
-              "64 99 34 12 00 71\n5634\n");
+    EXPECT_EQ(
+        s.run("type TConnect = record ActivePassive, Baudrate, Next: Byte; NFCID: array [0..9] of Byte;\n"
+              "  TimeOut: Word; GeneralBytesLen: Byte; GeneralBytes: array [0..47] of Byte; end;\n"
+              "var p: TConnect; b: TBuffer;\n"
+              "begin\n"
+              "  p.Baudrate := 2; p.NFCID[9] := $99; p.TimeOut := $1234; p.GeneralBytes[47] := $47;\n"
+              "  b := CopyToBuffer(p);\n"
+              "  WriteLn(IntToStr(GetBufferLength(b)) + ' ' + BufferToHexString(ExtractBuffer(b, 12, 4)) + ' "
+              "' +\n"
+              "    IntToStr(GetBufferValue(b, 63)));\n"
+              "  SetBufferValue(b, 14, $56);\n"
+              "  p := CopyFromBuffer(b);\n"
+              "  WriteLn(WordToHex(p.TimeOut));\n"
+              "end."),
+        "64 99 34 12 00 71\n5634\n");
 }
 
 } // namespace

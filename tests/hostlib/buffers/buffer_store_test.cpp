@@ -9,34 +9,37 @@ namespace {
 
 TEST(BufferStore, AppendsToOneBufferTwiceGiveTwoIndependentResults) {
     ScriptSession s;
-    EXPECT_EQ(s.run("var a, b, c: TBuffer;\n"
-                    "begin\n"
-                    "  a := ConcatBuffer(HexStringToBuffer('01'), HexStringToBuffer('02'));\n"
-                    "  b := ConcatBuffer(a, HexStringToBuffer('BB'));\n"
-                    "  c := ConcatBuffer(a, HexStringToBuffer('CC CC'));\n"
-                    "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
-                    "  b := ConcatBuffer(b, HexStringToBuffer('B2'));\n"
-                    "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
-                    "end."),
-              "01 02|01 02 BB|01 02 CC CC\n01 02|01 02 BB B2|01 02 CC CC\n");
+    EXPECT_EQ(
+        s.run("var a, b, c: TBuffer;\n"
+              "begin\n"
+              "  a := ConcatBuffer(HexStringToBuffer('01'), HexStringToBuffer('02'));\n"
+              "  b := ConcatBuffer(a, HexStringToBuffer('BB'));\n"
+              "  c := ConcatBuffer(a, HexStringToBuffer('CC CC'));\n"
+              "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
+              "  b := ConcatBuffer(b, HexStringToBuffer('B2'));\n"
+              "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
+              "end."),
+        "01 02|01 02 BB|01 02 CC CC\n01 02|01 02 BB B2|01 02 CC CC\n");
 }
 
 TEST(BufferStore, WritesStayInTheBufferWritten) {
     ScriptSession s;
-    EXPECT_EQ(s.run("var a, b, alias: TBuffer;\n"
-                    "begin\n"
-                    "  a := ConcatBuffer(HexStringToBuffer('01'), HexStringToBuffer('02'));\n"
-                    "  b := ConcatBuffer(a, HexStringToBuffer('03'));\n"
-                    "  alias := a;\n"
-                    "  SetBufferValue(a, 0, $AA);\n"
-                    "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(alias) + '|' + BufferToHexString(b));\n"
-                    "  ReplaceBuffer(b, HexStringToBuffer('BB'), 1);\n"
-                    "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b));\n"
-                    "  b := ConcatBuffer(b, HexStringToBuffer('04'));\n"
-                    "  ReplaceBuffer(alias, HexStringToBuffer('CC'), 1);\n"
-                    "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b));\n"
-                    "end."),
-              "AA 02|AA 02|01 02 03\nAA 02|01 BB 03\nAA CC|01 BB 03 04\n");
+    EXPECT_EQ(
+        s.run(
+            "var a, b, alias: TBuffer;\n"
+            "begin\n"
+            "  a := ConcatBuffer(HexStringToBuffer('01'), HexStringToBuffer('02'));\n"
+            "  b := ConcatBuffer(a, HexStringToBuffer('03'));\n"
+            "  alias := a;\n"
+            "  SetBufferValue(a, 0, $AA);\n"
+            "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(alias) + '|' + BufferToHexString(b));\n"
+            "  ReplaceBuffer(b, HexStringToBuffer('BB'), 1);\n"
+            "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b));\n"
+            "  b := ConcatBuffer(b, HexStringToBuffer('04'));\n"
+            "  ReplaceBuffer(alias, HexStringToBuffer('CC'), 1);\n"
+            "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b));\n"
+            "end."),
+        "AA 02|AA 02|01 02 03\nAA 02|01 BB 03\nAA CC|01 BB 03 04\n");
 }
 
 TEST(BufferStore, ALongLoopOfAppendsKeepsEveryByte) {
@@ -45,7 +48,8 @@ TEST(BufferStore, ALongLoopOfAppendsKeepsEveryByte) {
                     "begin\n"
                     "  for i := 0 to 99999 do b := ConcatBuffer(b, ByteToBuffer(i));\n"
                     "  for i := 0 to 390 do e := ConcatBuffer(e, FillBufferInc(256, 0));\n"
-                    "  WriteLn(IntToStr(GetBufferLength(b)) + ' ' + BoolToStr(CompareBuffers(b, ExtractBuffer(e, 0, 100000))));\n"
+                    "  WriteLn(IntToStr(GetBufferLength(b)) + ' ' + BoolToStr(CompareBuffers(b, "
+                    "ExtractBuffer(e, 0, 100000))));\n"
                     "end."),
               "100000 TRUE\n");
 }
@@ -53,13 +57,16 @@ TEST(BufferStore, ALongLoopOfAppendsKeepsEveryByte) {
 TEST(BufferStore, StreamReadsIntoAnAppendedBufferOnly) {
     const std::string path = ::testing::TempDir() + "tessaline_store_stream.bin";
     ScriptSession s;
-    ASSERT_EQ(s.run("begin WriteLn(BoolToStr(SaveBufferToFile('" + path + "', HexStringToBuffer('E1 E2')))); end."),
-              "TRUE\n");
+    ASSERT_EQ(
+        s.run("begin WriteLn(BoolToStr(SaveBufferToFile('" + path + "', HexStringToBuffer('E1 E2')))); end."),
+        "TRUE\n");
     EXPECT_EQ(s.run("var a, b: TBuffer; f: TFileStream;\n"
                     "begin\n"
                     "  a := ConcatBuffer(HexStringToBuffer('01'), HexStringToBuffer('02'));\n"
                     "  b := ConcatBuffer(a, HexStringToBuffer('03'));\n"
-                    "  f := TFileStream.Create('" + path + "', fmOpenRead);\n"
+                    "  f := TFileStream.Create('" +
+                    path +
+                    "', fmOpenRead);\n"
                     "  WriteLn(IntToStr(ReadBufferFromStream(f, a, 0, 2)));\n"
                     "  f.Free;\n"
                     "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b));\n"

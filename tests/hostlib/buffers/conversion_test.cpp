@@ -5,7 +5,9 @@ namespace tessaline::hostlib::testing {
 namespace {
 
 class Conversions : public ExpressionTest {};
-TEST_P(Conversions, GiveTheirText) { check(); }
+TEST_P(Conversions, GiveTheirText) {
+    check();
+}
 
 constexpr ExpressionCase kCases[] = {
     // Packed hex: only digits count, pairs from the left after a 0 for an odd count.
@@ -78,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, Conversions, ::testing::ValuesIn(kCases), caseNam
 // anything that size is built.
 TEST(ConversionLimits, HugeWidthsAreOutOfMemory) {
     ScriptSession s;
-    for (const char* e : {"IntToStrF(1, 2147483647, ' ')", "IntToBinBits(1, 2000000000)", "IntToHex(1, 100000000)",
-                          "Int64ToHex(1, 2147483647)"})
+    for (const char* e : {"IntToStrF(1, 2147483647, ' ')", "IntToBinBits(1, 2000000000)",
+                          "IntToHex(1, 100000000)", "Int64ToHex(1, 2147483647)"})
         EXPECT_EQ(s.run(expressionScript(e)), "error 19: Out Of Memory") << e;
     // Negative widths are simply no minimum.
-    EXPECT_EQ(s.run(expressionScript("IntToStrF(1, -5, ' ') + IntToBinBits(1, -1) + IntToHex(1, -3)")), "111\n");
+    EXPECT_EQ(s.run(expressionScript("IntToStrF(1, -5, ' ') + IntToBinBits(1, -1) + IntToHex(1, -3)")),
+              "111\n");
 }
 
 } // namespace
