@@ -1,0 +1,55 @@
+#pragma once
+// Buffer arguments and results of the cryptographic routines. Megabyte buffers pass
+// through without needless copies: an argument is read in place (the caller's storage,
+// valid for the call), a result is written straight into the new buffer's storage.
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "crypto/bytes.h"
+#include "engine/vm/values.h"
+#include "hostlib/registration/host_args.h"
+
+namespace tessaline::hostlib::cryptofn {
+
+using crypto::Bytes;
+using crypto::ByteView;
+
+// No result is longer than the engine allows for one value; a routine whose result would
+// be longer returns the empty buffer instead of stopping the script.
+inline constexpr uint64_t kMaxResultBytes = engine::kMaxValueBytes;
+
+// The bytes of TBuffer argument n, borrowed for the duration of the call.
+ByteView bufferArg(const HostArgs& a, int n);
+
+// Makes the function's result a new buffer of n bytes; fill(std::span<uint8_t>) writes
+// them and returns how many of them the result keeps (at most n). Beyond kMaxResultBytes
+// the result is the empty buffer and fill is not called.
+template <class Fill> void resultBytes(HostArgs& a, uint64_t n, Fill&& fill);
+
+void setResult(HostArgs& a, ByteView bytes);
+// Replaces the buffer held by var parameter n (an over-long value gives the empty buffer).
+void setBufferVar(HostArgs& a, int n, ByteView bytes);
+
+// The block size of a padding routine: 0 stops the script with the engine's division-by-zero
+// error, a negative size with its out-of-range error.
+size_t checkedBlockSize(int32_t blockSize);
+
+namespace detail {
+// A new zero-filled byte block of n bytes in the result slot; returns its storage.
+std::span<uint8_t> newResultBlock(HostArgs& a, uint64_t n);
+// Shortens the result block to n bytes (n not above its length).
+void trimResultBlock(HostArgs& a, uint64_t n);
+} // namespace detail
+
+template <class Fill> void resultBytes(HostArgs& a, uint64_t n, Fill&& fill) {
+    if (n > kMaxResultBytes || n == 0) {
+        setResult(a, {});
+        return;
+    }
+    std::span<uint8_t> out = detail::newResultBlock(a, n);
+    const uint64_t keep = std::forward<Fill>(fill)(out);
+    if (keep < n) detail::trimResultBlock(a, keep);
+}
+
+} // namespace tessaline::hostlib::cryptofn
