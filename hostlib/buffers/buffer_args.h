@@ -48,10 +48,6 @@ inline std::string_view asText(Bytes b) {
     return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
-} // namespace tessaline::hostlib
-
-namespace tessaline::hostlib {
-
 // Handler adapters: the routine body gets the typed arguments of a function (result slot
 // on top) or of a procedure.
 template <void (*Body)(HostArgs&)>
