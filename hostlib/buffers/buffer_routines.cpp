@@ -25,6 +25,7 @@ void compareBuffers(HostArgs& a) {
 void concatBuffer(HostArgs& a) {
     ArrayBlock* head = bufferBlock(a, 0);
     Bytes tail = bufferView(a, 1);
+    if (!head || head->length == 0) return resultBytes(a, tail); // a copy: nothing to append to
     resultNewBlock(a, engine::appendByteBlock(head, tail));
 }
 

@@ -22,6 +22,20 @@ TEST(BufferStore, AppendsToOneBufferTwiceGiveTwoIndependentResults) {
         "01 02|01 02 BB|01 02 CC CC\n01 02|01 02 BB B2|01 02 CC CC\n");
 }
 
+TEST(BufferStore, AppendingNothingOrItselfStillGivesNewStorage) {
+    ScriptSession s;
+    EXPECT_EQ(s.run("var a, b, c: TBuffer;\n"
+                    "begin\n"
+                    "  a := HexStringToBuffer('01 02');\n"
+                    "  b := ConcatBuffer(a, c); SetBufferValue(b, 0, $BB);\n"
+                    "  c := ConcatBuffer(c, a); SetBufferValue(c, 0, $CC);\n"
+                    "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
+                    "  a := ConcatBuffer(a, a); a := ConcatBuffer(a, a);\n"
+                    "  WriteLn(BufferToHexString(a));\n"
+                    "end."),
+              "01 02|BB 02|CC 02\n01 02 01 02 01 02 01 02\n");
+}
+
 TEST(BufferStore, WritesStayInTheBufferWritten) {
     ScriptSession s;
     EXPECT_EQ(
