@@ -1,6 +1,10 @@
 #include "host_modules.h"
 
+#include "hostlib/bits/bit_routines.h"
+#include "hostlib/buffers/buffer_routines.h"
+#include "hostlib/buffers/conversion_routines.h"
 #include "hostlib/console/console_routines.h"
+#include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
 
 namespace tessaline::hostlib {
@@ -9,6 +13,12 @@ std::vector<std::span<const HostRoutine>> hostModules() {
     return {
         // console output
         consoleRoutines(),
+        // error-code texts
+        errorTextRoutines(),
+        // buffers and conversions; bit operations and buffer arithmetic
+        conversionRoutines(),
+        bufferRoutines(),
+        bitRoutines(),
         // ciphers, hashes, MACs, CRCs, paddings, RSA, EC
         cryptofn::paddingRoutines(),
         cryptofn::digestRoutines(),
