@@ -8,6 +8,7 @@
 
 #include "crypto/bytes.h"
 #include "engine/vm/values.h"
+#include "hostlib/buffers/buffer_args.h"
 #include "hostlib/registration/host_args.h"
 
 namespace tessaline::hostlib::cryptofn {
@@ -19,8 +20,8 @@ using crypto::ByteView;
 // be longer returns the empty buffer instead of stopping the script.
 inline constexpr uint64_t kMaxResultBytes = engine::kMaxValueBytes;
 
-// The bytes of TBuffer argument n, borrowed for the duration of the call.
-ByteView bufferArg(const HostArgs& a, int n);
+// Arguments are read with bufferView (hostlib/buffers/buffer_args.h): the caller's bytes,
+// borrowed for the duration of the call.
 
 // Makes the function's result a new buffer of n bytes; fill(std::span<uint8_t>) writes
 // them and returns how many of them the result keeps (at most n). Beyond kMaxResultBytes
@@ -36,10 +37,10 @@ void setBufferVar(HostArgs& a, int n, ByteView bytes);
 size_t checkedBlockSize(int32_t blockSize);
 
 namespace detail {
-// A new zero-filled byte block of n bytes in the result slot; returns its storage.
-std::span<uint8_t> newResultBlock(HostArgs& a, uint64_t n);
-// Shortens the result block to n bytes (n not above its length).
-void trimResultBlock(HostArgs& a, uint64_t n);
+// A new zero-filled byte block of n bytes (1 <= n <= kMaxResultBytes).
+engine::ArrayBlock* newZeroBlock(uint64_t n);
+// Shortens a block the routine has just made to n bytes (n not above its length).
+void trimNewBlock(engine::ArrayBlock* b, uint64_t n);
 } // namespace detail
 
 template <class Fill> void resultBytes(HostArgs& a, uint64_t n, Fill&& fill) {
@@ -47,9 +48,13 @@ template <class Fill> void resultBytes(HostArgs& a, uint64_t n, Fill&& fill) {
         setResult(a, {});
         return;
     }
-    std::span<uint8_t> out = detail::newResultBlock(a, n);
-    const uint64_t keep = std::forward<Fill>(fill)(out);
-    if (keep < n) detail::trimResultBlock(a, keep);
+    engine::ArrayBlock* b = detail::newZeroBlock(n);
+    resultNewBlock(a, b); // the result owns it from here on, also if fill throws
+    const uint64_t keep = std::forward<Fill>(fill)(std::span<uint8_t>(b->data, b->length));
+    if (keep == 0)
+        setResult(a, {});
+    else
+        detail::trimNewBlock(b, keep);
 }
 
 } // namespace tessaline::hostlib::cryptofn

@@ -27,7 +27,7 @@ size_t significantBytes(ByteView v) {
 // value that needs more bytes than Buffer has is returned whole.
 bool calcRsa(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const ByteView data = bufferArg(a, 0), exponent = bufferArg(a, 1), modulus = bufferArg(a, 2);
+    const ByteView data = bufferView(a, 0), exponent = bufferView(a, 1), modulus = bufferView(a, 2);
     if (significantBytes(exponent) > kMaxRsaOperandBytes || significantBytes(modulus) > kMaxRsaOperandBytes) {
         setResult(a, {});
         return true;
