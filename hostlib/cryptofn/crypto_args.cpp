@@ -1,5 +1,7 @@
 #include "crypto_args.h"
 
+#include <algorithm>
+
 #include "engine/vm/errors.h"
 
 namespace tessaline::hostlib::cryptofn {
@@ -12,6 +14,11 @@ void setResult(HostArgs& a, ByteView bytes) {
 void setBufferVar(HostArgs& a, int n, ByteView bytes) {
     if (bytes.size() > kMaxResultBytes) bytes = {};
     setBufferBytes(a, n, bytes);
+}
+
+size_t significantLength(ByteView number) {
+    const auto first = std::find_if(number.begin(), number.end(), [](uint8_t b) { return b != 0; });
+    return size_t(number.end() - first);
 }
 
 size_t checkedBlockSize(int32_t blockSize) {

@@ -29,6 +29,9 @@ inline constexpr uint64_t kMaxResultBytes = engine::kMaxValueBytes;
 template <class Fill> void resultBytes(HostArgs& a, uint64_t n, Fill&& fill);
 
 void setResult(HostArgs& a, ByteView bytes);
+// The length of an unsigned big-endian number without its leading zero bytes.
+size_t significantLength(ByteView number);
+
 // Replaces the buffer held by var parameter n (an over-long value gives the empty buffer).
 void setBufferVar(HostArgs& a, int n, ByteView bytes);
 
