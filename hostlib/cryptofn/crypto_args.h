@@ -28,12 +28,13 @@ inline constexpr uint64_t kMaxResultBytes = engine::kMaxValueBytes;
 // the result is the empty buffer and fill is not called.
 template <class Fill> void resultBytes(HostArgs& a, uint64_t n, Fill&& fill);
 
+// The function's result: a new buffer with these bytes (over-long ones give the empty buffer).
 void setResult(HostArgs& a, ByteView bytes);
-// The length of an unsigned big-endian number without its leading zero bytes.
-size_t significantLength(ByteView number);
-
 // Replaces the buffer held by var parameter n (an over-long value gives the empty buffer).
 void setBufferVar(HostArgs& a, int n, ByteView bytes);
+
+// The length of an unsigned big-endian number without its leading zero bytes.
+size_t significantLength(ByteView number);
 
 // The block size of a padding routine: 0 stops the script with the engine's division-by-zero
 // error, a negative size with its out-of-range error.
