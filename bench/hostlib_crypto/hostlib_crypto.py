@@ -85,6 +85,12 @@ def main():
             ratio = ours / theirs
             worst = ratio if worst is None else min(worst, ratio)
             print(f"{name:<18}{passes:>6}{ours:>18.1f}{theirs:>16.1f}{ratio:>8.2f}")
+        empty = os.path.join(tmp, "empty.pass")
+        with open(empty, "w") as f:
+            f.write("begin end.\n")
+        t_start = best_of(args.runs, lambda: timed([args.tessaline, "run", empty]))
+        t_ossl_start = best_of(args.runs, lambda: timed(["openssl", "version"]))
+        print(f"start-up: tessaline {t_start * 1000:.1f} ms, openssl {t_ossl_start * 1000:.1f} ms (included above)")
         print(f"lowest ratio {worst:.2f} (target 0.50)")
 
 
