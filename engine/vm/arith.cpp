@@ -284,8 +284,10 @@ void intNot(ValueRef v) {
     mismatch();
 }
 
+// Integers, Int64 and the character types (Succ and Pred of a Char), wrapping at the
+// type's size.
 void increment(ValueRef v, int delta) {
-    if (!isIntegerType(v.type->baseType())) mismatch();
+    if (!isOrdinalBase(v.type->baseType())) mismatch();
     storeOrdinal(v, static_cast<int64_t>(static_cast<uint64_t>(readOrdinal(v)) + static_cast<uint64_t>(int64_t{delta})));
 }
 

@@ -30,21 +30,6 @@ std::string upper(std::string_view s) {
 // a name on this list that is registered fails the test.
 // clang-format off
 const std::set<std::string_view> kNotLandedYet = {
-    // buffers, conversions and bit operations
-    "Int64ToHex", "IntToHex", "IntToStrF", "ReverseWord", "ReverseInt", "BoolToStr",
-    "BufferToHexString", "HexStringToBuffer", "BufferToASCIIString", "HexStringToASCIIString",
-    "BufferToCharString", "CharStringToBuffer", "BufferToDecString", "BCDBufferToDecString",
-    "DecStringToBCDBuffer", "ByteToHex", "WordToHex", "LongintToHex", "HexToByte", "HexToWord",
-    "HexToLongint", "ByteToBuffer", "WordToBuffer", "IntToBuffer", "IntToBin", "IntToBinBits", "IntToBCD",
-    "CompareBuffers", "XorBuffers", "OrBuffers", "AndBuffers", "NotBuffer", "ShlBuffer", "ShlBufferN",
-    "ShrBuffer", "ShrBufferN", "RolBuffer", "RolBufferN", "RorBuffer", "RorBufferN", "CountBitsInt",
-    "CountBits", "NegBuffer", "AddBuffers", "SubBuffers", "MulBuffers", "DivBuffers", "ModBuffers",
-    "InvModBuffer", "PowModBuffer", "ConcatBuffer", "Concat2Buffers", "Concat3Buffers", "Concat4Buffers",
-    "Concat5Buffers", "ExtractBuffer", "ExtendBufferLeft", "GetBufferLength", "SetBufferLength",
-    "InsertBuffer", "ReplaceBuffer", "SetBufferValue", "GetBufferValue", "WriteBufferToStream",
-    "ReadBufferFromStream", "CopyToBuffer", "CopyFromBuffer", "CutBufferLeft", "CutBufferRight",
-    "ReverseBuffer", "SaveBufferToFile", "LoadBufferFromFile", "RandomBuffer", "FillBuffer", "FillBufferInc",
-    "FillBufferDec", "RandomBufferMax",
     // error texts
     "CTAPIErrorToString",
     // system and environment; CAP files and BER values
