@@ -3,6 +3,7 @@
 #include "hostlib/bits/bit_routines.h"
 #include "hostlib/buffers/buffer_routines.h"
 #include "hostlib/buffers/conversion_routines.h"
+#include "hostlib/cardaccess/card_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
@@ -27,6 +28,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cryptofn::cipherRoutines(),
         cryptofn::rsaRoutines(),
         cryptofn::ecRoutines(),
+        // card access through PC/SC
+        cardAccessRoutines(),
     };
 }
 
