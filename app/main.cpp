@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "workbench_launcher.h"
 
 using namespace tessaline::app;
 
@@ -14,6 +15,8 @@ void usage(std::ostream& out) {
     out << "usage:\n";
     for (const auto& c : commands())
         out << "  tessaline " << c.name << " " << c.arguments << "\n      " << c.description << "\n";
+    out << "  tessaline [FILE...]\n      opens the workbench with the files as scripts\n";
+    out << "  tessaline --show | --quit\n      shows or ends the running workbench\n";
     out << "  tessaline --version\n";
 }
 
@@ -36,7 +39,10 @@ int main(int argc, char** argv) {
             if (status == kExitUsage) usage(std::cerr);
             return status;
         }
+        if (name == "--show" || name == "--quit") return launchWorkbench(argv);
     }
+    // No command: the workbench, with every argument a script to open.
+    if (argc < 2 || std::string_view(argv[1]).substr(0, 1) != "-") return launchWorkbench(argv);
     usage(std::cerr);
     return kExitUsage;
 }

@@ -1,6 +1,7 @@
 #include "host_modules.h"
 
 #include "hostlib/console/console_routines.h"
+#include "hostlib/identity/identity_routines.h"
 
 namespace tessaline::hostlib {
 
@@ -8,6 +9,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
     return {
         // console output
         consoleRoutines(),
+        // the application's information window and maker (WhoAmI, WhoMadeMe)
+        identityRoutines(),
     };
 }
 
