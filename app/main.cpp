@@ -1,6 +1,7 @@
 // tessaline: the smart-card scripting workbench. Headless commands run scripts from the
 // command line; messages and errors go to standard error.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -41,8 +42,9 @@ int main(int argc, char** argv) {
         }
         if (name == "--show" || name == "--quit") return launchWorkbench(argv);
     }
-    // No command: the workbench, with every argument a script to open.
-    if (argc < 2 || std::string_view(argv[1]).substr(0, 1) != "-") return launchWorkbench(argv);
+    // No command: the workbench, with every argument a script to open (a first argument
+    // that is neither a command nor a file is a mistyped command).
+    if (argc < 2 || std::filesystem::is_regular_file(argv[1])) return launchWorkbench(argv);
     usage(std::cerr);
     return kExitUsage;
 }

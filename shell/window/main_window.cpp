@@ -71,7 +71,14 @@ MainWindow::MainWindow(Prompts& prompts, FileDialogs* dialogs)
     updateCommands();
 }
 
-MainWindow::~MainWindow() { hostlib::setApplicationIdentity(nullptr); }
+MainWindow::~MainWindow() {
+    hostlib::setApplicationIdentity(nullptr);
+    // Focus and clipboard notifications arrive while the widgets are being torn down.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    if (documents_) documents_->disconnect(this);
+    documents_.reset();
+}
 
 void MainWindow::buildActions() {
     for (const CommandInfo& c : kCommands) {
