@@ -7,6 +7,7 @@
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
+#include "hostlib/identity/identity_routines.h"
 
 namespace tessaline::hostlib {
 
@@ -30,6 +31,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cryptofn::ecRoutines(),
         // card access through PC/SC
         cardAccessRoutines(),
+        // the application's information window and maker (WhoAmI, WhoMadeMe)
+        identityRoutines(),
     };
 }
 
