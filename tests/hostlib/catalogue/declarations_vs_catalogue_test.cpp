@@ -42,12 +42,6 @@ const std::set<std::string_view> kNotLandedYet = {
     "IsWin2008orUp", "IsWin2008", "IsWinVistaOrUp", "IsWinVista", "IsWin2003R2orUp", "IsWin2003R2",
     "IsWin2003orUp", "IsWin2003", "IsWinXP", "IsWinXPorUp", "IsWin2K", "IsWin2KorUp", "IsWin16Bit",
     "IsWin32Bit", "IsWin64Bit", "IsAdmin", "GetBERValue", "ProcessAppletCapFile",
-    // card access
-    "SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging", "EnableErrorLogging",
-    "DisableErrorLogging", "EnablePrinterLogging", "DisablePrinterLogging", "EnableImplicitConnect",
-    "DisableImplicitConnect", "ConnectCard", "ConnectReader", "Disconnect", "APDU", "Transmit",
-    "TransmitAsString", "TransmitSW", "TransmitAsStringSW", "IOCTL", "IOCTLasString", "GetCardATR",
-    "GetCardProtocol", "GetCardATRasString", "WaitForCard", "WaitForNoCard",
     // card authentication
     "DF_NativeAPDU", "DF_AuthenticateDES", "DF_AuthenticateNative", "DF_AuthenticateAES",
     "ULC_AuthenticateDES", "MFP_SL1_AuthenticateAES", "MFP_SL2_AuthenticateAES", "MFP_SL3_AuthenticateAES",
@@ -57,8 +51,7 @@ const std::set<std::string_view> kNotLandedYet = {
     "GetEH500Ports", "FindEH200", "GetEH200Count", "GetEH200Info", "EvolisOpen", "EvolisClose",
     "EvolisCommand",
     // workbench
-    "WhoAmI", "WhoMadeMe",
-};
+    };
 // clang-format on
 
 // Declared under another name than their catalogue row.
