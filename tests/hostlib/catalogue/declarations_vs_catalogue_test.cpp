@@ -44,9 +44,6 @@ const std::set<std::string_view> kNotLandedYet = {
     "IsWin32Bit", "IsWin64Bit", "IsAdmin",
     // CAP files and BER values
     "GetBERValue", "ProcessAppletCapFile",
-    // card authentication
-    "DF_NativeAPDU", "DF_AuthenticateDES", "DF_AuthenticateNative", "DF_AuthenticateAES",
-    "ULC_AuthenticateDES", "MFP_SL1_AuthenticateAES", "MFP_SL2_AuthenticateAES", "MFP_SL3_AuthenticateAES",
     // CT-API
     "LoadCTAPI", "CT_Init", "CT_Data", "CT_Close", "CT_APDU",
     // network terminals, COM ports and the printer
