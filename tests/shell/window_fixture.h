@@ -12,6 +12,7 @@
 
 #include "fakes.h"
 #include "shell/window/main_window.h"
+#include "shell/window/settings_store.h"
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
