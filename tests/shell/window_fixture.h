@@ -20,6 +20,14 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
 
 namespace tessaline::shell::testing {
 
+// Runs the event loop until `done` or the timeout.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,13 +57,6 @@ protected:
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
-    }
-    // Runs the event loop until `done` or the timeout.
-    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
     }
 
     QTemporaryDir dir;
