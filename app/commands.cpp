@@ -4,11 +4,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/container_reader.h"
@@ -29,19 +29,35 @@ public:
     void clear() override {}
 };
 
+// The script's text. A folder, a device that cannot be read or any read error is
+// "cannot read" like a missing file: the commands must not run an empty script instead.
 std::optional<std::string> readScript(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "tessaline: cannot read " << path << ": " << std::strerror(errno) << '\n';
+    auto fail = [path](int error) {
+        std::cerr << "tessaline: cannot read " << path << ": " << std::strerror(error) << '\n';
         return std::nullopt;
+    };
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    std::string text;
+    if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        std::cerr << "tessaline: cannot read " << path << '\n';
-        return std::nullopt;
-    }
-    return text.str();
+    return text;
 }
 
 // Everything one command needs to compile or run a script like the workbench does.

@@ -108,11 +108,21 @@ TEST_F(Cli, CheckListsTheMessagesTabLines) {
     }
 }
 
-TEST_F(Cli, UnreadableFileIsAClearError) {
-    Result r = runTessaline({"check", (dir_ / "missing.pass").string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("missing.pass"), std::string::npos) << r.err;
+TEST_F(Cli, UnreadableInputIsAClearError) {
+    // A missing file, a folder and (when the permission bits are honoured) a file without
+    // read permission: every command stops with status 2 and names the path.
+    std::vector<std::string> inputs{(dir_ / "missing.pass").string(), dir_.string()};
+    std::string locked = script("begin\nend.\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (!std::ifstream(locked)) inputs.push_back(locked);
+    for (const char* command : {"check", "run", "dump"}) {
+        for (const auto& path : inputs) {
+            Result r = runTessaline({command, path});
+            EXPECT_EQ(r.status, 2) << command << " " << path;
+            EXPECT_NE(r.err.find("tessaline: cannot read " + path), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "") << command << " " << path;
+        }
+    }
 }
 
 TEST_F(Cli, RunWritesTheConsoleToStandardOutput) {
