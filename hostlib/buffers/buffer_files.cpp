@@ -1,6 +1,7 @@
 #include "buffer_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -58,10 +59,23 @@ mode_t modeFor(const struct stat* existing) {
     return 0666 & ~mask;
 }
 
+// A symbolic link is followed, so that the file it names gets the new content and the link
+// stays a link.
+std::string resolvedTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 } // namespace
 
-bool SaveBytesToFile(const std::string& path, Bytes bytes) {
-    if (path.empty() || path.back() == '/') return false;
+bool SaveBytesToFile(const std::string& givenPath, Bytes bytes) {
+    if (givenPath.empty() || givenPath.back() == '/') return false;
+    const std::string path = resolvedTarget(givenPath);
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && (!S_ISREG(existing.st_mode) || ::access(path.c_str(), W_OK) != 0)) return false;
@@ -69,8 +83,8 @@ bool SaveBytesToFile(const std::string& path, Bytes bytes) {
     std::string temp = folderOf(path) + ".tessaline-save-XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0) return false;
-    const bool written = ::fchmod(fd.get(), modeFor(exists ? &existing : nullptr)) == 0 && writeAll(fd.get(), bytes) &&
-                         ::fsync(fd.get()) == 0;
+    const bool written = ::fchmod(fd.get(), modeFor(exists ? &existing : nullptr)) == 0 &&
+                         writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     if (!fd.close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
@@ -95,7 +109,9 @@ std::optional<std::string> LoadBytesFromFile(const std::string& path) {
     return content;
 }
 
-void saveBufferToFile(HostArgs& a) { a.ResultBool(SaveBytesToFile(a.String(0), bufferView(a, 1))); }
+void saveBufferToFile(HostArgs& a) {
+    a.ResultBool(SaveBytesToFile(a.String(0), bufferView(a, 1)));
+}
 
 void loadBufferFromFile(HostArgs& a) {
     std::optional<std::string> content = LoadBytesFromFile(a.String(0));

@@ -8,6 +8,7 @@
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
+#include "hostlib/identity/identity_routines.h"
 
 namespace tessaline::hostlib {
 
@@ -31,6 +32,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cryptofn::ecRoutines(),
         // card access through PC/SC
         cardAccessRoutines(),
+        // the application's information window and maker (WhoAmI, WhoMadeMe)
+        identityRoutines(),
         // DESFire, Ultralight C and MIFARE Plus authentication
         cardAuthRoutines(),
     };
