@@ -175,7 +175,8 @@ TEST(VpcdCardProgram, AnswersTheReaderAndIsRemovedAndInsertedOnRequest) {
 
 TEST(VpcdCardProgram, ReconnectsWhenTheReaderGoesAwayAndStartsRemovedOnRequest) {
     FakeReader reader;
-    CardProcess card({"--port", std::to_string(reader.port), "--removed", "--atr", "3B0214 50"});
+    CardProcess card(
+        {"--port", std::to_string(reader.port), "--removed", "--atr", "3B0214 50", "--card", "desfire"});
     ASSERT_TRUE(card.started());
     card.command("insert\n");
     ASSERT_TRUE(reader.acceptCard());
@@ -186,12 +187,22 @@ TEST(VpcdCardProgram, ReconnectsWhenTheReaderGoesAwayAndStartsRemovedOnRequest) 
     ASSERT_TRUE(reader.acceptCard());
     reader.send(hex("04"));
     EXPECT_EQ(reader.receive(), "3B 02 14 50");
+    // Only the DESFire family answers.
+    reader.send(hex("01"));
+    reader.send(hex("90 45 00 00 00"));
+    EXPECT_EQ(reader.receive(), "0F 01 91 00");
+    reader.send(hex("00 A4 00 0C 02 00 01"));
+    EXPECT_EQ(reader.receive(), "6D 00");
     card.signal(SIGTERM);
     EXPECT_EQ(card.wait(), 0);
 }
 
 TEST(VpcdCardProgram, RefusesBadOptions) {
-    for (auto args : {std::vector<std::string>{"--port", "0"}, {"--atr", "3B0"}, {"--uid"}, {"--bogus"}}) {
+    for (auto args : {std::vector<std::string>{"--port", "0"},
+                      {"--atr", "3B0"},
+                      {"--uid"},
+                      {"--card", "ntag"},
+                      {"--bogus"}}) {
         CardProcess card(args, /*quiet=*/true);
         ASSERT_TRUE(card.started());
         EXPECT_EQ(card.wait(), 2) << args[0];

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     simulator::CardOptions cardOptions;
     cardOptions.atr = options.atr;
     cardOptions.uid = options.uid;
+    if (options.families) cardOptions.families = options.families;
     auto card = simulator::makeDefaultCard(cardOptions);
     tools::VpcdClient client(*card, options.port);
 
