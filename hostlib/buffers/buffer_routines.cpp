@@ -63,8 +63,8 @@ void setBufferLength(HostArgs& a) {
     Bytes b = bufferView(a, 0);
     const int32_t len = std::max(a.Int(1), 0);
     checkResultSize(len);
-    std::string out(static_cast<size_t>(len), '\0');
-    std::memcpy(out.data(), b.data(), std::min(b.size(), out.size()));
+    std::string out(asText(b.first(std::min(b.size(), static_cast<size_t>(len)))));
+    out.resize(static_cast<size_t>(len), '\0');
     a.SetBuffer(0, out);
 }
 
