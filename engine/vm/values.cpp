@@ -9,6 +9,10 @@
 
 namespace tessaline::engine {
 
+void checkTextSize(uint64_t units, uint64_t unitBytes) {
+    if (units > kMaxValueBytes / unitBytes) throwVm(ExecError::erOutOfMemory);
+}
+
 namespace {
 
 uint8_t* allocateData(uint64_t bytes) {

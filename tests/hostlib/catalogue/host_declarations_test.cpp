@@ -24,6 +24,7 @@ TEST(HostDeclarations, CatalogueOnlyNamesAreUnknownIdentifiers) {
     EXPECT_TRUE(failsAsUnknown(s, "begin if IsWinSeven then WriteLn('7'); end.", "IsWinSeven"));
     EXPECT_TRUE(failsAsUnknown(s, "begin if IsWinSevenOrUp then WriteLn('7'); end.", "IsWinSevenOrUp"));
     EXPECT_TRUE(failsAsUnknown(s, "begin WriteLn(PCSCErrorToString(0)); end.", "PCSCErrorToString"));
+    EXPECT_EQ(s.run("begin WriteLn(ErrorToString(SCARD_S_SUCCESS)); end."), "OK\n"); // its declared name
     for (const auto& c : hostlib::catalogue::constantTable()) {
         if (!c.Name.starts_with("ERROR_") && c.Name != "WAIT_TIMEOUT") continue;
         std::string name(c.Name);
@@ -102,6 +103,18 @@ TEST(HostDeclarations, ReaderNameIsTheHostsReaderName) {
     ScriptSession s;
     EXPECT_EQ(s.run("begin WriteLn('[' + ReaderName + ']'); ReaderName := 'Reader 2'; end."), "[]\n");
     EXPECT_EQ(s.host.readerName, "Reader 2");
+}
+
+// The rows that are in no tree node are declared all the same.
+TEST(HostDeclarations, RoutinesWithoutATreeNodeAreCallable) {
+    ScriptSession s;
+    EXPECT_TRUE(s.session.syntaxCheck("var x, y, o, gx, gy, a, b: TBuffer; ok: Boolean;\n"
+                                      "begin\n"
+                                      "  WhoAmI; WhoMadeMe;\n"
+                                      "  ECCalcPoint(x, y, o, a, b); ECAddPoint(x, y, o, a, gx, gy);\n"
+                                      "  x := GetASN1ObjectData(a, b); ok := DecodeECParameters(a, o, gx, gy, x, y);\n"
+                                      "end."))
+        << ::testing::PrintToString(s.messages.lines);
 }
 
 } // namespace
