@@ -46,6 +46,7 @@ void DesfireApplet::endAuthentication() {
     pending_ = Pending::None;
     authentication_.reset();
     frames_.clear();
+    secure_.reset();
 }
 
 DesfireApplication& DesfireApplet::current() {
@@ -60,11 +61,30 @@ std::optional<ByteVector> DesfireApplet::process(std::span<const uint8_t> comman
 }
 
 ByteVector DesfireApplet::run(uint8_t code, std::span<const uint8_t> data) {
-    if (code == 0xAF) return continueFrame(data);
-    // Any other command abandons what an AF would have continued.
-    if (pending_ == Pending::Authentication) endAuthentication();
-    pending_ = Pending::None;
-    frames_.clear();
+    ByteVector response;
+    if (code == 0xAF) {
+        response = continueFrame(data);
+    } else {
+        // Any other command abandons what an AF would have continued.
+        if (pending_ == Pending::Authentication) endAuthentication();
+        pending_ = Pending::None;
+        frames_.clear();
+        const bool authenticates = code == 0x0A || code == 0x1A || code == 0xAA;
+        if (secure_ && !authenticates) {
+            ByteVector codeAndData{code};
+            codeAndData.insert(codeAndData.end(), data.begin(), data.end());
+            secure_->command(codeAndData);
+        }
+        response = dispatch(code, data);
+    }
+    // An error ends the authentication.
+    const uint8_t status = response.back();
+    if (status != uint8_t(DesfireStatus::Ok) && status != uint8_t(DesfireStatus::AdditionalFrame))
+        endAuthentication();
+    return response;
+}
+
+ByteVector DesfireApplet::dispatch(uint8_t code, std::span<const uint8_t> data) {
     switch (code) {
     case 0x0A:
         return authenticate(DesfireAuthMode::Legacy, data);
@@ -124,6 +144,8 @@ ByteVector DesfireApplet::continueFrame(std::span<const uint8_t> data) {
         }
         sessionKey_ = authentication_->sessionKey();
         authenticatedKey_ = authenticatingKey_;
+        if (authentication_->mode() != DesfireAuthMode::Legacy)
+            secure_.emplace(authentication_->mode(), sessionKey_);
         authentication_.reset();
         pending_ = Pending::None;
         return answer(*reply, DesfireStatus::Ok);
@@ -131,6 +153,14 @@ ByteVector DesfireApplet::continueFrame(std::span<const uint8_t> data) {
     pending_ = Pending::None;
     frames_.clear();
     return answer(DesfireStatus::IllegalCommand);
+}
+
+ByteVector DesfireApplet::reply(ByteVector data) {
+    if (secure_) {
+        const ByteVector mac = secure_->answerMac(data);
+        data.insert(data.end(), mac.begin(), mac.end());
+    }
+    return framed(std::move(data));
 }
 
 ByteVector DesfireApplet::framed(ByteVector data) {
@@ -144,15 +174,26 @@ ByteVector DesfireApplet::framed(ByteVector data) {
     return answer(data, DesfireStatus::AdditionalFrame);
 }
 
+// Three frames: hardware, software, then UID, batch and production date (and the CMAC of
+// all three when secure messaging runs).
 ByteVector DesfireApplet::getVersion() {
     const auto& v = data_.version;
-    frames_ = {ByteVector(std::begin(v.software), std::end(v.software)), uid_};
-    auto& last = frames_.back();
-    last.insert(last.end(), std::begin(v.batch), std::end(v.batch));
-    last.push_back(v.week);
-    last.push_back(v.year);
+    ByteVector hardware(std::begin(v.hardware), std::end(v.hardware));
+    ByteVector software(std::begin(v.software), std::end(v.software));
+    ByteVector production = uid_;
+    production.insert(production.end(), std::begin(v.batch), std::end(v.batch));
+    production.push_back(v.week);
+    production.push_back(v.year);
+    if (secure_) {
+        ByteVector all = hardware;
+        all.insert(all.end(), software.begin(), software.end());
+        all.insert(all.end(), production.begin(), production.end());
+        const ByteVector mac = secure_->answerMac(all);
+        production.insert(production.end(), mac.begin(), mac.end());
+    }
+    frames_ = {std::move(software), std::move(production)};
     pending_ = Pending::Frames;
-    return answer(ByteVector(std::begin(v.hardware), std::end(v.hardware)), DesfireStatus::AdditionalFrame);
+    return answer(hardware, DesfireStatus::AdditionalFrame);
 }
 
 ByteVector DesfireApplet::selectApplication(std::span<const uint8_t> data) {
@@ -182,7 +223,7 @@ ByteVector DesfireApplet::getApplicationIds() {
     ByteVector ids;
     for (const auto& a : data_.applications)
         putLe24(ids, a.aid);
-    return framed(std::move(ids));
+    return reply(std::move(ids));
 }
 
 ByteVector DesfireApplet::getKeySettings() {
@@ -190,7 +231,7 @@ ByteVector DesfireApplet::getKeySettings() {
     if (!(app.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
     const uint8_t keys = uint8_t(app.keys.size() | (app.keyType == DesfireKeyType::Aes ? 0x80 : 0x00));
     const uint8_t out[2] = {app.keySettings, keys};
-    return answer(out, DesfireStatus::Ok);
+    return reply(ByteVector(std::begin(out), std::end(out)));
 }
 
 ByteVector DesfireApplet::getKeyVersion(std::span<const uint8_t> data) {
@@ -198,7 +239,7 @@ ByteVector DesfireApplet::getKeyVersion(std::span<const uint8_t> data) {
     const auto& app = current();
     if (data[0] >= app.keys.size()) return answer(DesfireStatus::NoSuchKey);
     const uint8_t v[1] = {app.keys[data[0]].version};
-    return answer(v, DesfireStatus::Ok);
+    return reply(ByteVector(std::begin(v), std::end(v)));
 }
 
 ByteVector DesfireApplet::getFileIds() {
@@ -208,7 +249,7 @@ ByteVector DesfireApplet::getFileIds() {
     ByteVector ids;
     for (const auto& f : app.files)
         ids.push_back(f.fileNo);
-    return answer(ids, DesfireStatus::Ok);
+    return reply(std::move(ids));
 }
 
 ByteVector DesfireApplet::getFileSettings(std::span<const uint8_t> data) {
@@ -219,7 +260,7 @@ ByteVector DesfireApplet::getFileSettings(std::span<const uint8_t> data) {
     if (!(app.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
     ByteVector s{0x00, f->commSettings, uint8_t(f->accessRights), uint8_t(f->accessRights >> 8)};
     putLe24(s, uint32_t(f->data.size()));
-    return answer(s, DesfireStatus::Ok);
+    return reply(std::move(s));
 }
 
 // BD FileNo Offset(3) Length(3): Length 0 reads from Offset to the end of the file.
@@ -235,7 +276,7 @@ ByteVector DesfireApplet::readData(std::span<const uint8_t> data) {
     if (offset > size || (length != 0 && offset + length > size) || (length == 0 && offset == size))
         return answer(DesfireStatus::BoundaryError);
     const uint64_t n = length == 0 ? size - offset : length;
-    return framed(
+    return reply(
         ByteVector(f->data.begin() + std::ptrdiff_t(offset), f->data.begin() + std::ptrdiff_t(offset + n)));
 }
 

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // State lines go to standard output; a reader of that pipe going away must not end the card.
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     for (int s : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM})
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     simulator::CardOptions cardOptions;
     cardOptions.atr = options.atr;
     cardOptions.uid = options.uid;
+    if (options.families) cardOptions.families = options.families;
     auto card = simulator::makeDefaultCard(cardOptions);
     tools::VpcdClient client(*card, options.port);
 
