@@ -19,7 +19,7 @@ constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
 
 } // namespace
 
-template <typename T> inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
+template <typename T> [[gnu::always_inline]] inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
     return fastValue<T>(e.stack_, e.stackBase_, o);
 }
 

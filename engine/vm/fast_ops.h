@@ -38,7 +38,8 @@ template <typename T> inline T* fastArrayElement(ArrayBlock* b, uint32_t i) {
     return b && i < b->length ? reinterpret_cast<T*>(b->data) + i : nullptr;
 }
 
-template <typename T> T* fastDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
+template <typename T>
+[[gnu::noinline]] T* fastDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
     ArrayBlock* b = fastArrayBlock(stack, base, o);
     if (!b) return nullptr;
     int32_t i;
@@ -53,7 +54,8 @@ template <typename T> T* fastDynElement(const TPSStack& stack, int64_t base, con
 }
 
 // A constant selector on a stack item: a record's field or a dynamic array's element.
-template <typename T> T* fastSlotField(const TPSStack& stack, int64_t base, const FastOperand& o) {
+template <typename T>
+[[gnu::noinline]] T* fastSlotField(const TPSStack& stack, int64_t base, const FastOperand& o) {
     StackItem* it = stack.itemAt(base + o.slot);
     if (!it) return nullptr;
     const TPSTypeRec* t = it->type;
@@ -78,7 +80,9 @@ template <typename T> T* fastSlotField(const TPSStack& stack, int64_t base, cons
 
 // The value of a fast operand of a frame whose stack base is `base`; nullptr when the
 // interpreter must handle it (a stack item of another type, an index out of range).
-template <typename T> inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
+// Inlined into every handler: the element and field kinds are calls of their own.
+template <typename T>
+[[gnu::always_inline]] inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
     switch (o.kind) {
     case FastKind::Addr:
         return reinterpret_cast<T*>(o.addr);
