@@ -19,7 +19,7 @@ constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
 
 } // namespace
 
-template <typename T> inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
+template <typename T> [[gnu::always_inline]] inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
     return fastValue<T>(e.stack_, e.stackBase_, o);
 }
 
@@ -195,6 +195,46 @@ template <uint8_t Op> const Instr* FastOps::calcT(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
+// The interpreter's rule for an integer destination narrower than 32 bits: the operation
+// on the values, truncated to the destination.
+template <uint8_t Op> inline uint8_t byteCalc(uint8_t d, int64_t s) {
+    return static_cast<uint8_t>(integerCalc(false, d, Op, s));
+}
+
+template <uint8_t Op> const Instr* FastOps::calcSlotT(const Instr* ip, TPSExec& e) {
+    const int32_t* s = value<int32_t>(e, ip->b);
+    StackItem* it = e.stack_.itemAt(e.stackBase_ + ip->a.slot);
+    if (!s || !it) return interpreted(ip, e);
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (*s == 0) return interpreted(ip, e);
+    }
+    switch (it->type->baseType()) {
+    case BaseType::S32: {
+        int32_t& d = as<int32_t>(it->data());
+        d = integerCalc32(d, Op, *s);
+        return ip + 1;
+    }
+    case BaseType::U8: {
+        uint8_t& d = as<uint8_t>(it->data());
+        d = byteCalc<Op>(d, *s);
+        return ip + 1;
+    }
+    default:
+        return interpreted(ip, e);
+    }
+}
+
+template <uint8_t Op, typename Src> const Instr* FastOps::calcU8T(const Instr* ip, TPSExec& e) {
+    uint8_t* d = value<uint8_t>(e, ip->a);
+    const Src* s = value<Src>(e, ip->b);
+    if (!d || !s) return interpreted(ip, e);
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (*s == 0) return interpreted(ip, e);
+    }
+    *d = byteCalc<Op>(*d, *s);
+    return ip + 1;
+}
+
 template <uint8_t Op> const Instr* FastOps::compareT(const Instr* ip, TPSExec& e) {
     uint8_t* d = value<uint8_t>(e, ip->a);
     const int32_t* l = value<int32_t>(e, ip->b);
@@ -315,6 +355,8 @@ inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
 inline int32_t* FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
     if (!q.storeIndex) return value<int32_t>(e, q.storeDest.fast);
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
+    if (q.storeDest.fast.kind == FastKind::DynElem)
+        return fastArrayElement<int32_t>(fastArrayBlock(e.stack_, e.stackBase_, q.storeDest.fast), i);
     return i < q.storeDest.fast.count ? reinterpret_cast<int32_t*>(q.storeDest.fast.addr) + i : nullptr;
 }
 
@@ -444,6 +486,22 @@ Handler FastOps::assign(BaseType valueType) { return byValueType(valueType, assi
 Handler FastOps::calcI32(uint8_t op) {
     static const auto t = calcTable(std::make_index_sequence<10>(), false);
     return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::calcSlot(uint8_t op) {
+    static const auto t = [] <size_t... I>(std::index_sequence<I...>) {
+        return std::array<Handler, sizeof...(I)>{calcSlotT<static_cast<uint8_t>(I)>...};
+    }(std::make_index_sequence<10>());
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::calcU8(uint8_t op, BaseType source) {
+    static const auto bytes = [] <size_t... I>(std::index_sequence<I...>) {
+        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), uint8_t>...};
+    }(std::make_index_sequence<10>());
+    static const auto ints = [] <size_t... I>(std::index_sequence<I...>) {
+        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), int32_t>...};
+    }(std::make_index_sequence<10>());
+    if (op >= bytes.size()) return nullptr;
+    return source == BaseType::U8 ? bytes[op] : source == BaseType::S32 ? ints[op] : nullptr;
 }
 Handler FastOps::calcPopI32(uint8_t op) {
     static const auto t = calcTable(std::make_index_sequence<10>(), true);
