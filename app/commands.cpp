@@ -60,9 +60,30 @@ std::optional<std::string> readScript(const char* path) {
     return text;
 }
 
+// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    if (interrupted) _exit(128 + SIGINT);
+    interrupted = 1;
+}
+
+// The console on standard output. A pending Ctrl+C is one of the events it processes, so it
+// reaches a script that waits (Sleep and the other waits let events run) as well as one that
+// computes (the line hook below).
+class RunTerminal : public hostlib::TerminalConsole {
+public:
+    using TerminalConsole::TerminalConsole;
+    void processEvents() override {
+        TerminalConsole::processEvents();
+        if (interrupted && onInterrupt) onInterrupt();
+    }
+    std::function<void()> onInterrupt;
+};
+
 // Everything one command needs to compile or run a script like the workbench does.
 struct Session {
-    hostlib::TerminalConsole terminal{stdout, hostlib::TerminalConsole::wantsColors(stdout)};
+    RunTerminal terminal{stdout, hostlib::TerminalConsole::wantsColors(stdout)};
     hostlib::Console console{terminal};
     hostlib::HostContext host{console};
     engine::TPSScriptDebugger frame;
@@ -100,14 +121,6 @@ int dumpCommand(std::span<char* const> args) {
     return kExitOk;
 }
 
-// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) {
-    if (interrupted) _exit(128 + SIGINT);
-    interrupted = 1;
-}
-
 int runCommand(std::span<char* const> args) {
     const char* path = nullptr;
     std::string reader;
@@ -132,9 +145,12 @@ int runCommand(std::span<char* const> args) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     // The flag is one load per instruction: a tight loop stops at once.
-    s.frame.OnLine = [&s](engine::TPSScript&) {
-        if (interrupted && !s.host.cancelRequested) s.run.stop();
+    bool stopIssued = false;
+    auto stopOnInterrupt = [&s, &stopIssued] {
+        if (interrupted && !stopIssued) stopIssued = s.run.stop();
     };
+    s.terminal.onInterrupt = stopOnInterrupt;
+    s.frame.OnLine = [stopOnInterrupt](engine::TPSScript&) { stopOnInterrupt(); };
 
     shell::RunOutcome outcome = s.run.run(*text);
     std::fflush(stdout);

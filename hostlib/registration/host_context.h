@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostlib/console/console.h"
+#include "hostlib/random/general_random.h"
 
 namespace tessaline::hostlib {
 
@@ -18,6 +19,9 @@ struct HostContext {
     std::string atr;
     // Set by the stop command; waiting routines watch it.
     std::atomic<bool> cancelRequested{false};
+    // Error logging (EnableErrorLogging, DisableErrorLogging): routines that fail explain
+    // why on the console while it is on. On at every run start.
+    bool errorLogging = true;
 
     // The state every run starts from.
     void resetForRun() {
@@ -25,6 +29,9 @@ struct HostContext {
         readerName.clear();
         atr.clear();
         cancelRequested = false;
+        errorLogging = true;
+        // The general-purpose generator starts each run from a fresh seed.
+        GeneralRandom::instance().reseedFromClock();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "hostlib/buffers/conversion_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
+#include "hostlib/system/system_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
 
 namespace tessaline::hostlib {
@@ -15,6 +16,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         consoleRoutines(),
         // error-code texts
         errorTextRoutines(),
+        // system and environment
+        systemRoutines(),
         // buffers and conversions; bit operations and buffer arithmetic
         conversionRoutines(),
         bufferRoutines(),

@@ -60,16 +60,8 @@ const std::set<std::string_view> kNotLandedYet = {
     "ECCalcPoint", "ECAddPoint", "GetASN1ObjectData", "DecodeECParameters", "GenerateRSAKeyPair",
     // error texts
     "CTAPIErrorToString",
-    // system and environment; CAP files and BER values
-    "Format", "CompareText", "CompareStr", "TrimLeft", "TrimRight", "TryStrToInt", "FloatToStrF", "Inc",
-    "Dec", "Asc", "Random", "Beep", "FileExists", "DirectoryExists", "CreateDirectory", "ChangeDirectory", "DeleteFile",
-    "RenameFile", "GetFolderPath", "Sleep", "Sound", "GetTickCount", "GetUserName", "GetComputerName",
-    "GetWindowsVersion", "GetWindowsVersionAsString", "GetMacAddress", "GetIPAddress",
-    "GetEnvironmentVariable", "ExecuteFile", "GetSystemDefaultLangID", "GetUserDefaultLangID",
-    "GetTessalineVersion", "IsWin8OrUp", "IsWin8", "IsWin2008R2orUp", "IsWin2008R2", "IsWin7OrUp", "IsWin7",
-    "IsWin2008orUp", "IsWin2008", "IsWinVistaOrUp", "IsWinVista", "IsWin2003R2orUp", "IsWin2003R2",
-    "IsWin2003orUp", "IsWin2003", "IsWinXP", "IsWinXPorUp", "IsWin2K", "IsWin2KorUp", "IsWin16Bit",
-    "IsWin32Bit", "IsWin64Bit", "IsAdmin", "GetBERValue", "ProcessAppletCapFile",
+    // CAP files and BER values
+    "GetBERValue", "ProcessAppletCapFile",
     // card access
     "SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging", "EnableErrorLogging",
     "DisableErrorLogging", "EnablePrinterLogging", "DisablePrinterLogging", "EnableImplicitConnect",
