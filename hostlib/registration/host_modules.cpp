@@ -6,6 +6,7 @@
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/system/system_routines.h"
+#include "hostlib/capfiles/cap_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
 
 namespace tessaline::hostlib {
@@ -18,6 +19,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         errorTextRoutines(),
         // system and environment
         systemRoutines(),
+        // CAP files and BER values
+        capRoutines(),
         // buffers and conversions; bit operations and buffer arithmetic
         conversionRoutines(),
         bufferRoutines(),

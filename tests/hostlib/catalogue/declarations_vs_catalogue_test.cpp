@@ -60,8 +60,6 @@ const std::set<std::string_view> kNotLandedYet = {
     "ECCalcPoint", "ECAddPoint", "GetASN1ObjectData", "DecodeECParameters", "GenerateRSAKeyPair",
     // error texts
     "CTAPIErrorToString",
-    // CAP files and BER values
-    "GetBERValue", "ProcessAppletCapFile",
     // card access
     "SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging", "EnableErrorLogging",
     "DisableErrorLogging", "EnablePrinterLogging", "DisablePrinterLogging", "EnableImplicitConnect",
