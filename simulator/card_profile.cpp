@@ -3,13 +3,24 @@
 #include <string_view>
 
 #include "atr.h"
+#include "desfire_applet.h"
 #include "iso_applet.h"
+#include "mifare_plus_applet.h"
+#include "ultralight_c_applet.h"
 
 namespace tessaline::simulator {
 
 namespace {
 
 ByteVector textBytes(std::string_view s) { return ByteVector(s.begin(), s.end()); }
+
+ByteVector counting(size_t n) {
+    ByteVector v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i);
+    return v;
+}
+
+ByteVector repeated(uint8_t b, size_t n) { return ByteVector(n, b); }
 
 } // namespace
 
@@ -18,6 +29,46 @@ ByteVector textBytes(std::string_view s) { return ByteVector(s.begin(), s.end())
 ByteVector defaultAtr() { return {0x3B, 0x81, 0x80, 0x01, 0x80, 0x80}; }
 
 ByteVector defaultUid() { return {0x04, 0x52, 0x6F, 0x8A, 0x21, 0x38, 0x80}; }
+
+DesfireCardData defaultDesfireData() {
+    DesfireCardData d;
+    d.picc.aid = 0;
+    d.picc.keyType = DesfireKeyType::TripleDes;
+    d.picc.keys = {{repeated(0x00, 16), 0}};
+
+    DesfireApplication aes;
+    aes.aid = 0x000001;
+    aes.keyType = DesfireKeyType::Aes;
+    aes.keys = {{repeated(0x00, 16), 0},
+                {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, 1}};
+    aes.files = {{0x00, 0x00, 0x1100, textBytes("Tessaline DESFire AES file 00 !!")},
+                 {0x01, 0x00, 0xE000, counting(80)}};
+    d.applications.push_back(aes);
+
+    DesfireApplication des;
+    des.aid = 0x000002;
+    des.keyType = DesfireKeyType::TripleDes;
+    des.keys = {{{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}, 0},
+                {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, 0},
+                {repeated(0x00, 16), 0}};
+    des.files = {{0x00, 0x00, 0x0000, textBytes("Tessaline DES file")}};
+    d.applications.push_back(des);
+    return d;
+}
+
+// The key Ultralight C cards leave the factory with ("BREAKMEIFYOUCAN!", each half
+// byte-reversed).
+ByteVector defaultUltralightCKey() {
+    return {0x49, 0x45, 0x4D, 0x4B, 0x41, 0x45, 0x52, 0x42, 0x21, 0x4E, 0x41, 0x43, 0x55, 0x4F, 0x59, 0x46};
+}
+
+// Sector keys A and B (4000-403F) and the card keys 9000-9004, all sixteen FF bytes.
+std::map<uint16_t, ByteVector> defaultMifarePlusKeys() {
+    std::map<uint16_t, ByteVector> keys;
+    for (uint16_t k = 0x4000; k <= 0x403F; ++k) keys[k] = repeated(0xFF, 16);
+    for (uint16_t k = 0x9000; k <= 0x9004; ++k) keys[k] = repeated(0xFF, 16);
+    return keys;
+}
 
 std::unique_ptr<Card> makeDefaultCard(const CardOptions& options) {
     ByteVector atr = options.atr.empty() ? defaultAtr() : options.atr;
@@ -28,6 +79,16 @@ std::unique_ptr<Card> makeDefaultCard(const CardOptions& options) {
     iso->addFile({0x0001, 1, textBytes("Tessaline emulated card, EF 0001")});
     iso->addFile({0x0002, 2, ByteVector(64, 0x00)});
     card->addApplet(std::move(iso));
+
+    card->addApplet(std::make_unique<DesfireApplet>(defaultDesfireData(), uid, options.random));
+
+    auto ulc = std::make_unique<UltralightCApplet>(defaultUltralightCKey(), uid, options.random);
+    const auto text = textBytes("Tessaline Ultralight C  ");
+    for (size_t page = 0; page < text.size() / 4; ++page)
+        ulc->writePage(4 + page, {text[4 * page], text[4 * page + 1], text[4 * page + 2], text[4 * page + 3]});
+    card->addApplet(std::move(ulc));
+
+    card->addApplet(std::make_unique<MifarePlusApplet>(defaultMifarePlusKeys(), options.random));
     return card;
 }
 

@@ -118,6 +118,38 @@ int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
 
 } // namespace
 
+void appendText(std::string& dest, ValueRef src) {
+    const BaseType sb = src.type->baseType();
+    if (sb == BaseType::U8 || sb == BaseType::Char) {
+        checkTextSize(uint64_t{dest.size()} + 1);
+        dest.push_back(static_cast<char>(as<uint8_t>(src.data)));
+        return;
+    }
+    if (sb == BaseType::String || sb == BaseType::PChar) {
+        // src may be dest itself (s := s + s); append reads it before it reallocates.
+        const std::string& add = as<std::string>(src.data);
+        checkTextSize(uint64_t{dest.size()} + add.size());
+        dest.append(add);
+        return;
+    }
+    std::string add = readString(src);
+    checkTextSize(uint64_t{dest.size()} + add.size());
+    dest.append(add);
+}
+
+void appendWide(std::u16string& dest, ValueRef src) {
+    const BaseType sb = src.type->baseType();
+    if (sb == BaseType::WideString) {
+        const std::u16string& add = as<std::u16string>(src.data);
+        checkTextSize(uint64_t{dest.size()} + add.size(), 2);
+        dest.append(add);
+        return;
+    }
+    std::u16string add = readWide(src);
+    checkTextSize(uint64_t{dest.size()} + add.size(), 2);
+    dest.append(add);
+}
+
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
     if (op > static_cast<uint8_t>(CalcOp::As)) mismatch();
     const BaseType db = dest.type->baseType(), sb = src.type->baseType();
@@ -145,12 +177,12 @@ void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
     case BaseType::PChar:
         if (op != 0) mismatch();
         if (!isStringLike(sb) && !isWideLike(sb) && sb != BaseType::Variant && sb != BaseType::U8) mismatch();
-        as<std::string>(dest.data) += readString(src);
+        appendText(as<std::string>(dest.data), src);
         return;
     case BaseType::WideString:
         if (op != 0) mismatch();
         if (!isStringLike(sb) && !isWideLike(sb) && sb != BaseType::Variant && sb != BaseType::U8) mismatch();
-        as<std::u16string>(dest.data) += readWide(src);
+        appendWide(as<std::u16string>(dest.data), src);
         return;
     case BaseType::Set: {
         if (!sameTypeShape(dest.type, src.type)) mismatch();

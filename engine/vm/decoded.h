@@ -14,6 +14,7 @@
 // interpreter, which raises its error when and only when it runs it.
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -139,6 +140,7 @@ struct DecodedRoutine {
         alignas(16) uint8_t data[16];
     };
     std::deque<Constant> constants;
+    std::deque<std::string> texts; // string constants the append entries read
     std::deque<ExprSeq> expressions;
 
     const Instr* at(uint32_t pos) const {

@@ -74,6 +74,7 @@ private:
         return BaseType::S32;
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
+    bool textAppend(const Parsed& p, Instr& in);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
@@ -248,6 +249,51 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
     }
 }
 
+// CalcAssign +, d, s with d a string variable (global or stack item) and s a string or
+// Char variable or constant: FastOps::appendText. Stack items are checked on every use.
+bool Decoder::textAppend(const Parsed& p, Instr& in) {
+    const RawOperand& d = p.o[0];
+    const RawOperand& s = p.o[1];
+    if (d.kind != OperandKind::Variable) return false;
+    if (const TPSTypeRec* t = typeRecord(d); !slotOperand(d) && (!t || t->baseType() != BaseType::String))
+        return false;
+    auto dest = fast(d, BaseType::String, true);
+    if (!dest) return false;
+    FastOperand src;
+    if (s.kind == OperandKind::Variable && slotOperand(s)) {
+        src.kind = FastKind::Slot;
+        src.slot = slotOf(s.var);
+    } else if (s.kind == OperandKind::Variable) {
+        const TPSTypeRec* t = typeRecord(s);
+        if (!t || (t->baseType() != BaseType::String && t->baseType() != BaseType::Char)) return false;
+        src.kind = FastKind::Addr;
+        src.type = t->baseType();
+        src.addr = FastOps::global(e_, s.var)->data();
+    } else if (s.kind == OperandKind::Constant) {
+        const BaseType t = FastOps::type(e_, s.typeNo)->baseType();
+        src.kind = FastKind::Addr;
+        src.type = t;
+        if (t == BaseType::Char) {
+            DecodedRoutine::Constant& c = out_.constants.emplace_back();
+            c.data[0] = s.data[0];
+            src.addr = c.data;
+        } else if (t == BaseType::String) {
+            uint32_t n;
+            std::memcpy(&n, s.data, 4);
+            std::string& text = out_.texts.emplace_back(reinterpret_cast<const char*>(s.data) + 4, n);
+            src.addr = reinterpret_cast<uint8_t*>(&text);
+        } else {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    in.fn = FastOps::appendText;
+    in.a = *dest;
+    in.b = src;
+    return true;
+}
+
 Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at) {
     Instr in;
     in.fn = FastOps::interpreted;
@@ -299,6 +345,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         break;
     }
     case Opcode::CalcAssign: {
+        if (p.byte == static_cast<uint8_t>(CalcOp::Add) && textAppend(p, in)) break;
         auto d = fast(p.o[0], BaseType::S32, true);
         auto s = fast(p.o[1], BaseType::S32, false);
         if (d && s && FastOps::calcI32(p.byte)) {

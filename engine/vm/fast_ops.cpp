@@ -148,6 +148,34 @@ const Instr* FastOps::condJumpU8(const Instr* ip, TPSExec& e) {
     return (*v != 0) != (ip->invert != 0) ? jump(ip, e) : ip + 1;
 }
 
+// The append of `s := s + x` (and of every string built piece by piece): the string grows
+// in place with its own amortised capacity. Other operand types and a result past the
+// per-value limit go to the interpreter, which defines the meaning and raises the error.
+const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
+    std::string* d = value<std::string>(e, ip->a);
+    if (!d) return interpreted(ip, e);
+    const uint8_t* src = nullptr;
+    BaseType srcType = ip->b.type;
+    if (ip->b.kind == FastKind::Slot) {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + ip->b.slot);
+        if (!it) return interpreted(ip, e);
+        srcType = it->type->baseType();
+        src = it->data();
+    } else {
+        src = ip->b.addr;
+    }
+    if (srcType == BaseType::Char) {
+        if (d->size() >= kMaxValueBytes) return interpreted(ip, e);
+        d->push_back(static_cast<char>(*src));
+        return ip + 1;
+    }
+    if (srcType != BaseType::String) return interpreted(ip, e);
+    const std::string& add = as<std::string>(src);
+    if (uint64_t{d->size()} + add.size() > kMaxValueBytes) return interpreted(ip, e);
+    d->append(add); // add may be *d (s := s + s): append reads it before it reallocates
+    return ip + 1;
+}
+
 template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);

@@ -51,6 +51,8 @@ struct FastOps {
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
     static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
+    // CalcAssign +, <string>, <string or Char>: the append in place.
+    static const Instr* appendText(const Instr* ip, TPSExec& e);
 
     // ---- Handlers picked by operator (nullptr when the operator has no fast form).
     static Handler assign(BaseType valueType); // S32 or U8 on both sides

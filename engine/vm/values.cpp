@@ -9,6 +9,10 @@
 
 namespace tessaline::engine {
 
+void checkTextSize(uint64_t units, uint64_t unitBytes) {
+    if (units > kMaxValueBytes / unitBytes) throwVm(ExecError::erOutOfMemory);
+}
+
 namespace {
 
 uint8_t* allocateData(uint64_t bytes) {
@@ -127,7 +131,8 @@ ArrayBlock* newByteBlock(std::span<const uint8_t> bytes) {
 
 ArrayBlock* appendByteBlock(const ArrayBlock* head, std::span<const uint8_t> tail) {
     const uint64_t headLength = head ? head->length : 0;
-    if (tail.size() > kMaxValueBytes - std::min(headLength, kMaxValueBytes)) throwVm(ExecError::erOutOfMemory);
+    if (tail.size() > kMaxValueBytes - std::min(headLength, kMaxValueBytes))
+        throwVm(ExecError::erOutOfMemory);
     const uint64_t length = headLength + tail.size();
     ByteStore* store = head ? head->store : nullptr;
     if (store && store->used == headLength && store->capacity - store->used >= tail.size()) {

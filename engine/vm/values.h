@@ -20,6 +20,9 @@ class TPSStack;
 // No single value or array block may exceed this many bytes: a bigger request is
 // "Out Of Memory" (19) rather than an attempt that could exhaust the machine.
 constexpr uint64_t kMaxValueBytes = uint64_t{64} << 20;
+// A text of `units` characters of `unitBytes` bytes each must fit that limit; a longer
+// one is "Out Of Memory", raised before anything is allocated for it.
+void checkTextSize(uint64_t units, uint64_t unitBytes = 1);
 
 // Storage that byte blocks may share. An append to a byte block that ends where the store's
 // used bytes end writes the new bytes behind it and gives a new block over the longer

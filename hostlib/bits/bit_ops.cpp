@@ -6,21 +6,28 @@ namespace tessaline::hostlib {
 
 namespace {
 
-std::string copyOf(Bytes b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
+std::string copyOf(Bytes b) {
+    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
 
 // The bit length in 64 bits: 8 * length passes 32 bits for buffers of 256 MiB and more.
-int64_t bitLength(Bytes b) { return 8 * static_cast<int64_t>(b.size()); }
+int64_t bitLength(Bytes b) {
+    return 8 * static_cast<int64_t>(b.size());
+}
 
-uint8_t at(Bytes b, int64_t i) { return i >= 0 && i < static_cast<int64_t>(b.size()) ? b[static_cast<size_t>(i)] : 0; }
+uint8_t at(Bytes b, int64_t i) {
+    return i >= 0 && i < static_cast<int64_t>(b.size()) ? b[static_cast<size_t>(i)] : 0;
+}
 
 // Output byte i takes input byte i + q shifted left by r, and the top r bits of byte i + q + 1.
 // A negative q shifts right. Bytes outside the input read as 0, or wrap when rotating.
-template <bool Wrap>
-std::string shiftBits(Bytes in, int64_t q, int r) {
+template <bool Wrap> std::string shiftBits(Bytes in, int64_t q, int r) {
     const auto n = static_cast<int64_t>(in.size());
     auto src = [&](int64_t i) -> uint8_t {
-        if constexpr (Wrap) return in[static_cast<size_t>(((i % n) + n) % n)];
-        else return at(in, i);
+        if constexpr (Wrap)
+            return in[static_cast<size_t>(((i % n) + n) % n)];
+        else
+            return at(in, i);
     };
     std::string out(in.size(), '\0');
     for (int64_t i = 0; i < n; ++i) {
@@ -40,9 +47,15 @@ std::string CombineBuffers(Bytes buffer1, Bytes buffer2, BitCombine op) {
     for (size_t i = 0; i < other.size(); ++i) {
         auto& c = reinterpret_cast<uint8_t&>(out[i]);
         switch (op) {
-        case BitCombine::Xor: c ^= other[i]; break;
-        case BitCombine::Or: c |= other[i]; break;
-        case BitCombine::And: c &= other[i]; break;
+        case BitCombine::Xor:
+            c ^= other[i];
+            break;
+        case BitCombine::Or:
+            c |= other[i];
+            break;
+        case BitCombine::And:
+            c &= other[i];
+            break;
         }
     }
     return out;
@@ -50,7 +63,8 @@ std::string CombineBuffers(Bytes buffer1, Bytes buffer2, BitCombine op) {
 
 std::string NotBytes(Bytes bytes) {
     std::string out = copyOf(bytes);
-    for (char& c : out) c = static_cast<char>(~c);
+    for (char& c : out)
+        c = static_cast<char>(~c);
     return out;
 }
 
@@ -87,7 +101,8 @@ std::string RotateRight(Bytes bytes, int64_t count) {
 
 int32_t CountBits(Bytes bytes) {
     int64_t n = 0;
-    for (uint8_t b : bytes) n += std::popcount(b);
+    for (uint8_t b : bytes)
+        n += std::popcount(b);
     return static_cast<int32_t>(n);
 }
 

@@ -12,7 +12,8 @@ namespace {
 using crypto::LongWordInteger;
 
 Bytes withoutLeadingZeros(Bytes b) {
-    while (!b.empty() && b.front() == 0) b = b.subspan(1);
+    while (!b.empty() && b.front() == 0)
+        b = b.subspan(1);
     return b;
 }
 
@@ -22,9 +23,13 @@ std::string minimal(Bytes b) {
 }
 
 // The last `width` bytes (the value modulo 256^width).
-Bytes lowBytes(Bytes b, size_t width) { return b.size() > width ? b.last(width) : b; }
+Bytes lowBytes(Bytes b, size_t width) {
+    return b.size() > width ? b.last(width) : b;
+}
 
-LongWordInteger number(Bytes b) { return LongWordInteger::FromBytes(b); }
+LongWordInteger number(Bytes b) {
+    return LongWordInteger::FromBytes(b);
+}
 std::string text(const LongWordInteger& v) {
     crypto::Bytes bytes = v.ToMinimalBytes();
     return std::string(bytes.begin(), bytes.end());
@@ -34,8 +39,7 @@ std::string text(const LongWordInteger& v) {
 // more than the longer operand (enough for any carry) or the width if that is smaller, so a
 // huge width costs nothing; a negative difference in a narrower span is sign-extended with FF
 // bytes up to the width.
-template <int Sign>
-std::string addOrSubtract(Bytes a, Bytes b, int32_t width) {
+template <int Sign> std::string addOrSubtract(Bytes a, Bytes b, int32_t width) {
     const auto w = static_cast<size_t>(width);
     a = withoutLeadingZeros(lowBytes(a, w));
     b = withoutLeadingZeros(lowBytes(b, w));
@@ -58,9 +62,15 @@ std::string addOrSubtract(Bytes a, Bytes b, int32_t width) {
 
 } // namespace
 
-std::string AddWidth(Bytes a, Bytes b, int32_t width) { return addOrSubtract<1>(a, b, width); }
-std::string SubtractWidth(Bytes a, Bytes b, int32_t width) { return addOrSubtract<-1>(a, b, width); }
-std::string NegateWidth(Bytes a, int32_t width) { return addOrSubtract<-1>({}, a, width); }
+std::string AddWidth(Bytes a, Bytes b, int32_t width) {
+    return addOrSubtract<1>(a, b, width);
+}
+std::string SubtractWidth(Bytes a, Bytes b, int32_t width) {
+    return addOrSubtract<-1>(a, b, width);
+}
+std::string NegateWidth(Bytes a, int32_t width) {
+    return addOrSubtract<-1>({}, a, width);
+}
 
 std::string MultiplyWidth(Bytes a, Bytes b, int32_t width) {
     const auto w = static_cast<size_t>(width);

@@ -9,7 +9,9 @@ namespace {
 using engine::ArrayBlock;
 using engine::BaseType;
 
-[[noreturn]] void mismatch() { engine::throwVm(engine::ExecError::erException, "Type mismatch"); }
+[[noreturn]] void mismatch() {
+    engine::throwVm(engine::ExecError::erException, "Type mismatch");
+}
 
 ArrayBlock*& blockSlot(engine::ValueRef v) {
     if (v.type->baseType() != BaseType::Array) mismatch();
@@ -31,7 +33,8 @@ Bytes bufferView(const HostArgs& a, int n) {
 }
 
 void checkResultSize(int64_t bytes) {
-    if (bytes > static_cast<int64_t>(engine::kMaxValueBytes)) engine::throwVm(engine::ExecError::erOutOfMemory);
+    if (bytes > static_cast<int64_t>(engine::kMaxValueBytes))
+        engine::throwVm(engine::ExecError::erOutOfMemory);
 }
 
 void resultBytes(HostArgs& a, Bytes bytes) {
@@ -55,7 +58,9 @@ void resultBlock(HostArgs& a, ArrayBlock* block) {
     slot = block;
 }
 
-void setBufferBytes(HostArgs& a, int n, Bytes bytes) { a.SetBuffer(n, asText(bytes)); }
+void setBufferBytes(HostArgs& a, int n, Bytes bytes) {
+    a.SetBuffer(n, asText(bytes));
+}
 
 uint8_t* writableBytes(ArrayBlock* block) {
     if (!block || block->refs < 0) return nullptr; // empty, or a constant that never changes

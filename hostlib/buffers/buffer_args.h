@@ -44,11 +44,9 @@ uint8_t* writableBytes(engine::ArrayBlock* block);
 inline std::span<const uint8_t> asBytes(std::string_view s) {
     return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
-inline std::string_view asText(Bytes b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
-
-} // namespace tessaline::hostlib
-
-namespace tessaline::hostlib {
+inline std::string_view asText(Bytes b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
 
 // Handler adapters: the routine body gets the typed arguments of a function (result slot
 // on top) or of a procedure.

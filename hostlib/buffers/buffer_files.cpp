@@ -69,8 +69,8 @@ bool SaveBytesToFile(const std::string& path, Bytes bytes) {
     std::string temp = folderOf(path) + ".tessaline-save-XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0) return false;
-    const bool written = ::fchmod(fd.get(), modeFor(exists ? &existing : nullptr)) == 0 && writeAll(fd.get(), bytes) &&
-                         ::fsync(fd.get()) == 0;
+    const bool written = ::fchmod(fd.get(), modeFor(exists ? &existing : nullptr)) == 0 &&
+                         writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     if (!fd.close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
@@ -95,7 +95,9 @@ std::optional<std::string> LoadBytesFromFile(const std::string& path) {
     return content;
 }
 
-void saveBufferToFile(HostArgs& a) { a.ResultBool(SaveBytesToFile(a.String(0), bufferView(a, 1))); }
+void saveBufferToFile(HostArgs& a) {
+    a.ResultBool(SaveBytesToFile(a.String(0), bufferView(a, 1)));
+}
 
 void loadBufferFromFile(HostArgs& a) {
     std::optional<std::string> content = LoadBytesFromFile(a.String(0));

@@ -6,8 +6,7 @@ namespace tessaline::hostlib {
 
 // FillBuffer (Step 0), FillBufferInc (1), FillBufferDec (-1): Len bytes (none when Len < 0),
 // byte i = (Value + Step * i) mod 256.
-template <int Step>
-void fillBuffer(HostArgs& a);
+template <int Step> void fillBuffer(HostArgs& a);
 
 // Len random bytes from the operating system's generator: buffers like these become keys
 // and challenges.

@@ -25,22 +25,26 @@ void compareBuffers(HostArgs& a) {
 void concatBuffer(HostArgs& a) {
     ArrayBlock* head = bufferBlock(a, 0);
     Bytes tail = bufferView(a, 1);
+    if (!head || head->length == 0) return resultBytes(a, tail); // a copy: nothing to append to
     resultNewBlock(a, engine::appendByteBlock(head, tail));
 }
 
-template <int Count>
-void concatBuffers(HostArgs& a) {
+template <int Count> void concatBuffers(HostArgs& a) {
     Bytes parts[Count];
     int64_t total = 0;
-    for (int i = 0; i < Count; ++i) total += static_cast<int64_t>((parts[i] = bufferView(a, i)).size());
+    for (int i = 0; i < Count; ++i)
+        total += static_cast<int64_t>((parts[i] = bufferView(a, i)).size());
     checkResultSize(total);
     std::string out;
     out.reserve(static_cast<size_t>(total));
-    for (Bytes p : parts) out.append(asText(p));
+    for (Bytes p : parts)
+        out.append(asText(p));
     resultBytes(a, out);
 }
 
-void extractBuffer(HostArgs& a) { resultBytes(a, ExtractBuffer(bufferView(a, 0), a.Int(1), a.Int(2))); }
+void extractBuffer(HostArgs& a) {
+    resultBytes(a, ExtractBuffer(bufferView(a, 0), a.Int(1), a.Int(2)));
+}
 
 void extendBufferLeft(HostArgs& a) {
     Bytes b = bufferView(a, 0);
@@ -51,7 +55,9 @@ void extendBufferLeft(HostArgs& a) {
     resultBytes(a, out);
 }
 
-void getBufferLength(HostArgs& a) { a.ResultInt(static_cast<int32_t>(bufferView(a, 0).size())); }
+void getBufferLength(HostArgs& a) {
+    a.ResultInt(static_cast<int32_t>(bufferView(a, 0).size()));
+}
 
 void setBufferLength(HostArgs& a) {
     Bytes b = bufferView(a, 0);
@@ -80,7 +86,8 @@ void replaceBuffer(HostArgs& a) {
     const int64_t n = target ? static_cast<int64_t>(target->length) : 0;
     const int64_t at = std::max<int64_t>(a.Int(2), 0);
     if (at < n && !source.empty()) {
-        const auto count = static_cast<size_t>(std::min<int64_t>(n - at, static_cast<int64_t>(source.size())));
+        const auto count =
+            static_cast<size_t>(std::min<int64_t>(n - at, static_cast<int64_t>(source.size())));
         // Copied first: Buffer2 may be Buffer1, whose bytes may move to a private copy.
         const std::string bytes(asText(source.first(count)));
         if (uint8_t* into = writableBytes(target)) std::memcpy(into + at, bytes.data(), count);
@@ -119,11 +126,12 @@ void copyToBuffer(HostArgs& a) {
     resultBytes(a, bytes);
 }
 
-void copyFromBuffer(HostArgs& a) { a.ResultString(asText(bufferView(a, 0))); }
+void copyFromBuffer(HostArgs& a) {
+    a.ResultString(asText(bufferView(a, 0)));
+}
 
 // CutBufferLeft and CutBufferRight: the cut-off bytes go to CutOff, the rest is the result.
-template <bool FromLeft>
-void cutBuffer(HostArgs& a) {
+template <bool FromLeft> void cutBuffer(HostArgs& a) {
     Bytes b = bufferView(a, 0);
     const size_t cut = static_cast<size_t>(std::clamp<int64_t>(a.Int(1), 0, static_cast<int64_t>(b.size())));
     Bytes cutOff = FromLeft ? b.first(cut) : b.last(cut);
@@ -146,20 +154,24 @@ constexpr HostRoutine kRoutines[] = {
     {"function CompareBuffers(Buffer1,Buffer2:TVariantArray):boolean;", hostFunction<compareBuffers>},
     {"function ConcatBuffer(Buffer1,Buffer2:TVariantArray):TVariantArray;", hostFunction<concatBuffer>},
     {"function Concat2Buffers(Buffer1,Buffer2:TVariantArray):TVariantArray;", hostFunction<concatBuffer>},
-    {"function Concat3Buffers(Buffer1,Buffer2,Buffer3:TVariantArray):TVariantArray;", hostFunction<concatBuffers<3>>},
+    {"function Concat3Buffers(Buffer1,Buffer2,Buffer3:TVariantArray):TVariantArray;",
+     hostFunction<concatBuffers<3>>},
     {"function Concat4Buffers(Buffer1,Buffer2,Buffer3,Buffer4:TVariantArray):TVariantArray;",
      hostFunction<concatBuffers<4>>},
     {"function Concat5Buffers(Buffer1,Buffer2,Buffer3,Buffer4,Buffer5:TVariantArray):TVariantArray;",
      hostFunction<concatBuffers<5>>},
-    {"function ExtractBuffer(Buffer:TVariantArray;Offset,Len:integer):TVariantArray;", hostFunction<extractBuffer>},
+    {"function ExtractBuffer(Buffer:TVariantArray;Offset,Len:integer):TVariantArray;",
+     hostFunction<extractBuffer>},
     {"function ExtendBufferLeft(Buffer:TVariantArray;Size:integer;Value:byte):TVariantArray;",
      hostFunction<extendBufferLeft>},
     {"function GetBufferLength(Buffer:TVariantArray):integer;", hostFunction<getBufferLength>},
     {"procedure SetBufferLength(var Buffer:TVariantArray;Len:integer);", hostProcedure<setBufferLength>},
-    {"function InsertBuffer(Buffer1,Buffer2:TVariantArray;Offset:integer):TVariantArray;", hostFunction<insertBuffer>},
+    {"function InsertBuffer(Buffer1,Buffer2:TVariantArray;Offset:integer):TVariantArray;",
+     hostFunction<insertBuffer>},
     {"function ReplaceBuffer(Buffer1,Buffer2:TVariantArray;Offset:integer):TVariantArray;",
      hostFunction<replaceBuffer>},
-    {"procedure SetBufferValue(var Buffer:TVariantArray;Offset:integer;Value:byte);", hostProcedure<setBufferValue>},
+    {"procedure SetBufferValue(var Buffer:TVariantArray;Offset:integer;Value:byte);",
+     hostProcedure<setBufferValue>},
     {"function GetBufferValue(Buffer:TVariantArray;Offset:integer):byte;", hostFunction<getBufferValue>},
     {"function WriteBufferToStream(FileStream:TFileStream;Buffer:TVariantArray;Offset,Len:integer):integer;",
      hostFunction<writeBufferToStream>},
@@ -167,12 +179,15 @@ constexpr HostRoutine kRoutines[] = {
      hostFunction<readBufferFromStream>},
     {"function CopyToBuffer(Source:Variant):TVariantArray;", hostFunction<copyToBuffer>},
     {"function CopyFromBuffer(Source:TVariantArray):Variant;", hostFunction<copyFromBuffer>},
-    {"function CutBufferLeft(Buffer:TVariantArray; ALength: integer; var CutOff:TVariantArray):TVariantArray;",
+    {"function CutBufferLeft(Buffer:TVariantArray; ALength: integer; var "
+     "CutOff:TVariantArray):TVariantArray;",
      hostFunction<cutBuffer<true>>},
-    {"function CutBufferRight(Buffer:TVariantArray; ALength: integer; var CutOff:TVariantArray):TVariantArray;",
+    {"function CutBufferRight(Buffer:TVariantArray; ALength: integer; var "
+     "CutOff:TVariantArray):TVariantArray;",
      hostFunction<cutBuffer<false>>},
     {"function ReverseBuffer(Buffer:TVariantArray):TVariantArray;", hostFunction<reverseBuffer>},
-    {"function SaveBufferToFile(FileName:string;Buffer:TVariantArray):boolean;", hostFunction<saveBufferToFile>},
+    {"function SaveBufferToFile(FileName:string;Buffer:TVariantArray):boolean;",
+     hostFunction<saveBufferToFile>},
     {"function LoadBufferFromFile(FileName:string;var Buffer:TVariantArray):boolean;",
      hostFunction<loadBufferFromFile>},
     {"function RandomBuffer(Len:integer):TVariantArray;", hostFunction<randomBuffer>},
@@ -184,6 +199,8 @@ constexpr HostRoutine kRoutines[] = {
 
 } // namespace
 
-std::span<const HostRoutine> bufferRoutines() { return kRoutines; }
+std::span<const HostRoutine> bufferRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

@@ -21,7 +21,9 @@ engine::stdlib::TStream* streamArg(const HostArgs& a, int n) {
     return wrapper ? dynamic_cast<engine::stdlib::TStream*>(wrapper->native()) : nullptr;
 }
 
-int32_t clampedCount(int64_t n) { return static_cast<int32_t>(std::clamp<int64_t>(n, 0, INT32_MAX)); }
+int32_t clampedCount(int64_t n) {
+    return static_cast<int32_t>(std::clamp<int64_t>(n, 0, INT32_MAX));
+}
 
 } // namespace
 

@@ -4,7 +4,8 @@ namespace tessaline::hostlib {
 
 std::string PackedHexToBytes(std::string_view text) {
     size_t digits = 0;
-    for (char c : text) digits += hexDigitValue(c) != 255;
+    for (char c : text)
+        digits += hexDigitValue(c) != 255;
     std::string out;
     out.reserve((digits + 1) / 2);
     // An odd count means the first digit stands alone as the low nibble of byte 0.

@@ -19,7 +19,9 @@ std::string padFront(std::string text, int64_t width, char fill) {
 
 } // namespace
 
-std::string IntToStrF(int64_t value, int32_t digits, char fill) { return padFront(std::to_string(value), digits, fill); }
+std::string IntToStrF(int64_t value, int32_t digits, char fill) {
+    return padFront(std::to_string(value), digits, fill);
+}
 
 std::string IntToBinBits(int64_t value, int32_t bitCount) {
     auto bits = static_cast<uint64_t>(value);
@@ -62,7 +64,8 @@ int64_t IntToBCD(int32_t value) {
     uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(value))
                                    : static_cast<uint64_t>(value);
     int64_t bcd = 0;
-    for (int shift = 0; shift < 32; shift += 4, magnitude /= 10) bcd |= static_cast<int64_t>(magnitude % 10) << shift;
+    for (int shift = 0; shift < 32; shift += 4, magnitude /= 10)
+        bcd |= static_cast<int64_t>(magnitude % 10) << shift;
     return bcd;
 }
 

@@ -30,20 +30,20 @@ void result32(HostArgs& a, uint32_t v, bool lowFirst) {
 
 template <uint8_t (*Sum)(ByteView)> bool byteSum(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const uint8_t v = Sum(bufferArg(a, 0));
+    const uint8_t v = Sum(bufferView(a, 0));
     setResult(a, {&v, 1});
     return true;
 }
 
 bool calcCrc16(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    result16HighFirst(a, crc16Arc(bufferArg(a, 0)));
+    result16HighFirst(a, crc16Arc(bufferView(a, 0)));
     return true;
 }
 
 bool calcCrc16Ccitt(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    result16HighFirst(a, crc16Ccitt(bufferArg(a, 0), uint16_t(a.UInt(1))));
+    result16HighFirst(a, crc16Ccitt(bufferView(a, 0), uint16_t(a.UInt(1))));
     return true;
 }
 
@@ -51,19 +51,19 @@ bool calcCrc16Ccitt(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 template <uint16_t (*Crc)(ByteView)>
 bool calcCrc14443(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    result16LowFirst(a, Crc(bufferArg(a, 0)));
+    result16LowFirst(a, Crc(bufferView(a, 0)));
     return true;
 }
 
 bool calcCrc32(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    result32(a, ~crc32Register(bufferArg(a, 0)), false);
+    result32(a, ~crc32Register(bufferView(a, 0)), false);
     return true;
 }
 
 bool calcCrc32Ex(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const uint32_t r = crc32Register(bufferArg(a, 0));
+    const uint32_t r = crc32Register(bufferView(a, 0));
     result32(a, a.Bool(1) ? ~r : r, a.Bool(2));
     return true;
 }
@@ -71,7 +71,7 @@ bool calcCrc32Ex(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 // DESFire cards leave out the final XOR and send the CRC least significant byte first.
 bool calcCrc32DESFire(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    result32(a, crc32Register(bufferArg(a, 0)), true);
+    result32(a, crc32Register(bufferView(a, 0)), true);
     return true;
 }
 

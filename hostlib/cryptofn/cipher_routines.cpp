@@ -77,9 +77,9 @@ void runCipher(const CipherRoutine& r, ByteView key, ByteView iv, ByteView in, s
 
 template <CipherRoutine R> bool cipher(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const ByteView key = bufferArg(a, 0);
-    const ByteView iv = R.dataArg() == 2 ? bufferArg(a, 1) : ByteView{};
-    ByteView in = bufferArg(a, R.dataArg());
+    const ByteView key = bufferView(a, 0);
+    const ByteView iv = R.dataArg() == 2 ? bufferView(a, 1) : ByteView{};
+    ByteView in = bufferView(a, R.dataArg());
     const size_t B = R.blockSize();
     const bool partial = in.size() % B != 0;
     // Only a partial input that needs method-2 padding is copied; everything else is read

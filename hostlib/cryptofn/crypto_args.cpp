@@ -1,37 +1,24 @@
 #include "crypto_args.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "engine/vm/errors.h"
 
 namespace tessaline::hostlib::cryptofn {
 
-namespace {
-
-engine::ArrayBlock*& arraySlot(engine::ValueRef v) {
-    if (v.type->baseType() != engine::BaseType::Array) engine::throwVm(engine::ExecError::ErTypeMismatch);
-    return engine::as<engine::ArrayBlock*>(v.data);
-}
-
-} // namespace
-
-ByteView bufferArg(const HostArgs& a, int n) {
-    engine::ValueRef v = a.item(n);
-    const engine::ArrayBlock* b = arraySlot(v);
-    if (!b || b->length == 0) return {};
-    // An array of elements is not a buffer: the engine's own reader reports that.
-    if (!b->bytes) a.Buffer(n);
-    return {b->data, b->length};
-}
-
 void setResult(HostArgs& a, ByteView bytes) {
     if (bytes.size() > kMaxResultBytes) bytes = {};
-    a.ResultBuffer({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    hostlib::resultBytes(a, bytes);
 }
 
 void setBufferVar(HostArgs& a, int n, ByteView bytes) {
     if (bytes.size() > kMaxResultBytes) bytes = {};
-    a.SetBuffer(n, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    setBufferBytes(a, n, bytes);
+}
+
+size_t significantLength(ByteView number) {
+    const auto first = std::find_if(number.begin(), number.end(), [](uint8_t b) { return b != 0; });
+    return size_t(number.end() - first);
 }
 
 size_t checkedBlockSize(int32_t blockSize) {
@@ -42,10 +29,9 @@ size_t checkedBlockSize(int32_t blockSize) {
 
 namespace detail {
 
-std::span<uint8_t> newResultBlock(HostArgs& a, uint64_t n) {
-    engine::ArrayBlock*& slot = arraySlot(a.resultItem());
+engine::ArrayBlock* newZeroBlock(uint64_t n) {
     // The engine makes byte blocks from bytes; lengthening a one-byte block gives n zero
-    // bytes without first building them elsewhere and copying.
+    // bytes without first building them elsewhere and copying them over.
     const uint8_t zero = 0;
     engine::ArrayBlock* b = engine::newByteBlock({&zero, 1});
     try {
@@ -54,21 +40,13 @@ std::span<uint8_t> newResultBlock(HostArgs& a, uint64_t n) {
         engine::arrayRelease(b);
         throw;
     }
-    engine::arrayRelease(slot);
-    slot = b;
-    return {b->data, b->length};
+    return b;
 }
 
-void trimResultBlock(HostArgs& a, uint64_t n) {
-    engine::ArrayBlock*& slot = arraySlot(a.resultItem());
-    if (!slot || n >= slot->length) return;
-    if (n == 0) {
-        engine::arrayRelease(slot);
-        slot = nullptr;
-        return;
-    }
-    // A byte block owns plain bytes: shortening keeps the storage and drops the tail.
-    slot->length = n;
+void trimNewBlock(engine::ArrayBlock* b, uint64_t n) {
+    // A fresh byte block owns plain bytes (no shared store, no other user): shortening keeps
+    // the storage and drops the tail.
+    if (n < b->length) b->length = n;
 }
 
 } // namespace detail

@@ -19,7 +19,7 @@ using engine::TPSStack;
 template <class Hash> bool digest(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     Hash h;
-    h.Update(bufferArg(a, 0));
+    h.Update(bufferView(a, 0));
     resultBytes(a, uint64_t(h.GetDigestSize()), [&](std::span<uint8_t> out) {
         h.Finalize(out);
         return out.size();

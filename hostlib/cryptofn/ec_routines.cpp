@@ -13,9 +13,21 @@ using engine::TPSExec;
 using engine::TPSExternalProcRec;
 using engine::TPSStack;
 
+// Operands beyond this many significant bytes (8192 bits; the largest curves in use have
+// 521) are refused: both coordinates become empty buffers, which no computed point is
+// (zero is the single byte 00). A point multiplication on megabyte numbers would run for
+// hours with the script unable to stop it.
+constexpr size_t kMaxEcOperandBytes = 1024;
+
+bool operandsFit(std::initializer_list<ByteView> operands) {
+    for (ByteView v : operands)
+        if (significantLength(v) > kMaxEcOperandBytes) return false;
+    return true;
+}
+
 // A var argument's bytes as an owned copy: the routine replaces the variable afterwards.
 Bytes ownedBuffer(const HostArgs& a, int n) {
-    const ByteView v = bufferArg(a, n);
+    const ByteView v = bufferView(a, n);
     return Bytes(v.begin(), v.end());
 }
 
@@ -23,7 +35,10 @@ Bytes ownedBuffer(const HostArgs& a, int n) {
 bool ecCalcPoint(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::procedure(s);
     Bytes x = ownedBuffer(a, 0), y = ownedBuffer(a, 1);
-    crypto::ECCalcPoint(x, y, bufferArg(a, 2), bufferArg(a, 3), bufferArg(a, 4));
+    if (operandsFit({x, y, bufferView(a, 2), bufferView(a, 3), bufferView(a, 4)}))
+        crypto::ECCalcPoint(x, y, bufferView(a, 2), bufferView(a, 3), bufferView(a, 4));
+    else
+        x.clear(), y.clear();
     setBufferVar(a, 0, x);
     setBufferVar(a, 1, y);
     return true;
@@ -33,7 +48,10 @@ bool ecCalcPoint(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 bool ecAddPoint(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::procedure(s);
     Bytes x = ownedBuffer(a, 0), y = ownedBuffer(a, 1);
-    crypto::ECAddPoint(x, y, bufferArg(a, 2), bufferArg(a, 3), bufferArg(a, 4), bufferArg(a, 5));
+    if (operandsFit({x, y, bufferView(a, 2), bufferView(a, 3), bufferView(a, 4), bufferView(a, 5)}))
+        crypto::ECAddPoint(x, y, bufferView(a, 2), bufferView(a, 3), bufferView(a, 4), bufferView(a, 5));
+    else
+        x.clear(), y.clear();
     setBufferVar(a, 0, x);
     setBufferVar(a, 1, y);
     return true;
@@ -41,14 +59,14 @@ bool ecAddPoint(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 
 bool getAsn1ObjectData(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    setResult(a, crypto::GetASN1ObjectData(bufferArg(a, 0), bufferArg(a, 1)));
+    setResult(a, crypto::GetASN1ObjectData(bufferView(a, 0), bufferView(a, 1)));
     return true;
 }
 
 bool decodeEcParameters(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     crypto::ECParameters p;
-    const bool ok = crypto::DecodeECParameters(bufferArg(a, 0), p);
+    const bool ok = crypto::DecodeECParameters(bufferView(a, 0), p);
     setBufferVar(a, 1, p.Order);
     setBufferVar(a, 2, p.GX);
     setBufferVar(a, 3, p.GY);

@@ -29,10 +29,10 @@ template <class Cipher> void cbcMacZeroPadded(const Cipher& c, uint8_t* chain, B
 // initial value: CBC under K1, then the last value decrypted under K2 and encrypted under K1.
 bool calcRetailMac(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const auto key = crypto::fitted<16>(bufferArg(a, 0));
+    const auto key = crypto::fitted<16>(bufferView(a, 0));
     const crypto::DesKey k1(ByteView(key).first(8)), k2(ByteView(key).subspan(8));
-    auto chain = crypto::fitted<8>(bufferArg(a, 1));
-    const ByteView msg = bufferArg(a, 2);
+    auto chain = crypto::fitted<8>(bufferView(a, 1));
+    const ByteView msg = bufferView(a, 2);
     const size_t whole = msg.size() / 8, tail = msg.size() % 8;
     cbcMacBlocks(k1, chain.data(), msg.data(), whole);
     uint8_t last[8] = {};
@@ -48,9 +48,9 @@ bool calcRetailMac(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 // Triple-DES CBC-MAC, zero padding, zero initial value; the first 4 bytes.
 bool calcMacTdes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const crypto::TripleDesKey key(bufferArg(a, 0));
+    const crypto::TripleDesKey key(bufferView(a, 0));
     std::array<uint8_t, 8> chain{};
-    cbcMacZeroPadded(key, chain.data(), bufferArg(a, 1));
+    cbcMacZeroPadded(key, chain.data(), bufferView(a, 1));
     setResult(a, ByteView(chain).first(4));
     return true;
 }
@@ -58,23 +58,23 @@ bool calcMacTdes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 // Triple-DES CBC-MAC, zero padding, the caller's initial value (ISO/IEC 9797-1 algorithm 1).
 bool calcCmacTdes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const crypto::TripleDesKey key(bufferArg(a, 0));
-    auto chain = crypto::fitted<8>(bufferArg(a, 1));
-    cbcMacZeroPadded(key, chain.data(), bufferArg(a, 2));
+    const crypto::TripleDesKey key(bufferView(a, 0));
+    auto chain = crypto::fitted<8>(bufferView(a, 1));
+    cbcMacZeroPadded(key, chain.data(), bufferView(a, 2));
     setResult(a, chain);
     return true;
 }
 
 bool calcCmacDes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const crypto::DesKey key(bufferArg(a, 0));
-    setResult(a, cmac(key, 0x1B, bufferArg(a, 1), bufferArg(a, 2)));
+    const crypto::DesKey key(bufferView(a, 0));
+    setResult(a, cmac(key, 0x1B, bufferView(a, 1), bufferView(a, 2)));
     return true;
 }
 
 std::array<uint8_t, 16> cmacAes(const HostArgs& a) {
-    const crypto::AesKey key(crypto::AesKeySize::Aes128, bufferArg(a, 0));
-    return cmac(key, 0x87, bufferArg(a, 1), bufferArg(a, 2));
+    const crypto::AesKey key(crypto::AesKeySize::Aes128, bufferView(a, 0));
+    return cmac(key, 0x87, bufferView(a, 1), bufferView(a, 2));
 }
 
 bool calcCmacAes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {

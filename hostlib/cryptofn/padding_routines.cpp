@@ -16,7 +16,7 @@ using engine::TPSStack;
 // Bit 0 of each byte becomes whatever gives the byte an odd (or even) number of 1 bits.
 template <bool Odd> bool adjustParity(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const ByteView in = bufferArg(a, 0);
+    const ByteView in = bufferView(a, 0);
     resultBytes(a, in.size(), [&](std::span<uint8_t> out) {
         for (size_t i = 0; i < in.size(); ++i) {
             const bool odd = std::popcount(in[i]) & 1;
@@ -30,7 +30,7 @@ template <bool Odd> bool adjustParity(TPSExec&, TPSExternalProcRec&, TPSStack&, 
 template <BlockPadding Kind> bool appendBlockPadding(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     const size_t blockSize = checkedBlockSize(a.Int(1));
-    const ByteView in = bufferArg(a, 0);
+    const ByteView in = bufferView(a, 0);
     const auto length = paddedLength(in.size(), blockSize, kMaxResultBytes);
     if (!length) {
         setResult(a, {});
@@ -50,7 +50,7 @@ bool appendPaddingPkcs1Routine(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStac
         setResult(a, {});
         return true;
     }
-    setResult(a, appendPaddingPkcs1(bufferArg(a, 0), blockSize));
+    setResult(a, appendPaddingPkcs1(bufferView(a, 0), blockSize));
     return true;
 }
 
@@ -63,7 +63,7 @@ void setUnpadded(HostArgs& a, ByteView in, size_t keep) {
 
 bool removePadding80(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const ByteView in = bufferArg(a, 0);
+    const ByteView in = bufferView(a, 0);
     setUnpadded(a, in, unpadded80Length(in));
     return true;
 }
@@ -71,14 +71,14 @@ bool removePadding80(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 template <BlockPadding Kind>
 bool removeCountedPadding(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const ByteView in = bufferArg(a, 0);
+    const ByteView in = bufferView(a, 0);
     setUnpadded(a, in, unpaddedCountedLength(in, Kind));
     return true;
 }
 
 bool removePaddingPkcs1(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const ByteView in = bufferArg(a, 0);
+    const ByteView in = bufferView(a, 0);
     const auto payload = pkcs1Payload(in);
     setResult(a, payload ? *payload : in);
     a.SetBool(1, payload.has_value());

@@ -1,6 +1,4 @@
 // CalcRSA and GenerateRSAKeyPair over crypto/rsa.h.
-#include <algorithm>
-
 #include "crypto/rsa.h"
 #include "crypto_args.h"
 #include "crypto_routines.h"
@@ -18,17 +16,13 @@ using engine::TPSStack;
 // would run for hours with the script unable to stop it.
 constexpr size_t kMaxRsaOperandBytes = 2 * crypto::kMaxRsaBits / 8;
 
-size_t significantBytes(ByteView v) {
-    const auto first = std::find_if(v.begin(), v.end(), [](uint8_t b) { return b != 0; });
-    return size_t(v.end() - first);
-}
-
 // Buffer ^ Exponent mod Modulus, left-padded with zero bytes to the length of Buffer; a
 // value that needs more bytes than Buffer has is returned whole.
 bool calcRsa(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
-    const ByteView data = bufferArg(a, 0), exponent = bufferArg(a, 1), modulus = bufferArg(a, 2);
-    if (significantBytes(exponent) > kMaxRsaOperandBytes || significantBytes(modulus) > kMaxRsaOperandBytes) {
+    const ByteView data = bufferView(a, 0), exponent = bufferView(a, 1), modulus = bufferView(a, 2);
+    if (significantLength(exponent) > kMaxRsaOperandBytes ||
+        significantLength(modulus) > kMaxRsaOperandBytes) {
         setResult(a, {});
         return true;
     }

@@ -3,11 +3,13 @@
 #include "hostlib/bits/bit_routines.h"
 #include "hostlib/buffers/buffer_routines.h"
 #include "hostlib/buffers/conversion_routines.h"
+#include "hostlib/cardaccess/card_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/system/system_routines.h"
 #include "hostlib/capfiles/cap_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
+#include "hostlib/identity/identity_routines.h"
 
 namespace tessaline::hostlib {
 
@@ -33,6 +35,10 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cryptofn::cipherRoutines(),
         cryptofn::rsaRoutines(),
         cryptofn::ecRoutines(),
+        // card access through PC/SC
+        cardAccessRoutines(),
+        // the application's information window and maker (WhoAmI, WhoMadeMe)
+        identityRoutines(),
     };
 }
 

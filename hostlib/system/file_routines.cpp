@@ -17,7 +17,7 @@ constexpr uint32_t kRed = 0x0000FF;
 
 // "<Routine> failed with error: <reason>" as one red line, while error logging is on.
 void logFailure(HostContext& host, std::string_view routine, const std::string& reason) {
-    if (!host.errorLogging) return;
+    if (!host.card.errorLogging) return;
     host.console.ConsoleAppend(std::string(routine) + " failed with error: " + reason, kRed, 0, true);
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "engine/frame/script_debugger.h"
+#include "engine/vm/fast_ops.h"
+#include "engine/vm/procs.h"
 
 using namespace tessaline::engine;
 
@@ -176,10 +178,71 @@ const ScriptCase kScripts[] = {
      "var s: string; i: Integer;\nbegin\n  for i := 1 to 30 do s := s + Chr(65 + i mod 26);\n"
      "  Print(Copy(s, 1, 10)); Print(IntToStr(Length(s)));\nend.",
      "BCDEFGHIJK\n30\n", ExecError::ErNoError, 0, 0},
+    // s := s + x appends in place; every form must compute what the copy-extend-store
+    // form computes, including a second part that reads s, and a routine that changes s.
+    {"AppendsInPlaceOfEveryKind",
+     "type R = record N: Integer; T: string; end;\n"
+     "var g, h: string; c: Char; w: WideString; r: R;\n"
+     "procedure Add(var v: string; x: string);\nbegin\n  v := v + x;\n  v := v + '.';\nend;\n"
+     "procedure Local;\nvar s, t: string; k: Char; i: Integer;\nbegin\n  k := 'q';\n"
+     "  for i := 1 to 3 do begin s := s + k; s := s + 'xy'; s := s + Chr(48 + i); t := t + s; end;\n"
+     "  Print(s + '|' + t);\nend;\n"
+     "function Grow: string;\nbegin\n  g := g + '!';\n  Result := 'f';\nend;\n"
+     "begin\n  c := 'c'; h := 'h';\n  g := g + c; g := g + h; g := g + 'lit'; g := g + #10 + #13;\n"
+     "  Print(IntToStr(Length(g)));\n"
+     "  g := 'ab'; g := g + g; g := g + '-' + g; Print(g);\n"
+     "  g := 'x'; g := g + Grow; Print(g);\n"
+     "  g := 'x'; g := g + Grow + g; Print(g);\n"
+     "  Add(h, 'yz'); Print(h);\n  r.T := 'r'; r.T := r.T + IntToStr(7) + 'e'; Print(r.T);\n"
+     "  w := 'w'; w := w + 'i' + c; Print(w);\n  Local;\nend.",
+     "7\nabab-abab\nxf\nxfx!\nhyz.\nr7e\nwic\nqxy1qxy2qxy3|qxy1qxy1qxy2qxy1qxy2qxy3\n", ExecError::ErNoError, 0,
+     0},
+    // Doubling a text reaches the per-value limit: a clean error at the append.
+    {"DoublingAGlobalTextStopsAtTheValueLimit",
+     "var s: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 40 do\n    s := s + s;\nend.", "",
+     ExecError::erOutOfMemory, 5, 5},
+    {"DoublingALocalTextThroughATemporaryStops",
+     "procedure P;\nvar s, t: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 40 do begin t := s + s; "
+     "s := t; end;\nend;\nbegin\n  P;\nend.",
+     "", ExecError::erOutOfMemory, 5, 29},
+    {"AppendingToAFullTextStops",
+     "var s: string; i: Integer;\nbegin\n  s := StringOfChar('x', 64 * 1024 * 1024 - 2);\n"
+     "  for i := 1 to 5 do\n    s := s + 'y';\nend.",
+     "", ExecError::erOutOfMemory, 5, 5},
+    {"DoublingAWideTextStops",
+     "var w: WideString; i: Integer;\nbegin\n  w := 'x';\n  for i := 1 to 40 do\n    w := w + w;\nend.", "",
+     ExecError::erOutOfMemory, 5, 5},
+    {"DoublingAVariantTextStops",
+     "var v: Variant; i: Integer;\nbegin\n  v := 'x';\n  for i := 1 to 40 do\n    v := v + v;\nend.", "",
+     ExecError::erOutOfMemory, 5, 5},
+    {"GiantArraysStop",
+     "var a: array of Integer; b: array of Byte;\nbegin\n  SetArrayLength(b, 60000000);\n"
+     "  SetArrayLength(a, 20000000);\nend.",
+     "", ExecError::erOutOfMemory, 4, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptsBothWays, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The append forms above ran both ways only if the decoder gives them their fast entry:
+// globals and stack items, Char and string sources, variables and constants.
+TEST_F(Modes, AppendsToStringsGetTheirFastEntry) {
+    ASSERT_TRUE(compile("var g: string; c: Char;\nprocedure P;\nvar s: string; k: Char;\nbegin\n"
+                        "  s := s + k; s := s + 'ab'; s := s + g; g := g + s;\nend;\n"
+                        "begin\n  g := g + c; g := g + 'x'; g := g + #9; P;\nend."))
+        << messages();
+    size_t appends = 0;
+    const TPSExec& exec = script_.Exec();
+    for (uint32_t n = 0; n < exec.GetProcCount(); ++n) {
+        const TPSProcRec* p = exec.GetProcNo(n);
+        if (p->imported()) continue;
+        DecodedRoutine d;
+        decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
+        appends += static_cast<size_t>(
+            std::count_if(d.code.begin(), d.code.end(), [](const Instr& i) { return i.fn == FastOps::appendText; }));
+    }
+    EXPECT_EQ(appends, 7u);
+}
 
 // ---- The hook, stop requests and the debugger.
 

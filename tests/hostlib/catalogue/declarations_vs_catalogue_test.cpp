@@ -30,42 +30,8 @@ std::string upper(std::string_view s) {
 // a name on this list that is registered fails the test.
 // clang-format off
 const std::set<std::string_view> kNotLandedYet = {
-    // buffers, conversions and bit operations
-    "Int64ToHex", "IntToHex", "IntToStrF", "ReverseWord", "ReverseInt", "BoolToStr",
-    "BufferToHexString", "HexStringToBuffer", "BufferToASCIIString", "HexStringToASCIIString",
-    "BufferToCharString", "CharStringToBuffer", "BufferToDecString", "BCDBufferToDecString",
-    "DecStringToBCDBuffer", "ByteToHex", "WordToHex", "LongintToHex", "HexToByte", "HexToWord",
-    "HexToLongint", "ByteToBuffer", "WordToBuffer", "IntToBuffer", "IntToBin", "IntToBinBits", "IntToBCD",
-    "CompareBuffers", "XorBuffers", "OrBuffers", "AndBuffers", "NotBuffer", "ShlBuffer", "ShlBufferN",
-    "ShrBuffer", "ShrBufferN", "RolBuffer", "RolBufferN", "RorBuffer", "RorBufferN", "CountBitsInt",
-    "CountBits", "NegBuffer", "AddBuffers", "SubBuffers", "MulBuffers", "DivBuffers", "ModBuffers",
-    "InvModBuffer", "PowModBuffer", "ConcatBuffer", "Concat2Buffers", "Concat3Buffers", "Concat4Buffers",
-    "Concat5Buffers", "ExtractBuffer", "ExtendBufferLeft", "GetBufferLength", "SetBufferLength",
-    "InsertBuffer", "ReplaceBuffer", "SetBufferValue", "GetBufferValue", "WriteBufferToStream",
-    "ReadBufferFromStream", "CopyToBuffer", "CopyFromBuffer", "CutBufferLeft", "CutBufferRight",
-    "ReverseBuffer", "SaveBufferToFile", "LoadBufferFromFile", "RandomBuffer", "FillBuffer", "FillBufferInc",
-    "FillBufferDec", "RandomBufferMax",
-    // cryptographic functions
-    "AdjustParityOdd", "AdjustParityEven", "AppendPadding00", "AppendPadding80", "AppendPaddingZeroLen",
-    "AppendPaddingRndLen", "AppendPaddingLen", "AppendPaddingPKCS1", "RemovePadding80",
-    "RemovePaddingZeroLen", "RemovePaddingRndLen", "RemovePaddingLen", "RemovePaddingPKCS1", "CalcSHA1",
-    "CalcSHA256", "CalcSHA512", "CalcMD2", "CalcMD5", "CalcRIPEMD160", "CalcMAC", "CalcRetailMAC",
-    "CalcMACTDES", "CalcCMACTDES", "CalcCMACDES", "CalcCMACAES", "CalcCMACDESFire", "CalcCMACMFPlus",
-    "CalcXOR8", "CalcSUM8", "CalcCRC16", "CalcCRC16CCITT", "CalcCRC14443A", "CalcCRC14443B", "CalcCRC32",
-    "CalcCRC32Ex", "CalcCRC32DESFire", "Encode3DESCBC", "Encode3DESCBC0", "Decode3DESCBC", "Decode3DESCBC0",
-    "Encode3DESFire", "Decode3DESFire", "EncodeDESCBC", "EncodeDESCBC0", "DecodeDESCBC", "DecodeDESCBC0",
-    "Encode3DESECB", "Decode3DESECB", "EncodeDESECB", "DecodeDESECB", "EncodeAES128ECB", "DecodeAES128ECB",
-    "EncodeAES192ECB", "DecodeAES192ECB", "EncodeAES256ECB", "DecodeAES256ECB", "EncodeAES128CBC",
-    "DecodeAES128CBC", "EncodeAES192CBC", "DecodeAES192CBC", "EncodeAES256CBC", "DecodeAES256CBC", "CalcRSA",
-    "ECCalcPoint", "ECAddPoint", "GetASN1ObjectData", "DecodeECParameters", "GenerateRSAKeyPair",
     // error texts
     "CTAPIErrorToString",
-    // card access
-    "SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging", "EnableErrorLogging",
-    "DisableErrorLogging", "EnablePrinterLogging", "DisablePrinterLogging", "EnableImplicitConnect",
-    "DisableImplicitConnect", "ConnectCard", "ConnectReader", "Disconnect", "APDU", "Transmit",
-    "TransmitAsString", "TransmitSW", "TransmitAsStringSW", "IOCTL", "IOCTLasString", "GetCardATR",
-    "GetCardProtocol", "GetCardATRasString", "WaitForCard", "WaitForNoCard",
     // card authentication
     "DF_NativeAPDU", "DF_AuthenticateDES", "DF_AuthenticateNative", "DF_AuthenticateAES",
     "ULC_AuthenticateDES", "MFP_SL1_AuthenticateAES", "MFP_SL2_AuthenticateAES", "MFP_SL3_AuthenticateAES",
@@ -75,8 +41,7 @@ const std::set<std::string_view> kNotLandedYet = {
     "GetEH500Ports", "FindEH200", "GetEH200Count", "GetEH200Info", "EvolisOpen", "EvolisClose",
     "EvolisCommand",
     // workbench
-    "WhoAmI", "WhoMadeMe",
-};
+    };
 // clang-format on
 
 // Declared under another name than their catalogue row.

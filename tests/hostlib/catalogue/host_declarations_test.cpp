@@ -24,6 +24,7 @@ TEST(HostDeclarations, CatalogueOnlyNamesAreUnknownIdentifiers) {
     EXPECT_TRUE(failsAsUnknown(s, "begin if IsWinSeven then WriteLn('7'); end.", "IsWinSeven"));
     EXPECT_TRUE(failsAsUnknown(s, "begin if IsWinSevenOrUp then WriteLn('7'); end.", "IsWinSevenOrUp"));
     EXPECT_TRUE(failsAsUnknown(s, "begin WriteLn(PCSCErrorToString(0)); end.", "PCSCErrorToString"));
+    EXPECT_EQ(s.run("begin WriteLn(ErrorToString(SCARD_S_SUCCESS)); end."), "OK\n"); // its declared name
     for (const auto& c : hostlib::catalogue::constantTable()) {
         if (!c.Name.starts_with("ERROR_") && c.Name != "WAIT_TIMEOUT") continue;
         std::string name(c.Name);

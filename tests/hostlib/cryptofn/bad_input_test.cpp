@@ -100,5 +100,50 @@ TEST(CalcRsa, RefusesOverlongModulus) {
     EXPECT_EQ(s.hexOf("CalcRSA(H('02'), H('03'), H('" + std::string(2 * 2049, 'F') + "'))"), "");
 }
 
+// The random part of a PKCS #1 block is 1 to 255 in every byte, so the first 00 after 00 02
+// is the separator; the random padding bytes differ between calls.
+TEST(RandomPaddings, Pkcs1RandomBytesAreNonZeroAndFresh) {
+    CryptoScript s;
+    const std::string a = s.hexOf("AppendPaddingPKCS1(H('C0FFEE'), 2000)");
+    const std::string b = s.hexOf("AppendPaddingPKCS1(H('C0FFEE'), 2000)");
+    ASSERT_EQ(a.size(), 4000u);
+    EXPECT_EQ(a.substr(0, 4), "0002");
+    EXPECT_EQ(a.substr(a.size() - 8), "00C0FFEE");
+    for (size_t i = 4; i < a.size() - 8; i += 2) ASSERT_NE(a.substr(i, 2), "00") << "byte " << i / 2;
+    EXPECT_NE(a, b);
+    const std::string r1 = s.hexOf("AppendPaddingRndLen(H(''), 64)"), r2 = s.hexOf("AppendPaddingRndLen(H(''), 64)");
+    EXPECT_EQ(r1.substr(r1.size() - 2), "40");
+    EXPECT_NE(r1, r2);
+}
+
+// Over-long curve operands leave both coordinates empty (no computed point is empty).
+TEST(EcPoints, RefuseOverlongOperands) {
+    CryptoScript s;
+    const std::string big = "H('01" + std::string(2 * 1024, '0') + "')";
+    EXPECT_EQ(s.run("var X, Y: TVariantArray; begin X := H('05'); Y := H('01'); ECCalcPoint(X, Y, H('11'), "
+                    "H('02'), " +
+                    big + "); WriteLn(HexOf(X) + '.' + HexOf(Y) + '.'); end."),
+              "..\n");
+    EXPECT_EQ(s.run("var X, Y: TVariantArray; begin X := H('05'); Y := H('01'); ECAddPoint(X, Y, " + big +
+                    ", H('02'), H('06'), H('03')); WriteLn(HexOf(X) + '.' + HexOf(Y) + '.'); end."),
+              "..\n");
+    // Leading zero bytes do not count.
+    EXPECT_EQ(s.run("var X, Y: TVariantArray; begin X := H('05'); Y := H('01'); ECCalcPoint(X, Y, H('11'), "
+                    "H('02'), H('" +
+                    std::string(4000, '0') + "02')); WriteLn(HexOf(X) + '.' + HexOf(Y)); end."),
+              "06.03\n");
+}
+
+// Results past the engine's per-value limit are the empty buffer; up to it they are whole.
+TEST(HugeBuffers, ResultsStayWithinTheValueLimit) {
+    CryptoScript s;
+    EXPECT_EQ(s.run("var E, D, K, R: TVariantArray; begin D := AppendPadding00(E, 67108864);"
+                    " R := AppendPadding80(D, 16); WriteLn(IntToStr(GetBufferLength(R)));"
+                    " R := EncodeAES128CBC(K, K, D); WriteLn(IntToStr(GetBufferLength(R)));"
+                    " R := DecodeAES128ECB(K, AppendPadding80(E, 67108863)); "
+                    "WriteLn(IntToStr(GetBufferLength(R))); end."),
+              "0\n67108864\n67108864\n");
+}
+
 } // namespace
 } // namespace tessaline::hostlib::testing

@@ -302,7 +302,7 @@ TEST(CalcRsa, AgainstOpenSsl) {
     std::mt19937_64 rng(11);
     CryptoScript s;
     BnCtx ctx(BN_CTX_new());
-    for (size_t modLen : {1, 9, 64, 128, 256}) {
+    for (size_t modLen : {1, 9, 64, 128, 256, 1536}) {
         Bytes m = randomBytes(rng, modLen), e = randomBytes(rng, 1 + modLen % 5),
               d = randomBytes(rng, modLen);
         m[0] |= 0x80;

@@ -208,6 +208,27 @@ constexpr ScriptCase kScripts[] = {
      "X := H('01'); if DecodeECParameters(H('06082A8648CE3D030107'), X, Y, Q, R, A) then WriteLn('decoded') "
      "else WriteLn('refused ' + HexOf(X));",
      "refused \n"},
+    {"DesEcbZeroFillsAPartialBlock",
+     "K := H('133457799BBCDFF1'); if HexOf(EncodeDESECB(K, H('112233'))) = HexOf(EncodeDESECB(K, "
+     "H('1122330000000000')))"
+     " then WriteLn('same');",
+     "same\n"},
+    {"TripleDesCbcPads80",
+     "K := H('0123456789ABCDEFFEDCBA9876543210'); if HexOf(Encode3DESCBC(K, H('01'), H('112233'))) ="
+     " HexOf(Encode3DESCBC(K, H('01'), H('1122338000000000'))) then WriteLn('same');",
+     "same\n"},
+    {"AesCbcPads80",
+     "K := H('2B7E'); if HexOf(EncodeAES128CBC(K, H('01'), H('112233'))) ="
+     " HexOf(EncodeAES128CBC(K, H('01'), H('11223380000000000000000000000000'))) then WriteLn('same');",
+     "same\n"},
+    {"CmacLeavesAlignedMessageAlone",
+     "R := " NIST_M16 "; Q := CalcCMACAES(" AES_KEY ", H(''), R); Q := CalcCMACDES(" AES_KEY ", H(''), R);"
+     " WriteLn(HexOf(R));",
+     "6BC1BEE22E409F96E93D7E117393172A\n"},
+    {"EncoderLeavesDataAlone",
+     "R := H('0102'); Q := EncodeAES128CBC(" AES_KEY ", H(''), R); Q := Encode3DESCBC(" AES_KEY ", H(''), R);"
+     " WriteLn(HexOf(R));",
+     "0102\n"},
     {"MacIsRetailMac",
      "R := CalcMAC(H('0123456789ABCDEFFEDCBA9876543210'), H('00'), H('4E6F77206973207468652074696D6520'));"
      "Q := CalcRetailMAC(H('0123456789ABCDEFFEDCBA9876543210'), H('00'), "
@@ -220,7 +241,7 @@ class ScriptOutput : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ScriptOutput, Text) {
     CryptoScript s;
-    const std::string script = std::string("var P: Boolean; R, Q, X, Y, A: TVariantArray;\nbegin\n") +
+    const std::string script = std::string("var P: Boolean; R, Q, X, Y, A, K: TVariantArray;\nbegin\n") +
                                GetParam().statements + "\nend.";
     EXPECT_EQ(s.run(script), GetParam().expected) << GetParam().statements;
 }

@@ -79,10 +79,8 @@ TEST(FileRoutines, FailuresAreSilentWithErrorLoggingOff) {
     // The first missing level, "file", cannot be made: a file of that name is in the way.
     EXPECT_EQ(error, "File exists");
     ScriptSession s;
-    s.sink.onEvents = [&] { s.host.errorLogging = false; };
-    // The first console write lets events run; from then on logging is off.
-    EXPECT_EQ(s.run("begin Write('-'); Write(BoolToStr(CreateDirectory(" + lit(t / "file/sub") + "))); end."),
-              "-FALSE");
+    EXPECT_EQ(s.run("begin DisableErrorLogging; Write(BoolToStr(CreateDirectory(" + lit(t / "file/sub") + "))); end."),
+              "FALSE");
 }
 
 TEST(FileRoutines, DeleteAndRename) {
