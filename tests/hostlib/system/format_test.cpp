@@ -123,6 +123,12 @@ TEST(FormatRoutine, PercentNIsTheNumberTypeAndWritesNothingElse) {
               "1,234.50 3");
 }
 
+TEST(FormatRoutine, BooleanIsNoInteger) {
+    ScriptSession s;
+    EXPECT_EQ(s.run("var b: Boolean; begin b := True; Write(Format('%d', [b])); end."),
+              "error 20: Exception: Format '%d' invalid or incompatible with argument");
+}
+
 TEST(FormatRoutine, MissingArgumentIsARunTimeError) {
     ScriptSession s;
     EXPECT_EQ(s.run("begin Write(Format('%d-%d', [1])); end."), "error 20: Exception: No argument for format '%d-%d'");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../script_session.h"
+#include "hostlib/random/general_random.h"
 #include "hostlib/system/identity.h"
 
 using tessaline::hostlib::testing::ScriptSession;
@@ -32,7 +33,6 @@ std::vector<Case> cases() {
         {"NoWindowsRelease", "BoolToStr(IsWin7 or IsWin7OrUp or IsWin8OrUp or IsWinXP or IsWin2KorUp or IsWin64Bit"
                              " or IsWin32Bit or IsWin16Bit or IsWin2008R2orUp or IsWinVistaOrUp)", "FALSE"},
         {"IsAdminIsRoot", "BoolToStr(IsAdmin)", tessaline::hostlib::isAdmin() ? "TRUE" : "FALSE"},
-        {"GetTickCountAdvances", "BoolToStr(GetTickCount - GetTickCount <= 0)", "TRUE"},
         {"RandomZeroRange", "IntToStr(Random(0)) + IntToStr(Random(-5))", "00"},
         {"RandomOneRange", "IntToStr(Random(1))", "0"},
         {"MacAddressIsSixBytesOrNone", "BoolToStr((GetBufferLength(GetMacAddress) = 6) or (GetBufferLength(GetMacAddress) = 0))", "TRUE"},
@@ -94,6 +94,22 @@ TEST(SystemRoutines, GetWindowsVersionGivesTheKernelReleaseAndNoServicePack) {
                             "  Write(' ' + GetWindowsVersionAsString); end.");
     EXPECT_EQ(out.substr(0, 7), "TRUE 00");
     EXPECT_NE(out.find("Linux"), std::string::npos) << out;
+}
+
+TEST(SystemRoutines, SleepWaitsAndTheTickCountSeesIt) {
+    ScriptSession s;
+    EXPECT_EQ(s.run("var a, b: Cardinal;\n"
+                    "begin a := GetTickCount; Sleep(30); b := GetTickCount;\n"
+                    "  Write(BoolToStr((b - a >= 30) and (b - a < 30000))); end."),
+              "TRUE");
+}
+
+TEST(SystemRoutines, EveryRunReseedsTheGeneralGenerator) {
+    ScriptSession s;
+    auto& generator = tessaline::hostlib::GeneralRandom::instance();
+    generator.seed(7);
+    s.run("begin end.");
+    EXPECT_NE(generator.seedValue(), 7u);
 }
 
 TEST(SystemRoutines, RandomStaysInRange) {
