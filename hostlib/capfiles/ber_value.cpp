@@ -44,7 +44,8 @@ std::optional<BerElement> readBerElement(Bytes data) {
         const size_t n = length & 0x7F;
         if (n == 0 || n > kMaxLengthBytes || data.size() - pos < n) return std::nullopt;
         length = 0;
-        for (size_t i = 0; i < n; ++i) length = length << 8 | data[pos++];
+        for (size_t i = 0; i < n; ++i)
+            length = length << 8 | data[pos++];
     }
     // Unsigned and at most 2^32 - 1: no length wraps or reads as negative.
     if (length > data.size() - pos) return std::nullopt;

@@ -16,10 +16,10 @@
 namespace tessaline::hostlib {
 
 struct BerElement {
-    uint16_t tag = 0;      // one byte, or first * 256 + second
+    uint16_t tag = 0;         // one byte, or first * 256 + second
     bool constructed = false; // bit 5 (0x20) of the first tag byte
     Bytes value;
-    size_t size = 0;       // tag, length and value bytes
+    size_t size = 0; // tag, length and value bytes
 };
 
 // The element at the start of `data`; nothing when its header is malformed or its value does

@@ -10,8 +10,8 @@ namespace tessaline::hostlib {
 
 namespace {
 
-constexpr std::string_view kComponents[] = {"header.cap",  "directory.cap",    "import.cap",
-                                            "applet.cap",  "class.cap",        "method.cap",
+constexpr std::string_view kComponents[] = {"header.cap",      "directory.cap",    "import.cap",
+                                            "applet.cap",      "class.cap",        "method.cap",
                                             "staticfield.cap", "constantpool.cap", "reflocation.cap"};
 
 // A component is a tag byte, a two-byte size and size bytes.
@@ -24,18 +24,21 @@ constexpr uint8_t kAppletTag = 3;
 // The directory's component-size entries of the export and debug components.
 constexpr size_t kDirectoryZeroed[] = {21, 22, 25, 26};
 
-uint8_t at(const std::string& c, size_t i) { return static_cast<uint8_t>(c[i]); }
+uint8_t at(const std::string& c, size_t i) {
+    return static_cast<uint8_t>(c[i]);
+}
 
 // The declared size matches the component's length.
-bool sizeMatches(const std::string& c) { return c.size() >= 3 && c.size() == 3u + (at(c, 1) << 8 | at(c, 2)); }
+bool sizeMatches(const std::string& c) {
+    return c.size() >= 3 && c.size() == 3u + (at(c, 1) << 8 | at(c, 2));
+}
 
 // The AID whose length byte is at `lengthAt`, as hexadecimal; nothing when it does not fit.
 std::optional<std::string> aidAt(const std::string& c, size_t lengthAt) {
     if (c.size() <= lengthAt) return std::nullopt;
     size_t len = at(c, lengthAt);
     if (len == 0 || c.size() - lengthAt - 1 < len) return std::nullopt;
-    std::string hex = BufferToHexString(
-        {reinterpret_cast<const uint8_t*>(c.data()) + lengthAt + 1, len});
+    std::string hex = BufferToHexString({reinterpret_cast<const uint8_t*>(c.data()) + lengthAt + 1, len});
     hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
     return hex;
 }
@@ -61,7 +64,8 @@ bool checkApplet(const std::string& c, CapLoadFile& out) {
 }
 
 std::string trimmedLowerBaseName(const std::string& entry) {
-    std::string name = entry.substr(entry.find_last_of("/\\") == std::string::npos ? 0 : entry.find_last_of("/\\") + 1);
+    std::string name =
+        entry.substr(entry.find_last_of("/\\") == std::string::npos ? 0 : entry.find_last_of("/\\") + 1);
     size_t b = name.find_first_not_of(' ');
     name = b == std::string::npos ? "" : name.substr(b, name.find_last_not_of(' ') - b + 1);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -80,7 +84,8 @@ CapLoadFile buildCapLoadFile(const CapComponentReader& read) {
         if (name == "applet.cap" && !checkApplet(*c, out)) return out;
         if (name == "directory.cap") {
             if (c->size() <= kDirectoryZeroed[3]) return out;
-            for (size_t i : kDirectoryZeroed) (*c)[i] = 0;
+            for (size_t i : kDirectoryZeroed)
+                (*c)[i] = 0;
         }
         block += *c;
         if (block.size() > kMaxLoadBlock) return out;
@@ -95,7 +100,8 @@ CapLoadFile buildCapLoadFile(const CapComponentReader& read) {
 
 CapLoadFile processCapArchive(ZipArchive& archive) {
     std::map<std::string, size_t, std::less<>> entries;
-    for (size_t i = 0; i < archive.names().size(); ++i) entries[trimmedLowerBaseName(archive.names()[i])] = i;
+    for (size_t i = 0; i < archive.names().size(); ++i)
+        entries[trimmedLowerBaseName(archive.names()[i])] = i;
     for (std::string_view name : kComponents)
         if (!entries.contains(name)) return {};
     return buildCapLoadFile([&](std::string_view name) {

@@ -12,7 +12,9 @@ using engine::TPSExec;
 using engine::TPSExternalProcRec;
 using engine::TPSStack;
 
-Bytes bytesOf(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+Bytes bytesOf(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 bool getBERValue(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
@@ -39,12 +41,15 @@ bool processAppletCapFile(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s)
 
 constexpr HostRoutine kRoutines[] = {
     {"function GetBERValue(Data:TVariantArray;TagList:TVariantArray):TVariantArray", getBERValue},
-    {"function ProcessAppletCapFile(FileName:string;var JCOPData:TVariantArray;var PackageAID,AppletAID:string):boolean;",
+    {"function ProcessAppletCapFile(FileName:string;var JCOPData:TVariantArray;var "
+     "PackageAID,AppletAID:string):boolean;",
      processAppletCapFile},
 };
 
 } // namespace
 
-std::span<const HostRoutine> capRoutines() { return kRoutines; }
+std::span<const HostRoutine> capRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

@@ -4,7 +4,9 @@
 
 namespace tessaline::hostlib {
 
-void ZipArchive::Close::operator()(zip* z) const { zip_discard(z); }
+void ZipArchive::Close::operator()(zip* z) const {
+    zip_discard(z);
+}
 
 ZipArchive::ZipArchive(zip* archive) : zip_(archive) {
     zip_int64_t n = zip_get_num_entries(archive, 0);

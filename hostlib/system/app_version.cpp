@@ -8,7 +8,8 @@
 namespace tessaline::hostlib {
 
 AppVersion appVersion() {
-    return {TESSALINE_VERSION_MAJOR, TESSALINE_VERSION_MINOR, TESSALINE_VERSION_RELEASE, TESSALINE_VERSION_BUILD};
+    return {TESSALINE_VERSION_MAJOR, TESSALINE_VERSION_MINOR, TESSALINE_VERSION_RELEASE,
+            TESSALINE_VERSION_BUILD};
 }
 
 } // namespace tessaline::hostlib

@@ -15,12 +15,12 @@ namespace tessaline::hostlib {
 namespace {
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
 bool isExecutableFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
@@ -79,7 +79,8 @@ std::vector<std::string> splitParameters(std::string_view params) {
         inArg = true;
         if (c == '\\') {
             size_t n = 0;
-            while (i < params.size() && params[i] == '\\') ++n, ++i;
+            while (i < params.size() && params[i] == '\\')
+                ++n, ++i;
             if (i < params.size() && params[i] == '"') {
                 current.append(n / 2, '\\');
                 if (n % 2) {
@@ -122,7 +123,8 @@ bool executeFile(std::string_view fileName, std::string_view params) {
     if (!launch) return false;
     std::vector<char*> argv;
     argv.push_back(launch->program.data());
-    for (auto& a : launch->args) argv.push_back(a.data());
+    for (auto& a : launch->args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     int rc = launch->program.find('/') == std::string::npos

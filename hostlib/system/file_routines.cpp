@@ -21,7 +21,8 @@ void logFailure(HostContext& host, std::string_view routine, const std::string& 
     host.console.ConsoleAppend(std::string(routine) + " failed with error: " + reason, kRed, 0, true);
 }
 
-template <bool (*Test)(std::string_view)> bool pathTest(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+template <bool (*Test)(std::string_view)>
+bool pathTest(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     a.ResultBool(Test(a.String(0)));
     return true;
@@ -29,13 +30,17 @@ template <bool (*Test)(std::string_view)> bool pathTest(TPSExec&, TPSExternalPro
 
 } // namespace
 
-bool fileExists(TPSExec& e, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) { return pathTest<hostlib::fileExists>(e, p, g, s); }
+bool fileExists(TPSExec& e, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) {
+    return pathTest<hostlib::fileExists>(e, p, g, s);
+}
 
 bool directoryExists(TPSExec& e, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) {
     return pathTest<hostlib::directoryExists>(e, p, g, s);
 }
 
-bool deleteFile(TPSExec& e, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) { return pathTest<hostlib::deleteFile>(e, p, g, s); }
+bool deleteFile(TPSExec& e, TPSExternalProcRec& p, TPSStack& g, TPSStack& s) {
+    return pathTest<hostlib::deleteFile>(e, p, g, s);
+}
 
 bool createDirectory(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);

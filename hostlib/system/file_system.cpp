@@ -18,24 +18,27 @@ std::string systemErrorText(int code) {
 }
 
 bool isDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string withoutTrailingSlashes(std::string_view path) {
     std::string p(path);
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     return p;
 }
 
 } // namespace
 
 bool fileExists(std::string_view path) {
-    struct stat st{};
+    struct stat st {};
     return stat(std::string(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool directoryExists(std::string_view path) { return isDirectory(std::string(path)); }
+bool directoryExists(std::string_view path) {
+    return isDirectory(std::string(path));
+}
 
 bool createDirectory(std::string_view path, std::string& error) {
     const std::string p = withoutTrailingSlashes(path);
@@ -60,14 +63,16 @@ bool changeDirectory(std::string_view path, std::string& error) {
     return false;
 }
 
-bool deleteFile(std::string_view path) { return unlink(std::string(path).c_str()) == 0; }
+bool deleteFile(std::string_view path) {
+    return unlink(std::string(path).c_str()) == 0;
+}
 
 bool renameFile(std::string_view oldName, std::string_view newName) {
     const std::string from(oldName), to(newName);
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the no-replace form: check, then rename.
-    struct stat st{};
+    struct stat st {};
     if (lstat(to.c_str(), &st) == 0) return false;
     return std::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -48,7 +48,8 @@ void roundTo(Decimal& d, int n) {
         return;
     }
     int i = n - 1;
-    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') d.digits[static_cast<size_t>(i--)] = '0';
+    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
+        d.digits[static_cast<size_t>(i--)] = '0';
     if (i >= 0) {
         ++d.digits[static_cast<size_t>(i)];
     } else {
@@ -66,7 +67,8 @@ std::string exponentText(int exponent, bool alwaysSign, int minDigits) {
 }
 
 std::string withoutTrailingZeros(std::string digits) {
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     return digits;
 }
 
@@ -82,7 +84,8 @@ std::string general(const Decimal& d, int precision, int expDigits, const Number
     if (d.zero) return "0";
     if (d.pointExp > precision || d.pointExp < -3) return shortScientific(d, expDigits, s);
     std::string m = withoutTrailingZeros(d.digits);
-    if (d.pointExp <= 0) return "0" + s.decimalSeparator + std::string(static_cast<size_t>(-d.pointExp), '0') + m;
+    if (d.pointExp <= 0)
+        return "0" + s.decimalSeparator + std::string(static_cast<size_t>(-d.pointExp), '0') + m;
     auto intLen = static_cast<size_t>(d.pointExp);
     if (m.size() <= intLen) return m + std::string(intLen - m.size(), '0');
     return m.substr(0, intLen) + s.decimalSeparator + m.substr(intLen);
@@ -136,16 +139,20 @@ std::string floatToText(long double value, FloatLayout layout, int32_t precision
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     precision = std::clamp(precision, 1, 18);
-    const bool fixedKind = layout == FloatLayout::Fixed || layout == FloatLayout::Number ||
-                           layout == FloatLayout::Currency;
+    const bool fixedKind =
+        layout == FloatLayout::Fixed || layout == FloatLayout::Number || layout == FloatLayout::Currency;
     digits = std::clamp(digits, 0, fixedKind ? 18 : 4);
     Decimal d = expand(std::fabs(value));
     roundTo(d, precision);
 
     std::string text;
     switch (layout) {
-    case FloatLayout::General: text = general(d, precision, digits, s); break;
-    case FloatLayout::Exponent: text = exponent(d, precision, digits, s); break;
+    case FloatLayout::General:
+        text = general(d, precision, digits, s);
+        break;
+    case FloatLayout::Exponent:
+        text = exponent(d, precision, digits, s);
+        break;
     case FloatLayout::Fixed:
     case FloatLayout::Number:
     case FloatLayout::Currency:

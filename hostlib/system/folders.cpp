@@ -21,6 +21,7 @@ struct FolderRow {
     std::string_view sub; // below the base; the default folder below $HOME of a UserDir row
 };
 
+// clang-format off
 constexpr FolderRow kFolders[] = {
     {0, Base::UserDir, "XDG_DESKTOP_DIR", "Desktop"},
     {2, Base::DataHome, "", "applications"},
@@ -41,6 +42,7 @@ constexpr FolderRow kFolders[] = {
     {40, Base::Home, "", ""},
     {46, Base::UserDir, "XDG_PUBLICSHARE_DIR", "Public"},
 };
+// clang-format on
 
 std::string home() {
     const char* h = std::getenv("HOME");
@@ -81,11 +83,16 @@ std::string resolve(const FolderRow& row) {
         return base + "/" + std::string(row.sub);
     };
     switch (row.base) {
-    case Base::Home: return home();
-    case Base::ConfigHome: return below(xdgBase("XDG_CONFIG_HOME", ".config"));
-    case Base::DataHome: return below(xdgBase("XDG_DATA_HOME", ".local/share"));
-    case Base::CacheHome: return below(xdgBase("XDG_CACHE_HOME", ".cache"));
-    case Base::Absolute: return std::string(row.sub);
+    case Base::Home:
+        return home();
+    case Base::ConfigHome:
+        return below(xdgBase("XDG_CONFIG_HOME", ".config"));
+    case Base::DataHome:
+        return below(xdgBase("XDG_DATA_HOME", ".local/share"));
+    case Base::CacheHome:
+        return below(xdgBase("XDG_CACHE_HOME", ".cache"));
+    case Base::Absolute:
+        return std::string(row.sub);
     case Base::UserDir: {
         std::string configured = userDirFromConfig(row.key);
         if (!configured.empty()) return configured;
@@ -106,11 +113,13 @@ std::string folderPath(int32_t csidl) {
     if (!row) return {};
     std::string path = resolve(*row);
     if (path.empty()) return {};
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
 
     std::error_code ec;
     bool exists = std::filesystem::is_directory(path, ec);
-    if (!exists && (csidl & kCsidlFlagCreate)) exists = std::filesystem::create_directories(path, ec) || std::filesystem::is_directory(path, ec);
+    if (!exists && (csidl & kCsidlFlagCreate))
+        exists = std::filesystem::create_directories(path, ec) || std::filesystem::is_directory(path, ec);
     if (!exists && !(csidl & kCsidlFlagDontVerify)) return {};
     return path == "/" ? path : path + "/";
 }

@@ -63,7 +63,8 @@ private:
         if (p < fmt_.size() && fmt_[p] == '*') {
             ++p;
         } else {
-            while (p < fmt_.size() && std::isdigit(static_cast<unsigned char>(fmt_[p]))) ++p;
+            while (p < fmt_.size() && std::isdigit(static_cast<unsigned char>(fmt_[p])))
+                ++p;
         }
         return p > pos_ && p < fmt_.size() && fmt_[p] == ':';
     }
@@ -117,7 +118,8 @@ private:
             if (a.kind != K::Pointer) invalid();
             return hex(a.address, a.address > 0xFFFFFFFFu ? 16 : 8);
         }
-        default: invalid();
+        default:
+            invalid();
         }
     }
 
@@ -128,7 +130,8 @@ private:
             s.insert(s.begin(), kDigits[v & 0xF]);
             v >>= 4;
         } while (v);
-        if (static_cast<int64_t>(s.size()) < minDigits) s.insert(0, static_cast<size_t>(minDigits) - s.size(), '0');
+        if (static_cast<int64_t>(s.size()) < minDigits)
+            s.insert(0, static_cast<size_t>(minDigits) - s.size(), '0');
         return s;
     }
 
@@ -146,10 +149,14 @@ private:
     std::string real(char type, long double v, int64_t precision) const {
         auto p = static_cast<int32_t>(std::min<int64_t>(precision, 18));
         switch (type) {
-        case 'e': return floatToText(v, FloatLayout::Exponent, precision < 0 ? 15 : p, 3, settings_);
-        case 'g': return floatToText(v, FloatLayout::General, precision < 0 ? 15 : p, 0, settings_);
-        case 'f': return floatToText(v, FloatLayout::Fixed, 18, precision < 0 ? 2 : p, settings_);
-        case 'n': return floatToText(v, FloatLayout::Number, 18, precision < 0 ? 2 : p, settings_);
+        case 'e':
+            return floatToText(v, FloatLayout::Exponent, precision < 0 ? 15 : p, 3, settings_);
+        case 'g':
+            return floatToText(v, FloatLayout::General, precision < 0 ? 15 : p, 0, settings_);
+        case 'f':
+            return floatToText(v, FloatLayout::Fixed, 18, precision < 0 ? 2 : p, settings_);
+        case 'n':
+            return floatToText(v, FloatLayout::Number, 18, precision < 0 ? 2 : p, settings_);
         default:
             return floatToText(v, FloatLayout::Currency, 18, precision < 0 ? settings_.currencyDecimals : p,
                                settings_);
@@ -157,7 +164,8 @@ private:
     }
 
     void pad(const std::string& text, int64_t width, bool left) {
-        size_t fill = width > static_cast<int64_t>(text.size()) ? static_cast<size_t>(width) - text.size() : 0;
+        size_t fill =
+            width > static_cast<int64_t>(text.size()) ? static_cast<size_t>(width) - text.size() : 0;
         if (!left) out_.append(fill, ' ');
         out_ += text;
         if (left) out_.append(fill, ' ');
@@ -173,7 +181,8 @@ private:
 
 } // namespace
 
-std::string formatText(std::string_view format, std::span<const FormatArg> args, const NumberSettings& settings) {
+std::string formatText(std::string_view format, std::span<const FormatArg> args,
+                       const NumberSettings& settings) {
     return Formatter(format, args, settings).run();
 }
 

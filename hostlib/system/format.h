@@ -39,6 +39,7 @@ public:
 // The longest result Format builds; a width or precision that asks for more is invalid.
 constexpr int64_t kMaxFormatResult = int64_t{16} << 20;
 
-std::string formatText(std::string_view format, std::span<const FormatArg> args, const NumberSettings& settings);
+std::string formatText(std::string_view format, std::span<const FormatArg> args,
+                       const NumberSettings& settings);
 
 } // namespace tessaline::hostlib

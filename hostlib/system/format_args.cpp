@@ -28,13 +28,17 @@ FormatArg fromValue(engine::ValueRef v) {
     case BaseType::PChar:
     case BaseType::Char:
     case BaseType::WideString:
-    case BaseType::WideChar: return FormatArg::ofText(engine::readString(v));
+    case BaseType::WideChar:
+        return FormatArg::ofText(engine::readString(v));
     case BaseType::Pointer: {
         const auto& p = engine::as<engine::PointerValue>(v.data);
-        return FormatArg::ofPointer(reinterpret_cast<uintptr_t>(p.isNil() ? nullptr : engine::pointerTarget(p)));
+        return FormatArg::ofPointer(
+            reinterpret_cast<uintptr_t>(p.isNil() ? nullptr : engine::pointerTarget(p)));
     }
-    case BaseType::Variant: return fromVariant(engine::readVariant(v));
-    default: return FormatArg::other();
+    case BaseType::Variant:
+        return fromVariant(engine::readVariant(v));
+    default:
+        return FormatArg::other();
     }
 }
 

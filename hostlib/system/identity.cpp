@@ -22,7 +22,8 @@ std::string userName() {
     std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
     passwd pw{};
     passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_name) return {};
+    if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_name)
+        return {};
     return trimmedBlanks(found->pw_name);
 }
 
@@ -32,6 +33,8 @@ std::string computerName() {
     return trimmedBlanks(name);
 }
 
-bool isAdmin() { return geteuid() == 0; }
+bool isAdmin() {
+    return geteuid() == 0;
+}
 
 } // namespace tessaline::hostlib

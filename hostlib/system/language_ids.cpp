@@ -13,6 +13,7 @@ struct LocaleId {
     uint16_t id;
 };
 
+// clang-format off
 constexpr LocaleId kLocaleIds[] = {
     {"ar_SA", 0x0401}, {"ar_EG", 0x0C01}, {"bg_BG", 0x0402}, {"ca_ES", 0x0403}, {"zh_TW", 0x0404},
     {"zh_CN", 0x0804}, {"zh_HK", 0x0C04}, {"zh_SG", 0x1004}, {"cs_CZ", 0x0405}, {"da_DK", 0x0406},
@@ -32,11 +33,16 @@ constexpr LocaleId kLocaleIds[] = {
     {"ms_MY", 0x043E}, {"kk_KZ", 0x043F}, {"sw_KE", 0x0441}, {"gl_ES", 0x0456}, {"cy_GB", 0x0452},
     {"ga_IE", 0x083C}, {"mt_MT", 0x043A}, {"bs_BA", 0x141A}, {"lb_LU", 0x046E},
 };
+// clang-format on
 
-std::string_view languageOf(std::string_view name) { return name.substr(0, name.find('_')); }
+std::string_view languageOf(std::string_view name) {
+    return name.substr(0, name.find('_'));
+}
 
 // "de_DE.UTF-8@euro" -> "de_DE"
-std::string_view baseName(std::string_view name) { return name.substr(0, name.find_first_of(".@")); }
+std::string_view baseName(std::string_view name) {
+    return name.substr(0, name.find_first_of(".@"));
+}
 
 std::string_view envLocale(std::initializer_list<const char*> names) {
     for (const char* n : names) {
@@ -73,7 +79,9 @@ uint16_t languageIdOf(std::string_view localeName) {
     return 0;
 }
 
-uint16_t userLanguageId() { return languageIdOf(envLocale({"LC_ALL", "LC_MESSAGES", "LANG"})); }
+uint16_t userLanguageId() {
+    return languageIdOf(envLocale({"LC_ALL", "LC_MESSAGES", "LANG"}));
+}
 
 uint16_t systemLanguageId() {
     for (const char* path : {"/etc/default/locale", "/etc/locale.conf"}) {

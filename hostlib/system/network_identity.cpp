@@ -10,10 +10,13 @@ namespace tessaline::hostlib {
 
 namespace {
 
-bool usable(const NetInterface& i) { return i.up && !i.loopback; }
+bool usable(const NetInterface& i) {
+    return i.up && !i.loopback;
+}
 
 NetInterface& entryFor(std::vector<NetInterface>& list, const ifaddrs& a) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const NetInterface& i) { return i.name == a.ifa_name; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const NetInterface& i) { return i.name == a.ifa_name; });
     if (it != list.end()) return *it;
     NetInterface& i = list.emplace_back();
     i.name = a.ifa_name;
@@ -59,7 +62,8 @@ std::string ipv4AddressesOf(std::span<const NetInterface> interfaces) {
     for (const auto& i : interfaces) {
         if (!usable(i) || i.ipv4.empty()) continue;
         std::string bytes;
-        for (const auto& a : i.ipv4) bytes.append(reinterpret_cast<const char*>(a.data()), a.size());
+        for (const auto& a : i.ipv4)
+            bytes.append(reinterpret_cast<const char*>(a.data()), a.size());
         return bytes;
     }
     return {};

@@ -8,8 +8,8 @@ namespace tessaline::hostlib {
 struct NumberSettings {
     std::string decimalSeparator = ".";
     std::string thousandsSeparator = ",";
-    std::string currencySymbol;      // empty in the C locale
-    bool currencyFirst = true;       // "$1.00" rather than "1.00 EUR"
+    std::string currencySymbol; // empty in the C locale
+    bool currencyFirst = true;  // "$1.00" rather than "1.00 EUR"
     int currencyDecimals = 2;
 };
 

@@ -14,7 +14,8 @@ std::string osReleaseValue(std::string_view text, std::string_view key) {
     std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
-        if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != '=') continue;
+        if (line.size() <= key.size() || line.compare(0, key.size(), key) != 0 || line[key.size()] != '=')
+            continue;
         std::string v = line.substr(key.size() + 1);
         if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
             v = v.substr(1, v.size() - 2);
@@ -29,8 +30,10 @@ int32_t leadingNumber(std::string_view& s) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc()) return 0;
     s.remove_prefix(static_cast<size_t>(end - s.data()));
-    if (!s.empty() && s.front() == '.') s.remove_prefix(1);
-    else s = {};
+    if (!s.empty() && s.front() == '.')
+        s.remove_prefix(1);
+    else
+        s = {};
     return v;
 }
 

@@ -19,7 +19,9 @@ using engine::TPSStack;
 
 namespace {
 
-unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char asciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
 
 // Negative, 0 or positive: the difference of the first bytes that differ, else of the lengths.
 template <typename Fold> int32_t compareBytes(std::string_view a, std::string_view b, Fold fold) {
@@ -31,7 +33,9 @@ template <typename Fold> int32_t compareBytes(std::string_view a, std::string_vi
     return static_cast<int32_t>(a.size() > b.size()) - static_cast<int32_t>(a.size() < b.size());
 }
 
-bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 } // namespace
 
@@ -69,7 +73,8 @@ bool trimLeft(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 bool trimRight(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     std::string v = a.String(0);
-    a.ResultString(std::string_view(v).substr(0, std::find_if_not(v.rbegin(), v.rend(), isTrimmed).base() - v.begin()));
+    a.ResultString(
+        std::string_view(v).substr(0, std::find_if_not(v.rbegin(), v.rend(), isTrimmed).base() - v.begin()));
     return true;
 }
 
@@ -117,7 +122,8 @@ bool asc(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
 bool random(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     int32_t range = a.Int(0);
-    a.ResultInt(range > 0 ? static_cast<int32_t>(GeneralRandom::instance().below(static_cast<uint32_t>(range))) : 0);
+    a.ResultInt(
+        range > 0 ? static_cast<int32_t>(GeneralRandom::instance().below(static_cast<uint32_t>(range))) : 0);
     return true;
 }
 

@@ -5,7 +5,8 @@
 
 namespace tessaline::hostlib::sysfn {
 
-#define TESSALINE_HANDLER(name) bool name(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&, engine::TPSStack&)
+#define TESSALINE_HANDLER(name)                                                                              \
+    bool name(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&, engine::TPSStack&)
 
 // standard_routines.cpp
 TESSALINE_HANDLER(format);

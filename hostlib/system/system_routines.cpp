@@ -9,6 +9,7 @@ namespace {
 using namespace sysfn;
 
 // In registration order; other modules' routines come between these in the full list.
+// clang-format off
 constexpr HostRoutine kRoutines[] = {
     {"function Format(const Format: string; const Args: array of const): string;", format},
     {"function CompareText(const S1, S2: string): Integer;", compareText},
@@ -66,9 +67,12 @@ constexpr HostRoutine kRoutines[] = {
     {"function IsWin64Bit:boolean;", isWindowsRelease},
     {"function IsAdmin:boolean;", isAdmin},
 };
+// clang-format on
 
 } // namespace
 
-std::span<const HostRoutine> systemRoutines() { return kRoutines; }
+std::span<const HostRoutine> systemRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

@@ -28,7 +28,8 @@ bool stoppableWait(HostContext& host, uint32_t milliseconds) {
         if (elapsed >= milliseconds) return true;
         host.console.sink().processEvents();
         if (host.cancelRequested) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds - elapsed, kEventSliceMs)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::min(milliseconds - elapsed, kEventSliceMs)));
     }
 }
 

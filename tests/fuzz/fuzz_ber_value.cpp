@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever is found is a piece of the data.
     const std::string found = GetBERValue(ber, tags);
     if (found.size() > ber.size()) std::abort();
-    if (!found.empty() && std::search(ber.begin(), ber.end(), found.begin(), found.end(),
-                                      [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }) == ber.end())
+    if (!found.empty() &&
+        std::search(ber.begin(), ber.end(), found.begin(), found.end(),
+                    [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }) == ber.end())
         std::abort();
 
     // An element never reaches past its data, and its value lies inside it.

@@ -20,7 +20,8 @@ void checkLoadFile(const CapLoadFile& r) {
     }
     if (r.loadFile.size() < 4 || r.loadFile.size() > 4 + 0xFFFF) std::abort();
     const auto* b = reinterpret_cast<const uint8_t*>(r.loadFile.data());
-    if (b[0] != 0xC4 || b[1] != 0x82 || static_cast<size_t>(b[2] << 8 | b[3]) != r.loadFile.size() - 4) std::abort();
+    if (b[0] != 0xC4 || b[1] != 0x82 || static_cast<size_t>(b[2] << 8 | b[3]) != r.loadFile.size() - 4)
+        std::abort();
     if (r.packageAid.empty() || r.appletAid.empty()) std::abort();
 }
 

@@ -10,8 +10,12 @@ using tessaline::hostlib::testing::ScriptSession;
 
 namespace {
 
-std::string hex(std::string_view text) { return th::GroupedHexToBytes(text); }
-th::Bytes bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::string hex(std::string_view text) {
+    return th::GroupedHexToBytes(text);
+}
+th::Bytes bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 const std::string kFci = "6F 10 84 08 A0 00 00 00 03 00 00 00 A5 04 9F 65 01 FF";
 
@@ -55,11 +59,14 @@ class BerValue : public ::testing::TestWithParam<Case> {};
 TEST_P(BerValue, Path) {
     const Case& c = GetParam();
     std::string data = hex(c.data), tags = hex(c.tags);
-    EXPECT_EQ(th::BufferToHexString(bytes(th::GetBERValue(bytes(data), bytes(tags)))), th::BufferToHexString(bytes(hex(c.expected))));
+    EXPECT_EQ(th::BufferToHexString(bytes(th::GetBERValue(bytes(data), bytes(tags)))),
+              th::BufferToHexString(bytes(hex(c.expected))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BerValue, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(BerValue, Length81_80Is128) {
     std::string data = hex("C1 81 80") + std::string(128, '\x5A');

@@ -31,7 +31,8 @@ th::CapLoadFile process(const TempFolder& t, const Entries& entries) {
 
 std::string expectedBlock(const CapComponents& c) {
     std::string dir = c.directory();
-    for (size_t i : {21, 22, 25, 26}) dir[i] = 0;
+    for (size_t i : {21, 22, 25, 26})
+        dir[i] = 0;
     return c.header() + dir + c.import() + c.applet() + c.classComponent() + c.method() + c.staticField() +
            c.constantPool() + c.refLocation();
 }
@@ -42,7 +43,8 @@ TEST(CapFile, LoadFileOfAGoodPackage) {
     auto r = process(t, capEntries(c));
     ASSERT_TRUE(r.ok);
     std::string block = expectedBlock(c);
-    EXPECT_EQ(r.loadFile, "\xC4\x82"s + static_cast<char>(block.size() >> 8) + static_cast<char>(block.size()) + block);
+    EXPECT_EQ(r.loadFile,
+              "\xC4\x82"s + static_cast<char>(block.size() >> 8) + static_cast<char>(block.size()) + block);
     EXPECT_EQ(r.packageAid, "A0000000620301");
     EXPECT_EQ(r.appletAid, "A00000006203010C");
     // The directory's export and debug sizes (0x19 and 0x1B) are zeroed, the others kept.
@@ -110,20 +112,41 @@ std::vector<Refused> refusals() {
     const CapComponents good;
     const char* pkg = "A0000000620301";
     return {
-        {"HeaderFlagsWithIntegerSupport", [] { return changed([](CapComponents& c) { c.flags = 0x05; }); }, "", ""},
-        {"HeaderFlagsWithoutApplets", [] { return changed([](CapComponents& c) { c.flags = 0x00; }); }, "", ""},
+        {"HeaderFlagsWithIntegerSupport", [] { return changed([](CapComponents& c) { c.flags = 0x05; }); },
+         "", ""},
+        {"HeaderFlagsWithoutApplets", [] { return changed([](CapComponents& c) { c.flags = 0x00; }); }, "",
+         ""},
         {"MissingImport", [] { return without("import.cap"); }, "", ""},
         {"MissingReferenceLocation", [] { return without("reflocation.cap"); }, "", ""},
-        {"BadMagic", [good] { std::string h = good.header(); h[3] = 0; return with("header.cap", h); }, "", ""},
+        {"BadMagic",
+         [good] {
+             std::string h = good.header();
+             h[3] = 0;
+             return with("header.cap", h);
+         },
+         "", ""},
         {"HeaderSizeDisagrees", [good] { return with("header.cap", good.header() + "\x00"s); }, "", ""},
         {"HeaderTooLongForOneSizeByte",
          [] { return changed([](CapComponents& c) { c.packageAid = std::string(250, '\x01'); }); }, "", ""},
-        {"PackageAidPastTheHeader", [good] { std::string h = good.header(); h[12] = 16; return with("header.cap", h); },
+        {"PackageAidPastTheHeader",
+         [good] {
+             std::string h = good.header();
+             h[12] = 16;
+             return with("header.cap", h);
+         },
          "", ""},
-        {"ShortDirectory", [] { return with("directory.cap", component(2, std::string(23, '\x01'))); }, pkg, ""},
-        {"AppletTagWrong", [good] { std::string a = good.applet(); a[0] = 4; return with("applet.cap", a); }, pkg, ""},
+        {"ShortDirectory", [] { return with("directory.cap", component(2, std::string(23, '\x01'))); }, pkg,
+         ""},
+        {"AppletTagWrong",
+         [good] {
+             std::string a = good.applet();
+             a[0] = 4;
+             return with("applet.cap", a);
+         },
+         pkg, ""},
         {"NoApplets", [] { return with("applet.cap", component(3, "\x00"s)); }, pkg, ""},
-        {"AppletAidPastTheComponent", [] { return with("applet.cap", component(3, "\x01\x10\xA0\x00"s)); }, pkg, ""},
+        {"AppletAidPastTheComponent", [] { return with("applet.cap", component(3, "\x01\x10\xA0\x00"s)); },
+         pkg, ""},
         {"LoadBlockOf65536Bytes",
          [] {
              return changed([](CapComponents& c) {
@@ -148,7 +171,9 @@ TEST_P(CapRefused, FalseAndNoLoadFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CapRefused, ::testing::ValuesIn(refusals()),
-                         [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Refused>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(CapFile, MissingDamagedAndForeignFilesAreRefused) {
     TempFolder t;
@@ -189,12 +214,18 @@ TEST(CapFile, ScriptRoutineSetsItsVarParameters) {
     EXPECT_EQ(s.run("var d: TBuffer; p, a: string;\n"
                     "begin\n"
                     "  p := 'old'; a := 'old';\n"
-                    "  if ProcessAppletCapFile('" + path + "', d, p, a) then\n"
+                    "  if ProcessAppletCapFile('" +
+                    path +
+                    "', d, p, a) then\n"
                     "    Write(BufferToHexString(ExtractBuffer(d, 0, 4)) + ' ' + p + ' ' + a);\n"
-                    "  if not ProcessAppletCapFile('" + (t / "none.cap") + "', d, p, a) then\n"
+                    "  if not ProcessAppletCapFile('" +
+                    (t / "none.cap") +
+                    "', d, p, a) then\n"
                     "    Write(' [' + IntToStr(GetBufferLength(d)) + p + a + ']');\n"
                     "end."),
-              "C4 82 00 " + th::BufferToHexString(std::vector<uint8_t>{static_cast<uint8_t>(expectedBlock(CapComponents()).size())}) +
+              "C4 82 00 " +
+                  th::BufferToHexString(
+                      std::vector<uint8_t>{static_cast<uint8_t>(expectedBlock(CapComponents()).size())}) +
                   " A0000000620301 A00000006203010C [0]");
 }
 

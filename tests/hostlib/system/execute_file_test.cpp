@@ -44,20 +44,26 @@ const SplitCase kSplits[] = {
 
 class SplitParameters : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitParameters, Arguments) { EXPECT_EQ(th::splitParameters(GetParam().params), GetParam().args); }
+TEST_P(SplitParameters, Arguments) {
+    EXPECT_EQ(th::splitParameters(GetParam().params), GetParam().args);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitParameters, ::testing::ValuesIn(kSplits),
-                         [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The arguments the recorder was started with, once it has written them.
 Args recordedArgs(const std::string& file) {
-    for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     Args args;
     std::string item;
-    while (std::getline(text, item, '\0')) args.push_back(item);
+    while (std::getline(text, item, '\0'))
+        args.push_back(item);
     return args;
 }
 
@@ -110,7 +116,8 @@ TEST_F(ExecuteFile, PlainNameIsLookedUpInPath) {
 
 TEST_F(ExecuteFile, MissingFileIsRefused) {
     ScriptSession s;
-    EXPECT_EQ(s.run("begin Write(BoolToStr(ExecuteFile('" + (t / "missing") + "', '')) + BoolToStr(ExecuteFile('', ''))"
+    EXPECT_EQ(s.run("begin Write(BoolToStr(ExecuteFile('" + (t / "missing") +
+                    "', '')) + BoolToStr(ExecuteFile('', ''))"
                     " + BoolToStr(ExecuteFile('C:\\tool.exe', ''))); end."),
               "FALSEFALSEFALSE");
     EXPECT_FALSE(fs::exists(record));

@@ -16,9 +16,13 @@ using tessaline::hostlib::testing::TempFolder;
 
 namespace {
 
-std::string lit(const std::string& s) { return "'" + s + "'"; }
+std::string lit(const std::string& s) {
+    return "'" + s + "'";
+}
 
-void touch(const std::string& path) { std::ofstream(path) << "x"; }
+void touch(const std::string& path) {
+    std::ofstream(path) << "x";
+}
 
 TEST(FileRoutines, ExistsTellsFilesFromFolders) {
     TempFolder t;
@@ -27,8 +31,9 @@ TEST(FileRoutines, ExistsTellsFilesFromFolders) {
     fs::create_symlink(t / "missing", t / "dangling");
     ScriptSession s;
     EXPECT_EQ(s.run("begin Write(BoolToStr(FileExists(" + lit(t / "file.txt") + ")) + BoolToStr(FileExists(" +
-                    lit(t / "dir") + ")) + BoolToStr(FileExists(" + lit(t / "dangling") + ")) + BoolToStr(DirectoryExists(" +
-                    lit(t / "dir") + ")) + BoolToStr(DirectoryExists(" + lit(t / "file.txt") + "))); end."),
+                    lit(t / "dir") + ")) + BoolToStr(FileExists(" + lit(t / "dangling") +
+                    ")) + BoolToStr(DirectoryExists(" + lit(t / "dir") + ")) + BoolToStr(DirectoryExists(" +
+                    lit(t / "file.txt") + "))); end."),
               "TRUEFALSEFALSETRUEFALSE");
 }
 
@@ -36,8 +41,8 @@ TEST(FileRoutines, CreateDirectoryMakesEveryMissingLevel) {
     TempFolder t;
     ScriptSession s;
     std::string nested = t / "a/b/c/";
-    EXPECT_EQ(s.run("begin Write(BoolToStr(CreateDirectory(" + lit(nested) + ")) + BoolToStr(CreateDirectory(" +
-                    lit(nested) + "))); end."),
+    EXPECT_EQ(s.run("begin Write(BoolToStr(CreateDirectory(" + lit(nested) +
+                    ")) + BoolToStr(CreateDirectory(" + lit(nested) + "))); end."),
               "TRUETRUE");
     EXPECT_TRUE(fs::is_directory(t / "a/b/c"));
 }
@@ -46,7 +51,8 @@ TEST(FileRoutines, ShortRelativePathIsCreatedNotTakenForARoot) {
     TempFolder t;
     ScopedCurrentFolder here(t.path());
     ScriptSession s;
-    EXPECT_EQ(s.run("begin Write(BoolToStr(CreateDirectory('ab')) + BoolToStr(CreateDirectory('/'))); end."), "TRUETRUE");
+    EXPECT_EQ(s.run("begin Write(BoolToStr(CreateDirectory('ab')) + BoolToStr(CreateDirectory('/'))); end."),
+              "TRUETRUE");
     EXPECT_TRUE(fs::is_directory(t / "ab"));
 }
 
@@ -66,8 +72,9 @@ TEST(FileRoutines, ChangeDirectoryMovesTheCurrentFolder) {
     fs::create_directory(t / "sub");
     ScopedCurrentFolder here(t.path());
     ScriptSession s;
-    EXPECT_EQ(s.run("begin Write(BoolToStr(ChangeDirectory('sub')) + BoolToStr(ChangeDirectory('nope'))); end."),
-              "ChangeDirectory failed with error: No such file or directory\nTRUEFALSE");
+    EXPECT_EQ(
+        s.run("begin Write(BoolToStr(ChangeDirectory('sub')) + BoolToStr(ChangeDirectory('nope'))); end."),
+        "ChangeDirectory failed with error: No such file or directory\nTRUEFALSE");
     EXPECT_EQ(fs::current_path(), fs::canonical(t / "sub"));
 }
 
@@ -79,7 +86,8 @@ TEST(FileRoutines, FailuresAreSilentWithErrorLoggingOff) {
     // The first missing level, "file", cannot be made: a file of that name is in the way.
     EXPECT_EQ(error, "File exists");
     ScriptSession s;
-    EXPECT_EQ(s.run("begin DisableErrorLogging; Write(BoolToStr(CreateDirectory(" + lit(t / "file/sub") + "))); end."),
+    EXPECT_EQ(s.run("begin DisableErrorLogging; Write(BoolToStr(CreateDirectory(" + lit(t / "file/sub") +
+                    "))); end."),
               "FALSE");
 }
 
@@ -88,10 +96,10 @@ TEST(FileRoutines, DeleteAndRename) {
     touch(t / "a");
     touch(t / "taken");
     ScriptSession s;
-    EXPECT_EQ(s.run("begin Write(BoolToStr(RenameFile(" + lit(t / "a") + ", " + lit(t / "b") + ")) + BoolToStr(RenameFile(" +
-                    lit(t / "b") + ", " + lit(t / "taken") + ")) + BoolToStr(DeleteFile(" + lit(t / "b") +
-                    ")) + BoolToStr(DeleteFile(" + lit(t / "b") + ")) + BoolToStr(DeleteFile(" + lit(t.path().string()) +
-                    "))); end."),
+    EXPECT_EQ(s.run("begin Write(BoolToStr(RenameFile(" + lit(t / "a") + ", " + lit(t / "b") +
+                    ")) + BoolToStr(RenameFile(" + lit(t / "b") + ", " + lit(t / "taken") +
+                    ")) + BoolToStr(DeleteFile(" + lit(t / "b") + ")) + BoolToStr(DeleteFile(" +
+                    lit(t / "b") + ")) + BoolToStr(DeleteFile(" + lit(t.path().string()) + "))); end."),
               "TRUEFALSETRUEFALSEFALSE");
     EXPECT_TRUE(fs::exists(t / "taken"));
     EXPECT_FALSE(fs::exists(t / "a"));

@@ -7,8 +7,8 @@
 #include "hostlib/system/float_text.h"
 
 namespace th = tessaline::hostlib;
-using th::FloatLayout;
 using tessaline::hostlib::testing::ScriptSession;
+using th::FloatLayout;
 
 namespace {
 
@@ -56,11 +56,14 @@ class FloatText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FloatText, Layout) {
     const Case& c = GetParam();
-    EXPECT_EQ(th::floatToText(c.value, c.layout, c.precision, c.digits, th::neutralNumberSettings()), c.expected);
+    EXPECT_EQ(th::floatToText(c.value, c.layout, c.precision, c.digits, th::neutralNumberSettings()),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FloatText, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FloatText, SettingsGiveSeparatorsAndCurrency) {
     th::NumberSettings euro;
@@ -83,7 +86,8 @@ TEST(FloatText, FormatNumberOutsideOneToFiveIsGeneral) {
 
 TEST(FloatToStrFRoutine, ScriptConstantsSelectTheLayout) {
     ScriptSession s;
-    EXPECT_EQ(s.run("begin Write(FloatToStrF(1234.5678, ffFixed, 15, 2) + '|' + FloatToStrF(1234.5678, ffExponent, 4, 2)"
+    EXPECT_EQ(s.run("begin Write(FloatToStrF(1234.5678, ffFixed, 15, 2) + '|' + FloatToStrF(1234.5678, "
+                    "ffExponent, 4, 2)"
                     " + '|' + FloatToStrF(0.5, 99, 15, 0)); end."),
               "1234.57|1.235E+03|0.5");
 }

@@ -6,8 +6,8 @@
 #include "hostlib/system/format.h"
 
 namespace th = tessaline::hostlib;
-using th::FormatArg;
 using tessaline::hostlib::testing::ScriptSession;
+using th::FormatArg;
 
 namespace {
 
@@ -47,7 +47,10 @@ const std::vector<Case>& cases() {
         {"NumberPrecision", "%.0n", {FormatArg::ofReal(999.5L)}, "1,000"},
         {"Money", "%m", {FormatArg::ofReal(12.5L)}, "12.50"},
         {"ArgumentIndex", "%1:s %0:s %s", {FormatArg::ofText("a"), FormatArg::ofText("b")}, "b a b"},
-        {"StarWidthAndPrecision", "[%*.*f]", {FormatArg::ofInteger(7), FormatArg::ofInteger(1), FormatArg::ofReal(2.25L)}, "[    2.3]"},
+        {"StarWidthAndPrecision",
+         "[%*.*f]",
+         {FormatArg::ofInteger(7), FormatArg::ofInteger(1), FormatArg::ofReal(2.25L)},
+         "[    2.3]"},
         {"StarIndex", "%*:s", {FormatArg::ofInteger(1), FormatArg::ofText("x"), FormatArg::ofText("y")}, "x"},
         {"Pointer", "%p", {FormatArg::ofPointer(0xBEEF)}, "0000BEEF"},
     };
@@ -62,7 +65,9 @@ TEST_P(FormatCase, Text) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatCase, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct Bad {
     const char* name;
@@ -84,31 +89,53 @@ TEST_P(FormatError, IsReportedNotPrinted) {
 }
 
 const Bad kBad[] = {
-    {"StringGivenAnInteger", "%s", {FormatArg::ofInteger(1)}, "Format '%s' invalid or incompatible with argument"},
-    {"IntegerGivenAString", "%d", {FormatArg::ofText("1")}, "Format '%d' invalid or incompatible with argument"},
-    {"FloatGivenAnInteger", "%f", {FormatArg::ofInteger(1)}, "Format '%f' invalid or incompatible with argument"},
-    {"NumberGivenAString", "%n", {FormatArg::ofText("x")}, "Format '%n' invalid or incompatible with argument"},
-    {"PointerGivenAnInteger", "%p", {FormatArg::ofInteger(1)}, "Format '%p' invalid or incompatible with argument"},
+    {"StringGivenAnInteger",
+     "%s",
+     {FormatArg::ofInteger(1)},
+     "Format '%s' invalid or incompatible with argument"},
+    {"IntegerGivenAString",
+     "%d",
+     {FormatArg::ofText("1")},
+     "Format '%d' invalid or incompatible with argument"},
+    {"FloatGivenAnInteger",
+     "%f",
+     {FormatArg::ofInteger(1)},
+     "Format '%f' invalid or incompatible with argument"},
+    {"NumberGivenAString",
+     "%n",
+     {FormatArg::ofText("x")},
+     "Format '%n' invalid or incompatible with argument"},
+    {"PointerGivenAnInteger",
+     "%p",
+     {FormatArg::ofInteger(1)},
+     "Format '%p' invalid or incompatible with argument"},
     {"MissingArgument", "%d %d", {FormatArg::ofInteger(1)}, "No argument for format '%d %d'"},
     {"IndexPastTheEnd", "%3:d", {FormatArg::ofInteger(1)}, "No argument for format '%3:d'"},
     {"UnknownType", "%q", {FormatArg::ofInteger(1)}, "Format '%q' invalid or incompatible with argument"},
     {"PercentAtTheEnd", "abc%", {}, "Format 'abc%' invalid or incompatible with argument"},
-    {"HugeWidth", "%999999999d", {FormatArg::ofInteger(1)}, "Format '%999999999d' invalid or incompatible with argument"},
+    {"HugeWidth",
+     "%999999999d",
+     {FormatArg::ofInteger(1)},
+     "Format '%999999999d' invalid or incompatible with argument"},
     {"OtherKind", "%d", {FormatArg::other()}, "Format '%d' invalid or incompatible with argument"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatError, ::testing::ValuesIn(kBad),
-                         [](const ::testing::TestParamInfo<Bad>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Bad>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FormatRoutine, ScriptArgumentsOfEveryKind) {
     ScriptSession s;
-    EXPECT_EQ(s.run("var i: Integer; c: Cardinal; b: Byte; x: Int64; r: Double; e: Extended; ch: Char; v: Variant;\n"
-                    "begin\n"
-                    "  i := -5; c := 4000000000; b := 200; x := 12345678901; r := 1.5; e := 2.25; ch := 'z';\n"
-                    "  v := 7;\n"
-                    "  Write(Format('%d %u %d %d %.1f %.2f %s %s %d %s', [i, c, b, x, r, e, ch, 'lit', v, 'end']));\n"
-                    "end."),
-              "-5 4000000000 200 12345678901 1.5 2.25 z lit 7 end");
+    EXPECT_EQ(
+        s.run(
+            "var i: Integer; c: Cardinal; b: Byte; x: Int64; r: Double; e: Extended; ch: Char; v: Variant;\n"
+            "begin\n"
+            "  i := -5; c := 4000000000; b := 200; x := 12345678901; r := 1.5; e := 2.25; ch := 'z';\n"
+            "  v := 7;\n"
+            "  Write(Format('%d %u %d %d %.1f %.2f %s %s %d %s', [i, c, b, x, r, e, ch, 'lit', v, 'end']));\n"
+            "end."),
+        "-5 4000000000 200 12345678901 1.5 2.25 z lit 7 end");
 }
 
 TEST(FormatRoutine, StringFormatGivenAnIntegerIsARunTimeError) {
@@ -131,7 +158,8 @@ TEST(FormatRoutine, BooleanIsNoInteger) {
 
 TEST(FormatRoutine, MissingArgumentIsARunTimeError) {
     ScriptSession s;
-    EXPECT_EQ(s.run("begin Write(Format('%d-%d', [1])); end."), "error 20: Exception: No argument for format '%d-%d'");
+    EXPECT_EQ(s.run("begin Write(Format('%d-%d', [1])); end."),
+              "error 20: Exception: No argument for format '%d-%d'");
 }
 
 } // namespace

@@ -42,13 +42,14 @@ TEST(NetworkIdentity, OnlyLoopbackGivesNothing) {
 TEST(NetworkIdentity, SystemListHasLoopback) {
     auto list = th::systemInterfaces();
     bool loopback = false;
-    for (const auto& i : list) loopback = loopback || i.loopback;
+    for (const auto& i : list)
+        loopback = loopback || i.loopback;
     EXPECT_TRUE(loopback);
 }
 
 TEST(OsVersion, FromOsReleaseAndUname) {
-    auto v = th::osVersionFrom("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Linux",
-                               "6.1.0-18-amd64", "x86_64");
+    auto v = th::osVersionFrom("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+                               "Linux", "6.1.0-18-amd64", "x86_64");
     EXPECT_EQ(v.major, 6);
     EXPECT_EQ(v.minor, 1);
     EXPECT_EQ(v.build, 0);
@@ -74,20 +75,31 @@ struct LocaleCase {
 };
 
 const LocaleCase kLocales[] = {
-    {"EnglishUnitedStates", "en_US.UTF-8", 0x0409}, {"EnglishBritain", "en_GB", 0x0809},
-    {"GermanAustria", "de_AT.UTF-8@euro", 0x0C07}, {"GermanSwitzerland", "de_CH", 0x0807},
-    {"FrenchCanada", "fr_CA.ISO-8859-1", 0x0C0C}, {"LanguageOnly", "de", 0x0407},
-    {"UnknownTerritory", "fr_SN.UTF-8", 0x040C}, {"BrazilianPortuguese", "pt_BR", 0x0416},
-    {"C", "C", 0},  {"CUtf8", "C.UTF-8", 0}, {"Posix", "POSIX", 0}, {"Empty", "", 0},
+    {"EnglishUnitedStates", "en_US.UTF-8", 0x0409},
+    {"EnglishBritain", "en_GB", 0x0809},
+    {"GermanAustria", "de_AT.UTF-8@euro", 0x0C07},
+    {"GermanSwitzerland", "de_CH", 0x0807},
+    {"FrenchCanada", "fr_CA.ISO-8859-1", 0x0C0C},
+    {"LanguageOnly", "de", 0x0407},
+    {"UnknownTerritory", "fr_SN.UTF-8", 0x040C},
+    {"BrazilianPortuguese", "pt_BR", 0x0416},
+    {"C", "C", 0},
+    {"CUtf8", "C.UTF-8", 0},
+    {"Posix", "POSIX", 0},
+    {"Empty", "", 0},
     {"UnknownLanguage", "xx_YY", 0},
 };
 
 class LanguageId : public ::testing::TestWithParam<LocaleCase> {};
 
-TEST_P(LanguageId, OfLocaleName) { EXPECT_EQ(th::languageIdOf(GetParam().locale), GetParam().id); }
+TEST_P(LanguageId, OfLocaleName) {
+    EXPECT_EQ(th::languageIdOf(GetParam().locale), GetParam().id);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, LanguageId, ::testing::ValuesIn(kLocales),
-                         [](const ::testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LocaleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(LanguageId, UserLanguageFollowsTheEnvironment) {
     ScopedEnv lang("LANG", "en_US.UTF-8");

@@ -26,16 +26,21 @@ std::vector<Case> cases() {
         {"CompareStrEqual", "IntToStr(CompareStr('x', 'x'))", "0"},
         {"TrimLeftControlChars", "'[' + TrimLeft(#9#10' x ') + ']'", "[x ]"},
         {"TrimRightControlChars", "'[' + TrimRight(' x '#13#10) + ']'", "[ x]"},
-        {"GetEnvironmentVariableMissing", "'[' + GetEnvironmentVariable('TESSALINE_SURELY_UNSET_42') + ']'", "[]"},
-        {"GetEnvironmentVariableSet", "GetEnvironmentVariable('TESSALINE_TEST_VALUE')", "value with = and blanks"},
+        {"GetEnvironmentVariableMissing", "'[' + GetEnvironmentVariable('TESSALINE_SURELY_UNSET_42') + ']'",
+         "[]"},
+        {"GetEnvironmentVariableSet", "GetEnvironmentVariable('TESSALINE_TEST_VALUE')",
+         "value with = and blanks"},
         {"GetUserNameIsTheEffectiveUser", "GetUserName", tessaline::hostlib::userName()},
         {"GetComputerNameIsTheHostName", "GetComputerName", tessaline::hostlib::computerName()},
-        {"NoWindowsRelease", "BoolToStr(IsWin7 or IsWin7OrUp or IsWin8OrUp or IsWinXP or IsWin2KorUp or IsWin64Bit"
-                             " or IsWin32Bit or IsWin16Bit or IsWin2008R2orUp or IsWinVistaOrUp)", "FALSE"},
+        {"NoWindowsRelease",
+         "BoolToStr(IsWin7 or IsWin7OrUp or IsWin8OrUp or IsWinXP or IsWin2KorUp or IsWin64Bit"
+         " or IsWin32Bit or IsWin16Bit or IsWin2008R2orUp or IsWinVistaOrUp)",
+         "FALSE"},
         {"IsAdminIsRoot", "BoolToStr(IsAdmin)", tessaline::hostlib::isAdmin() ? "TRUE" : "FALSE"},
         {"RandomZeroRange", "IntToStr(Random(0)) + IntToStr(Random(-5))", "00"},
         {"RandomOneRange", "IntToStr(Random(1))", "0"},
-        {"MacAddressIsSixBytesOrNone", "BoolToStr((GetBufferLength(GetMacAddress) = 6) or (GetBufferLength(GetMacAddress) = 0))", "TRUE"},
+        {"MacAddressIsSixBytesOrNone",
+         "BoolToStr((GetBufferLength(GetMacAddress) = 6) or (GetBufferLength(GetMacAddress) = 0))", "TRUE"},
         {"IpAddressesAreFourBytesEach", "BoolToStr(GetBufferLength(GetIPAddress) mod 4 = 0)", "TRUE"},
     };
 }
@@ -50,7 +55,9 @@ TEST_P(SystemRoutine, ScriptSeesTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SystemRoutine, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SystemRoutines, IncAndDecWrapAt32Bits) {
     ScriptSession s;
@@ -88,10 +95,11 @@ TEST(SystemRoutines, GetTessalineVersionIsTheProjectVersion) {
 
 TEST(SystemRoutines, GetWindowsVersionGivesTheKernelReleaseAndNoServicePack) {
     ScriptSession s;
-    std::string out = s.run("var a, b, c, d, e: Integer;\n"
-                            "begin a := -1; b := -1; c := -1; d := -1; e := -1; GetWindowsVersion(a, b, c, d, e);\n"
-                            "  Write(BoolToStr((a > 0) and (b >= 0) and (c >= 0)) + ' ' + IntToStr(d) + IntToStr(e));\n"
-                            "  Write(' ' + GetWindowsVersionAsString); end.");
+    std::string out =
+        s.run("var a, b, c, d, e: Integer;\n"
+              "begin a := -1; b := -1; c := -1; d := -1; e := -1; GetWindowsVersion(a, b, c, d, e);\n"
+              "  Write(BoolToStr((a > 0) and (b >= 0) and (c >= 0)) + ' ' + IntToStr(d) + IntToStr(e));\n"
+              "  Write(' ' + GetWindowsVersionAsString); end.");
     EXPECT_EQ(out.substr(0, 7), "TRUE 00");
     EXPECT_NE(out.find("Linux"), std::string::npos) << out;
 }
@@ -114,11 +122,12 @@ TEST(SystemRoutines, EveryRunReseedsTheGeneralGenerator) {
 
 TEST(SystemRoutines, RandomStaysInRange) {
     ScriptSession s;
-    EXPECT_EQ(s.run("var i, r: Integer; ok: Boolean;\n"
-                    "begin ok := True;\n"
-                    "  for i := 1 to 1000 do begin r := Random(7); if (r < 0) or (r >= 7) then ok := False; end;\n"
-                    "  Write(BoolToStr(ok)); end."),
-              "TRUE");
+    EXPECT_EQ(
+        s.run("var i, r: Integer; ok: Boolean;\n"
+              "begin ok := True;\n"
+              "  for i := 1 to 1000 do begin r := Random(7); if (r < 0) or (r >= 7) then ok := False; end;\n"
+              "  Write(BoolToStr(ok)); end."),
+        "TRUE");
 }
 
 } // namespace

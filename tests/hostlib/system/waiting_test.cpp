@@ -5,8 +5,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 
@@ -29,7 +29,8 @@ TEST(Waiting, TickCountIsTheMonotonicClockInMilliseconds) {
     uint32_t before = th::tickCount();
     clock_gettime(CLOCK_MONOTONIC, &ts);
     uint32_t after = th::tickCount();
-    auto clockMs = static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    auto clockMs = static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                         static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
     EXPECT_LE(static_cast<uint32_t>(clockMs - before), static_cast<uint32_t>(after - before));
 }
 
