@@ -1,5 +1,6 @@
 // Documents and tabs: opening, saving and closing with every question they ask.
 #include <QFileInfo>
+#include <QTest>
 #include <sys/stat.h>
 
 #include "window_fixture.h"
@@ -196,6 +197,14 @@ TEST_F(Documents, ClosingATabActivatesItsNeighbour) {
     window->scriptTabs().setCurrentIndex(1);
     docs().CloseDocument(docs().page(1));
     EXPECT_EQ(docs().current()->caption, "New 1");
+}
+
+TEST_F(Documents, AutoCorrectionWhenTheWordEnds) {
+    editor().setFocus();
+    QTest::keyClicks(&editor(), "begn x hexdum(");
+    EXPECT_EQ(editor().text(), "begin x hexdump(");
+    trigger(C::AUndo);
+    EXPECT_NE(editor().text(), "begin x hexdump(");
 }
 
 TEST_F(Documents, SkeletonAndIndent) {
