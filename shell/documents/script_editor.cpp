@@ -36,6 +36,7 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
     setIndentationsUseTabs(false);
     setCaretLineVisible(true);
     setCaretLineBackgroundColor(QColor(232, 232, 255));
+    SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1); // also while the focus is elsewhere
     setEdgeMode(EdgeLine);
     setEdgeColumn(1000);
     setEdgeColor(QColor(192, 192, 192));

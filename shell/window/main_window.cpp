@@ -184,6 +184,7 @@ void MainWindow::buildLayout() {
     mainSplitter_ = new QSplitter(Qt::Vertical, this);
     mainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
     mainSplitter_->setHandleWidth(8);
+    mainSplitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background: silver; }"));
     mainSplitter_->setChildrenCollapsible(false);
 
     readerArea_ = new QWidget;
