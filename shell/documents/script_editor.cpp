@@ -32,6 +32,7 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
     setLexer(lexer_);
     applyFont(editorFont());
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setTabWidth(2);
     setIndentationsUseTabs(false);
     setCaretLineVisible(true);
