@@ -1,5 +1,8 @@
-// The window placement in the settings store, and printing the console.
+// The window placement in the settings store; printing; the information window.
+#include <QDialog>
 #include <QFileInfo>
+#include <QTimer>
+#include <Qsci/qsciprinter.h>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
@@ -67,7 +70,7 @@ TEST_F(Placement, ShowMessageWaitsForTheStartupToComplete) {
     EXPECT_FALSE(window->isMinimized());
 }
 
-TEST_F(Placement, ConsolePrintsToPdf) {
+TEST_F(WindowTest, ConsolePrintsToPdf) {
     hostlib::Console c(window->console());
     c.WriteLnF("<b>printed</b> output");
     QPrinter printer(QPrinter::HighResolution);
@@ -80,6 +83,33 @@ TEST_F(Placement, ConsolePrintsToPdf) {
     EXPECT_DOUBLE_EQ(m.left(), 1.0);
     EXPECT_DOUBLE_EQ(m.top(), 0.5);
     EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+}
+
+TEST_F(WindowTest, ScriptPrintsToPdfUnderItsName) {
+    const QString path = writeFile("print.pass", "begin\n  WriteLn('printed');\nend.\n");
+    docs().OpenFile(path);
+    QsciPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("script.pdf"));
+    MainWindow::printDocument(*docs().current(), printer);
+    EXPECT_EQ(printer.docName(), path);
+    EXPECT_TRUE(readFile(dir.filePath("script.pdf")).startsWith("%PDF"));
+}
+
+TEST_F(WindowTest, InfoWindowOpensOnceAtATime) {
+    int open = 0;
+    QTimer::singleShot(0, [&] {
+        waitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000);
+        auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(info);
+        open = 1;
+        window->showInfo(); // a second request while it is open does nothing
+        EXPECT_EQ(QApplication::activeModalWidget(), info);
+        EXPECT_EQ(info->windowTitle(), "Info");
+        info->accept();
+    });
+    trigger(CommandId::AInfo);
+    EXPECT_EQ(open, 1);
 }
 
 } // namespace
