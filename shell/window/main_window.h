@@ -119,6 +119,7 @@ private:
     std::unique_ptr<RunController> runner_;
     QPointer<QDialog> infoWindow_;
     bool startupComplete_ = false;
+    bool firstActivation_ = true;
     bool closeAfterRun_ = false;
     bool quitAfterRun_ = false;
     bool clipboardHasText_ = false;
