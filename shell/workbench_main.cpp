@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "shell/dialogs/message_boxes.h"
+#include "shell/readers/reader_set_link.h"
 #include "shell/window/control_server.h"
 #include "shell/window/main_window.h"
 
@@ -49,6 +50,10 @@ int runWorkbench(int argc, char** argv) {
     window.restorePlacement();
     for (int i = 1; i < argc; ++i)
         if (QFileInfo(QString::fromLocal8Bit(argv[i])).isFile()) window.documents().OpenFile(QString::fromLocal8Bit(argv[i]));
+
+    // The reader set goes before the window does (declared after it).
+    ReaderSetLink readers(window.readerPanel(), window.runner().host());
+    readers.start();
 
     ControlServer control;
     QObject::connect(&control, &ControlServer::showRequested, &window, &MainWindow::showRequested);

@@ -69,7 +69,10 @@ ReaderPanel::ReaderPanel(QWidget* parent) : QListWidget(parent) {
 ReaderRowTexts ReaderPanel::rowTexts(int index) const {
     if (index < 0 || index >= static_cast<int>(rows_.names().size())) return {};
     const std::string& name = rows_.names()[index];
-    return readerRowTexts(name, find_ ? find_(name) : nullptr);
+    if (texts_) return texts_(name);
+    ReaderRowTexts plain;
+    plain.title = name;
+    return plain;
 }
 
 void ReaderPanel::setReaderNames(std::vector<std::string> names) {

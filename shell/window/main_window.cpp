@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "command_icons.h"
+#include "shell/documents/host_names.h"
 #include "components/labels/rich_label.h"
 #include "shell/core/version_text.h"
 
@@ -43,11 +44,6 @@ QToolBar* smallBar(QWidget* parent) {
     return bar;
 }
 
-std::shared_ptr<const HostNames> hostNames() {
-    static const auto names = std::make_shared<const HostNames>();
-    return names;
-}
-
 } // namespace
 
 MainWindow::MainWindow(Prompts& prompts, FileDialogs* dialogs)
@@ -59,7 +55,7 @@ MainWindow::MainWindow(Prompts& prompts, FileDialogs* dialogs)
     buildActions();
     buildLayout();
     buildMenus();
-    documents_ = std::make_unique<DocumentTabs>(*scriptTabs_, prompts_, dialogs_, hostNames());
+    documents_ = std::make_unique<DocumentTabs>(*scriptTabs_, prompts_, dialogs_, catalogueHostNames());
     runner_ = std::make_unique<RunController>(*console_, *messages_);
     runner_->selectedReader = [this] { return readerPanel_->selectedReader(); };
     connectControllers();
@@ -188,6 +184,7 @@ void MainWindow::buildLayout() {
     mainSplitter_ = new QSplitter(Qt::Vertical, this);
     mainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
     mainSplitter_->setHandleWidth(8);
+    mainSplitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background: silver; }"));
     mainSplitter_->setChildrenCollapsible(false);
 
     readerArea_ = new QWidget;

@@ -160,10 +160,16 @@ void MainWindow::printScript() {
     QsciPrinter printer;
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    printer.setDocName(p->fileName.isEmpty() ? p->caption : p->fileName);
+    printDocument(*p, printer);
+}
+
+void MainWindow::printDocument(ScriptPage& page, QsciPrinter& printer) {
+    // Titled with the file name (the caption without one); lines wrap at the page edge.
+    printer.setDocName(page.fileName.isEmpty() ? page.caption : page.fileName);
     printer.setWrapMode(QsciScintilla::WrapWord);
+    printer.setMagnification(0);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.printRange(p->editor());
+    printer.printRange(page.editor());
 }
 
 void MainWindow::printConsole() {

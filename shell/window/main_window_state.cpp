@@ -95,6 +95,10 @@ void MainWindow::setRunningState(bool running) {
 void MainWindow::changeEvent(QEvent* e) {
     // Clipboard changes are not reported while another program has the focus everywhere.
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (firstActivation_) {
+            firstActivation_ = false;
+            if (ScriptPage* p = documents_->current()) p->editor()->setFocus();
+        }
         clipboardHasText_ = !QApplication::clipboard()->text().isEmpty();
         updateCommands();
     }

@@ -1,5 +1,9 @@
 // Documents and tabs: opening, saving and closing with every question they ask.
 #include <QFileInfo>
+#include <QTest>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <sys/stat.h>
 
 #include "window_fixture.h"
@@ -196,6 +200,33 @@ TEST_F(Documents, ClosingATabActivatesItsNeighbour) {
     window->scriptTabs().setCurrentIndex(1);
     docs().CloseDocument(docs().page(1));
     EXPECT_EQ(docs().current()->caption, "New 1");
+}
+
+TEST_F(Documents, AutoCorrectionWhenTheWordEnds) {
+    editor().setFocus();
+    QTest::keyClicks(&editor(), "begn x hexdum(");
+    EXPECT_EQ(editor().text(), "begin x hexdump(");
+    trigger(C::AUndo);
+    EXPECT_NE(editor().text(), "begin x hexdump(");
+}
+
+TEST_F(Documents, DroppedFilesOpenAsScriptsButNotDuringARun) {
+    const QString a = writeFile("drop.pass", "begin end.");
+    auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(a)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor().viewport(), &enter);
+        QDropEvent e(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor().viewport(), &e);
+    };
+    docs().setOpenAllowed(false);
+    drop();
+    EXPECT_TRUE(editor().text().isEmpty());
+    docs().setOpenAllowed(true);
+    drop();
+    EXPECT_EQ(docs().current()->fileName, a);
+    EXPECT_EQ(editor().text(), "begin end."); // opened, not inserted as text
 }
 
 TEST_F(Documents, SkeletonAndIndent) {

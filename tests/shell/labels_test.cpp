@@ -1,5 +1,6 @@
 // The two label controls: the formatting label's runs and the rich label's words, layout
 // and links.
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include "components/labels/formatting_label.h"
@@ -54,6 +55,26 @@ TEST(FormattingLabelRuns, LiteralTextIsPlain) {
         EXPECT_FALSE(run.style.bold);
     }
     EXPECT_EQ(all, "Save <b>R&D.pass now");
+}
+
+TEST(FormattingLabel, WrapsAndRotates) {
+    FormattingLabel label;
+    label.setCaption("one two three four five six seven eight");
+    QSize oneLine;
+    const auto flat = label.layout(1 << 20, &oneLine);
+    label.setWordWrap(true);
+    QSize wrapped;
+    const auto pieces = label.layout(oneLine.width() / 2, &wrapped);
+    EXPECT_LE(wrapped.width(), oneLine.width() / 2 + QFontMetrics(label.font()).horizontalAdvance("seven "));
+    EXPECT_GE(wrapped.height(), 2 * oneLine.height());
+    EXPECT_GT(pieces.back().rect.top(), pieces.front().rect.top());
+    label.setWordWrap(false);
+    label.setCaption("a<br>b");
+    EXPECT_GT(label.layout(1 << 20).back().rect.top(), 0);
+    label.setCaption("rotated text");
+    const QSize plain = label.sizeHint();
+    label.setRotated(true);
+    EXPECT_EQ(label.sizeHint(), plain.transposed());
 }
 
 TEST(RichWords, WordsSpacesEntitiesAndColours) {

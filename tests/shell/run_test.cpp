@@ -84,6 +84,23 @@ TEST_F(Run, RunTimeErrorIsOneLineWithItsPlace) {
     EXPECT_EQ(window->logTabs().currentIndex(), 0);
 }
 
+TEST_F(Run, CaretColumnCountsCharactersWhereTheEngineCountsBytes) {
+    editor().setText(QString::fromUtf8("var a: array of Integer; s: string;\nbegin\n  s := '\xC3\xA4\xC3\xA4'; a[3] := 1;\nend.\n"));
+    trigger(C::ARun);
+    ASSERT_EQ(messageLines().size(), 3);
+    EXPECT_TRUE(messageLines()[2].endsWith(" at 3:16")) << messageLines()[2].toStdString();
+    EXPECT_EQ(caret(), std::make_pair(3, 14));
+    EXPECT_EQ(window->statusPanel(0)->text(), "14:3");
+}
+
+TEST_F(Run, QuitMessageDuringARunStopsTheScriptWithoutQuestions) {
+    editor().setText("begin\n  while True do ;\nend.\n");
+    QTimer::singleShot(100, window.get(), [&] { window->quitRequested(); });
+    trigger(C::ARun);
+    EXPECT_FALSE(window->runner().running());
+    EXPECT_TRUE(prompts.log.empty()); // modified document, yet no save question
+}
+
 TEST_F(Run, StopEndsALoopWithTheCancelLineOnly) {
     editor().setText("begin\n  WriteLn('start');\n  while True do ;\nend.\n");
     QElapsedTimer sinceStop;

@@ -26,12 +26,20 @@ protected:
         window->setGeometry(40, 40, 1100, 760);
         window->show();
         waitFor([&] { return window->isVisible(); }, 2000);
-        readers["Virtual PCD 00 00"] = {"Virtual PCD 00 00", "Virtual PCD 00 00", "Virtual Smart Card Architecture",
-                                        {0, 1, 0, 0}, {}, 2, std::string("\x3B\x8F\x80\x01\x80\x4F\x0C\xA0", 8)};
-        readers["Virtual PCD 00 01"] = {"Virtual PCD 00 01", "Virtual PCD 00 01", "", {}, {}, 0, ""};
-        window->readerPanel().setFindReader([this](const std::string& n) -> const ReaderInfo* {
-            auto it = readers.find(n);
-            return it == readers.end() ? nullptr : &it->second;
+        window->readerPanel().setRowTexts([](const std::string& n) {
+            ReaderRowTexts t;
+            t.title = n;
+            if (n.ends_with("00")) {
+                t.vendor = "Virtual Smart Card Architecture";
+                t.details = "Driver: V0.1.0.0, Firmware: unknown";
+                t.state = "card present, ATR = 3B 8F 80 01 80 4F 0C A0";
+                t.stateColor = kCardPresentColor;
+            } else {
+                t.details = "Driver: unknown, Firmware: unknown";
+                t.state = "no card present";
+                t.stateColor = kNoCardColor;
+            }
+            return t;
         });
         window->readerPanel().setReaderNames({"Virtual PCD 00 00", "Virtual PCD 00 01"});
     }
@@ -42,7 +50,6 @@ protected:
         ASSERT_TRUE(shot.save(artifact(name)));
         EXPECT_GT(shot.width(), 100);
     }
-    std::map<std::string, ReaderInfo> readers;
     MessageBoxes boxes;
     FakeDialogs dialogs;
     std::unique_ptr<MainWindow> window;
