@@ -197,6 +197,19 @@ TEST(VpcdCardProgram, ReconnectsWhenTheReaderGoesAwayAndStartsRemovedOnRequest) 
     EXPECT_EQ(card.wait(), 0);
 }
 
+// Started through a shell that ends soon after: the card goes with it.
+TEST(VpcdCardProgram, EndsWithItsParentWhenAsked) {
+    FakeReader reader;
+    const std::string line = std::string(VPCD_CARD_PATH) + " --exit-with-parent --port " +
+                             std::to_string(reader.port) + " >/dev/null & sleep 0.5";
+    pid_t shell = -1;
+    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&shell, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    ASSERT_TRUE(reader.acceptCard());
+    EXPECT_TRUE(reader.cardClosed());
+    ::waitpid(shell, nullptr, 0);
+}
+
 TEST(VpcdCardProgram, RefusesBadOptions) {
     for (auto args : {std::vector<std::string>{"--port", "0"},
                       {"--atr", "3B0"},

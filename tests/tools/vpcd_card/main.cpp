@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -59,6 +60,13 @@ int main(int argc, char** argv) {
     for (int s : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM})
         sigaddset(&signals, s);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
+    if (options.exitWithParent) {
+        // SIGTERM (read below like any other) when the parent ends; a parent that ended
+        // before this call leaves the card adopted, which counts the same.
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) return 0;
+    }
     const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
     if (sigFd < 0) {
         std::perror("vpcd_card: signalfd");

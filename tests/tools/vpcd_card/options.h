@@ -14,6 +14,7 @@ struct VpcdCardOptions {
     simulator::ByteVector uid; // empty: the card's default
     uint8_t families = 0;      // 0: the card's default (all)
     bool startRemoved = false;
+    bool exitWithParent = false;
     bool help = false;
 };
 
