@@ -6,6 +6,7 @@
 #include "fast_ops.h"
 
 #include "arith.h"
+#include "convert.h"
 #include "engine/core/opcodes.h"
 
 namespace tessaline::engine {
@@ -173,6 +174,65 @@ const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
     const std::string& add = as<std::string>(src);
     if (uint64_t{d->size()} + add.size() > kMaxValueBytes) return interpreted(ip, e);
     d->append(add); // add may be *d (s := s + s): append reads it before it reallocates
+    return ip + 1;
+}
+
+// Where a numeric operand is: a fixed address with its type, a stack item (followed
+// through a var parameter's pointer), an element of a dynamic array of numbers. False
+// sends the instruction to the interpreter, which raises what it must.
+bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        out = {o.addr, o.rec};
+        return true;
+    case FastKind::Slot: {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
+        if (!it) return false;
+        const BaseType b = it->type->baseType();
+        if (b == BaseType::Pointer) {
+            const PointerValue& p = as<PointerValue>(it->data());
+            uint8_t* t = pointerTarget(p);
+            if (!t) return false;
+            out = {t, p.type};
+        } else {
+            out = {it->data(), it->type};
+        }
+        return isNumberBase(out.type->baseType());
+    }
+    case FastKind::DynElem: {
+        ArrayBlock* b = fastArrayBlock(e.stack_, e.stackBase_, o);
+        if (!b) return false;
+        uint8_t* v;
+        if (o.index) {
+            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
+                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
+                    : nullptr;
+        } else {
+            StackItem* it = e.stack_.itemAt(e.stackBase_ + o.indexSlot);
+            if (!it || it->type->baseType() != BaseType::S32) return false;
+            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+            v = i < b->length ? b->element(i) : nullptr;
+        }
+        if (!v) return false;
+        out = {v, b->elementType};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
+    ValueRef d, s;
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    assignValue(d, s);
+    return ip + 1;
+}
+
+const Instr* FastOps::calcNumber(const Instr* ip, TPSExec& e) {
+    ValueRef d, s;
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    calcAssign(e, d, ip->op, s);
     return ip + 1;
 }
 
