@@ -229,6 +229,7 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
         } else if (StackItem* g = FastOps::global(e_, r.var); g && g->type->baseType() == want) {
             f.kind = FastKind::Addr;
             f.addr = g->data();
+            f.rec = g->type;
             return f;
         }
         return std::nullopt;
@@ -238,6 +239,7 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
         std::memcpy(c.data, r.data, size);
         f.kind = FastKind::Addr;
         f.addr = c.data;
+        f.rec = FastOps::type(e_, r.typeNo);
         return f;
     }
     case OperandKind::ElementVar: {
@@ -314,6 +316,7 @@ std::optional<FastOperand> Decoder::constElement(const RawOperand& r, BaseType w
         if (ft->baseType() != want || ft->realSize() != size) return std::nullopt;
         f.kind = FastKind::Addr;
         f.addr = g->data() + t->realOffset(r.index);
+        f.rec = ft;
         return f;
     }
     case BaseType::StaticArray: {
@@ -323,6 +326,7 @@ std::optional<FastOperand> Decoder::constElement(const RawOperand& r, BaseType w
             return std::nullopt;
         f.kind = FastKind::Addr;
         f.addr = g->data() + uint64_t{r.index} * size;
+        f.rec = t->elementType();
         return f;
     }
     case BaseType::Array: {
@@ -529,6 +533,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         if (d && s && FastOps::calcI32(p.byte)) {
             // A stack item may be a Byte temporary as well.
             in.fn = d->kind == FastKind::Slot ? FastOps::calcSlot(p.byte) : FastOps::calcI32(p.byte);
+            in.op = p.byte;
             in.a = *d;
             in.b = *s;
         }
