@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/frame/script_debugger.h"
 #include "hostlib/console/terminal_console.h"
 #include "shell/core/run_session.h"
+#include "terminal_readers.h"
 
 namespace tessaline::app {
 
@@ -60,9 +63,29 @@ std::optional<std::string> readScript(const char* path) {
     return text;
 }
 
+// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    if (interrupted) _exit(128 + SIGINT);
+    interrupted = 1;
+}
+
+// The terminal console of the runner; letting events run also runs `onEvents` (the reader
+// set's work, the interrupt check).
+class RunnerConsole : public hostlib::TerminalConsole {
+public:
+    using TerminalConsole::TerminalConsole;
+    void processEvents() override {
+        TerminalConsole::processEvents();
+        if (onEvents) onEvents();
+    }
+    std::function<void()> onEvents;
+};
+
 // Everything one command needs to compile or run a script like the workbench does.
 struct Session {
-    hostlib::TerminalConsole terminal{stdout, hostlib::TerminalConsole::wantsColors(stdout)};
+    RunnerConsole terminal{stdout, hostlib::TerminalConsole::wantsColors(stdout)};
     hostlib::Console console{terminal};
     hostlib::HostContext host{console};
     engine::TPSScriptDebugger frame;
@@ -100,14 +123,6 @@ int dumpCommand(std::span<char* const> args) {
     return kExitOk;
 }
 
-// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) {
-    if (interrupted) _exit(128 + SIGINT);
-    interrupted = 1;
-}
-
 int runCommand(std::span<char* const> args) {
     const char* path = nullptr;
     std::string reader;
@@ -124,17 +139,30 @@ int runCommand(std::span<char* const> args) {
     auto text = readScript(path);
     if (!text) return kExitUnreadableFile;
 
+    TerminalReaders readers;
     Session s(path);
+    s.host.readers = &readers.set();
+    if (reader.empty()) {
+        reader = readers.defaultReader();
+    } else if (!readers.set().FindReader(reader)) {
+        std::cerr << "tessaline: no reader named \"" << reader << "\" is attached\n";
+    }
+    if (const std::string problem = readers.problem(); !problem.empty()) std::cerr << "tessaline: " << problem << '\n';
     s.run.selectedReader = reader;
     interrupted = 0;
     struct sigaction sa{};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
-    // The flag is one load per instruction: a tight loop stops at once.
-    s.frame.OnLine = [&s](engine::TPSScript&) {
+    // The reader set's work and the interrupt check: at every line hook and wherever a
+    // routine lets events run (console writes, waiting). The flag is one load: a tight
+    // loop stops at once.
+    auto events = [&s, &readers] {
+        readers.runPending();
         if (interrupted && !s.host.cancelRequested) s.run.stop();
     };
+    s.terminal.onEvents = events;
+    s.frame.OnLine = [events](engine::TPSScript&) { events(); };
 
     shell::RunOutcome outcome = s.run.run(*text);
     std::fflush(stdout);
@@ -149,8 +177,9 @@ int runCommand(std::span<char* const> args) {
 
 constexpr Command kCommands[] = {
     {"check", "FILE", "checks the syntax of a script", checkCommand},
-    {"run", "FILE [--reader NAME]", "runs a script, its output on standard output", runCommand},
+    {"run", "FILE [--reader NAME]", "runs a script, its output on standard output; cards in the reader NAME (by default the first reader holding a card)", runCommand},
     {"dump", "FILE", "prints the compiled form of a script", dumpCommand},
+    {"readers", "", "lists the smart card readers with their vendor, versions and card state", readersCommand},
 };
 
 } // namespace

@@ -3,10 +3,12 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
 #include "commands.h"
+#include "workbench_launcher.h"
 
 using namespace tessaline::app;
 
@@ -16,6 +18,8 @@ void usage(std::ostream& out) {
     out << "usage:\n";
     for (const auto& c : commands())
         out << "  tessaline " << c.name << " " << c.arguments << "\n      " << c.description << "\n";
+    out << "  tessaline [FILE...]\n      opens the workbench with the files as scripts\n";
+    out << "  tessaline --show | --quit\n      shows or ends the running workbench\n";
     out << "  tessaline --version\n";
 }
 
@@ -49,7 +53,11 @@ int main(int argc, char** argv) {
             if (status == kExitUsage) usage(std::cerr);
             return status;
         }
+        if (name == "--show" || name == "--quit") return launchWorkbench(argv);
     }
+    // No command: the workbench, with every argument a script to open (a first argument
+    // that is neither a command nor a file is a mistyped command).
+    if (argc < 2 || std::filesystem::is_regular_file(argv[1])) return launchWorkbench(argv);
     usage(std::cerr);
     return kExitUsage;
 }

@@ -1,10 +1,17 @@
 #pragma once
 // The host's per-run state that script routines read and change: the selected reader's
-// name (the script variable ReaderName points at it), the cancel flag, the console.
+// name (the script variable ReaderName points at it), the card-access settings, the cancel
+// flag, the console, and the reader set the card routines use.
 #include <atomic>
 #include <string>
 
+#include "hostlib/cardaccess/card_settings.h"
 #include "hostlib/console/console.h"
+#include "hostlib/random/general_random.h"
+
+namespace tessaline::readers {
+class TPCSC;
+}
 
 namespace tessaline::hostlib {
 
@@ -16,6 +23,10 @@ struct HostContext {
     std::string readerName;
     // The selected reader's ATR at run start.
     std::string atr;
+    // Logging, implicit connect and response size: the defaults again at every run start.
+    CardAccessSettings card;
+    // The process-wide reader set; none in programs that run without card readers.
+    readers::TPCSC* readers = nullptr;
     // Set by the stop command; waiting routines watch it.
     std::atomic<bool> cancelRequested{false};
 
@@ -24,7 +35,10 @@ struct HostContext {
         console.resetState();
         readerName.clear();
         atr.clear();
+        card = CardAccessSettings{};
         cancelRequested = false;
+        // The general-purpose generator starts each run from a fresh seed.
+        GeneralRandom::instance().reseedFromClock();
     }
 };
 

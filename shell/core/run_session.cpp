@@ -3,6 +3,7 @@
 #include "engine/builtins/builtins.h"
 #include "engine/classes/class_imports.h"
 #include "engine/dll/dll_import.h"
+#include "hostlib/cardaccess/card_access.h"
 #include "hostlib/graphics/graphics_import.h"
 #include "hostlib/graphics/graphics_runtime.h"
 #include "hostlib/registration/host_registration.h"
@@ -90,6 +91,7 @@ RunOutcome RunSession::run(std::string_view scriptText, const std::function<void
     caret_.reset();
     host_.resetForRun();
     host_.readerName = selectedReader;
+    hostlib::cardaccess::BeginRun(host_);
     messages_.clear();
     if (isBlank(scriptText)) {
         messages_.addLine(kEmptyScriptError, positionCode(1, 1));
@@ -119,6 +121,8 @@ RunOutcome RunSession::run(std::string_view scriptText, const std::function<void
         host_.console.WriteLn(kCancelledLine);
         outcome = RunOutcome::Cancelled;
     }
+    // Logging off and the card released, however the run ended.
+    hostlib::cardaccess::EndRun(host_);
     return outcome;
 }
 

@@ -1,0 +1,125 @@
+#include "pcsc_raw.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+
+namespace tessaline::readers {
+
+namespace {
+
+// A soname without any folder, or an absolute path: the only names the loader resolves
+// without looking at the current folder.
+bool acceptableLibraryName(std::string_view name) {
+    return !name.empty() && (name.front() == '/' || name.find('/') == std::string_view::npos);
+}
+
+// Where the loader found the library; an empty search-path entry (LD_LIBRARY_PATH=":")
+// would make that the current folder, which gives a relative name here.
+bool loadedFromAbsolutePath(void* handle) {
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return false;
+    return map->l_name[0] == '/';
+}
+
+template <class Fn, class... Args> PcscResult call(Fn fn, Args... args) {
+    if (!fn) return kInternalError;
+    return static_cast<PcscResult>(fn(args...));
+}
+
+} // namespace
+
+int TPCSCRaw::Load(std::string_view library) {
+    if (Loaded()) return kLoaded;
+    if (!acceptableLibraryName(library)) return kLibraryMissing;
+    void* handle = dlopen(std::string(library).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return kLibraryMissing;
+    if (!loadedFromAbsolutePath(handle)) {
+        dlclose(handle);
+        return kLibraryMissing;
+    }
+    Entries entries;
+    bool complete = true;
+#define TESSALINE_PCSC_RESOLVE(member, name)                                      \
+    entries.member = reinterpret_cast<decltype(entries.member)>(dlsym(handle, #name)); \
+    complete = complete && entries.member != nullptr;
+    TESSALINE_PCSC_FUNCTIONS(TESSALINE_PCSC_RESOLVE)
+    TESSALINE_PCSC_PCI(TESSALINE_PCSC_RESOLVE)
+#undef TESSALINE_PCSC_RESOLVE
+    if (!complete) {
+        dlclose(handle);
+        return kEntryMissing;
+    }
+    fn_ = entries;
+    handle_ = handle;
+    return kLoaded;
+}
+
+bool TPCSCRaw::Unload() {
+    if (!Loaded()) return false;
+    fn_ = Entries{};
+    dlclose(handle_);
+    handle_ = nullptr;
+    return true;
+}
+
+PcscResult TPCSCRaw::EstablishContext(DWORD scope, SCARDCONTEXT& context) const {
+    return call(fn_.EstablishContext, scope, nullptr, nullptr, &context);
+}
+
+PcscResult TPCSCRaw::EstablishAnyContext(SCARDCONTEXT& context) const {
+    PcscResult rc = EstablishContext(SCARD_SCOPE_SYSTEM, context);
+    if (rc != kSuccess) rc = EstablishContext(SCARD_SCOPE_USER, context);
+    return rc;
+}
+
+PcscResult TPCSCRaw::ReleaseContext(SCARDCONTEXT context) const { return call(fn_.ReleaseContext, context); }
+
+PcscResult TPCSCRaw::Cancel(SCARDCONTEXT context) const { return call(fn_.Cancel, context); }
+
+PcscResult TPCSCRaw::ListReaders(SCARDCONTEXT context, const char* groups, char* buffer, DWORD& length) const {
+    return call(fn_.ListReaders, context, groups, buffer, &length);
+}
+
+PcscResult TPCSCRaw::GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE* states,
+                                     DWORD count) const {
+    return call(fn_.GetStatusChange, context, timeoutMs, states, count);
+}
+
+PcscResult TPCSCRaw::Connect(SCARDCONTEXT context, const char* reader, DWORD shareMode, DWORD preferredProtocols,
+                             SCARDHANDLE& card, DWORD& activeProtocol) const {
+    return call(fn_.Connect, context, reader, shareMode, preferredProtocols, &card, &activeProtocol);
+}
+
+PcscResult TPCSCRaw::Disconnect(SCARDHANDLE card, DWORD disposition) const {
+    return call(fn_.Disconnect, card, disposition);
+}
+
+PcscResult TPCSCRaw::BeginTransaction(SCARDHANDLE card) const { return call(fn_.BeginTransaction, card); }
+
+PcscResult TPCSCRaw::EndTransaction(SCARDHANDLE card, DWORD disposition) const {
+    return call(fn_.EndTransaction, card, disposition);
+}
+
+PcscResult TPCSCRaw::Transmit(SCARDHANDLE card, const SCARD_IO_REQUEST* sendPci, const uint8_t* send,
+                              DWORD sendLength, SCARD_IO_REQUEST* receivePci, uint8_t* receive,
+                              DWORD& receiveLength) const {
+    return call(fn_.Transmit, card, sendPci, send, sendLength, receivePci, receive, &receiveLength);
+}
+
+PcscResult TPCSCRaw::Control(SCARDHANDLE card, DWORD controlCode, const uint8_t* in, DWORD inLength, uint8_t* out,
+                             DWORD outSize, DWORD& bytesReturned) const {
+    return call(fn_.Control, card, controlCode, in, inLength, out, outSize, &bytesReturned);
+}
+
+PcscResult TPCSCRaw::GetAttrib(SCARDHANDLE card, DWORD attribute, uint8_t* buffer, DWORD& length) const {
+    return call(fn_.GetAttrib, card, attribute, buffer, &length);
+}
+
+const SCARD_IO_REQUEST* TPCSCRaw::ProtocolHeader(DWORD protocol) const {
+    if (protocol == SCARD_PROTOCOL_T0) return fn_.t0Pci;
+    if (protocol == SCARD_PROTOCOL_T1) return fn_.t1Pci;
+    return nullptr;
+}
+
+} // namespace tessaline::readers

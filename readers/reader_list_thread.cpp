@@ -1,0 +1,145 @@
+#include "reader_list_thread.h"
+
+namespace tessaline::readers {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+// One piece of work waiting for the main thread.
+struct TReaderListThread::HandOver {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+};
+
+TReaderListThread::TReaderListThread(const TPCSCRaw& raw, MainThreadDispatcher& dispatcher,
+                                     std::function<void()> onReaderChange, std::function<void()> onTick,
+                                     std::chrono::milliseconds tickInterval)
+    : raw_(raw), dispatcher_(dispatcher), onReaderChange_(std::move(onReaderChange)), onTick_(std::move(onTick)),
+      tickInterval_(tickInterval) {}
+
+void TReaderListThread::Start() {
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable() || terminated_) return;
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TReaderListThread::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        terminated_ = true;
+        if (hasContext_) raw_.Cancel(context_);
+        if (pending_) {
+            std::lock_guard p(pending_->mutex);
+            pending_->abandoned = true;
+            pending_->finished.notify_all();
+        }
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool TReaderListThread::terminated() {
+    std::lock_guard lock(mutex_);
+    return terminated_;
+}
+
+bool TReaderListThread::handOver(const std::function<void()>& work) {
+    auto pending = std::make_shared<HandOver>();
+    {
+        std::lock_guard lock(mutex_);
+        if (terminated_) return false;
+        pending_ = pending;
+    }
+    // The work may run after the thread has gone (an event loop that still holds it): it
+    // looks at the shared record first and does nothing once abandoned.
+    dispatcher_.post([pending, work] {
+        {
+            std::lock_guard lock(pending->mutex);
+            if (pending->abandoned) return;
+        }
+        work();
+        std::lock_guard lock(pending->mutex);
+        pending->done = true;
+        pending->finished.notify_all();
+    });
+    bool done;
+    {
+        std::unique_lock lock(pending->mutex);
+        pending->finished.wait(lock, [&] { return pending->done || pending->abandoned; });
+        done = pending->done;
+    }
+    std::lock_guard lock(mutex_);
+    pending_.reset();
+    return done;
+}
+
+bool TReaderListThread::ensureContext() {
+    std::lock_guard lock(mutex_);
+    if (terminated_) return false;
+    if (!hasContext_) hasContext_ = raw_.EstablishContext(SCARD_SCOPE_SYSTEM, context_) == kSuccess;
+    return hasContext_;
+}
+
+void TReaderListThread::dropContext() {
+    std::lock_guard lock(mutex_);
+    if (hasContext_) raw_.ReleaseContext(context_);
+    hasContext_ = false;
+}
+
+void TReaderListThread::sleepFor(std::chrono::milliseconds d) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, d, [this] { return terminated_; });
+}
+
+void TReaderListThread::Execute() {
+    SCARD_READERSTATE notification{};
+    notification.szReader = kNotificationReader;
+    bool lostService = false;
+    auto nextTick = Clock::now();
+    while (!terminated()) {
+        if (!ensureContext()) {
+            lostService = true;
+            sleepFor(tickInterval_);
+            continue;
+        }
+        if (lostService) {
+            // The service is (back) there: the main thread lists the readers again.
+            lostService = false;
+            notification.dwCurrentState = 0;
+            if (!handOver(onReaderChange_)) break;
+        }
+        const auto now = Clock::now();
+        const auto wait = nextTick > now ? std::chrono::ceil<std::chrono::milliseconds>(nextTick - now)
+                                         : std::chrono::milliseconds(0);
+        SCARDCONTEXT context;
+        {
+            std::lock_guard lock(mutex_);
+            if (terminated_) break;
+            context = context_;
+        }
+        const PcscResult rc = raw_.GetStatusChange(context, static_cast<DWORD>(wait.count()), &notification, 1);
+        if (rc == kCancelled) break;
+        if (rc == kSuccess) {
+            // The whole event state, counter bits included, is what the next call compares.
+            notification.dwCurrentState = notification.dwEventState;
+            if (!handOver(onReaderChange_)) break;
+        } else if (isServiceError(rc)) {
+            dropContext();
+            lostService = true;
+            if (!handOver(onReaderChange_)) break;
+            continue;
+        } else if (rc != kTimeout) {
+            sleepFor(tickInterval_); // an unexpected failure: do not spin
+        }
+        if (Clock::now() >= nextTick) {
+            if (!handOver(onTick_)) break;
+            nextTick = Clock::now() + tickInterval_;
+        }
+    }
+    dropContext();
+}
+
+} // namespace tessaline::readers
