@@ -54,6 +54,7 @@ struct FastOperand {
     int64_t slot = 0;                        // Slot: the item; ElemSlot: the index item
     uint8_t* index = nullptr;                // ElemAddr: the index variable
     int64_t indexSlot = 0;                   // DynElem: the index item
+    const TPSTypeRec* rec = nullptr;         // the value's type record, when known (numeric forms)
 };
 
 // An integer expression evaluated into temporaries that are pushed, computed, stored and

@@ -6,6 +6,7 @@
 #include "engine/core/container_format.h"
 #include "engine/core/extended.h"
 #include "engine/core/opcodes.h"
+#include "convert.h"
 #include "fast_ops.h"
 
 namespace tessaline::engine {
@@ -75,6 +76,8 @@ private:
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
+    bool numberForm(const Parsed& p, Handler h, Instr& in);
+    std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
@@ -226,6 +229,7 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
         } else if (StackItem* g = FastOps::global(e_, r.var); g && g->type->baseType() == want) {
             f.kind = FastKind::Addr;
             f.addr = g->data();
+            f.rec = g->type;
             return f;
         }
         return std::nullopt;
@@ -235,6 +239,7 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
         std::memcpy(c.data, r.data, size);
         f.kind = FastKind::Addr;
         f.addr = c.data;
+        f.rec = FastOps::type(e_, r.typeNo);
         return f;
     }
     case OperandKind::ElementVar: {
@@ -311,6 +316,7 @@ std::optional<FastOperand> Decoder::constElement(const RawOperand& r, BaseType w
         if (ft->baseType() != want || ft->realSize() != size) return std::nullopt;
         f.kind = FastKind::Addr;
         f.addr = g->data() + t->realOffset(r.index);
+        f.rec = ft;
         return f;
     }
     case BaseType::StaticArray: {
@@ -320,6 +326,7 @@ std::optional<FastOperand> Decoder::constElement(const RawOperand& r, BaseType w
             return std::nullopt;
         f.kind = FastKind::Addr;
         f.addr = g->data() + uint64_t{r.index} * size;
+        f.rec = t->elementType();
         return f;
     }
     case BaseType::Array: {
@@ -332,6 +339,73 @@ std::optional<FastOperand> Decoder::constElement(const RawOperand& r, BaseType w
         f.addr = g->data();
         f.index = c.data;
         return f;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Numbers that are not both Integer or both Byte: Int64, Double, Extended, Single, and
+// Integer or Byte mixed with them or with each other. Taken when an operand's type is
+// known to be one of these; stack items are checked on every use.
+bool Decoder::numberForm(const Parsed& p, Handler h, Instr& in) {
+    const auto dt = knownType(p.o[0]), st = knownType(p.o[1]);
+    auto wide = [](std::optional<BaseType> t) {
+        return t && (*t == BaseType::S64 || *t == BaseType::Double || *t == BaseType::Extended ||
+                     *t == BaseType::Single);
+    };
+    const bool mixed = dt && st && *dt != *st && isNumberBase(*dt) && isNumberBase(*st);
+    // A Byte source for a stack item: the Integer forms would fail their guard every time.
+    const bool byteIntoItem = !dt && st == BaseType::U8;
+    if (!wide(dt) && !wide(st) && !mixed && !byteIntoItem) return false;
+    if ((dt && !isNumberBase(*dt)) || (st && !isNumberBase(*st))) return false;
+    auto d = numberOperand(p.o[0], true);
+    auto s = numberOperand(p.o[1], false);
+    if (!d || !s) return false;
+    in.fn = h;
+    in.a = *d;
+    in.b = *s;
+    return true;
+}
+
+std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writable) {
+    FastOperand f;
+    switch (r.kind) {
+    case OperandKind::Variable:
+        if (slotOperand(r)) {
+            f.kind = FastKind::Slot;
+            f.slot = slotOf(r.var);
+            return f;
+        }
+        if (StackItem* g = FastOps::global(e_, r.var); g && isNumberBase(g->type->baseType())) {
+            f.kind = FastKind::Addr;
+            f.addr = g->data();
+            f.rec = g->type;
+            return f;
+        }
+        return std::nullopt;
+    case OperandKind::Constant: {
+        const TPSTypeRec* t = FastOps::type(e_, r.typeNo);
+        if (writable || !isNumberBase(t->baseType())) return std::nullopt;
+        DecodedRoutine::Constant& c = out_.constants.emplace_back();
+        if (t->baseType() == BaseType::Extended) {
+            const long double v = unpackExtended(r.data);
+            std::memcpy(c.data, &v, sizeof v);
+        } else {
+            if (t->realSize() > sizeof c.data) return std::nullopt;
+            std::memcpy(c.data, r.data, t->realSize());
+        }
+        f.kind = FastKind::Addr;
+        f.addr = c.data;
+        f.rec = t;
+        return f;
+    }
+    case OperandKind::ElementVar: {
+        StackItem* g = FastOps::global(e_, r.var);
+        if (!g || g->type->baseType() != BaseType::Array) return std::nullopt;
+        const BaseType et = static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType();
+        if (!isNumberBase(et)) return std::nullopt;
+        return dynamicElement(r, g, et);
     }
     default:
         return std::nullopt;
@@ -430,6 +504,8 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
             in.fn = FastOps::assign(t);
             in.a = *d;
             in.b = *s;
+        } else {
+            numberForm(p, FastOps::assignNumber, in);
         }
         break;
     }
@@ -448,11 +524,16 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
             }
             break;
         }
+        if (numberForm(p, FastOps::calcNumber, in)) {
+            in.op = p.byte;
+            break;
+        }
         auto d = fast(p.o[0], BaseType::S32, true);
         auto s = fast(p.o[1], BaseType::S32, false);
         if (d && s && FastOps::calcI32(p.byte)) {
             // A stack item may be a Byte temporary as well.
             in.fn = d->kind == FastKind::Slot ? FastOps::calcSlot(p.byte) : FastOps::calcI32(p.byte);
+            in.op = p.byte;
             in.a = *d;
             in.b = *s;
         }

@@ -6,6 +6,7 @@
 #include "fast_ops.h"
 
 #include "arith.h"
+#include "convert.h"
 #include "engine/core/opcodes.h"
 
 namespace tessaline::engine {
@@ -176,10 +177,82 @@ const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
+// Where a numeric operand is: a fixed address with its type, a stack item (followed
+// through a var parameter's pointer), an element of a dynamic array of numbers. False
+// sends the instruction to the interpreter, which raises what it must.
+bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
+        out = {o.addr, o.rec};
+        return true;
+    case FastKind::Slot: {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
+        if (!it) return false;
+        const BaseType b = it->type->baseType();
+        if (b == BaseType::Pointer) {
+            const PointerValue& p = as<PointerValue>(it->data());
+            uint8_t* t = pointerTarget(p);
+            if (!t) return false;
+            out = {t, p.type};
+        } else {
+            out = {it->data(), it->type};
+        }
+        return isNumberBase(out.type->baseType());
+    }
+    case FastKind::DynElem: {
+        ArrayBlock* b = fastArrayBlock(e.stack_, e.stackBase_, o);
+        if (!b) return false;
+        uint8_t* v;
+        if (o.index) {
+            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
+                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
+                    : nullptr;
+        } else {
+            StackItem* it = e.stack_.itemAt(e.stackBase_ + o.indexSlot);
+            if (!it || it->type->baseType() != BaseType::S32) return false;
+            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+            v = i < b->length ? b->element(i) : nullptr;
+        }
+        if (!v) return false;
+        out = {v, b->elementType};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
+    ValueRef d, s;
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    if (d.type->baseType() == BaseType::S64 && s.type->baseType() == BaseType::S64) {
+        as<int64_t>(d.data) = as<int64_t>(s.data); // what assignValue does for them
+        return ip + 1;
+    }
+    assignValue(d, s);
+    return ip + 1;
+}
+
+const Instr* FastOps::calcNumber(const Instr* ip, TPSExec& e) {
+    ValueRef d, s;
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    // Int64 with an integer operand: calcAssign's own rule, without its dispatch.
+    if (d.type->baseType() == BaseType::S64 && isIntegerType(s.type->baseType()) &&
+        ip->op != static_cast<uint8_t>(CalcOp::As)) {
+        as<int64_t>(d.data) = integerCalc(true, as<int64_t>(d.data), ip->op, readOrdinal(s));
+        return ip + 1;
+    }
+    calcAssign(e, d, ip->op, s);
+    return ip + 1;
+}
+
+// The Integer and Byte forms hand operands of other number types (a temporary of an Int64
+// or real expression, which the decoder cannot know) to the numeric forms.
 template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);
-    if (!d || !s) return interpreted(ip, e);
+    if (!d || !s) return assignNumber(ip, e);
     *d = *s;
     return ip + 1;
 }
@@ -187,7 +260,7 @@ template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e)
 template <uint8_t Op> const Instr* FastOps::calcT(const Instr* ip, TPSExec& e) {
     int32_t* d = value<int32_t>(e, ip->a);
     const int32_t* s = value<int32_t>(e, ip->b);
-    if (!d || !s) return interpreted(ip, e);
+    if (!d || !s) return calcNumber(ip, e);
     if constexpr (Op == kDiv || Op == kMod) {
         if (*s == 0) return interpreted(ip, e); // the interpreter raises the error
     }
@@ -204,7 +277,7 @@ template <uint8_t Op> inline uint8_t byteCalc(uint8_t d, int64_t s) {
 template <uint8_t Op> const Instr* FastOps::calcSlotT(const Instr* ip, TPSExec& e) {
     const int32_t* s = value<int32_t>(e, ip->b);
     StackItem* it = e.stack_.itemAt(e.stackBase_ + ip->a.slot);
-    if (!s || !it) return interpreted(ip, e);
+    if (!s || !it) return calcNumber(ip, e);
     if constexpr (Op == kDiv || Op == kMod) {
         if (*s == 0) return interpreted(ip, e);
     }
@@ -220,7 +293,7 @@ template <uint8_t Op> const Instr* FastOps::calcSlotT(const Instr* ip, TPSExec& 
         return ip + 1;
     }
     default:
-        return interpreted(ip, e);
+        return calcNumber(ip, e);
     }
 }
 

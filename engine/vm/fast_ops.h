@@ -130,6 +130,11 @@ struct FastOps {
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
+    // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
+    // the operands are located without decoding, the VM's own assignValue and calcAssign
+    // do the work.
+    static const Instr* assignNumber(const Instr* ip, TPSExec& e);
+    static const Instr* calcNumber(const Instr* ip, TPSExec& e);
 
     // ---- Handlers picked by operator (nullptr when the operator has no fast form).
     static Handler assign(BaseType valueType); // S32 or U8 on both sides
@@ -181,6 +186,7 @@ private:
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     static bool canPop(const TPSExec& e, uint32_t count);
+    static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);

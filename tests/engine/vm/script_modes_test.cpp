@@ -266,6 +266,29 @@ const ScriptCase kScripts[] = {
      "var a: array of Integer; s: Integer;\nbegin\n  SetArrayLength(a, 3);\n  a[0] := 5; a[2] := a[0] * 3;\n"
      "  s := a[2] + a[1];\n  Print(IntToStr(s));\n  SetArrayLength(a, 2);\n  s := a[2];\nend.",
      "15\n", ExecError::ErOutOfRange, 8, 3},
+    // Int64, Double, Extended and mixed sizes through the numeric forms: wrapping, shifts,
+    // real division, conversions, a var parameter, and the errors of the VM's arithmetic.
+    {"Int64AndRealArithmetic",
+     "var x, m: Int64; d: Double; e: Extended; i: Integer; b: Byte;\n"
+     "procedure Twice(var v: Int64);\nbegin\n  v := v * 2;\nend;\n"
+     "begin\n  x := 1; d := 0; m := 0; b := 250;\n  for i := 1 to 1000 do\n  begin\n"
+     "    x := x * 6364136223846793005 + 1442695040888963407;\n    m := m + (x shr 40);\n"
+     "    d := d + (x and 65535) / 65536.0;\n    b := b + i;\n  end;\n"
+     "  e := d * 3; Twice(m); x := x div 7; i := Trunc(e);\n"
+     "  Print(Int64ToStr(x) + ' ' + Int64ToStr(m) + ' ' + IntToStr(Trunc(d)) + ' ' + IntToStr(i) + ' ' + "
+     "IntToStr(b));\nend.",
+     "-112268398951280103 17043835938 510 1531 14\n", ExecError::ErNoError, 0, 0},
+    {"Int64DivisionByZero",
+     "var x, z: Int64; i: Integer;\nbegin\n  x := 100;\n  for i := 1 to 3 do\n    x := x div z;\nend.", "",
+     ExecError::ErDivideByZero, 5, 5},
+    {"RealDivisionByZero",
+     "var d, z: Double; i: Integer;\nbegin\n  d := 1;\n  for i := 1 to 3 do\n    d := d / z;\nend.", "",
+     ExecError::ErDivideByZero, 5, 5},
+    {"BytesFromIntegersAndIntoSums",
+     "var b: array of Byte; i, s, seed: Integer;\nbegin\n  SetArrayLength(b, 256);\n  seed := 7;\n"
+     "  for i := 0 to 255 do begin seed := (seed * 1103515245 + 12345) and $7FFFFFFF; b[i] := seed shr 16; end;\n"
+     "  for i := 0 to 255 do s := (s + b[i]) mod 65521;\n  Print(IntToStr(s) + ' ' + IntToStr(b[255]));\nend.",
+     "32578 204\n", ExecError::ErNoError, 0, 0},
     {"GiantArraysStop",
      "var a: array of Integer; b: array of Byte;\nbegin\n  SetArrayLength(b, 60000000);\n"
      "  SetArrayLength(a, 20000000);\nend.",
@@ -320,6 +343,16 @@ TEST_F(DecodedForms, ElementsOfDynamicArraysAndRecordFieldsAreNotInterpreted) {
                         "  for i := 0 to 9 do b[i] := b[i] xor 7;\n  r.X := r.Y + a[0];\nend."))
         << messages();
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::Compare}), 0u);
+}
+
+TEST_F(DecodedForms, Int64RealAndMixedNumbersAreNotInterpreted) {
+    ASSERT_TRUE(compile("var x: Int64; d: Double; b: array of Byte; i, s: Integer;\nbegin\n"
+                        "  x := x * 3 + 1; x := x shr 4; d := d + x / 2.0; d := d * 1.5;\n"
+                        "  b[i] := s shr 16; s := s + b[i];\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign}), 0u);
+    EXPECT_GT(entries(FastOps::calcNumber), 0u);
+    EXPECT_GT(entries(FastOps::assignNumber), 0u);
 }
 
 // ---- The hook, stop requests and the debugger.
