@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/frame/script_debugger.h"
 #include "hostlib/console/terminal_console.h"
 #include "shell/core/run_session.h"
+#include "terminal_readers.h"
 
 namespace tessaline::app {
 
@@ -68,22 +71,21 @@ void onInterrupt(int) {
     interrupted = 1;
 }
 
-// The console on standard output. A pending Ctrl+C is one of the events it processes, so it
-// reaches a script that waits (Sleep and the other waits let events run) as well as one that
-// computes (the line hook below).
-class RunTerminal : public hostlib::TerminalConsole {
+// The terminal console of the runner; letting events run also runs `onEvents` (the reader
+// set's work, the interrupt check).
+class RunnerConsole : public hostlib::TerminalConsole {
 public:
     using TerminalConsole::TerminalConsole;
     void processEvents() override {
         TerminalConsole::processEvents();
-        if (interrupted && onInterrupt) onInterrupt();
+        if (onEvents) onEvents();
     }
-    std::function<void()> onInterrupt;
+    std::function<void()> onEvents;
 };
 
 // Everything one command needs to compile or run a script like the workbench does.
 struct Session {
-    RunTerminal terminal{stdout, hostlib::TerminalConsole::wantsColors(stdout)};
+    RunnerConsole terminal{stdout, hostlib::TerminalConsole::wantsColors(stdout)};
     hostlib::Console console{terminal};
     hostlib::HostContext host{console};
     engine::TPSScriptDebugger frame;
@@ -137,20 +139,30 @@ int runCommand(std::span<char* const> args) {
     auto text = readScript(path);
     if (!text) return kExitUnreadableFile;
 
+    TerminalReaders readers;
     Session s(path);
+    s.host.readers = &readers.set();
+    if (reader.empty()) {
+        reader = readers.defaultReader();
+    } else if (!readers.set().FindReader(reader)) {
+        std::cerr << "tessaline: no reader named \"" << reader << "\" is attached\n";
+    }
+    if (const std::string problem = readers.problem(); !problem.empty()) std::cerr << "tessaline: " << problem << '\n';
     s.run.selectedReader = reader;
     interrupted = 0;
     struct sigaction sa{};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
-    // The flag is one load per instruction: a tight loop stops at once.
-    bool stopIssued = false;
-    auto stopOnInterrupt = [&s, &stopIssued] {
-        if (interrupted && !stopIssued) stopIssued = s.run.stop();
+    // The reader set's work and the interrupt check: at every line hook and wherever a
+    // routine lets events run (console writes, waiting). The flag is one load: a tight
+    // loop stops at once.
+    auto events = [&s, &readers] {
+        readers.runPending();
+        if (interrupted && !s.host.cancelRequested) s.run.stop();
     };
-    s.terminal.onInterrupt = stopOnInterrupt;
-    s.frame.OnLine = [stopOnInterrupt](engine::TPSScript&) { stopOnInterrupt(); };
+    s.terminal.onEvents = events;
+    s.frame.OnLine = [events](engine::TPSScript&) { events(); };
 
     shell::RunOutcome outcome = s.run.run(*text);
     std::fflush(stdout);
@@ -165,8 +177,9 @@ int runCommand(std::span<char* const> args) {
 
 constexpr Command kCommands[] = {
     {"check", "FILE", "checks the syntax of a script", checkCommand},
-    {"run", "FILE [--reader NAME]", "runs a script, its output on standard output", runCommand},
+    {"run", "FILE [--reader NAME]", "runs a script, its output on standard output; cards in the reader NAME (by default the first reader holding a card)", runCommand},
     {"dump", "FILE", "prints the compiled form of a script", dumpCommand},
+    {"readers", "", "lists the smart card readers with their vendor, versions and card state", readersCommand},
 };
 
 } // namespace

@@ -21,6 +21,7 @@ enum ExitStatus : int {
     kExitRunTimeError = 2,
     kExitCancelled = 3,
     kExitUnreadableFile = 2,
+    kExitNoReaders = 4, // `readers`: the PC/SC library or service is missing
     kExitUsage = 64,
 };
 

@@ -10,10 +10,6 @@
 #include "shell/window/control_server.h"
 #include "shell/window/main_window.h"
 
-// The shell's resources (the script skeleton) live in a static library: they are
-// registered explicitly, outside any namespace.
-static void initShellResources() { Q_INIT_RESOURCE(shell); }
-
 namespace tessaline::shell {
 
 namespace {
@@ -41,7 +37,6 @@ int runWorkbench(int argc, char** argv) {
                              "unset); `tessaline run FILE` runs a script without one\n");
         return 2;
     }
-    initShellResources();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
     QApplication::setOrganizationName(QStringLiteral("Morvane"));

@@ -12,23 +12,32 @@ namespace tessaline::simulator {
 
 namespace {
 
-ByteVector textBytes(std::string_view s) { return ByteVector(s.begin(), s.end()); }
+ByteVector textBytes(std::string_view s) {
+    return ByteVector(s.begin(), s.end());
+}
 
 ByteVector counting(size_t n) {
     ByteVector v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i);
     return v;
 }
 
-ByteVector repeated(uint8_t b, size_t n) { return ByteVector(n, b); }
+ByteVector repeated(uint8_t b, size_t n) {
+    return ByteVector(n, b);
+}
 
 } // namespace
 
 // The ATR a PC/SC contactless reader builds for an ISO/IEC 14443-4 card whose ATS has the
 // single historical byte 80.
-ByteVector defaultAtr() { return {0x3B, 0x81, 0x80, 0x01, 0x80, 0x80}; }
+ByteVector defaultAtr() {
+    return {0x3B, 0x81, 0x80, 0x01, 0x80, 0x80};
+}
 
-ByteVector defaultUid() { return {0x04, 0x52, 0x6F, 0x8A, 0x21, 0x38, 0x80}; }
+ByteVector defaultUid() {
+    return {0x04, 0x52, 0x6F, 0x8A, 0x21, 0x38, 0x80};
+}
 
 DesfireCardData defaultDesfireData() {
     DesfireCardData d;
@@ -39,8 +48,10 @@ DesfireCardData defaultDesfireData() {
     DesfireApplication aes;
     aes.aid = 0x000001;
     aes.keyType = DesfireKeyType::Aes;
-    aes.keys = {{repeated(0x00, 16), 0},
-                {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, 1}};
+    aes.keys = {
+        {repeated(0x00, 16), 0},
+        {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF},
+         1}};
     aes.files = {{0x00, 0x00, 0x1100, textBytes("Tessaline DESFire AES file 00 !!")},
                  {0x01, 0x00, 0xE000, counting(80)}};
     d.applications.push_back(aes);
@@ -48,9 +59,10 @@ DesfireCardData defaultDesfireData() {
     DesfireApplication des;
     des.aid = 0x000002;
     des.keyType = DesfireKeyType::TripleDes;
-    des.keys = {{{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}, 0},
-                {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, 0},
-                {repeated(0x00, 16), 0}};
+    des.keys = {
+        {{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}, 0},
+        {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, 0},
+        {repeated(0x00, 16), 0}};
     des.files = {{0x00, 0x00, 0x0000, textBytes("Tessaline DES file")}};
     d.applications.push_back(des);
     return d;
@@ -65,8 +77,10 @@ ByteVector defaultUltralightCKey() {
 // Sector keys A and B (4000-403F) and the card keys 9000-9004, all sixteen FF bytes.
 std::map<uint16_t, ByteVector> defaultMifarePlusKeys() {
     std::map<uint16_t, ByteVector> keys;
-    for (uint16_t k = 0x4000; k <= 0x403F; ++k) keys[k] = repeated(0xFF, 16);
-    for (uint16_t k = 0x9000; k <= 0x9004; ++k) keys[k] = repeated(0xFF, 16);
+    for (uint16_t k = 0x4000; k <= 0x403F; ++k)
+        keys[k] = repeated(0xFF, 16);
+    for (uint16_t k = 0x9000; k <= 0x9004; ++k)
+        keys[k] = repeated(0xFF, 16);
     return keys;
 }
 
@@ -83,9 +97,10 @@ std::unique_ptr<Card> makeDefaultCard(const CardOptions& options) {
     card->addApplet(std::make_unique<DesfireApplet>(defaultDesfireData(), uid, options.random));
 
     auto ulc = std::make_unique<UltralightCApplet>(defaultUltralightCKey(), uid, options.random);
-    const auto text = textBytes("Tessaline Ultralight C  ");
+    const auto text = textBytes("Tessaline ULC 01");
     for (size_t page = 0; page < text.size() / 4; ++page)
-        ulc->writePage(4 + page, {text[4 * page], text[4 * page + 1], text[4 * page + 2], text[4 * page + 3]});
+        ulc->writePage(4 + page,
+                       {text[4 * page], text[4 * page + 1], text[4 * page + 2], text[4 * page + 3]});
     card->addApplet(std::move(ulc));
 
     card->addApplet(std::make_unique<MifarePlusApplet>(defaultMifarePlusKeys(), options.random));

@@ -13,8 +13,8 @@
 namespace tessaline::simulator {
 
 struct CardOptions {
-    ByteVector atr;   // empty: the default ATR
-    ByteVector uid;   // empty: the default UID
+    ByteVector atr; // empty: the default ATR
+    ByteVector uid; // empty: the default UID
     RandomSource random = osRandomSource();
 };
 

@@ -14,11 +14,16 @@ constexpr size_t kFrameSize = 59; // data bytes in one answer frame
 ByteVector answer(std::span<const uint8_t> data, DesfireStatus status) {
     return withStatus(data, uint16_t(0x9100 | uint8_t(status)));
 }
-ByteVector answer(DesfireStatus status) { return answer({}, status); }
+ByteVector answer(DesfireStatus status) {
+    return answer({}, status);
+}
 
-uint32_t le24(std::span<const uint8_t> p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16; }
+uint32_t le24(std::span<const uint8_t> p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+}
 void putLe24(ByteVector& out, uint32_t v) {
-    for (int i = 0; i < 3; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 3; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 } // namespace
@@ -61,18 +66,30 @@ ByteVector DesfireApplet::run(uint8_t code, std::span<const uint8_t> data) {
     pending_ = Pending::None;
     frames_.clear();
     switch (code) {
-    case 0x0A: return authenticate(DesfireAuthMode::Legacy, data);
-    case 0x1A: return authenticate(DesfireAuthMode::Iso, data);
-    case 0xAA: return authenticate(DesfireAuthMode::Aes, data);
-    case 0x60: return data.empty() ? getVersion() : answer(DesfireStatus::LengthError);
-    case 0x5A: return selectApplication(data);
-    case 0x6A: return data.empty() ? getApplicationIds() : answer(DesfireStatus::LengthError);
-    case 0x45: return data.empty() ? getKeySettings() : answer(DesfireStatus::LengthError);
-    case 0x64: return getKeyVersion(data);
-    case 0x6F: return data.empty() ? getFileIds() : answer(DesfireStatus::LengthError);
-    case 0xF5: return getFileSettings(data);
-    case 0xBD: return readData(data);
-    default: return answer(DesfireStatus::IllegalCommand);
+    case 0x0A:
+        return authenticate(DesfireAuthMode::Legacy, data);
+    case 0x1A:
+        return authenticate(DesfireAuthMode::Iso, data);
+    case 0xAA:
+        return authenticate(DesfireAuthMode::Aes, data);
+    case 0x60:
+        return data.empty() ? getVersion() : answer(DesfireStatus::LengthError);
+    case 0x5A:
+        return selectApplication(data);
+    case 0x6A:
+        return data.empty() ? getApplicationIds() : answer(DesfireStatus::LengthError);
+    case 0x45:
+        return data.empty() ? getKeySettings() : answer(DesfireStatus::LengthError);
+    case 0x64:
+        return getKeyVersion(data);
+    case 0x6F:
+        return data.empty() ? getFileIds() : answer(DesfireStatus::LengthError);
+    case 0xF5:
+        return getFileSettings(data);
+    case 0xBD:
+        return readData(data);
+    default:
+        return answer(DesfireStatus::IllegalCommand);
     }
 }
 
@@ -163,7 +180,8 @@ ByteVector DesfireApplet::getApplicationIds() {
     if (selected_ != 0) return answer(DesfireStatus::IllegalCommand);
     if (!(data_.picc.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
     ByteVector ids;
-    for (const auto& a : data_.applications) putLe24(ids, a.aid);
+    for (const auto& a : data_.applications)
+        putLe24(ids, a.aid);
     return framed(std::move(ids));
 }
 
@@ -188,7 +206,8 @@ ByteVector DesfireApplet::getFileIds() {
     if (selected_ == 0) return answer(DesfireStatus::IllegalCommand);
     if (!(app.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
     ByteVector ids;
-    for (const auto& f : app.files) ids.push_back(f.fileNo);
+    for (const auto& f : app.files)
+        ids.push_back(f.fileNo);
     return answer(ids, DesfireStatus::Ok);
 }
 
@@ -216,7 +235,8 @@ ByteVector DesfireApplet::readData(std::span<const uint8_t> data) {
     if (offset > size || (length != 0 && offset + length > size) || (length == 0 && offset == size))
         return answer(DesfireStatus::BoundaryError);
     const uint64_t n = length == 0 ? size - offset : length;
-    return framed(ByteVector(f->data.begin() + std::ptrdiff_t(offset), f->data.begin() + std::ptrdiff_t(offset + n)));
+    return framed(
+        ByteVector(f->data.begin() + std::ptrdiff_t(offset), f->data.begin() + std::ptrdiff_t(offset + n)));
 }
 
 } // namespace tessaline::simulator

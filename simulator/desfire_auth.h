@@ -47,7 +47,7 @@ private:
 // The session key of a DESFire authentication: RndA 0-3, RndB 0-3, then RndA and RndB
 // bytes 4-7 (triple DES), the first 8 bytes again (single DES: key halves equal), or
 // bytes 12-15 (AES).
-ByteVector desfireSessionKey(DesfireAuthMode mode, std::span<const uint8_t> key, std::span<const uint8_t> rndA,
-                             std::span<const uint8_t> rndB);
+ByteVector desfireSessionKey(DesfireAuthMode mode, std::span<const uint8_t> key,
+                             std::span<const uint8_t> rndA, std::span<const uint8_t> rndB);
 
 } // namespace tessaline::simulator

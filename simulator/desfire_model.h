@@ -24,7 +24,7 @@ struct DesfireFile {
     uint8_t fileNo = 0;
     uint8_t commSettings = 0; // 0 plain
     uint16_t accessRights = 0xEEEE;
-    ByteVector data;          // a standard data file: its size is the data's size
+    ByteVector data; // a standard data file: its size is the data's size
 };
 
 struct DesfireApplication {

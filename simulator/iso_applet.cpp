@@ -30,11 +30,16 @@ std::optional<ByteVector> IsoApplet::process(std::span<const uint8_t> command) {
     if (c->cla == 0xFF && c->ins == kInsGetData) return getData(*c);
     if ((c->cla & 0xF0) != 0x00) return std::nullopt;
     switch (c->ins) {
-    case kInsSelect: return select(*c);
-    case kInsReadBinary: return readBinary(*c);
-    case kInsUpdateBinary: return updateBinary(*c);
-    case kInsGetChallenge: return getChallenge(*c);
-    default: return std::nullopt;
+    case kInsSelect:
+        return select(*c);
+    case kInsReadBinary:
+        return readBinary(*c);
+    case kInsUpdateBinary:
+        return updateBinary(*c);
+    case kInsGetChallenge:
+        return getChallenge(*c);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -74,7 +79,8 @@ IsoApplet::Target IsoApplet::binaryTarget(const CommandApdu& c) {
     Target t;
     if (c.p1 & 0x80) {
         const uint8_t sfi = c.p1 & 0x1F;
-        auto it = std::find_if(files_.begin(), files_.end(), [&](const IsoFile& f) { return f.sfi && f.sfi == sfi; });
+        auto it = std::find_if(files_.begin(), files_.end(),
+                               [&](const IsoFile& f) { return f.sfi && f.sfi == sfi; });
         if ((c.p1 & 0x60) || it == files_.end()) {
             t.sw = kSwFileNotFound;
             return t;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "crypto/aes.h"
-#include "rotation.h"
 #include "pass_through.h"
+#include "rotation.h"
 
 namespace tessaline::simulator {
 
@@ -40,9 +40,12 @@ std::optional<ByteVector> MifarePlusApplet::process(std::span<const uint8_t> apd
     if (!command) return std::nullopt;
     switch ((*command)[0]) {
     case 0x70:
-    case 0x76: return begin(*command);
-    case 0x72: return finish(*command);
-    default: return std::nullopt;
+    case 0x76:
+        return begin(*command);
+    case 0x72:
+        return finish(*command);
+    default:
+        return std::nullopt;
     }
 }
 

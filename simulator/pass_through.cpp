@@ -11,8 +11,12 @@ std::optional<std::span<const uint8_t>> passThroughCommand(std::span<const uint8
     return c->data;
 }
 
-ByteVector passThroughAnswer(std::span<const uint8_t> cardBytes) { return withStatus(cardBytes, kSwOk); }
+ByteVector passThroughAnswer(std::span<const uint8_t> cardBytes) {
+    return withStatus(cardBytes, kSwOk);
+}
 
-ByteVector passThroughNoAnswer() { return statusOnly(0x6401); }
+ByteVector passThroughNoAnswer() {
+    return statusOnly(0x6401);
+}
 
 } // namespace tessaline::simulator

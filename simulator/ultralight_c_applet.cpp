@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "crypto/des.h"
-#include "rotation.h"
 #include "pass_through.h"
+#include "rotation.h"
 
 namespace tessaline::simulator {
 
@@ -32,10 +32,14 @@ std::optional<ByteVector> UltralightCApplet::process(std::span<const uint8_t> ap
     auto command = passThroughCommand(apdu, PassThrough::Iso14443Part3);
     if (!command) return std::nullopt;
     switch ((*command)[0]) {
-    case 0x30: return read(*command);
-    case 0x1A: return authenticateStart(*command);
-    case 0xAF: return authenticateFinish(*command);
-    default: return std::nullopt;
+    case 0x30:
+        return read(*command);
+    case 0x1A:
+        return authenticateStart(*command);
+    case 0xAF:
+        return authenticateFinish(*command);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -76,7 +80,8 @@ std::optional<ByteVector> UltralightCApplet::authenticateFinish(std::span<const 
         return passThroughNoAnswer();
     }
     const ByteVector rndA(plain.begin(), plain.begin() + 8);
-    const ByteVector reply = crypto::tripleDesCbc(Direction::Encrypt, key_, message.subspan(8), rotateLeftOneByte(rndA));
+    const ByteVector reply =
+        crypto::tripleDesCbc(Direction::Encrypt, key_, message.subspan(8), rotateLeftOneByte(rndA));
     reset();
     authenticated_ = true;
     ByteVector out{0x00};

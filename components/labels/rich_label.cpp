@@ -137,8 +137,9 @@ void RichLabel::relayout() {
         widest = std::max(widest, w);
     }
     textHeight_ = top;
-    if (autoSizeWidth_) resize(maxWidth_ > 0 ? std::min(widest, maxWidth_) : widest, top);
-    else resize(width(), top);
+    laidOut_ = QSize(autoSizeWidth_ ? (maxWidth_ > 0 ? std::min(widest, maxWidth_) : widest) : width(), top);
+    resize(laidOut_);
+    updateGeometry();
     laying_ = false;
     update();
 }

@@ -24,6 +24,8 @@ public:
     void setMaxWidth(int w);
     void setCompressSpaces(bool on);
     int textHeight() const { return textHeight_; }
+    QSize sizeHint() const override { return laidOut_; }
+    QSize minimumSizeHint() const override { return laidOut_; }
 
     // Called with the link number (1, 2, ...) and the link's text.
     std::function<void(int link, const QString& text)> onLinkClicked;
@@ -57,6 +59,7 @@ private:
     int maxWidth_ = 0;
     int tabWidth_ = 8;
     int textHeight_ = 0;
+    QSize laidOut_{100, 13};
     int hovered_ = 0;
     int pressed_ = 0;
     bool laying_ = false;

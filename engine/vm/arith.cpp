@@ -89,7 +89,14 @@ int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
         return cmp3(readOrdinal(l), readOrdinal(r)); // exact: every integer type fits in Int64
     }
     if ((isStringLike(lb) || isWideLike(lb)) && (isStringLike(rb) || isWideLike(rb))) {
-        if (isWideLike(lb) || isWideLike(rb)) return readWide(l).compare(readWide(r)) < 0 ? -1 : (readWide(l) == readWide(r) ? 0 : 1);
+        if (isWideLike(lb) || isWideLike(rb)) {
+            const int c = readWide(l).compare(readWide(r));
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        if ((lb == BaseType::String || lb == BaseType::PChar) && (rb == BaseType::String || rb == BaseType::PChar)) {
+            const int c = as<std::string>(l.data).compare(as<std::string>(r.data)); // no copies
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
         int c = readString(l).compare(readString(r));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }

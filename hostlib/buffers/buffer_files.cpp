@@ -1,6 +1,7 @@
 #include "buffer_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -58,10 +59,23 @@ mode_t modeFor(const struct stat* existing) {
     return 0666 & ~mask;
 }
 
+// A symbolic link is followed, so that the file it names gets the new content and the link
+// stays a link.
+std::string resolvedTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 } // namespace
 
-bool SaveBytesToFile(const std::string& path, Bytes bytes) {
-    if (path.empty() || path.back() == '/') return false;
+bool SaveBytesToFile(const std::string& givenPath, Bytes bytes) {
+    if (givenPath.empty() || givenPath.back() == '/') return false;
+    const std::string path = resolvedTarget(givenPath);
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && (!S_ISREG(existing.st_mode) || ::access(path.c_str(), W_OK) != 0)) return false;

@@ -10,8 +10,8 @@ namespace tessaline::hostlib {
 
 // Writes the bytes to a temporary file in the target's folder and renames it over the
 // target, so an existing file is replaced only by a completely written one and kept as it
-// was on any failure. A file that is not writable (read-only) is not replaced. False on
-// any failure.
+// was on any failure. A file that is not writable (read-only) is not replaced; a symbolic
+// link is followed. False on any failure.
 bool SaveBytesToFile(const std::string& path, Bytes bytes);
 
 // The whole content of a regular file; nothing when it cannot be opened or read, or when

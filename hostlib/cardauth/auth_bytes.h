@@ -10,7 +10,8 @@ namespace tessaline::hostlib::cardauth {
 // Up to count bytes of v from offset; fewer (or none) where v is shorter.
 inline Bytes slice(ByteView v, size_t offset, size_t count) {
     if (offset >= v.size()) return {};
-    return Bytes(v.begin() + std::ptrdiff_t(offset), v.begin() + std::ptrdiff_t(std::min(v.size(), offset + count)));
+    return Bytes(v.begin() + std::ptrdiff_t(offset),
+                 v.begin() + std::ptrdiff_t(std::min(v.size(), offset + count)));
 }
 
 inline Bytes concat(ByteView a, ByteView b) {

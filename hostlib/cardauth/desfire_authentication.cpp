@@ -73,10 +73,12 @@ std::optional<Bytes> authenticateDesfireAes(AuthSession& s, ByteView key, uint8_
     const Bytes c = aesCbc(Direction::Encrypt, key, e, concat(rndA, rotateLeft(rndB)));
     NativeReply second = desfireNative(s, command(kStatusMore, c));
     if (!second.answered) return std::nullopt;
-    const Bytes rndA2 = rotateRight(aesCbc(Direction::Decrypt, key, slice(c, 16, 16), slice(second.response, 0, 16)));
+    const Bytes rndA2 =
+        rotateRight(aesCbc(Direction::Decrypt, key, slice(c, 16, 16), slice(second.response, 0, 16)));
     if (!crypto::constantTimeEqual(rndA2, rndA)) return std::nullopt;
 
-    return concat(concat(slice(rndA, 0, 4), slice(rndB, 0, 4)), concat(slice(rndA, 12, 4), slice(rndB, 12, 4)));
+    return concat(concat(slice(rndA, 0, 4), slice(rndB, 0, 4)),
+                  concat(slice(rndA, 12, 4), slice(rndB, 12, 4)));
 }
 
 } // namespace tessaline::hostlib::cardauth

@@ -23,8 +23,8 @@ bool authenticateUltralightC(AuthSession& s, ByteView key) {
     second.insert(second.end(), c.begin(), c.end());
     CardReply last = s.card.transmit(second);
     if (last.code != 0 || last.bytes.empty() || last.bytes[0] != 0x00) return false;
-    const Bytes rndA2 =
-        rotateRight(crypto::tripleDesCbc(Direction::Decrypt, key, slice(c, c.size() - 8, 8), slice(last.bytes, 1, 8)));
+    const Bytes rndA2 = rotateRight(
+        crypto::tripleDesCbc(Direction::Decrypt, key, slice(c, c.size() - 8, 8), slice(last.bytes, 1, 8)));
     return crypto::constantTimeEqual(rndA2, rndA);
 }
 

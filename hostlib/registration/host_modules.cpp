@@ -4,6 +4,7 @@
 #include "hostlib/buffers/buffer_routines.h"
 #include "hostlib/buffers/conversion_routines.h"
 #include "hostlib/cardaccess/card_routines.h"
+#include "hostlib/cardauth/card_auth_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/system/system_routines.h"
@@ -39,6 +40,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cardAccessRoutines(),
         // the application's information window and maker (WhoAmI, WhoMadeMe)
         identityRoutines(),
+        // DESFire, Ultralight C and MIFARE Plus authentication
+        cardAuthRoutines(),
     };
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include "components/labels/formatting_label.h"
 #include "shell/core/box_layout.h"
@@ -63,7 +64,9 @@ int linePitch() {
 void place(QDialog& d, QWidget* owner) {
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    QRect r(QPoint(0, 0), d.size());
+    // The frame is known once the box is shown; until then the client size stands in.
+    const QSize frame = d.isVisible() ? d.frameGeometry().size() : d.size();
+    QRect r(QPoint(0, 0), frame);
     r.moveCenter(owner ? owner->frameGeometry().center() : avail.center());
     if (owner) {
         if (r.right() > avail.right()) r.moveRight(avail.right());
@@ -72,6 +75,13 @@ void place(QDialog& d, QWidget* owner) {
         if (r.top() < avail.top()) r.moveTop(avail.top());
     }
     d.move(r.topLeft());
+}
+
+// Places the box now and again once it is on screen with its frame.
+void placeWhenShown(QDialog& d, QWidget* owner) {
+    place(d, owner);
+    QTimer::singleShot(0, &d, [&d, owner] { place(d, owner); });
+    QTimer::singleShot(30, &d, [&d, owner] { place(d, owner); }); // after the window manager framed it
 }
 
 QCheckBox* addCheckBox(QDialog& d, const BoxLayout& b, const std::optional<std::string>& caption) {
@@ -104,7 +114,7 @@ uint8_t MessageBoxes::showMessage(std::string_view text, PromptKind kind) {
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
     d.setFixedSize(b.clientWidth, b.clientHeight);
-    place(d, owner_);
+    placeWhenShown(d, owner_);
     ok->setFocus();
     d.exec();
     messageBox_ = nullptr;
@@ -137,7 +147,7 @@ uint8_t MessageBoxes::ask(const QuestionRequest& q) {
     }
     QCheckBox* check = q.withCheckBox ? addCheckBox(d, b, q.captions[3]) : nullptr;
     d.setFixedSize(b.clientWidth, b.clientHeight);
-    place(d, owner_);
+    placeWhenShown(d, owner_);
     if (q.defaultButton < 3 && buttons[q.defaultButton]) buttons[q.defaultButton]->setFocus();
     d.exec(); // Escape and the close box reject: the answer stays 2
     if (check) showAgain_ = !check->isChecked();

@@ -11,11 +11,16 @@
 #include "shell/window/settings_store.h"
 #include "tab_icons.h"
 
+// The shell's resources (the script skeleton) live in a static library: they are
+// registered explicitly, outside any namespace.
+static void initShellResources() { Q_INIT_RESOURCE(shell); }
+
 namespace tessaline::shell {
 
 DocumentTabs::DocumentTabs(QTabWidget& tabs, Prompts& prompts, FileDialogs& dialogs,
                            std::shared_ptr<const HostNames> names)
     : tabs_(tabs), prompts_(prompts), dialogs_(dialogs), names_(std::move(names)) {
+    initShellResources();
     connect(&tabs_, &QTabWidget::currentChanged, this, [this] { onCurrentChanged(); });
     connect(&tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) { CloseDocument(page(i)); });
 }

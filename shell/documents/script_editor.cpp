@@ -16,7 +16,8 @@ namespace {
 QFont editorFont() {
     QFont f(QStringLiteral("Courier New"));
     if (!QFontInfo(f).exactMatch()) f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(13);
+    // 13 pixels high; the editor measures fonts in points (at the usual 96 dots per inch).
+    f.setPointSizeF(13 * 72.0 / 96.0);
     return f;
 }
 

@@ -61,7 +61,7 @@ void ControlServer::onConnection() {
             const QByteArray line = s->readLine(kMaxLine + 1);
             s->abort();
             const QByteArray message = line.trimmed();
-            if (line.size() > kMaxLine) return;
+            if (!line.endsWith('\n')) return; // longer than a control line
             if (message == "1246") emit showRequested();
             else if (message == "1247") emit quitRequested();
         });

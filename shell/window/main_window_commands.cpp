@@ -109,13 +109,16 @@ void MainWindow::shiftIndent(int columns) {
     ScriptEditor* e = p->editor();
     int l1, c1, l2, c2;
     e->getSelection(&l1, &c1, &l2, &c2);
-    if (l1 < 0) {
+    const bool selected = l1 >= 0;
+    if (!selected) {
         e->getCursorPosition(&l1, &c1);
         l2 = l1;
         c2 = c1;
     }
     const LineRange r = indentLines(l1, c1, l2, c2);
     e->shiftLines(r.first, r.last, columns);
+    // The same lines stay selected, so the command can be repeated.
+    if (selected) e->setSelection(l1, c1 ? std::max(0, c1 + columns) : 0, l2, c2 ? std::max(0, c2 + columns) : 0);
 }
 
 void MainWindow::saveConsole() {

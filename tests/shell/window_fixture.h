@@ -12,12 +12,21 @@
 
 #include "fakes.h"
 #include "shell/window/main_window.h"
+#include "shell/window/settings_store.h"
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("|").toStdString() << ']'; }
 
 namespace tessaline::shell::testing {
+
+// Runs the event loop until `done` or the timeout.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -48,13 +57,6 @@ protected:
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
-    }
-    // Runs the event loop until `done` or the timeout.
-    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
     }
 
     QTemporaryDir dir;

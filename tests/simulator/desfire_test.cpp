@@ -36,7 +36,8 @@ TEST(DesfireAes, AWrongAnswerIsAnAuthenticationError) {
     DefaultCard c(hex("C0 5D DD 71 4F D7 88 A6 B7 B7 54 F3 C4 D0 66 E8"));
     c.send("90 5A 00 00 03 01 00 00 00");
     c.send("90 AA 00 00 01 00 00");
-    EXPECT_EQ(c.send("90 AF 00 00 20 36AAD7DF6E436BA08D18613830A70D5AD43E3D3F4A8D47541EEE623A934E4775 00"), "91 AE");
+    EXPECT_EQ(c.send("90 AF 00 00 20 36AAD7DF6E436BA08D18613830A70D5AD43E3D3F4A8D47541EEE623A934E4775 00"),
+              "91 AE");
     // The failed attempt left nothing to continue.
     EXPECT_EQ(c.send("90 AF 00 00 00"), "91 1C");
 }
@@ -54,7 +55,8 @@ TEST(DesfireLegacy, MatchesOpenSslAndDerivesTheSessionKey) {
 
     const ByteVector d1 = evpCipher("DES-EDE-ECB", false, key, {}, rndA);
     ByteVector x = rotateLeftOneByte(rndB);
-    for (size_t i = 0; i < 8; ++i) x[i] ^= d1[i];
+    for (size_t i = 0; i < 8; ++i)
+        x[i] ^= d1[i];
     ByteVector answer = d1;
     const ByteVector d2 = evpCipher("DES-EDE-ECB", false, key, {}, x);
     answer.insert(answer.end(), d2.begin(), d2.end());
@@ -86,10 +88,12 @@ TEST(DesfireIso, ChainsTheInitialValueAcrossMessages) {
 
 TEST(DesfireSessionKey, SingleDesKeysRepeatTheFirstHalf) {
     const ByteVector a = hex("A1 A2 A3 A4 A5 A6 A7 A8"), b = hex("B1 B2 B3 B4 B5 B6 B7 B8");
-    EXPECT_EQ(toHex(desfireSessionKey(DesfireAuthMode::Legacy, hex("0102030405060708 0102030405060708"), a, b)),
-              "A1 A2 A3 A4 B1 B2 B3 B4 A1 A2 A3 A4 B1 B2 B3 B4");
-    EXPECT_EQ(toHex(desfireSessionKey(DesfireAuthMode::Legacy, hex("0102030405060708 0102030405060709"), a, b)),
-              "A1 A2 A3 A4 B1 B2 B3 B4 A5 A6 A7 A8 B5 B6 B7 B8");
+    EXPECT_EQ(
+        toHex(desfireSessionKey(DesfireAuthMode::Legacy, hex("0102030405060708 0102030405060708"), a, b)),
+        "A1 A2 A3 A4 B1 B2 B3 B4 A1 A2 A3 A4 B1 B2 B3 B4");
+    EXPECT_EQ(
+        toHex(desfireSessionKey(DesfireAuthMode::Legacy, hex("0102030405060708 0102030405060709"), a, b)),
+        "A1 A2 A3 A4 B1 B2 B3 B4 A5 A6 A7 A8 B5 B6 B7 B8");
 }
 
 struct Exchange {
@@ -116,32 +120,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DesfireCommands,
     ::testing::Values(
         Exchange{"GetVersionInThreeFrames",
-                 {"90 60 00 00 00", "04 01 01 01 00 18 05 91 AF", "90 AF 00 00 00", "04 01 01 01 04 18 05 91 AF",
-                  "90 AF 00 00 00", "04 52 6F 8A 21 38 80 BA 5E 11 1E 01 26 26 91 00", "90 AF 00 00 00", "91 1C"}},
+                 {"90 60 00 00 00", "04 01 01 01 00 18 05 91 AF", "90 AF 00 00 00",
+                  "04 01 01 01 04 18 05 91 AF", "90 AF 00 00 00",
+                  "04 52 6F 8A 21 38 80 BA 5E 11 1E 01 26 26 91 00", "90 AF 00 00 00", "91 1C"}},
         Exchange{"ApplicationIds", {"90 6A 00 00 00", "01 00 00 02 00 00 91 00"}},
-        Exchange{"SelectUnknownApplication", {"90 5A 00 00 03 03 00 00 00", "91 A0", "90 5A 00 00 02 01 00 00", "91 7E"}},
-        Exchange{"KeySettings", {"90 45 00 00 00", "0F 01 91 00", "90 5A 00 00 03 01 00 00 00", "91 00",
-                                 "90 45 00 00 00", "0F 82 91 00", "90 5A 00 00 03 02 00 00 00", "91 00",
-                                 "90 45 00 00 00", "0F 03 91 00"}},
-        Exchange{"KeyVersions", {"90 5A 00 00 03 01 00 00 00", "91 00", "90 64 00 00 01 01 00", "01 91 00",
-                                 "90 64 00 00 01 05 00", "91 40"}},
-        Exchange{"FilesAndSettings", {"90 5A 00 00 03 01 00 00 00", "91 00", "90 6F 00 00 00", "00 01 91 00",
-                                      "90 F5 00 00 01 00 00", "00 00 00 11 20 00 00 91 00",
-                                      "90 F5 00 00 01 07 00", "91 F0"}},
-        Exchange{"ReadNeedsTheReadKey", {"90 5A 00 00 03 01 00 00 00", "91 00",
-                                         "90 BD 00 00 07 00 00 00 00 10 00 00 00", "91 9D"}},
+        Exchange{"SelectUnknownApplication",
+                 {"90 5A 00 00 03 03 00 00 00", "91 A0", "90 5A 00 00 02 01 00 00", "91 7E"}},
+        Exchange{"KeySettings",
+                 {"90 45 00 00 00", "0F 01 91 00", "90 5A 00 00 03 01 00 00 00", "91 00", "90 45 00 00 00",
+                  "0F 82 91 00", "90 5A 00 00 03 02 00 00 00", "91 00", "90 45 00 00 00", "0F 03 91 00"}},
+        Exchange{"KeyVersions",
+                 {"90 5A 00 00 03 01 00 00 00", "91 00", "90 64 00 00 01 01 00", "01 91 00",
+                  "90 64 00 00 01 05 00", "91 40"}},
+        Exchange{"FilesAndSettings",
+                 {"90 5A 00 00 03 01 00 00 00", "91 00", "90 6F 00 00 00", "00 01 91 00",
+                  "90 F5 00 00 01 00 00", "00 00 00 11 20 00 00 91 00", "90 F5 00 00 01 07 00", "91 F0"}},
+        Exchange{"ReadNeedsTheReadKey",
+                 {"90 5A 00 00 03 01 00 00 00", "91 00", "90 BD 00 00 07 00 00 00 00 10 00 00 00", "91 9D"}},
         Exchange{"FreeReadInFrames",
                  {"90 5A 00 00 03 01 00 00 00", "91 00", "90 BD 00 00 07 01 00 00 00 00 00 00 00",
-                  "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F "
+                  "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D "
+                  "1E 1F "
                   "20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F 30 31 32 33 34 35 36 37 38 39 3A 91 AF",
                   "90 AF 00 00 00", "3B 3C 3D 3E 3F 40 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 91 00"}},
         Exchange{"ReadPartsAndBounds",
-                 {"90 5A 00 00 03 01 00 00 00", "91 00", "90 BD 00 00 07 01 4E 00 00 00 00 00 00", "4E 4F 91 00",
-                  "90 BD 00 00 07 01 4E 00 00 03 00 00 00", "91 BE", "90 BD 00 00 07 01 50 00 00 00 00 00 00",
-                  "91 BE", "90 BD 00 00 06 01 00 00 00 01 00 00", "91 7E", "90 BD 00 00 07 05 00 00 00 01 00 00 00",
-                  "91 F0"}},
-        Exchange{"UnknownCommandAndWrongP1",
-                 {"90 C4 00 00 00", "91 1C", "90 60 01 00 00", "6B 00"}},
+                 {"90 5A 00 00 03 01 00 00 00", "91 00", "90 BD 00 00 07 01 4E 00 00 00 00 00 00",
+                  "4E 4F 91 00", "90 BD 00 00 07 01 4E 00 00 03 00 00 00", "91 BE",
+                  "90 BD 00 00 07 01 50 00 00 00 00 00 00", "91 BE", "90 BD 00 00 06 01 00 00 00 01 00 00",
+                  "91 7E", "90 BD 00 00 07 05 00 00 00 01 00 00 00", "91 F0"}},
+        Exchange{"UnknownCommandAndWrongP1", {"90 C4 00 00 00", "91 1C", "90 60 01 00 00", "6B 00"}},
         Exchange{"AuthenticationKindMustMatchTheKeys",
                  {"90 0A 00 00 01 00 00", "?", "90 5A 00 00 03 01 00 00 00", "91 00", "90 0A 00 00 01 00 00",
                   "91 AE", "90 AA 00 00 01 02 00", "91 40", "90 AA 00 00 02 00 00 00", "91 7E"}}),

@@ -38,13 +38,16 @@ class IsoApdus : public ::testing::TestWithParam<Exchange> {};
 TEST_P(IsoApdus, Answer) {
     IsoCard c;
     const auto& steps = GetParam().steps;
-    for (size_t i = 0; i + 1 < steps.size(); i += 2) EXPECT_EQ(c.send(steps[i]), steps[i + 1]) << steps[i];
+    for (size_t i = 0; i + 1 < steps.size(); i += 2)
+        EXPECT_EQ(c.send(steps[i]), steps[i + 1]) << steps[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IsoApdus,
     ::testing::Values(
-        Exchange{"GetDataUid", {"FF CA 00 00 00", "04 11 22 33 44 55 66 90 00", "FF CA 00 00", "04 11 22 33 44 55 66 90 00"}},
+        Exchange{
+            "GetDataUid",
+            {"FF CA 00 00 00", "04 11 22 33 44 55 66 90 00", "FF CA 00 00", "04 11 22 33 44 55 66 90 00"}},
         Exchange{"GetDataUidLeTooShort", {"FF CA 00 00 04", "6C 07"}},
         Exchange{"GetDataHistoricalBytes", {"FF CA 01 00 00", "80 90 00"}},
         Exchange{"GetDataOtherP1", {"FF CA 02 00 00", "6B 00"}},
@@ -55,13 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         Exchange{"ReadByShortFileId", {"00 B0 81 02 03", "43 44 45 90 00", "00 B0 00 00 01", "41 90 00"}},
         Exchange{"UnknownShortFileId", {"00 B0 83 00 01", "6A 82"}},
         Exchange{"SelectUnknownFile", {"00 A4 00 0C 02 12 34", "6A 82", "00 A4 00 0C 01 12", "67 00"}},
-        Exchange{"SelectMasterFileDeselects", {"00 A4 00 0C 02 00 01", "90 00", "00 A4 00 0C 02 3F 00", "90 00",
-                                               "00 B0 00 00 01", "69 86"}},
-        Exchange{"SelectApplication", {"00 A4 04 00 07 A0 00 00 00 03 10 10 00", "90 00",
-                                       "00 A4 04 00 07 A0 00 00 00 04 10 10 00", "6A 82"}},
-        Exchange{"UpdateThenRead", {"00 A4 00 0C 02 00 02", "90 00", "00 D6 00 01 02 AA BB", "90 00",
-                                    "00 B0 00 00 04", "00 AA BB 00 90 00", "00 D6 00 03 02 CC DD", "6A 84",
-                                    "00 B0 00 00 04", "00 AA BB 00 90 00"}},
+        Exchange{
+            "SelectMasterFileDeselects",
+            {"00 A4 00 0C 02 00 01", "90 00", "00 A4 00 0C 02 3F 00", "90 00", "00 B0 00 00 01", "69 86"}},
+        Exchange{"SelectApplication",
+                 {"00 A4 04 00 07 A0 00 00 00 03 10 10 00", "90 00", "00 A4 04 00 07 A0 00 00 00 04 10 10 00",
+                  "6A 82"}},
+        Exchange{"UpdateThenRead",
+                 {"00 A4 00 0C 02 00 02", "90 00", "00 D6 00 01 02 AA BB", "90 00", "00 B0 00 00 04",
+                  "00 AA BB 00 90 00", "00 D6 00 03 02 CC DD", "6A 84", "00 B0 00 00 04",
+                  "00 AA BB 00 90 00"}},
         Exchange{"GetChallenge", {"00 84 00 00 08", "01 02 03 04 05 06 07 08 90 00", "00 84 00 00", "67 00"}},
         Exchange{"UnknownInstruction", {"00 20 00 00", "6D 00"}},
         Exchange{"MalformedLength", {"00 A4 00 0C 05 3F 00", "67 00"}}),

@@ -60,16 +60,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, MifarePlusLevels,
 TEST(MifarePlus, FirstAuthenticationAnswersTransactionIdAndCapabilities) {
     // RndB, then the transaction identifier.
     ByteVector challenges = kRndB;
-    for (uint8_t b : hex("01 02 03 04")) challenges.push_back(b);
+    for (uint8_t b : hex("01 02 03 04"))
+        challenges.push_back(b);
     DefaultCard c(challenges);
-    EXPECT_EQ(c.send("FF EF 00 00 06 70 03 90 02 11 22"), "90 " + toHex(aesZeroIv(true, kKey, kRndB)) + " 90 00");
+    EXPECT_EQ(c.send("FF EF 00 00 06 70 03 90 02 11 22"),
+              "90 " + toHex(aesZeroIv(true, kKey, kRndB)) + " 90 00");
     const std::string r = c.send("FF EF 00 00 21 72 " + readerAnswer(kKey));
     ASSERT_EQ(r.size(), 35u * 3 - 1); // status, 32 bytes, 90 00
     const ByteVector plain = aesZeroIv(false, kKey, hex(r.substr(3, 32 * 3 - 1)));
     ByteVector expected = hex("01 02 03 04");
     const ByteVector a2 = rotateLeftOneByte(kRndA);
     expected.insert(expected.end(), a2.begin(), a2.end());
-    for (uint8_t b : hex("00 00 00 00 00 00 11 22 00 00 00 00")) expected.push_back(b);
+    for (uint8_t b : hex("00 00 00 00 00 00 11 22 00 00 00 00"))
+        expected.push_back(b);
     EXPECT_EQ(toHex(plain), toHex(expected));
 }
 

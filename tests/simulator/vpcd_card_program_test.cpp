@@ -103,7 +103,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
         args.insert(args.begin(), VPCD_CARD_PATH);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawn(&pid_, VPCD_CARD_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -118,7 +119,9 @@ public:
         if (stdin_ >= 0) ::close(stdin_);
     }
     void signal(int s) { ::kill(pid_, s); }
-    void command(const std::string& line) { ASSERT_EQ(::write(stdin_, line.data(), line.size()), ssize_t(line.size())); }
+    void command(const std::string& line) {
+        ASSERT_EQ(::write(stdin_, line.data(), line.size()), ssize_t(line.size()));
+    }
     // The exit status after a normal end, -1 otherwise.
     int wait() {
         int status = 0;

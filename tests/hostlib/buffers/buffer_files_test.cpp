@@ -115,6 +115,16 @@ TEST_F(BufferFiles, SaveKeepsTheModeOfTheFileItReplaces) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(BufferFiles, SaveThroughASymbolicLinkWritesTheLinkedFile) {
+    const std::string target = path("target.bin"), link = path("link.bin");
+    std::ofstream(target, std::ios::binary) << "old";
+    fs::create_symlink(target, link);
+    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + link + "', HexStringToBuffer('4E 45 57'))));"),
+              "TRUE\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(target), "NEW");
+}
+
 TEST_F(BufferFiles, FailuresGiveFalse) {
     fs::create_directories(dir / "sub");
     EXPECT_EQ(run("b := HexStringToBuffer('77');\n"

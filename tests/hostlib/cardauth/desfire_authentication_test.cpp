@@ -29,8 +29,9 @@ TEST(DesfireAesAuthentication, ReplaysThePublishedExample) {
     EXPECT_EQ(toHex(*key), "F4 4B 26 F5 C0 5D DD 71 10 77 22 81 C4 D0 66 E8");
     ASSERT_EQ(card.sent.size(), 3u);
     EXPECT_EQ(card.sent[1], "90 AA 00 00 01 00 00");
-    EXPECT_EQ(card.sent[2], "90 AF 00 00 20 " + toHex(hex("36AAD7DF6E436BA08D18613830A70D5AD43E3D3F4A8D47541EEE623A934E4774")) +
-                                " 00");
+    EXPECT_EQ(card.sent[2],
+              "90 AF 00 00 20 " +
+                  toHex(hex("36AAD7DF6E436BA08D18613830A70D5AD43E3D3F4A8D47541EEE623A934E4774")) + " 00");
 }
 
 struct AuthCase {
@@ -51,14 +52,17 @@ TEST_P(DesfireAuthentications, AgainstTheEmulatedCard) {
     ASSERT_EQ(card.send(std::string("90 5A 00 00 03 ") + c.application + " 00"), "91 00");
     const Bytes rndA = hex(c.aes ? "A0A1A2A3A4A5A6A7A8A9AAABACADAEAF" : "A0A1A2A3A4A5A6A7");
     AuthSession s{card, nullptr, fixedChallenges(rndA)};
-    auto key = c.aes ? authenticateDesfireAes(s, c.key, c.keyNo) : authenticateDesfireNative(s, c.key, c.keyNo);
+    auto key =
+        c.aes ? authenticateDesfireAes(s, c.key, c.keyNo) : authenticateDesfireNative(s, c.key, c.keyNo);
     ASSERT_EQ(key.has_value(), c.succeeds);
     if (!c.succeeds) return;
     // RndA 0-3, RndB 0-3, then RndA and RndB 4-7 (triple DES), 12-15 (AES), or the first
     // eight bytes again when the key's halves are equal (an 8-byte key is never single DES).
     const Bytes b = hex(c.cardRndB);
     Bytes expected;
-    auto add = [&](const Bytes& v, size_t at) { expected.insert(expected.end(), v.begin() + at, v.begin() + at + 4); };
+    auto add = [&](const Bytes& v, size_t at) {
+        expected.insert(expected.end(), v.begin() + at, v.begin() + at + 4);
+    };
     add(rndA, 0);
     add(b, 0);
     if (c.aes) {
@@ -78,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DesfireAuthentications,
     ::testing::Values(
         AuthCase{"AesKey1", true, "01 00 00", kAesKey1, 1, "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF", true},
-        AuthCase{"AesChallengeEndingIn80", true, "01 00 00", kAesKey1, 1, "B0B1B2B3B4B5B6B7B8B9BABBBCBDBE80", true},
-        AuthCase{"AesChallengeAllPadding", true, "01 00 00", kAesKey1, 1, "80000000000000000000000000000000", true},
+        AuthCase{"AesChallengeEndingIn80", true, "01 00 00", kAesKey1, 1, "B0B1B2B3B4B5B6B7B8B9BABBBCBDBE80",
+                 true},
+        AuthCase{"AesChallengeAllPadding", true, "01 00 00", kAesKey1, 1, "80000000000000000000000000000000",
+                 true},
         AuthCase{"AesWrongKey", true, "01 00 00", Bytes(16, 0), 1, "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF", false},
         AuthCase{"AesOnDesKeys", true, "02 00 00", kDesKey0, 0, "B0B1B2B3B4B5B6B7", false},
         AuthCase{"NativeTripleDes", false, "02 00 00", kDesKey0, 0, "B0B1B2B3B4B5B6B7", true},
@@ -125,17 +131,18 @@ TEST(DesfireNativeAuthentication, AWrongKeyEndsWithTheCardsAuthenticationError) 
 TEST(DesfireAuthentication, ShortAndMissingAnswersFail) {
     for (bool aes : {false, true}) {
         std::vector<std::vector<CardReply>> scripts = {
-            {{0, hex("91 AE")}},                                   // refused at once
-            {{0, hex("91 AF")}, {0, hex("91 00")}},                // no challenge, empty final answer
-            {{0, hex("01 02 91 AF")}, {0, hex("03 91 00")}},       // short challenge and answer
-            {{0, hex("91 AF")}},                                   // card removed during the exchange
-            {{int32_t(0x80100069), {}}},                           // no card
-            {{0, hex("6A 82")}},                                   // not a DESFire answer
+            {{0, hex("91 AE")}},                             // refused at once
+            {{0, hex("91 AF")}, {0, hex("91 00")}},          // no challenge, empty final answer
+            {{0, hex("01 02 91 AF")}, {0, hex("03 91 00")}}, // short challenge and answer
+            {{0, hex("91 AF")}},                             // card removed during the exchange
+            {{int32_t(0x80100069), {}}},                     // no card
+            {{0, hex("6A 82")}},                             // not a DESFire answer
         };
         for (auto& script : scripts) {
             CannedExchange card(script);
             AuthSession s{card};
-            auto key = aes ? authenticateDesfireAes(s, kAesKey1, 0) : authenticateDesfireNative(s, kDesKey0, 0);
+            auto key =
+                aes ? authenticateDesfireAes(s, kAesKey1, 0) : authenticateDesfireNative(s, kDesKey0, 0);
             EXPECT_FALSE(key) << (aes ? "AES " : "native ") << card.sent.size();
         }
     }

@@ -25,12 +25,12 @@ TEST_P(NativeWrapping, BuildsTheApdu) {
     EXPECT_EQ(apdu ? toHex(*apdu) : "", GetParam().apdu);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NativeWrapping,
-    ::testing::Values(WrapCase{"CodeOnly", "60", "90 60 00 00 00"},
-                      WrapCase{"WithData", "BD 01 00 00 00 10 00 00", "90 BD 00 00 07 01 00 00 00 10 00 00 00"},
-                      WrapCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NativeWrapping,
+                         ::testing::Values(WrapCase{"CodeOnly", "60", "90 60 00 00 00"},
+                                           WrapCase{"WithData", "BD 01 00 00 00 10 00 00",
+                                                    "90 BD 00 00 07 01 00 00 00 10 00 00 00"},
+                                           WrapCase{"Empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NativeWrapping, TakesAtMost255DataBytes) {
     Bytes cmd(256, 0x11);
@@ -75,15 +75,15 @@ TEST_P(NativeReplies, SplitTheStatus) {
     EXPECT_EQ(d.lines.size(), c.diagnostics);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NativeReplies,
-    ::testing::Values(ReplyCase{"Ok", 0, "01 02 91 00", true, 0x00, "01 02", 0},
-                      ReplyCase{"MoreFrames", 0, "04 01 91 AF", true, 0xAF, "04 01", 0},
-                      ReplyCase{"DesfireError", 0, "91 AE", true, 0xAE, "", 1},
-                      ReplyCase{"IsoStatus", 0, "6A 82", false, 0xFF, "6A 82", 0},
-                      ReplyCase{"OneByte", 0, "91", false, 0xFF, "91", 0},
-                      ReplyCase{"CardAccessFailed", int32_t(0x80100069), "", false, 0xFF, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NativeReplies,
+                         ::testing::Values(ReplyCase{"Ok", 0, "01 02 91 00", true, 0x00, "01 02", 0},
+                                           ReplyCase{"MoreFrames", 0, "04 01 91 AF", true, 0xAF, "04 01", 0},
+                                           ReplyCase{"DesfireError", 0, "91 AE", true, 0xAE, "", 1},
+                                           ReplyCase{"IsoStatus", 0, "6A 82", false, 0xFF, "6A 82", 0},
+                                           ReplyCase{"OneByte", 0, "91", false, 0xFF, "91", 0},
+                                           ReplyCase{"CardAccessFailed", int32_t(0x80100069), "", false, 0xFF,
+                                                     "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesfireNative, WithoutDiagnosticsNothingIsReported) {
     CannedExchange card({{0, hex("91 AE")}});

@@ -16,7 +16,9 @@ inline Bytes hex(std::string_view text) {
     std::string b = GroupedHexToBytes(text);
     return Bytes(b.begin(), b.end());
 }
-inline std::string toHex(ByteView v) { return BufferToHexString(v); }
+inline std::string toHex(ByteView v) {
+    return BufferToHexString(v);
+}
 
 // Every command sent, as hex.
 struct Recording {
@@ -45,7 +47,8 @@ private:
         Bytes bytes;
         size_t at = 0;
         void operator()(std::span<uint8_t> d) {
-            for (auto& b : d) b = at < bytes.size() ? bytes[at++] : 0;
+            for (auto& b : d)
+                b = at < bytes.size() ? bytes[at++] : 0;
         }
     } random_;
 };
@@ -68,8 +71,12 @@ private:
 };
 
 struct RecordedDiagnostics : AuthDiagnostics {
-    void desfireError(uint8_t s) override { lines.push_back("DESFire " + toHex(std::span<const uint8_t>(&s, 1))); }
-    void mifarePlusError(uint8_t s) override { lines.push_back("MIFARE Plus " + toHex(std::span<const uint8_t>(&s, 1))); }
+    void desfireError(uint8_t s) override {
+        lines.push_back("DESFire " + toHex(std::span<const uint8_t>(&s, 1)));
+    }
+    void mifarePlusError(uint8_t s) override {
+        lines.push_back("MIFARE Plus " + toHex(std::span<const uint8_t>(&s, 1)));
+    }
     std::vector<std::string> lines;
 };
 
@@ -77,7 +84,8 @@ struct RecordedDiagnostics : AuthDiagnostics {
 inline ChallengeSource fixedChallenges(Bytes bytes) {
     auto state = std::make_shared<std::pair<Bytes, size_t>>(std::move(bytes), 0);
     return [state](std::span<uint8_t> d) {
-        for (auto& b : d) b = state->second < state->first.size() ? state->first[state->second++] : 0;
+        for (auto& b : d)
+            b = state->second < state->first.size() ? state->first[state->second++] : 0;
     };
 }
 

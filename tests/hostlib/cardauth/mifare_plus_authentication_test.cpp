@@ -64,11 +64,11 @@ TEST(MifarePlusAuthentication, AnUnknownKeyNumberIsReportedAndFails) {
 
 TEST(MifarePlusAuthentication, MissingAndShortAnswersFail) {
     std::vector<std::vector<CardReply>> scripts = {
-        {{int32_t(0x80100069), {}}},         // no card
-        {{0, {}}},                           // nothing came back
-        {{0, hex("90")}},                    // a status without data
+        {{int32_t(0x80100069), {}}}, // no card
+        {{0, {}}},                   // nothing came back
+        {{0, hex("90")}},            // a status without data
         {{0, hex("90 01 02 90 00")}, {0, hex("90")}},
-        {{0, hex("90 01 02 90 00")}},        // removed after the first step
+        {{0, hex("90 01 02 90 00")}}, // removed after the first step
     };
     for (auto& script : scripts) {
         CannedExchange card(script);

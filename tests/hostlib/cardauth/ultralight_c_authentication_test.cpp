@@ -53,10 +53,10 @@ TEST(UltralightCAuthentication, FailuresOfKeyCardAndAnswers) {
         EXPECT_EQ(card.sent.size(), 2u);
     }
     std::vector<std::vector<CardReply>> scripts = {
-        {{int32_t(0x80100069), {}}},                               // no card
-        {{0, {}}},                                                 // empty answer counts as 00
-        {{0, hex("00 11 22 33 44 55 66 77 88 90 00")}},            // not AF
-        {{0, hex("AF 90 00")}, {0, hex("00 90 00")}},              // short challenge and answer
+        {{int32_t(0x80100069), {}}},                    // no card
+        {{0, {}}},                                      // empty answer counts as 00
+        {{0, hex("00 11 22 33 44 55 66 77 88 90 00")}}, // not AF
+        {{0, hex("AF 90 00")}, {0, hex("00 90 00")}},   // short challenge and answer
         {{0, hex("AF 11 22 33 44 55 66 77 88 90 00")}, {0, hex("64 01")}},
     };
     for (auto& script : scripts) {

@@ -32,16 +32,12 @@ std::string upper(std::string_view s) {
 const std::set<std::string_view> kNotLandedYet = {
     // error texts
     "CTAPIErrorToString",
-    // card authentication
-    "DF_NativeAPDU", "DF_AuthenticateDES", "DF_AuthenticateNative", "DF_AuthenticateAES",
-    "ULC_AuthenticateDES", "MFP_SL1_AuthenticateAES", "MFP_SL2_AuthenticateAES", "MFP_SL3_AuthenticateAES",
     // CT-API
     "LoadCTAPI", "CT_Init", "CT_Data", "CT_Close", "CT_APDU",
     // network terminals, COM ports and the printer
     "GetEH500Ports", "FindEH200", "GetEH200Count", "GetEH200Info", "EvolisOpen", "EvolisClose",
     "EvolisCommand",
-    // workbench
-    };
+};
 // clang-format on
 
 // Declared under another name than their catalogue row.

@@ -105,4 +105,16 @@ TEST(HostDeclarations, ReaderNameIsTheHostsReaderName) {
     EXPECT_EQ(s.host.readerName, "Reader 2");
 }
 
+// The rows that are in no tree node are declared all the same.
+TEST(HostDeclarations, RoutinesWithoutATreeNodeAreCallable) {
+    ScriptSession s;
+    EXPECT_TRUE(s.session.syntaxCheck("var x, y, o, gx, gy, a, b: TBuffer; ok: Boolean;\n"
+                                      "begin\n"
+                                      "  WhoAmI; WhoMadeMe;\n"
+                                      "  ECCalcPoint(x, y, o, a, b); ECAddPoint(x, y, o, a, gx, gy);\n"
+                                      "  x := GetASN1ObjectData(a, b); ok := DecodeECParameters(a, o, gx, gy, x, y);\n"
+                                      "end."))
+        << ::testing::PrintToString(s.messages.lines);
+}
+
 } // namespace

@@ -11,6 +11,9 @@ struct BlockSizeCase {
     const char* script;
     const char* expected;
 };
+void PrintTo(const BlockSizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // A zero or negative block size stops the script with the engine's run-time error; nothing
 // else in these routines does.
@@ -109,9 +112,11 @@ TEST(RandomPaddings, Pkcs1RandomBytesAreNonZeroAndFresh) {
     ASSERT_EQ(a.size(), 4000u);
     EXPECT_EQ(a.substr(0, 4), "0002");
     EXPECT_EQ(a.substr(a.size() - 8), "00C0FFEE");
-    for (size_t i = 4; i < a.size() - 8; i += 2) ASSERT_NE(a.substr(i, 2), "00") << "byte " << i / 2;
+    for (size_t i = 4; i < a.size() - 8; i += 2)
+        ASSERT_NE(a.substr(i, 2), "00") << "byte " << i / 2;
     EXPECT_NE(a, b);
-    const std::string r1 = s.hexOf("AppendPaddingRndLen(H(''), 64)"), r2 = s.hexOf("AppendPaddingRndLen(H(''), 64)");
+    const std::string r1 = s.hexOf("AppendPaddingRndLen(H(''), 64)"),
+                      r2 = s.hexOf("AppendPaddingRndLen(H(''), 64)");
     EXPECT_EQ(r1.substr(r1.size() - 2), "40");
     EXPECT_NE(r1, r2);
 }

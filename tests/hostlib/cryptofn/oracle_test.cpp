@@ -127,6 +127,9 @@ struct RoutineCase {
     size_t ivSize;  // 0: the routine takes no initial value
     Oracle oracle;
 };
+void PrintTo(const RoutineCase& c, std::ostream* os) {
+    *os << c.routine;
+}
 
 template <const char* Name, bool Enc, size_t B> Bytes desFamily(ByteView k, ByteView iv, ByteView d) {
     const Bytes in = Enc && B == 80 ? pad80IfPartial(d, 8) : zeroExtended(d, 8);
@@ -270,6 +273,9 @@ struct DigestCase {
     const char* routine;
     const char* openSslName;
 };
+void PrintTo(const DigestCase& c, std::ostream* os) {
+    *os << c.routine;
+}
 
 class DigestAgainstOpenSsl : public ::testing::TestWithParam<DigestCase> {};
 

@@ -13,6 +13,9 @@ struct ExpressionCase {
     const char* expression; // a TBuffer expression
     const char* expected;   // its bytes in hexadecimal
 };
+void PrintTo(const ExpressionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The ASCII text 123456789, the input of every published CRC check value.
 #define CHECK_TEXT "H('313233343536373839')"
@@ -140,6 +143,9 @@ struct ScriptCase {
     const char* statements;
     const char* expected;
 };
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 #define PRINT_UNPADDED(call)                                                                                 \
     "R := " call "; Write(HexOf(R)); if P then WriteLn(' padded') else WriteLn(' as is');"

@@ -23,8 +23,7 @@ void say(const char* what, uint16_t port) {
 }
 
 // Reads the available standard input; the complete lines go to onLine. False at its end.
-template <class OnLine>
-bool readCommands(std::string& pending, OnLine onLine) {
+template <class OnLine> bool readCommands(std::string& pending, OnLine onLine) {
     char buf[256];
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n <= 0) return false;
@@ -32,7 +31,8 @@ bool readCommands(std::string& pending, OnLine onLine) {
     for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
         std::string line = pending.substr(0, eol);
         pending.erase(0, eol + 1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
         onLine(line);
     }
     return true;
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
 
     sigset_t signals;
     sigemptyset(&signals);
-    for (int s : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM}) sigaddset(&signals, s);
+    for (int s : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM})
+        sigaddset(&signals, s);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
     if (sigFd < 0) {
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
         }
         if (stdinIndex != 99 && fds[stdinIndex].revents & (POLLIN | POLLHUP | POLLERR))
             stdinOpen = readCommands(stdinPending, command);
-        if (socketIndex != 99 && client.connected() && fds[socketIndex].revents & (POLLIN | POLLHUP | POLLERR))
+        if (socketIndex != 99 && client.connected() &&
+            fds[socketIndex].revents & (POLLIN | POLLHUP | POLLERR))
             if (!client.serviceReadable()) say("reader closed the connection", options.port);
     }
     client.disconnect();

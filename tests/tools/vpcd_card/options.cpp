@@ -59,8 +59,8 @@ std::variant<VpcdCardOptions, std::string> parseVpcdCardOptions(int argc, char**
         } else if (arg == "--port") {
             auto v = value();
             unsigned port = 0;
-            if (!v || std::from_chars(v->data(), v->data() + v->size(), port).ec != std::errc{} || port == 0 ||
-                port > 65535)
+            if (!v || std::from_chars(v->data(), v->data() + v->size(), port).ec != std::errc{} ||
+                port == 0 || port > 65535)
                 return std::string("--port needs a number from 1 to 65535");
             o.port = uint16_t(port);
         } else if (arg == "--atr" || arg == "--uid") {

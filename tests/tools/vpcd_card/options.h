@@ -9,7 +9,7 @@
 namespace tessaline::tools {
 
 struct VpcdCardOptions {
-    uint16_t port = 35963; // "Virtual PCD 00 00"; 35964 is "Virtual PCD 00 01"
+    uint16_t port = 35963;     // "Virtual PCD 00 00"; 35964 is "Virtual PCD 00 01"
     simulator::ByteVector atr; // empty: the card's default
     simulator::ByteVector uid; // empty: the card's default
     bool startRemoved = false;

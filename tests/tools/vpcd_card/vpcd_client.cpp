@@ -49,6 +49,11 @@ bool VpcdClient::sendAll(const ByteVector& bytes) {
 bool VpcdClient::serviceReadable() {
     uint8_t buf[4096];
     ssize_t n;
+    // The reader writes a message's length and its payload separately and waits for the
+    // first to be acknowledged before sending the second: acknowledge at once instead of
+    // after the kernel's delayed-ACK pause, or every exchange takes some 40 ms longer.
+    const int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
     do {
         n = ::recv(fd_, buf, sizeof buf, 0);
     } while (n < 0 && errno == EINTR);

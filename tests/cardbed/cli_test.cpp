@@ -1,0 +1,91 @@
+// tessaline's headless commands against the test bed: the reader list, the reader a run
+// uses, and every card sample compared with its expected output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "card_test_bed.h"
+
+namespace tessaline::cardbed {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome tessaline(const std::vector<std::string>& args) {
+    ChildProcess p;
+    EXPECT_TRUE(p.start(TESSALINE_BINARY, args, true));
+    Outcome r;
+    r.out = p.output(60s);
+    r.err = p.errorOutput();
+    r.status = p.wait(1s);
+    return r;
+}
+
+std::string scriptFile(const std::string& text) {
+    const fs::path path = fs::temp_directory_path() / ("tessaline-cardbed-" + std::to_string(getpid()) + ".pass");
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(Cli, ReadersListsTheVirtualReadersWithTheirCards) {
+    EmulatedCard card(0);
+    const Outcome r = tessaline({"readers"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(kReader0 + "\n  Driver: unknown, Firmware: unknown\n  card present, ATR = " + kDefaultAtr + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(kReader1 + "\n  Driver: unknown, Firmware: unknown\n  no card present\n"), std::string::npos)
+        << r.out;
+}
+
+TEST(Cli, RunUsesTheFirstReaderHoldingACard) {
+    EmulatedCard card(1);
+    const std::string path = scriptFile("begin WriteLn(ReaderName + ': ' + GetCardATRasString); end.");
+    Outcome r = tessaline({"run", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kReader1 + ": " + kDefaultAtr + "\n");
+    r = tessaline({"run", path, "--reader", kReader0});
+    EXPECT_EQ(r.out, kReader0 + ": \n");
+    r = tessaline({"run", path, "--reader", "Nowhere 00 00"});
+    EXPECT_EQ(r.out, "Nowhere 00 00: \n");
+    EXPECT_NE(r.err.find("no reader named \"Nowhere 00 00\""), std::string::npos) << r.err;
+    fs::remove(path);
+}
+
+std::vector<std::string> cardSamples() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(SAMPLES_DIR)) {
+        const std::string name = e.path().stem().string();
+        if (e.path().extension() == ".pass" && name.starts_with("card_")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CardSample : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CardSample, PrintsWhatIsExpected) {
+    const std::string name = GetParam();
+    std::ifstream expectedFile(fs::path(EXPECTED_DIR) / (name + ".txt"), std::ios::binary);
+    ASSERT_TRUE(expectedFile) << "no expected output for " << name;
+    std::stringstream expected;
+    expected << expectedFile.rdbuf();
+    EmulatedCard card(0);
+    const Outcome r = tessaline({"run", (fs::path(SAMPLES_DIR) / (name + ".pass")).string(), "--reader", kReader0});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, CardSample, ::testing::ValuesIn(cardSamples()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace tessaline::cardbed
