@@ -1,7 +1,8 @@
 #pragma once
 // Starting a file the way a desktop does, without a shell: an executable file runs with the
 // parameter text split into arguments; any other existing file, a folder or a URL is handed
-// to xdg-open. Nothing is ever interpreted by a shell, so characters such as ; | $ ` in a
+// to xdg-open (which takes the file alone: the parameters are not passed on). Nothing is ever
+// interpreted by a shell, so characters such as ; | $ ` in a
 // name or parameter stay literal.
 #include <optional>
 #include <string>

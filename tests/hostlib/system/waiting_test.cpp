@@ -110,13 +110,16 @@ TEST(Waiting, InterruptStopsHeadlessSleep) {
     ASSERT_EQ(posix_spawn(&pid, TESSALINE_BINARY, &actions, &attr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    // Wait until the script is in Sleep.
-    for (int i = 0; i < 1000; ++i) {
+    // Wait until the script is in Sleep (start-up may be slow while pcscd is busy).
+    bool sleeping = false;
+    for (int i = 0; i < 6000 && !sleeping; ++i) {
         std::ifstream in(out);
         std::string line;
-        if (std::getline(in, line) && line == "waiting") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sleeping = std::getline(in, line) && line == "waiting";
+        if (!sleeping) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (!sleeping) kill(pid, SIGKILL);
+    ASSERT_TRUE(sleeping) << "the script never reached Sleep";
     auto start = Clock::now();
     kill(pid, SIGINT);
     int status = 0;
