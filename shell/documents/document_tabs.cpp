@@ -132,7 +132,6 @@ void DocumentTabs::openWithDialog() {
 }
 
 bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
-    bool asked = false;
     if (saveAs || p->fileName.isEmpty() || !QFileInfo::exists(p->fileName)) {
         const QString folder = ReadSettingString(QStringLiteral("FileSaveFolder"), defaultSaveFolder());
         QString proposed = QString::fromStdString(
@@ -149,9 +148,7 @@ bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
         }
         p->fileName = QFileInfo(chosen).absoluteFilePath();
         WriteSettingString(QStringLiteral("FileSaveFolder"), QFileInfo(p->fileName).absolutePath() + QLatin1Char('/'));
-        asked = true;
     }
-    (void)asked; // the recently-used list is kept elsewhere
     const QByteArray bytes = encodeScript(p->editor()->text(), p->encoding);
     if (!writeFileAtomically(p->fileName, bytes)) {
         showUnableToSave(prompts_, p->fileName.toStdString());

@@ -115,6 +115,9 @@ void MainWindow::buildMenus() {
     tools->setIconSize(QSize(16, 16));
     tools->setMovable(false);
     fill(tools, mainToolBarLayout());
+    // Tool tips (hint and shortcut) stay up for ten seconds.
+    for (QAction* a : tools->actions())
+        if (QWidget* button = tools->widgetForAction(a)) button->setToolTipDuration(10000);
     pageArea_->layout()->setMenuBar(tools);
 
     auto* editorMenu = new QMenu(this);

@@ -108,5 +108,22 @@ TEST_F(Screenshots, MessageAndQuestionBoxes) {
     EXPECT_TRUE(grabbed);
 }
 
+TEST_F(Screenshots, WhoMadeMeOverTheWindow) {
+    // What the user sees: the script's message box over the workbench, the whole screen.
+    window->documents().current()->editor()->setText("begin\n  WriteLn('asking');\n  WhoMadeMe;\nend.\n");
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
+        ASSERT_TRUE(boxes.openBox());
+        waitFor([] { return false; }, 200);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(screen.save(artifact("who_made_me_screen.png")));
+        grabbed = true;
+        boxes.openBox()->accept();
+    });
+    window->action(CommandId::ARun)->trigger();
+    EXPECT_TRUE(grabbed);
+}
+
 } // namespace
 } // namespace tessaline::shell::testing
