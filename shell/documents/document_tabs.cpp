@@ -33,6 +33,11 @@ QString DocumentTabs::defaultSaveFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
 }
 
+QString DocumentTabs::tabText(QString caption) {
+    // A tab reads "&" as its shortcut mark: file names keep theirs.
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 ScriptPage* DocumentTabs::page(int index) const { return qobject_cast<ScriptPage*>(tabs_.widget(index)); }
 ScriptPage* DocumentTabs::current() const { return page(tabs_.currentIndex()); }
 
@@ -44,7 +49,7 @@ bool DocumentTabs::anyModified() const {
 
 void DocumentTabs::setCaption(ScriptPage* p, const QString& caption) {
     p->caption = QString::fromStdString(trimmed(caption.toStdString()));
-    tabs_.setTabText(tabs_.indexOf(p), p->caption);
+    tabs_.setTabText(tabs_.indexOf(p), tabText(p->caption));
 }
 
 void DocumentTabs::updateIcon(ScriptPage* p) {
@@ -71,7 +76,7 @@ ScriptPage* DocumentTabs::NewDocument(bool counting) {
     if (counting) ++counter_;
     auto* p = new ScriptPage(names_);
     p->caption = QString::fromStdString(newDocumentCaption(counter_));
-    const int index = tabs_.addTab(p, savedTabIcon(), p->caption);
+    const int index = tabs_.addTab(p, savedTabIcon(), tabText(p->caption));
     connectEditor(p);
     tabs_.setCurrentIndex(index);
     onCurrentChanged();

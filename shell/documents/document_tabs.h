@@ -63,6 +63,7 @@ signals:
     void currentEditorChanged(ScriptEditor* editor);
 
 private:
+    static QString tabText(QString caption);
     void connectEditor(ScriptPage* page);
     void setCaption(ScriptPage* page, const QString& caption);
     void updateIcon(ScriptPage* page);

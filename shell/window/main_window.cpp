@@ -231,6 +231,7 @@ void MainWindow::buildLayout() {
     sl->setSpacing(2);
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(statusLine);
+        panel->setTextFormat(Qt::PlainText); // file names are shown as they are, never as markup
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setFixedHeight(18);
         if (i < 3) panel->setFixedWidth(100);

@@ -1,5 +1,6 @@
 // Documents and tabs: opening, saving and closing with every question they ask.
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QMimeData>
 #include <QDropEvent>
@@ -49,6 +50,23 @@ TEST_F(Documents, OpenReusesTheUntouchedFirstTabAndActivatesOpenFiles) {
     EXPECT_EQ(docs().count(), 3);
     EXPECT_FALSE(docs().OpenFile(dir.filePath("missing.pass")));
     EXPECT_EQ(docs().count(), 3);
+}
+
+TEST_F(Documents, FileNamesAreShownAsPlainText) {
+    const QString odd = writeFile("<b>R&D|x.pass", "begin end.");
+    ASSERT_TRUE(docs().OpenFile(odd));
+    EXPECT_EQ(window->statusPanel(3)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window->statusPanel(3)->text(), "  " + odd);
+    EXPECT_EQ(docs().current()->caption, "<b>R&D|x.pass");
+    EXPECT_EQ(window->scriptTabs().tabText(0), "<b>R&&D|x.pass"); // "&" is no mnemonic here
+    type("x");
+    prompts.answers = {1};
+    trigger(C::AClose);
+    // The save question holds the caption as one literal: no tag, no line break from it.
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    const auto lines = splitPromptLines(prompts.questions()[0]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(promptLiteral("<b>R&D|x.pass")), std::string::npos);
 }
 
 TEST_F(Documents, AFailedOpenChangesNothing) {
