@@ -13,7 +13,9 @@
 
 // The shell's resources (the script skeleton) live in a static library: they are
 // registered explicitly, outside any namespace.
-static void initShellResources() { Q_INIT_RESOURCE(shell); }
+static void initShellResources() {
+    Q_INIT_RESOURCE(shell);
+}
 
 namespace tessaline::shell {
 
@@ -38,8 +40,12 @@ QString DocumentTabs::tabText(QString caption) {
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-ScriptPage* DocumentTabs::page(int index) const { return qobject_cast<ScriptPage*>(tabs_.widget(index)); }
-ScriptPage* DocumentTabs::current() const { return page(tabs_.currentIndex()); }
+ScriptPage* DocumentTabs::page(int index) const {
+    return qobject_cast<ScriptPage*>(tabs_.widget(index));
+}
+ScriptPage* DocumentTabs::current() const {
+    return page(tabs_.currentIndex());
+}
 
 bool DocumentTabs::anyModified() const {
     for (int i = 0; i < tabs_.count(); ++i)
@@ -68,7 +74,8 @@ void DocumentTabs::connectEditor(ScriptPage* p) {
     connect(ed, &QsciScintilla::cursorPositionChanged, this, [this] { emit stateChanged(); });
     connect(ed, &ScriptEditor::overwriteToggled, this, [this] { emit stateChanged(); });
     connect(ed, &ScriptEditor::filesDropped, this, [this](const QStringList& paths) {
-        for (const QString& path : paths) OpenFile(path);
+        for (const QString& path : paths)
+            OpenFile(path);
     });
 }
 
@@ -117,11 +124,14 @@ bool DocumentTabs::OpenFile(const QString& fileName) {
         return false;
     }
     ScriptPage* p = current();
-    if (!p || !p->editor()->isEmptyDocument() || p->isModified() || !p->fileName.isEmpty()) p = NewDocument(false);
+    if (!p || !p->editor()->isEmptyDocument() || p->isModified() || !p->fileName.isEmpty())
+        p = NewDocument(false);
     p->fileName = path;
     p->encoding = loaded->encoding;
-    if (loaded->text.contains(QLatin1String("\r\n"))) p->editor()->setEolMode(QsciScintilla::EolWindows);
-    else p->editor()->setEolMode(QsciScintilla::EolUnix);
+    if (loaded->text.contains(QLatin1String("\r\n")))
+        p->editor()->setEolMode(QsciScintilla::EolWindows);
+    else
+        p->editor()->setEolMode(QsciScintilla::EolUnix);
     p->editor()->loadText(loaded->text);
     setCaption(p, QFileInfo(path).fileName());
     updateIcon(p);
@@ -130,17 +140,19 @@ bool DocumentTabs::OpenFile(const QString& fileName) {
 }
 
 void DocumentTabs::openWithDialog() {
-    const QStringList files = dialogs_.openScripts(ReadSettingString(QStringLiteral("FileLoadFolder"), defaultLoadFolder()));
+    const QStringList files =
+        dialogs_.openScripts(ReadSettingString(QStringLiteral("FileLoadFolder"), defaultLoadFolder()));
     if (files.isEmpty()) return;
-    for (const QString& f : files) OpenFile(f);
+    for (const QString& f : files)
+        OpenFile(f);
     WriteSettingString(QStringLiteral("FileLoadFolder"), QFileInfo(files.last()).absolutePath());
 }
 
 bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
     if (saveAs || p->fileName.isEmpty() || !QFileInfo::exists(p->fileName)) {
         const QString folder = ReadSettingString(QStringLiteral("FileSaveFolder"), defaultSaveFolder());
-        QString proposed = QString::fromStdString(
-            proposedSaveName(p->fileName.toStdString(), p->caption.toStdString(), folder.toStdString(), saveAs));
+        QString proposed = QString::fromStdString(proposedSaveName(
+            p->fileName.toStdString(), p->caption.toStdString(), folder.toStdString(), saveAs));
         QString chosen;
         for (;;) {
             const SaveChoice c = dialogs_.saveScript(proposed);
@@ -152,7 +164,8 @@ bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
             proposed = chosen;
         }
         p->fileName = QFileInfo(chosen).absoluteFilePath();
-        WriteSettingString(QStringLiteral("FileSaveFolder"), QFileInfo(p->fileName).absolutePath() + QLatin1Char('/'));
+        WriteSettingString(QStringLiteral("FileSaveFolder"),
+                           QFileInfo(p->fileName).absolutePath() + QLatin1Char('/'));
     }
     const QByteArray bytes = encodeScript(p->editor()->text(), p->encoding);
     if (!writeFileAtomically(p->fileName, bytes)) {
@@ -185,9 +198,12 @@ void DocumentTabs::saveAll() {
 
 bool DocumentTabs::AskSaveDocument(ScriptPage* p) {
     switch (askSaveFile(prompts_, p->caption.toStdString())) {
-    case SaveAnswer::Save: return SaveDocument(p, false);
-    case SaveAnswer::Discard: return true;
-    case SaveAnswer::Cancel: break;
+    case SaveAnswer::Save:
+        return SaveDocument(p, false);
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
     }
     return false;
 }
@@ -219,7 +235,8 @@ bool DocumentTabs::CloseDocument(ScriptPage* p) {
 }
 
 void DocumentTabs::closeAll() {
-    for (int i = tabs_.count() - 1; i >= 0; --i) CloseDocument(page(i));
+    for (int i = tabs_.count() - 1; i >= 0; --i)
+        CloseDocument(page(i));
 }
 
 void DocumentTabs::closeAllOthers() {

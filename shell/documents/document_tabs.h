@@ -17,7 +17,8 @@ namespace tessaline::shell {
 class DocumentTabs : public QObject {
     Q_OBJECT
 public:
-    DocumentTabs(QTabWidget& tabs, Prompts& prompts, FileDialogs& dialogs, std::shared_ptr<const HostNames> names);
+    DocumentTabs(QTabWidget& tabs, Prompts& prompts, FileDialogs& dialogs,
+                 std::shared_ptr<const HostNames> names);
 
     ScriptPage* NewDocument(bool counting);
     ScriptPage* NewSkeleton();

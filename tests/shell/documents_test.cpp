@@ -1,9 +1,9 @@
 // Documents and tabs: opening, saving and closing with every question they ask.
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTest>
 #include <QMimeData>
-#include <QDropEvent>
+#include <QTest>
 #include <QUrl>
 #include <sys/stat.h>
 
@@ -26,7 +26,8 @@ protected:
     }
     QStringList captions() {
         QStringList c;
-        for (int i = 0; i < docs().count(); ++i) c << docs().page(i)->caption;
+        for (int i = 0; i < docs().count(); ++i)
+            c << docs().page(i)->caption;
         return c;
     }
 };
@@ -137,7 +138,8 @@ TEST_F(Documents, AnUnwritableNameShowsTheErrorAndKeepsTheDocumentModified) {
     dialogs.saveAnswers = {{plain + "/x"}};
     EXPECT_FALSE(docs().saveCurrent(false));
     ASSERT_EQ(prompts.log.size(), 1u);
-    EXPECT_EQ(prompts.log[0].text, "Unable to save \"" + promptLiteral((plain + "/x.pass").toStdString()) + "\" ?");
+    EXPECT_EQ(prompts.log[0].text,
+              "Unable to save \"" + promptLiteral((plain + "/x.pass").toStdString()) + "\" ?");
     EXPECT_TRUE(docs().current()->isModified());
     EXPECT_EQ(docs().current()->fileName, plain + "/x.pass"); // the document keeps the new name
     EXPECT_TRUE(enabled(C::ASave));
@@ -245,6 +247,16 @@ TEST_F(Documents, DroppedFilesOpenAsScriptsButNotDuringARun) {
     drop();
     EXPECT_EQ(docs().current()->fileName, a);
     EXPECT_EQ(editor().text(), "begin end."); // opened, not inserted as text
+}
+
+TEST_F(Documents, HomeGoesToTheFirstColumn) {
+    editor().setText("    indented");
+    editor().setCursorPosition(0, 8);
+    editor().setFocus();
+    QTest::keyClick(&editor(), Qt::Key_Home);
+    int line, index;
+    editor().getCursorPosition(&line, &index);
+    EXPECT_EQ(index, 0);
 }
 
 TEST_F(Documents, SkeletonAndIndent) {

@@ -57,19 +57,20 @@ protected:
 
 TEST_F(Screenshots, MainWindowAfterARun) {
     ScriptEditor& ed = *window->documents().current()->editor();
-    ed.setText("// Colours, styles and a dump\n"
-               "var I: Integer;\n"
-               "begin\n"
-               "  WriteLn('Plain text on the console');\n"
-               "  WriteLnF('<b>Bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>');\n"
-               "  WriteLnF('<c:clGreen>green</c> <c:clRed>red</c> <c:$FF0000>blue</c> <c:clPurple>purple</c>');\n"
-               "  SetFontColor(clNavy);\n"
-               "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
-               "  { a brace comment }\n"
-               "  SetFontColor(clBlack);\n"
-               "  SetFontStyle([fsBold]);\n"
-               "  WriteLn('Done.');\n"
-               "end.\n");
+    ed.setText(
+        "// Colours, styles and a dump\n"
+        "var I: Integer;\n"
+        "begin\n"
+        "  WriteLn('Plain text on the console');\n"
+        "  WriteLnF('<b>Bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>');\n"
+        "  WriteLnF('<c:clGreen>green</c> <c:clRed>red</c> <c:$FF0000>blue</c> <c:clPurple>purple</c>');\n"
+        "  SetFontColor(clNavy);\n"
+        "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
+        "  { a brace comment }\n"
+        "  SetFontColor(clBlack);\n"
+        "  SetFontStyle([fsBold]);\n"
+        "  WriteLn('Done.');\n"
+        "end.\n");
     window->action(CommandId::ARun)->trigger();
     EXPECT_TRUE(window->console().toPlainText().contains("Line 3"));
     save(*window, "main_window_after_run.png");
