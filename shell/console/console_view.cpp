@@ -85,7 +85,8 @@ void ConsoleView::flush() {
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.beginEditBlock();
-    for (const PendingRun& r : pending_) c.insertText(r.text, formatOf(r.color, r.style));
+    for (const PendingRun& r : pending_)
+        c.insertText(r.text, formatOf(r.color, r.style));
     c.endEditBlock();
     pending_.clear();
     pendingLines_ = 0;
@@ -116,7 +117,9 @@ void ConsoleView::clear() {
     emit contentChanged();
 }
 
-bool ConsoleView::isEmpty() const { return empty_ && pending_.empty(); }
+bool ConsoleView::isEmpty() const {
+    return empty_ && pending_.empty();
+}
 
 void ConsoleView::printTo(QPrinter& printer) {
     flush();

@@ -54,6 +54,9 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     // Keys the window's own commands use must never reach the editor's key map while the
     // commands are disabled (during a run): no case changes, line cuts or duplications.
+    // Home goes to the first column (not to the first non-blank).
+    SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME, SCI_HOME);
+    SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME + (SCMOD_SHIFT << 16), SCI_HOMEEXTEND);
     SendScintilla(SCI_CLEARCMDKEY, 'U' + (SCMOD_CTRL << 16));
     SendScintilla(SCI_CLEARCMDKEY, 'U' + ((SCMOD_CTRL | SCMOD_SHIFT) << 16));
     SendScintilla(SCI_CLEARCMDKEY, 'L' + (SCMOD_CTRL << 16));
@@ -96,7 +99,8 @@ void ScriptEditor::shiftLines(int first, int last, int columns) {
         } else {
             const QString t = text(line);
             int n = 0;
-            while (n < -columns && n < t.size() && t[n] == QLatin1Char(' ')) ++n;
+            while (n < -columns && n < t.size() && t[n] == QLatin1Char(' '))
+                ++n;
             if (n > 0) {
                 setSelection(line, 0, line, n);
                 removeSelectedText();
@@ -133,7 +137,8 @@ void ScriptEditor::autoCorrect() {
 void ScriptEditor::keyPressEvent(QKeyEvent* e) {
     // A word typed wrongly in a known way is corrected when it ends.
     const QString t = e->text();
-    if (t.size() == 1 && (t[0].isSpace() || QStringLiteral(";.,()[]").contains(t[0]) || e->key() == Qt::Key_Return))
+    if (t.size() == 1 &&
+        (t[0].isSpace() || QStringLiteral(";.,()[]").contains(t[0]) || e->key() == Qt::Key_Return))
         autoCorrect();
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
         QsciScintilla::keyPressEvent(e);

@@ -33,7 +33,8 @@ ReaderSetLink::ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host)
     panel_.setRowTexts([this](const std::string& name) { return readerRowTexts(*set_, name); });
     set_->OnReaderListChanged = [this](readers::TPCSC& s) {
         std::vector<std::string> names;
-        for (const auto& r : s.Readers()) names.push_back(r->Name());
+        for (const auto& r : s.Readers())
+            names.push_back(r->Name());
         panel_.setReaderNames(std::move(names));
     };
     set_->OnReaderStateChanged = [this](readers::TPCSC&, const std::string&) { panel_.refreshStates(); };
@@ -46,6 +47,8 @@ ReaderSetLink::~ReaderSetLink() {
     panel_.setRowTexts({});
 }
 
-void ReaderSetLink::start() { set_->Start(); }
+void ReaderSetLink::start() {
+    set_->Start();
+}
 
 } // namespace tessaline::shell

@@ -16,7 +16,8 @@ std::vector<LabelRun> runsOf(std::string_view caption) {
     std::vector<LabelRun> runs;
     RunStyle style;
     LabelRun run;
-    while (NextRun(caption, style, run)) runs.push_back(run);
+    while (NextRun(caption, style, run))
+        runs.push_back(run);
     return runs;
 }
 
@@ -32,7 +33,8 @@ TEST(FormattingLabelRuns, StyleTagsBlanksAndCase) {
     EXPECT_EQ(seen[2], std::make_pair(std::string(" "), false));
     EXPECT_EQ(seen[3], std::make_pair(std::string("text"), false));
     const auto upper = runsOf("<B>x</B>");
-    EXPECT_TRUE(std::any_of(upper.begin(), upper.end(), [](auto& r) { return r.text == "x" && r.style.bold; }));
+    EXPECT_TRUE(
+        std::any_of(upper.begin(), upper.end(), [](auto& r) { return r.text == "x" && r.style.bold; }));
 }
 
 TEST(FormattingLabelRuns, ColourSizeAndUnterminatedArguments) {

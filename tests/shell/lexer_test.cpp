@@ -15,17 +15,18 @@ int styleAt(ScriptEditor& e, int line, int index) {
 
 TEST(ScriptLexer, TokensGetTheirStyles) {
     ScriptEditor e(catalogueHostNames());
-    e.setText("begin // note\n  x := 12 + $1F;\n  WriteLn('text');\n  Y := SCARD_S_SUCCESS; B: TBuffer;\nend.\n");
+    e.setText(
+        "begin // note\n  x := 12 + $1F;\n  WriteLn('text');\n  Y := SCARD_S_SUCCESS; B: TBuffer;\nend.\n");
     EXPECT_EQ(styleAt(e, 0, 0), ScriptLexer::Keyword);
     EXPECT_EQ(styleAt(e, 0, 7), ScriptLexer::Comment);
-    EXPECT_EQ(styleAt(e, 1, 2), ScriptLexer::Default);   // an identifier of the script
-    EXPECT_EQ(styleAt(e, 1, 4), ScriptLexer::Symbol);    // :=
+    EXPECT_EQ(styleAt(e, 1, 2), ScriptLexer::Default); // an identifier of the script
+    EXPECT_EQ(styleAt(e, 1, 4), ScriptLexer::Symbol);  // :=
     EXPECT_EQ(styleAt(e, 1, 7), ScriptLexer::Number);
-    EXPECT_EQ(styleAt(e, 1, 12), ScriptLexer::Number);   // $1F
-    EXPECT_EQ(styleAt(e, 2, 2), ScriptLexer::Function);  // WriteLn, a host routine
+    EXPECT_EQ(styleAt(e, 1, 12), ScriptLexer::Number);  // $1F
+    EXPECT_EQ(styleAt(e, 2, 2), ScriptLexer::Function); // WriteLn, a host routine
     EXPECT_EQ(styleAt(e, 2, 11), ScriptLexer::String);
-    EXPECT_EQ(styleAt(e, 3, 8), ScriptLexer::Constant);  // SCARD_S_SUCCESS
-    EXPECT_EQ(styleAt(e, 3, 28), ScriptLexer::Type);     // TBuffer
+    EXPECT_EQ(styleAt(e, 3, 8), ScriptLexer::Constant); // SCARD_S_SUCCESS
+    EXPECT_EQ(styleAt(e, 3, 28), ScriptLexer::Type);    // TBuffer
 }
 
 TEST(ScriptLexer, CommentsAcrossLines) {

@@ -1,12 +1,12 @@
 // The window placement in the settings store; printing; the information window.
 #include <QDialog>
 #include <QFileInfo>
-#include <QTimer>
-#include <Qsci/qsciprinter.h>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QTimer>
+#include <Qsci/qsciprinter.h>
 
 #include "hostlib/console/console.h"
 #include "window_fixture.h"

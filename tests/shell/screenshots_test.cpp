@@ -57,19 +57,20 @@ protected:
 
 TEST_F(Screenshots, MainWindowAfterARun) {
     ScriptEditor& ed = *window->documents().current()->editor();
-    ed.setText("// Colours, styles and a dump\n"
-               "var I: Integer;\n"
-               "begin\n"
-               "  WriteLn('Plain text on the console');\n"
-               "  WriteLnF('<b>Bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>');\n"
-               "  WriteLnF('<c:clGreen>green</c> <c:clRed>red</c> <c:$FF0000>blue</c> <c:clPurple>purple</c>');\n"
-               "  SetFontColor(clNavy);\n"
-               "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
-               "  { a brace comment }\n"
-               "  SetFontColor(clBlack);\n"
-               "  SetFontStyle([fsBold]);\n"
-               "  WriteLn('Done.');\n"
-               "end.\n");
+    ed.setText(
+        "// Colours, styles and a dump\n"
+        "var I: Integer;\n"
+        "begin\n"
+        "  WriteLn('Plain text on the console');\n"
+        "  WriteLnF('<b>Bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>');\n"
+        "  WriteLnF('<c:clGreen>green</c> <c:clRed>red</c> <c:$FF0000>blue</c> <c:clPurple>purple</c>');\n"
+        "  SetFontColor(clNavy);\n"
+        "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
+        "  { a brace comment }\n"
+        "  SetFontColor(clBlack);\n"
+        "  SetFontStyle([fsBold]);\n"
+        "  WriteLn('Done.');\n"
+        "end.\n");
     window->action(CommandId::ARun)->trigger();
     EXPECT_TRUE(window->console().toPlainText().contains("Line 3"));
     save(*window, "main_window_after_run.png");
@@ -105,6 +106,23 @@ TEST_F(Screenshots, MessageAndQuestionBoxes) {
     });
     window->documents().current()->editor()->setText("x");
     askSaveFile(boxes, "R&D <b>|x.pass");
+    EXPECT_TRUE(grabbed);
+}
+
+TEST_F(Screenshots, WhoMadeMeOverTheWindow) {
+    // What the user sees: the script's message box over the workbench, the whole screen.
+    window->documents().current()->editor()->setText("begin\n  WriteLn('asking');\n  WhoMadeMe;\nend.\n");
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
+        ASSERT_TRUE(boxes.openBox());
+        waitFor([] { return false; }, 200);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(screen.save(artifact("who_made_me_screen.png")));
+        grabbed = true;
+        boxes.openBox()->accept();
+    });
+    window->action(CommandId::ARun)->trigger();
     EXPECT_TRUE(grabbed);
 }
 
