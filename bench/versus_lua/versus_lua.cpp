@@ -146,7 +146,8 @@ ProcessRun runProcess(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
@@ -159,10 +160,11 @@ ProcessRun runProcess(const std::vector<std::string>& args) {
     }
     char buf[4096];
     ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        r.out.append(buf, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
-    struct rusage usage{};
+    struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     r.maxRssKb = usage.ru_maxrss;
@@ -189,7 +191,8 @@ double medianProcess(const std::vector<std::string>& args, int runs, std::string
 // Start-up as users meet it: `tessaline run` of an empty script and `tessaline check` of a
 // long one (20 000 lines), median time and largest resident size over `runs` runs.
 void printStartup(int runs) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("versus_lua-" + std::to_string(getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("versus_lua-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/empty.pass") << "begin\nend.\n";
     {
@@ -221,7 +224,8 @@ void printStartup(int runs) {
         }
         std::sort(times.begin(), times.end());
         if (ok)
-            std::printf("%-24s %10.2f %10.1f\n", c.what, times[times.size() / 2], static_cast<double>(rss) / 1024);
+            std::printf("%-24s %10.2f %10.1f\n", c.what, times[times.size() / 2],
+                        static_cast<double>(rss) / 1024);
         else
             std::printf("%-24s %21s\n", c.what, "(failed)");
     }
@@ -266,11 +270,13 @@ int main(int argc, char** argv) {
         if (only.empty() || only == p) programs.emplace_back(p);
 
     for (const std::string& name : programs) {
-        benchmark::RegisterBenchmark(("script/" + name).c_str(), [name](benchmark::State& s) { runScript(s, name); })
+        benchmark::RegisterBenchmark(("script/" + name).c_str(),
+                                     [name](benchmark::State& s) { runScript(s, name); })
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(runs)
             ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("lua/" + name).c_str(), [name](benchmark::State& s) { runLua(s, name); })
+        benchmark::RegisterBenchmark(("lua/" + name).c_str(),
+                                     [name](benchmark::State& s) { runLua(s, name); })
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(runs)
             ->ReportAggregatesOnly(true);
@@ -281,8 +287,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const bool haveLua = access(LUA_BINARY, X_OK) == 0;
-    std::printf("\n%-11s | %10s %10s %7s | %10s %10s %7s\n", "program", "script ms", "Lua ms", "ratio", "process ms",
-                "lua5.4 ms", "ratio");
+    std::printf("\n%-11s | %10s %10s %7s | %10s %10s %7s\n", "program", "script ms", "Lua ms", "ratio",
+                "process ms", "lua5.4 ms", "ratio");
     std::printf("%-11s | %30s | %30s\n", "", "in this process", "whole processes");
     std::vector<double> inRatios, procRatios;
     bool allOk = true;
