@@ -8,8 +8,9 @@
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/container_reader.h"
@@ -31,19 +32,43 @@ public:
     void clear() override {}
 };
 
+// The script's text. A folder, a device that cannot be read or any read error is
+// "cannot read" like a missing file: the commands must not run an empty script instead.
 std::optional<std::string> readScript(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "tessaline: cannot read " << path << ": " << std::strerror(errno) << '\n';
+    auto fail = [path](int error) {
+        std::cerr << "tessaline: cannot read " << path << ": " << std::strerror(error) << '\n';
         return std::nullopt;
+    };
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    std::string text;
+    if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        std::cerr << "tessaline: cannot read " << path << '\n';
-        return std::nullopt;
-    }
-    return text.str();
+    return text;
+}
+
+// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    if (interrupted) _exit(128 + SIGINT);
+    interrupted = 1;
 }
 
 // The terminal console of the runner; letting events run also runs `onEvents` (the reader
@@ -96,14 +121,6 @@ int dumpCommand(std::span<char* const> args) {
     auto positions = engine::readPositionInfo(debug, c.routines.size());
     std::cout << engine::disassemble(c, &positions);
     return kExitOk;
-}
-
-// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) {
-    if (interrupted) _exit(128 + SIGINT);
-    interrupted = 1;
 }
 
 int runCommand(std::span<char* const> args) {

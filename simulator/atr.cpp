@@ -50,7 +50,8 @@ bool isWellFormedAtr(std::span<const uint8_t> atr) {
     if (!l.valid) return false;
     if (!l.needsTck) return true;
     uint8_t x = 0;
-    for (size_t i = 1; i < atr.size(); ++i) x ^= atr[i];
+    for (size_t i = 1; i < atr.size(); ++i)
+        x ^= atr[i];
     return x == 0;
 }
 

@@ -14,10 +14,13 @@ void Card::powerOff() {
     resetApplets();
 }
 
-void Card::reset() { resetApplets(); }
+void Card::reset() {
+    resetApplets();
+}
 
 void Card::resetApplets() {
-    for (auto& a : applets_) a->reset();
+    for (auto& a : applets_)
+        a->reset();
 }
 
 ByteVector Card::transmit(std::span<const uint8_t> command) {

@@ -38,6 +38,8 @@ enum StatusWord : uint16_t {
 
 // data followed by the status word (high byte first).
 ByteVector withStatus(std::span<const uint8_t> data, uint16_t sw);
-inline ByteVector statusOnly(uint16_t sw) { return withStatus({}, sw); }
+inline ByteVector statusOnly(uint16_t sw) {
+    return withStatus({}, sw);
+}
 
 } // namespace tessaline::simulator

@@ -89,6 +89,30 @@ TPSRuntimeClass* TPSRuntimeClassImporter::FindClass(std::string_view name) const
     return table_->find(HashedName(name));
 }
 
+void TPSRuntimeClassImporter::AddDeferred(std::vector<std::string> classNames, Provider provide) {
+    Deferred d;
+    for (const std::string& n : classNames) d.names.emplace_back(n);
+    d.provide = std::move(provide);
+    deferred_.push_back(std::move(d));
+}
+
+void TPSRuntimeClassImporter::ProvideFor(const TPSExec& exec) {
+    for (Deferred& d : deferred_) {
+        if (d.done) continue;
+        for (uint32_t i = 0; i < exec.GetTypeCount() && !d.done; ++i) {
+            const TPSTypeRec* t = exec.GetTypeNo(i);
+            if (t->baseType() != BaseType::Class) continue;
+            const HashedName name(static_cast<const TPSTypeRec_Class*>(t)->className());
+            for (const HashedName& n : d.names) {
+                if (!n.matches(name)) continue;
+                d.done = true; // before it runs: a provider that fails is not tried again
+                d.provide(*this);
+                break;
+            }
+        }
+    }
+}
+
 namespace {
 
 // What an imported "class:" routine is bound to; a VM resource, released when it is cleared.
@@ -190,6 +214,7 @@ uint32_t readU32(std::string_view s) {
 
 bool classImport(TPSExec& exec, TPSExternalProcRec& proc, void* tag) {
     auto* importer = static_cast<TPSRuntimeClassImporter*>(tag);
+    importer->ProvideFor(exec);
     std::string_view text = proc.decl();
     constexpr std::string_view kPrefix = "class:";
     if (text.substr(0, kPrefix.size()) != kPrefix) return false;

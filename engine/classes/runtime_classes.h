@@ -92,6 +92,8 @@ private:
 
 class TPSRuntimeClassImporter {
 public:
+    using Provider = std::function<void(TPSRuntimeClassImporter&)>;
+
     TPSRuntimeClassImporter();
     // The class registered under that name; when it exists already only its parent is set
     // (when given).
@@ -99,8 +101,21 @@ public:
     TPSRuntimeClass* FindClass(std::string_view name) const;
     const std::shared_ptr<ClassTable>& table() const { return table_; }
 
+    // Classes registered only for a script that uses one of them: `provide` runs once,
+    // when a loaded script names one of `classNames` (before its members are bound).
+    // This keeps what those classes need (a library to load) out of every other run.
+    void AddDeferred(std::vector<std::string> classNames, Provider provide);
+    // Runs the deferred providers of the classes that `exec`'s loaded types name.
+    void ProvideFor(const TPSExec& exec);
+
 private:
+    struct Deferred {
+        std::vector<HashedName> names;
+        Provider provide;
+        bool done = false;
+    };
     std::shared_ptr<ClassTable> table_;
+    std::vector<Deferred> deferred_;
 };
 
 // Installs the "class" special import bound to this importer. The bound members keep the

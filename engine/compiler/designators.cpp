@@ -149,7 +149,7 @@ ExprPtr ScriptParser::parseSelectors(ExprPtr e) {
             continue;
         }
         if ((is(TokenKind::OpenRound) || is(TokenKind::Dereference)) && t && t->baseType == BaseType::ProcPtr &&
-            (e->kind == Expr::Kind::Var || e->kind == Expr::Kind::Call)) {
+            (e->kind == Expr::Kind::Var || e->kind == Expr::Kind::Call || e->kind == Expr::Kind::Convert)) {
             bool round = is(TokenKind::OpenRound);
             if (!round) next();
             auto call = std::make_unique<Expr>(Expr::Kind::CallVar);

@@ -440,6 +440,9 @@ bool ScriptParser::emitStore(Expr& target, Expr& value) {
         BaseType c = resolveType(target.type)->baseType;
         if (c == BaseType::Class || c == BaseType::Interface) return emitNilStore(target);
     }
+    bool appended = false;
+    if (!emitAppendInPlace(target, value, appended)) return false;
+    if (appended) return !failed_;
     Loc d;
     if (!emitDesignator(target, d)) return false;
     if (!emitInto(d, value, false)) return false;

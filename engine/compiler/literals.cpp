@@ -39,8 +39,10 @@ ExprPtr ScriptParser::parseNumber() {
         }
         uint64_t v = 0;
         auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
+        // Hexadecimal digits write bits: up to 16 of them are the Int64 with those bits
+        // ($8000000000000000 is its minimum). Decimal text must fit the Int64 range.
         if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
-            v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            (!hex && v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
             err(CompilerError::MathError);
             return nullptr;
         }

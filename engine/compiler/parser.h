@@ -258,6 +258,10 @@ private:
     bool emitArgs(Expr& call);
     bool emitDynArrayCtor(Expr& ctor, const Loc& dest);
     bool emitStore(Expr& target, Expr& value);
+    // v := v + x1 + ... + xn for a string variable v, appended in place (string_append.cpp).
+    // False when the store has another shape; then `handled` stays false.
+    bool emitAppendInPlace(Expr& target, Expr& value, bool& handled);
+    bool readsOnly(const Expr& e) const;
 
     TPSPascalCompiler& c_;
     TPSPascalParser tok_;

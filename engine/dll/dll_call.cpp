@@ -178,6 +178,7 @@ bool NativeArguments::addArray(const TPSTypeRec* t, uint8_t* data) {
     arrayAddRef(block);
     blocks_.push_back(block);
     if (direct) {
+        if (block->bytes) ownByteStorage(block); // the function may write into the bytes
         pointer(block->data);
         return true;
     }

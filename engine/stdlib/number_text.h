@@ -13,7 +13,8 @@ using Extended = long double;
 std::string IntToStr(LongInt i);
 std::string Int64ToStr(int64_t i);
 
-// Decimal text with optional leading blanks and sign, or hexadecimal after "$" or "0x"
+// Decimal text with optional leading blanks and sign, or hexadecimal after "$", "0x" or "x"
+// (either case)
 // (hexadecimal text may use all 32 bits: "$FFFFFFFF" is -1). Anything else, including
 // trailing characters and values outside the LongInt range, raises ExceptionError
 // "'<text>' is not a valid integer value".

@@ -89,7 +89,14 @@ int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
         return cmp3(readOrdinal(l), readOrdinal(r)); // exact: every integer type fits in Int64
     }
     if ((isStringLike(lb) || isWideLike(lb)) && (isStringLike(rb) || isWideLike(rb))) {
-        if (isWideLike(lb) || isWideLike(rb)) return readWide(l).compare(readWide(r)) < 0 ? -1 : (readWide(l) == readWide(r) ? 0 : 1);
+        if (isWideLike(lb) || isWideLike(rb)) {
+            const int c = readWide(l).compare(readWide(r));
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        if ((lb == BaseType::String || lb == BaseType::PChar) && (rb == BaseType::String || rb == BaseType::PChar)) {
+            const int c = as<std::string>(l.data).compare(as<std::string>(r.data)); // no copies
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
         int c = readString(l).compare(readString(r));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -118,6 +125,38 @@ int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
 
 } // namespace
 
+void appendText(std::string& dest, ValueRef src) {
+    const BaseType sb = src.type->baseType();
+    if (sb == BaseType::U8 || sb == BaseType::Char) {
+        checkTextSize(uint64_t{dest.size()} + 1);
+        dest.push_back(static_cast<char>(as<uint8_t>(src.data)));
+        return;
+    }
+    if (sb == BaseType::String || sb == BaseType::PChar) {
+        // src may be dest itself (s := s + s); append reads it before it reallocates.
+        const std::string& add = as<std::string>(src.data);
+        checkTextSize(uint64_t{dest.size()} + add.size());
+        dest.append(add);
+        return;
+    }
+    std::string add = readString(src);
+    checkTextSize(uint64_t{dest.size()} + add.size());
+    dest.append(add);
+}
+
+void appendWide(std::u16string& dest, ValueRef src) {
+    const BaseType sb = src.type->baseType();
+    if (sb == BaseType::WideString) {
+        const std::u16string& add = as<std::u16string>(src.data);
+        checkTextSize(uint64_t{dest.size()} + add.size(), 2);
+        dest.append(add);
+        return;
+    }
+    std::u16string add = readWide(src);
+    checkTextSize(uint64_t{dest.size()} + add.size(), 2);
+    dest.append(add);
+}
+
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
     if (op > static_cast<uint8_t>(CalcOp::As)) mismatch();
     const BaseType db = dest.type->baseType(), sb = src.type->baseType();
@@ -145,12 +184,12 @@ void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
     case BaseType::PChar:
         if (op != 0) mismatch();
         if (!isStringLike(sb) && !isWideLike(sb) && sb != BaseType::Variant && sb != BaseType::U8) mismatch();
-        as<std::string>(dest.data) += readString(src);
+        appendText(as<std::string>(dest.data), src);
         return;
     case BaseType::WideString:
         if (op != 0) mismatch();
         if (!isStringLike(sb) && !isWideLike(sb) && sb != BaseType::Variant && sb != BaseType::U8) mismatch();
-        as<std::u16string>(dest.data) += readWide(src);
+        appendWide(as<std::u16string>(dest.data), src);
         return;
     case BaseType::Set: {
         if (!sameTypeShape(dest.type, src.type)) mismatch();
@@ -284,8 +323,10 @@ void intNot(ValueRef v) {
     mismatch();
 }
 
+// Integers, Int64 and the character types (Succ and Pred of a Char), wrapping at the
+// type's size.
 void increment(ValueRef v, int delta) {
-    if (!isIntegerType(v.type->baseType())) mismatch();
+    if (!isOrdinalBase(v.type->baseType())) mismatch();
     storeOrdinal(v, static_cast<int64_t>(static_cast<uint64_t>(readOrdinal(v)) + static_cast<uint64_t>(int64_t{delta})));
 }
 

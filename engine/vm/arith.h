@@ -80,5 +80,9 @@ void negate(ValueRef v);
 void boolNot(ValueRef v);
 void intNot(ValueRef v);
 void increment(ValueRef v, int delta);
+// dest := dest + src for a string (wide string) and anything CalcAssign + accepts as text:
+// in place, with the string's own growing capacity; "Out Of Memory" past the value limit.
+void appendText(std::string& dest, ValueRef src);
+void appendWide(std::u16string& dest, ValueRef src);
 
 } // namespace tessaline::engine

@@ -96,12 +96,14 @@ void TPSStack::SetReal(int64_t index, long double value) {
 }
 
 void TPSStack::SetAnsiString(int64_t index, std::string_view value) {
+    checkTextSize(value.size());
     TPSTypeRec t(BaseType::String);
     std::string s(value);
     SetValue(index, {reinterpret_cast<uint8_t*>(&s), &t});
 }
 
 void TPSStack::SetWideString(int64_t index, std::u16string_view value) {
+    checkTextSize(value.size(), 2);
     TPSTypeRec t(BaseType::WideString);
     std::u16string s(value);
     SetValue(index, {reinterpret_cast<uint8_t*>(&s), &t});

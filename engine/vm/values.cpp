@@ -9,6 +9,10 @@
 
 namespace tessaline::engine {
 
+void checkTextSize(uint64_t units, uint64_t unitBytes) {
+    if (units > kMaxValueBytes / unitBytes) throwVm(ExecError::erOutOfMemory);
+}
+
 namespace {
 
 uint8_t* allocateData(uint64_t bytes) {
@@ -23,10 +27,27 @@ uint64_t checkedBytes(uint64_t count, uint64_t size) {
     return count * size;
 }
 
+void storeRelease(ByteStore* s) {
+    if (--s->refs > 0) return;
+    freeData(s->data);
+    delete s;
+}
+
+// Frees what the block holds: its own data, or its share of a store.
+void releaseBlockData(ArrayBlock* b) {
+    if (b->store) {
+        storeRelease(b->store);
+        b->store = nullptr;
+    } else {
+        freeData(b->data);
+    }
+    b->data = nullptr;
+}
+
 void destroyBlock(ArrayBlock* b) {
     if (!b->bytes && b->elementType->managed())
         for (uint64_t i = 0; i < b->length; ++i) releaseValue(b->elementType, b->element(i));
-    freeData(b->data);
+    releaseBlockData(b);
     delete b;
 }
 
@@ -108,6 +129,49 @@ ArrayBlock* newByteBlock(std::span<const uint8_t> bytes) {
     return b;
 }
 
+ArrayBlock* appendByteBlock(const ArrayBlock* head, std::span<const uint8_t> tail) {
+    const uint64_t headLength = head ? head->length : 0;
+    if (tail.size() > kMaxValueBytes - std::min(headLength, kMaxValueBytes))
+        throwVm(ExecError::erOutOfMemory);
+    const uint64_t length = headLength + tail.size();
+    ByteStore* store = head ? head->store : nullptr;
+    if (store && store->used == headLength && store->capacity - store->used >= tail.size()) {
+        ++store->refs;
+    } else {
+        // Room for half as much again, so that a loop of appends reallocates rarely.
+        const uint64_t capacity = std::min(kMaxValueBytes, length + length / 2 + 16);
+        auto* fresh = new ByteStore;
+        try {
+            fresh->data = allocateData(capacity);
+        } catch (...) {
+            delete fresh;
+            throw;
+        }
+        fresh->capacity = capacity;
+        if (headLength) std::memcpy(fresh->data, head->data, headLength);
+        fresh->used = headLength;
+        store = fresh;
+    }
+    if (!tail.empty()) std::memcpy(store->data + store->used, tail.data(), tail.size());
+    store->used = length;
+    auto* b = new ArrayBlock;
+    b->bytes = true;
+    b->elementSize = 1;
+    b->length = length;
+    b->store = store;
+    b->data = store->data;
+    return b;
+}
+
+void ownByteStorage(ArrayBlock* b) {
+    if (!b || !b->store || b->store->refs == 1) return;
+    uint8_t* data = allocateData(b->length);
+    if (b->length) std::memcpy(data, b->data, b->length);
+    storeRelease(b->store);
+    b->store = nullptr;
+    b->data = data;
+}
+
 void arrayAddRef(ArrayBlock* b) {
     if (b && b->refs >= 0) ++b->refs;
 }
@@ -158,7 +222,7 @@ void setArrayLength(ArrayBlock*& slot, const TPSTypeRec* elementType, uint64_t l
             if (et)
                 for (uint64_t i = keep; i < length; ++i) initValue(et, data + i * esize);
         }
-        freeData(old->data);
+        releaseBlockData(old);
         old->data = data;
         old->length = length;
         return;

@@ -20,6 +20,22 @@ class TPSStack;
 // No single value or array block may exceed this many bytes: a bigger request is
 // "Out Of Memory" (19) rather than an attempt that could exhaust the machine.
 constexpr uint64_t kMaxValueBytes = uint64_t{64} << 20;
+// A text of `units` characters of `unitBytes` bytes each must fit that limit; a longer
+// one is "Out Of Memory", raised before anything is allocated for it.
+void checkTextSize(uint64_t units, uint64_t unitBytes = 1);
+
+// Storage that byte blocks may share. An append to a byte block that ends where the store's
+// used bytes end writes the new bytes behind it and gives a new block over the longer
+// prefix, so a script that appends in a loop copies each byte once. Every block sees only
+// its own first `length` bytes, which no other block changes; a block that is about to be
+// written in place while another block shares its store first takes a private copy
+// (ownByteStorage).
+struct ByteStore {
+    int64_t refs = 1; // blocks using it
+    uint64_t capacity = 0;
+    uint64_t used = 0;
+    uint8_t* data = nullptr;
+};
 
 // A dynamic array's storage. `refs` counts the array variables sharing it (script
 // semantics: -1 marks a constant block that is never changed or freed); `pins` counts
@@ -33,6 +49,7 @@ struct ArrayBlock {
     uint64_t elementSize = 1;                // bytes per element (1 for byte blocks)
     uint64_t length = 0;
     uint8_t* data = nullptr;
+    ByteStore* store = nullptr; // byte blocks over a shared store: data is store->data
 
     uint8_t* element(uint64_t i) const { return data + i * elementSize; }
 };
@@ -40,6 +57,13 @@ struct ArrayBlock {
 // New blocks with count 1; elements start empty.
 ArrayBlock* newArrayBlock(const TPSTypeRec* elementType, uint64_t length);
 ArrayBlock* newByteBlock(std::span<const uint8_t> bytes);
+// A new byte block holding `head` (may be nullptr: no bytes) followed by `tail`. When head
+// ends where its store's used bytes end and the store has room, the tail goes behind it in
+// place; otherwise a new store with room to grow is made.
+ArrayBlock* appendByteBlock(const ArrayBlock* head, std::span<const uint8_t> tail);
+// Before a byte block is written in place: gives it a private copy of its bytes when
+// another block shares its store.
+void ownByteStorage(ArrayBlock* b);
 void arrayAddRef(ArrayBlock* b);
 // Drops one sharer; frees the block when neither sharers nor pins remain.
 void arrayRelease(ArrayBlock* b);

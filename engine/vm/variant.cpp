@@ -6,6 +6,7 @@
 #include "engine/core/opcodes.h"
 #include "errors.h"
 #include "text.h"
+#include "values.h"
 
 namespace tessaline::engine {
 
@@ -231,10 +232,14 @@ void variantCalc(PSVariant& a, uint8_t op, const PSVariant& b) {
     }
     if (a.isArray() || b.isArray()) mismatch();
     if (op == 0 && a.isString() && b.isString()) {
-        if (a.vt() == varOleStr || b.vt() == varOleStr)
-            a = PSVariant::wide(a.toWide() + b.toWide());
-        else
+        if (a.vt() == varOleStr || b.vt() == varOleStr) {
+            std::u16string x = a.toWide(), y = b.toWide();
+            checkTextSize(uint64_t{x.size()} + y.size(), 2);
+            a = PSVariant::wide(x + y);
+        } else {
+            checkTextSize(uint64_t{a.str().size()} + b.str().size());
             a = PSVariant::string(a.str() + b.str());
+        }
         return;
     }
     bool bothBool = a.vt() == varBoolean && b.vt() == varBoolean;

@@ -1,12 +1,14 @@
 #include "host_registration.h"
 
-#include "host_modules.h"
+#include "hostlib/catalogue/constant_table.h"
+#include "hostlib/catalogue/type_table.h"
+#include "registration_plan.h"
 
 namespace tessaline::hostlib {
 
 namespace {
 
-// Type aliases every script can use.
+// Type aliases every script can use; the records and routines below rely on them.
 constexpr std::pair<std::string_view, std::string_view> kTypeAliases[] = {
     {"DWord", "LongInt"},
     {"BOOL", "LongBool"},
@@ -14,17 +16,27 @@ constexpr std::pair<std::string_view, std::string_view> kTypeAliases[] = {
     {"TBuffer", "TVariantArray"},
 };
 
-void registerRoutines(engine::TPSScript& frame, HostContext& host, std::span<const HostRoutine> routines) {
-    for (const auto& r : routines) frame.AddFunction(r.handler, r.declaration, &host);
+void declareTypes(engine::TPSPascalCompiler& comp) {
+    for (const auto& [name, target] : kTypeAliases) comp.AddTypeAlias(name, target);
+    // The record rows of the type table, declared from the text the reference shows.
+    for (const auto& t : catalogue::typeTable())
+        if (!t.Definition.empty()) comp.AddTypeFromDecl(t.Name, t.Definition);
+}
+
+void declareConstants(engine::TPSPascalCompiler& comp) {
+    for (const auto& group : catalogue::declaredConstantGroups())
+        for (const auto& c : group.values)
+            comp.AddConstant(c.name, group.typeName)->SetInt(static_cast<int32_t>(static_cast<uint32_t>(c.value)));
 }
 
 } // namespace
 
 void RegisterHostDeclarations(engine::TPSScript& frame, HostContext& host) {
     auto& comp = frame.Comp();
-    for (const auto& [name, target] : kTypeAliases) comp.AddTypeAlias(name, target);
+    declareTypes(comp);
+    declareConstants(comp);
     frame.AddPointerVariable("ReaderName", "string");
-    for (auto routines : hostModules()) registerRoutines(frame, host, routines);
+    for (const HostRoutine* r : hostRegistrationPlan().routines) frame.AddFunction(r->handler, r->declaration, &host);
 }
 
 void BindHostVariables(engine::TPSScript& frame, HostContext& host) {

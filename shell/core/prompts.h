@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaline::shell {
 
@@ -38,5 +39,17 @@ public:
 // Inserts a file or reader name into a prompt text as plain text: characters the label
 // reads as markup or as line separators are escaped.
 std::string promptLiteral(std::string_view text);
+
+// The lines of a prompt text: split at every "|" outside inserted names.
+std::vector<std::string> splitPromptLines(std::string_view text);
+
+// The shell's standard questions and errors, with the file name inserted as plain text.
+enum class SaveAnswer { Save, Discard, Cancel };
+// "Save file "NAME" ?" with Yes (focused), No and Cancel.
+SaveAnswer askSaveFile(Prompts& prompts, std::string_view caption);
+// ""NAME" already exists.|Do you want to replace it?" with Yes and No (focused); true: replace.
+bool askReplaceFile(Prompts& prompts, std::string_view fileName);
+// "Unable to save "NAME" ?"
+void showUnableToSave(Prompts& prompts, std::string_view fileName);
 
 } // namespace tessaline::shell

@@ -5,6 +5,7 @@
 #include "engine/dll/dll_import.h"
 #include "hostlib/cardaccess/card_access.h"
 #include "hostlib/graphics/graphics_import.h"
+#include "hostlib/graphics/graphics_runtime.h"
 #include "hostlib/registration/host_registration.h"
 
 namespace tessaline::shell {
@@ -26,7 +27,8 @@ RunSession::RunSession(engine::TPSScriptDebugger& frame, hostlib::HostContext& h
     frame_.Plugins = {&classesPlugin_};
     // The host's own imports for every compile, compile-time and run-time halves: the
     // standard classes and the class library again (registering twice is harmless), the
-    // graphics classes, the date and time routines, and shared-library imports.
+    // graphics classes (their run-time half loaded only for a script that uses them), the
+    // date and time routines, and shared-library imports.
     frame_.OnCompImport = [](engine::TPSScript&, engine::TPSPascalCompiler& c) {
         engine::RegisterStandardClasses_C(c);
         engine::RegisterClassLibrary_C(c, true);
@@ -38,7 +40,7 @@ RunSession::RunSession(engine::TPSScriptDebugger& frame, hostlib::HostContext& h
                                  engine::TPSRuntimeClassImporter& importer) {
         engine::RegisterStandardClasses_R(importer);
         engine::RegisterClassLibrary_R(importer, true);
-        hostlib::graphics::RegisterGraphicsLibrary_R(importer, true);
+        hostlib::graphics::RegisterGraphicsLibraryOnDemand_R(importer, true);
         engine::RegisterDateTimeRoutines(exec);
         engine::RegisterDllImportSupport(exec, bindLibraries_ ? engine::DllBinding::Load : engine::DllBinding::Defer);
     };

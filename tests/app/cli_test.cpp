@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -32,7 +33,8 @@ std::string drain(int fd) {
 
 // Runs tessaline with the arguments. With `interruptWhen`, sends SIGINT as soon as
 // standard output has shown that text.
-Result runTessaline(std::vector<std::string> args, const std::string& interruptWhen = {}) {
+Result runTessaline(std::vector<std::string> args, const std::string& interruptWhen = {},
+                    const std::function<void(pid_t)>& beforeInterrupt = {}) {
     int out[2], err[2];
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
@@ -57,6 +59,7 @@ Result runTessaline(std::vector<std::string> args, const std::string& interruptW
         ssize_t n;
         while (r.out.find(interruptWhen) == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
             r.out.append(buf, static_cast<size_t>(n));
+        if (beforeInterrupt) beforeInterrupt(pid);
         kill(pid, SIGINT);
     }
     r.out += drain(out[0]);
@@ -108,11 +111,21 @@ TEST_F(Cli, CheckListsTheMessagesTabLines) {
     }
 }
 
-TEST_F(Cli, UnreadableFileIsAClearError) {
-    Result r = runTessaline({"check", (dir_ / "missing.pass").string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("missing.pass"), std::string::npos) << r.err;
+TEST_F(Cli, UnreadableInputIsAClearError) {
+    // A missing file, a folder and (when the permission bits are honoured) a file without
+    // read permission: every command stops with status 2 and names the path.
+    std::vector<std::string> inputs{(dir_ / "missing.pass").string(), dir_.string()};
+    std::string locked = script("begin\nend.\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (!std::ifstream(locked)) inputs.push_back(locked);
+    for (const char* command : {"check", "run", "dump"}) {
+        for (const auto& path : inputs) {
+            Result r = runTessaline({command, path});
+            EXPECT_EQ(r.status, 2) << command << " " << path;
+            EXPECT_NE(r.err.find("tessaline: cannot read " + path), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "") << command << " " << path;
+        }
+    }
 }
 
 TEST_F(Cli, RunWritesTheConsoleToStandardOutput) {
@@ -160,6 +173,34 @@ TEST_F(Cli, CheckingAScriptNeverLoadsTheLibrariesItImports) {
     EXPECT_EQ(run.out, "7\n");
     EXPECT_TRUE(std::filesystem::exists(marker));
     unsetenv("TESSALINE_DLL_MARKER");
+}
+
+// QtGui is loaded for a script that uses a graphics class, and for no other.
+TEST_F(Cli, OnlyScriptsWithGraphicsClassesLoadQt) {
+    auto qtMapped = [](pid_t pid) {
+        std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("libQt6") != std::string::npos) return true;
+        return false;
+    };
+    struct Case {
+        const char* script;
+        bool qt;
+    } cases[] = {
+        {"var s: string;\nbegin\n  s := 'a';\n  WriteLn('ready');\n  while True do ;\nend.\n", false},
+        {"var l: TStringList;\nbegin\n  l := TStringList.Create;\n  WriteLn('ready');\n  while True do ;\nend.\n",
+         false},
+        {"var b: TBitmap;\nbegin\n  b := TBitmap.Create;\n  b.Width := 4;\n  WriteLn('ready');\n"
+         "  while True do ;\nend.\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        bool mapped = !c.qt;
+        Result r = runTessaline({"run", script(c.script)}, "ready\n", [&](pid_t pid) { mapped = qtMapped(pid); });
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(mapped, c.qt) << c.script;
+    }
 }
 
 TEST_F(Cli, UsageErrors) {

@@ -14,7 +14,10 @@ inline std::vector<uint8_t> hex(std::string_view text) {
     int high = -1;
     for (char c : text) {
         if (c == ' ') continue;
-        int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        int v = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                       : -1;
         if (v < 0) throw std::invalid_argument("hex digit");
         if (high < 0) {
             high = v;
@@ -43,7 +46,8 @@ struct FixedRandom {
     std::vector<uint8_t> bytes;
     size_t at = 0;
     void operator()(std::span<uint8_t> dest) {
-        for (auto& b : dest) b = at < bytes.size() ? bytes[at++] : 0;
+        for (auto& b : dest)
+            b = at < bytes.size() ? bytes[at++] : 0;
     }
 };
 

@@ -155,7 +155,7 @@ TEST(StringBuiltins, ErrorsOfConversionsAreCaughtByExcept) {
     auto r = runScript(R"(var i: Integer;
 begin
   try
-    i := StrToInt('x1');
+    i := StrToInt('1x');
     Print('not reached');
   except
     Print(IntToStr(Ord(ExceptionType)) + ' ' + ExceptionParam);
@@ -164,7 +164,7 @@ begin
 end.)");
     ASSERT_TRUE(r.compiled) << r.messages;
     EXPECT_TRUE(r.ok) << r.errorText;
-    EXPECT_EQ(r.output, "20 'x1' is not a valid integer value\nafter\n");
+    EXPECT_EQ(r.output, "20 '1x' is not a valid integer value\nafter\n");
 }
 
 // Lengths a script cannot have are "Out Of Memory", not an attempt to allocate them.

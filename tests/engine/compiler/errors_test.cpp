@@ -62,6 +62,8 @@ const ErrorCase kErrorCases[] = {
     {"const A = 1.5 / 0; begin end.", "[Error] (1:15): Divide by Zero"},
     {"const A = 1.0e4000 * 1.0e4000; begin end.", "[Error] (1:20): Math Error"},
     {"const A = 99999999999999999999; begin end.", "[Error] (1:11): Math Error"},
+    {"const A = 9223372036854775808; begin end.", "[Error] (1:11): Math Error"},
+    {"const A = $10000000000000000; begin end.", "[Error] (1:11): Math Error"},
     {"procedure P; forward; begin end.", "[Error] (1:11): Unsatisfied Forward P"},
     {"procedure P(a: Integer); forward; procedure P(a: string); begin end; begin end.",
      "[Error] (1:45): Forward Parameter Mismatch"},

@@ -104,6 +104,24 @@ const RunCase kRuns[] = {
      "var r, i: Integer; begin for i := 1 to 9 do try case i of 4: break; end; r := r + 1; finally r := r + 100; "
      "end; end.",
      403},
+    {"SuccPredOfChar",
+     "var r: Integer; c: Char; begin c := 'a'; c := Succ(c); r := Ord(c); c := Pred(Pred(c)); "
+     "r := r * 1000 + Ord(c); end.",
+     98 * 1000 + 96},
+    {"SuccOfCharWraps", "var r: Integer; c: Char; begin c := #255; c := Succ(c); r := Ord(c) + 1; end.", 1},
+    {"PredOfWideChar", "var r: Integer; w: WideChar; begin w := #$100; w := Pred(w); r := Ord(w); end.", 255},
+    {"CallThroughConvertedFunctionValue",
+     "type TF = function(x: Integer): Integer; function Twice(x: Integer): Integer; begin Result := 2 * x; end;\n"
+     "var r: Integer; f: TF; begin f := @Twice; r := TF(f)(21) + 1; end.",
+     43},
+    {"CallThroughConvertedProcedureValue",
+     "type TP = procedure(x: Integer); var r: Integer; p: TP; procedure Put(x: Integer); begin r := x; end;\n"
+     "begin p := @Put; TP(p)(8); end.",
+     8},
+    {"HexLiteralWithTheTopBitIsItsBits", "var r: Int64; begin r := $FFFFFFF780000000; end.",
+     static_cast<int64_t>(0xFFFFFFF780000000ull)},
+    {"HexLiteralInt64Minimum", "var r: Int64; begin r := $8000000000000000; end.", INT64_MIN},
+    {"HexLiteralAllBits", "const K = $FFFFFFFFFFFFFFFF; var r: Int64; begin r := K; end.", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunScripts, ::testing::ValuesIn(kRuns),

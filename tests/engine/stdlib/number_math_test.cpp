@@ -64,6 +64,24 @@ TEST(NumberText, StrToIntRejectsWithItsMessage) {
     }
 }
 
+// Every integer reader takes the same hexadecimal prefixes.
+TEST(NumberText, HexadecimalPrefixesAreTheSameForEveryReader) {
+    const char* sixteen[] = {"$10", "0x10", "0X10", "x10", "X10", " $10", "+x10"};
+    for (const char* s : sixteen) {
+        EXPECT_EQ(StrToInt(s), 16) << s;
+        EXPECT_EQ(StrToIntDef(s, -99), 16) << s;
+        EXPECT_EQ(StrToInt64(s), 16) << s;
+    }
+    const char* bad[] = {"x", "0x", "$", "x$10", "0x$10", "$x10", "xx10", "x 10"};
+    for (const char* s : bad) {
+        EXPECT_THROW(StrToInt(s), ExceptionError) << s;
+        EXPECT_EQ(StrToIntDef(s, -99), -99) << s;
+        EXPECT_THROW(StrToInt64(s), ExceptionError) << s;
+    }
+    EXPECT_EQ(StrToInt("-xFF"), -255);
+    EXPECT_EQ(StrToInt64("xFFFFFFFF80000000"), int64_t{-2147483648});
+}
+
 TEST(NumberText, StrToInt64Range) {
     EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
     EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);

@@ -125,6 +125,34 @@ TEST(Arrays, ConstantBlocksAreNeverTouched) {
     arrayRelease(c);
 }
 
+// Appends share a growing store; each block keeps seeing exactly its own bytes.
+TEST(Arrays, ByteBlocksShareAGrowingStoreButNeverEachOthersBytes) {
+    auto bytes = [](std::string_view s) { return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+    auto text = [](const ArrayBlock* b) { return std::string(reinterpret_cast<const char*>(b->data), b->length); };
+    ArrayBlock* a = newByteBlock(bytes("ab"));
+    ArrayBlock* ab = appendByteBlock(a, bytes("c"));   // a has no store: a new one is made
+    ArrayBlock* abc = appendByteBlock(ab, bytes("d")); // in place, behind ab
+    ASSERT_NE(ab->store, nullptr);
+    EXPECT_EQ(abc->store, ab->store);
+    EXPECT_EQ(abc->data, ab->data);
+    ArrayBlock* other = appendByteBlock(ab, bytes("X")); // ab no longer ends the store: a copy
+    EXPECT_NE(other->store, ab->store);
+    EXPECT_EQ(text(a) + "|" + text(ab) + "|" + text(abc) + "|" + text(other), "ab|abc|abcd|abcX");
+
+    ownByteStorage(ab); // before writing into ab: its bytes move away from abc's store
+    EXPECT_EQ(ab->store, nullptr);
+    ab->data[0] = 'Z';
+    EXPECT_EQ(text(ab) + "|" + text(abc), "Zbc|abcd");
+    ownByteStorage(abc); // sole user of its store now: stays
+    EXPECT_NE(abc->store, nullptr);
+
+    // The engine's own resize of a store-backed block copies out of the store.
+    setArrayLength(abc, nullptr, 6);
+    EXPECT_EQ(abc->store, nullptr);
+    EXPECT_EQ(text(abc), std::string("abcd\0\0", 6));
+    for (ArrayBlock* b : {a, ab, abc, other}) arrayRelease(b);
+}
+
 TEST(Arrays, RecordWithManagedFieldsIsReleasedInsideArrays) {
     TPSTypeRec str(BaseType::String);
     TPSTypeRec var(BaseType::Variant);

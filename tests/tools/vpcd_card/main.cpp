@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -23,8 +24,7 @@ void say(const char* what, uint16_t port) {
 }
 
 // Reads the available standard input; the complete lines go to onLine. False at its end.
-template <class OnLine>
-bool readCommands(std::string& pending, OnLine onLine) {
+template <class OnLine> bool readCommands(std::string& pending, OnLine onLine) {
     char buf[256];
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n <= 0) return false;
@@ -32,7 +32,8 @@ bool readCommands(std::string& pending, OnLine onLine) {
     for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
         std::string line = pending.substr(0, eol);
         pending.erase(0, eol + 1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
         onLine(line);
     }
     return true;
@@ -52,10 +53,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // State lines go to standard output; a reader of that pipe going away must not end the card.
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
-    for (int s : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM}) sigaddset(&signals, s);
+    for (int s : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM})
+        sigaddset(&signals, s);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
+    if (options.exitWithParent) {
+        // SIGTERM (read below like any other) when the parent ends; a parent that ended
+        // before this call leaves the card adopted, which counts the same.
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) return 0;
+    }
     const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
     if (sigFd < 0) {
         std::perror("vpcd_card: signalfd");
@@ -65,6 +76,7 @@ int main(int argc, char** argv) {
     simulator::CardOptions cardOptions;
     cardOptions.atr = options.atr;
     cardOptions.uid = options.uid;
+    if (options.families) cardOptions.families = options.families;
     auto card = simulator::makeDefaultCard(cardOptions);
     tools::VpcdClient client(*card, options.port);
 
@@ -109,7 +121,8 @@ int main(int argc, char** argv) {
         }
         if (stdinIndex != 99 && fds[stdinIndex].revents & (POLLIN | POLLHUP | POLLERR))
             stdinOpen = readCommands(stdinPending, command);
-        if (socketIndex != 99 && client.connected() && fds[socketIndex].revents & (POLLIN | POLLHUP | POLLERR))
+        if (socketIndex != 99 && client.connected() &&
+            fds[socketIndex].revents & (POLLIN | POLLHUP | POLLERR))
             if (!client.serviceReadable()) say("reader closed the connection", options.port);
     }
     client.disconnect();

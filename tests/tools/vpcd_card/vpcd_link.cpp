@@ -7,13 +7,18 @@ namespace tessaline::tools {
 std::optional<ByteVector> answerVpcdMessage(simulator::CardPort& card, std::span<const uint8_t> payload) {
     if (payload.size() == 1) {
         switch (VpcdControl(payload[0])) {
-        case VpcdControl::PowerOff: card.powerOff(); return std::nullopt;
-        case VpcdControl::PowerOn: card.powerOn(); return std::nullopt;
+        case VpcdControl::PowerOff:
+            card.powerOff();
+            return std::nullopt;
+        case VpcdControl::PowerOn:
+            card.powerOn();
+            return std::nullopt;
         case VpcdControl::Reset:
             card.powerOn();
             card.reset();
             return std::nullopt;
-        case VpcdControl::GetAtr: return card.atr();
+        case VpcdControl::GetAtr:
+            return card.atr();
         }
         return std::nullopt;
     }

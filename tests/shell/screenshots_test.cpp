@@ -1,0 +1,130 @@
+// Screenshots of the workbench on a real X display (the test runs under Xvfb): the main
+// window after a run with coloured output and readers listed, the messages after an error,
+// a message box and a question box. The pictures are kept for people to look at.
+#include <QDialog>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+
+#include "shell/dialogs/message_boxes.h"
+#include "window_fixture.h"
+
+namespace tessaline::shell::testing {
+namespace {
+
+QString artifact(const char* name) {
+    const QString dir = QStringLiteral(TESSALINE_ARTIFACTS);
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(QString::fromLatin1(name));
+}
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<MainWindow>(boxes, &dialogs);
+        boxes.setOwner(window.get());
+        window->setGeometry(40, 40, 1100, 760);
+        window->show();
+        waitFor([&] { return window->isVisible(); }, 2000);
+        window->readerPanel().setRowTexts([](const std::string& n) {
+            ReaderRowTexts t;
+            t.title = n;
+            if (n.ends_with("00")) {
+                t.vendor = "Virtual Smart Card Architecture";
+                t.details = "Driver: V0.1.0.0, Firmware: unknown";
+                t.state = "card present, ATR = 3B 8F 80 01 80 4F 0C A0";
+                t.stateColor = kCardPresentColor;
+            } else {
+                t.details = "Driver: unknown, Firmware: unknown";
+                t.state = "no card present";
+                t.stateColor = kNoCardColor;
+            }
+            return t;
+        });
+        window->readerPanel().setReaderNames({"Virtual PCD 00 00", "Virtual PCD 00 01"});
+    }
+    void save(QWidget& w, const char* name) {
+        waitFor([] { return false; }, 150);
+        const QPixmap shot = w.grab();
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_TRUE(shot.save(artifact(name)));
+        EXPECT_GT(shot.width(), 100);
+    }
+    MessageBoxes boxes;
+    FakeDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(Screenshots, MainWindowAfterARun) {
+    ScriptEditor& ed = *window->documents().current()->editor();
+    ed.setText(
+        "// Colours, styles and a dump\n"
+        "var I: Integer;\n"
+        "begin\n"
+        "  WriteLn('Plain text on the console');\n"
+        "  WriteLnF('<b>Bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>');\n"
+        "  WriteLnF('<c:clGreen>green</c> <c:clRed>red</c> <c:$FF0000>blue</c> <c:clPurple>purple</c>');\n"
+        "  SetFontColor(clNavy);\n"
+        "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
+        "  { a brace comment }\n"
+        "  SetFontColor(clBlack);\n"
+        "  SetFontStyle([fsBold]);\n"
+        "  WriteLn('Done.');\n"
+        "end.\n");
+    window->action(CommandId::ARun)->trigger();
+    EXPECT_TRUE(window->console().toPlainText().contains("Line 3"));
+    save(*window, "main_window_after_run.png");
+}
+
+TEST_F(Screenshots, MessagesAfterARunTimeError) {
+    window->documents().current()->editor()->setText(
+        "var a: array of Integer;\nbegin\n  WriteLn('before');\n  a[5] := 1;\nend.\n");
+    window->action(CommandId::ARun)->trigger();
+    EXPECT_EQ(window->logTabs().currentIndex(), 0);
+    save(*window, "main_window_runtime_error.png");
+}
+
+TEST_F(Screenshots, MessageAndQuestionBoxes) {
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
+        ASSERT_TRUE(boxes.openBox());
+        save(*boxes.openBox(), "help_box.png");
+        grabbed = true;
+        boxes.openBox()->reject();
+    });
+    window->action(CommandId::AHelp)->trigger();
+    EXPECT_TRUE(grabbed);
+
+    grabbed = false;
+    QTimer::singleShot(0, [&] {
+        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
+        ASSERT_TRUE(boxes.openBox());
+        save(*boxes.openBox(), "save_question.png");
+        grabbed = true;
+        boxes.openBox()->reject();
+    });
+    window->documents().current()->editor()->setText("x");
+    askSaveFile(boxes, "R&D <b>|x.pass");
+    EXPECT_TRUE(grabbed);
+}
+
+TEST_F(Screenshots, WhoMadeMeOverTheWindow) {
+    // What the user sees: the script's message box over the workbench, the whole screen.
+    window->documents().current()->editor()->setText("begin\n  WriteLn('asking');\n  WhoMadeMe;\nend.\n");
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
+        ASSERT_TRUE(boxes.openBox());
+        waitFor([] { return false; }, 200);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(screen.save(artifact("who_made_me_screen.png")));
+        grabbed = true;
+        boxes.openBox()->accept();
+    });
+    window->action(CommandId::ARun)->trigger();
+    EXPECT_TRUE(grabbed);
+}
+
+} // namespace
+} // namespace tessaline::shell::testing
