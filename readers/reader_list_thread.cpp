@@ -101,6 +101,9 @@ void TReaderListThread::Execute() {
     auto nextTick = Clock::now();
     while (!terminated()) {
         if (!ensureContext()) {
+            // The service is not there (any more): the main thread lists again once, which
+            // empties the list, and again when the service is back.
+            if (!lostService && !handOver(onReaderChange_)) break;
             lostService = true;
             sleepFor(tickInterval_);
             continue;
@@ -127,6 +130,7 @@ void TReaderListThread::Execute() {
             notification.dwCurrentState = notification.dwEventState;
             if (!handOver(onReaderChange_)) break;
         } else if (isServiceError(rc)) {
+            // The main thread finds the service gone now, and lists again once it is back.
             dropContext();
             lostService = true;
             if (!handOver(onReaderChange_)) break;

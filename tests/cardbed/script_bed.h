@@ -59,12 +59,12 @@ struct ScriptBed {
         host.readers = &readers;
         readers.Start();
         auto declarations = frame.OnCompile;
-        frame.OnCompile = [declarations](engine::TPSScript& f) {
+        frame.OnCompile = [this, declarations](engine::TPSScript& f) {
             declarations(f);
             f.AddFunction(hostlib::testing::makeBytes, "function MakeBytes(s: string): TVariantArray;");
             f.AddFunction(hostlib::testing::testHex, "function TestHex(v: LongInt): string;");
             f.AddFunction(hostlib::testing::testBytes, "function TestBytes(b: TVariantArray): string;");
-            f.AddFunction(testSleep, "procedure TestSleep(ms: Integer);");
+            f.AddFunction(testSleep, "procedure TestSleep(ms: Integer);", &host);
             f.AddFunction(testBool, "function TestBool(b: Boolean): string;");
             f.AddFunction(testLength, "function TestLength(b: TVariantArray): Integer;");
         };
