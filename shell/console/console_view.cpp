@@ -90,6 +90,8 @@ void ConsoleView::processEvents() {
     sinceFlush_.restart();
 }
 
+void ConsoleView::bell() { QApplication::beep(); }
+
 void ConsoleView::resumeUpdates() {
     if (suspended_ > 0) --suspended_;
     if (suspended_ == 0) processEvents();
