@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "shell/dialogs/message_boxes.h"
+#include "shell/readers/reader_set_link.h"
 #include "shell/window/control_server.h"
 #include "shell/window/main_window.h"
 
@@ -33,8 +34,9 @@ int sendControlMessage(int argc, char** argv, const char* message) {
 
 int runWorkbench(int argc, char** argv) {
     if (!haveDisplay()) {
-        std::fprintf(stderr, "tessaline: no display to open the workbench on (DISPLAY and WAYLAND_DISPLAY are "
-                             "unset); `tessaline run FILE` runs a script without one\n");
+        std::fprintf(stderr,
+                     "tessaline: no display to open the workbench on (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset); `tessaline run FILE` runs a script without one\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -48,7 +50,12 @@ int runWorkbench(int argc, char** argv) {
     prompts.setOwner(&window);
     window.restorePlacement();
     for (int i = 1; i < argc; ++i)
-        if (QFileInfo(QString::fromLocal8Bit(argv[i])).isFile()) window.documents().OpenFile(QString::fromLocal8Bit(argv[i]));
+        if (QFileInfo(QString::fromLocal8Bit(argv[i])).isFile())
+            window.documents().OpenFile(QString::fromLocal8Bit(argv[i]));
+
+    // The reader set goes before the window does (declared after it).
+    ReaderSetLink readers(window.readerPanel(), window.runner().host());
+    readers.start();
 
     ControlServer control;
     QObject::connect(&control, &ControlServer::showRequested, &window, &MainWindow::showRequested);

@@ -10,8 +10,8 @@ namespace tessaline::components {
 namespace {
 
 // The tags in table order: when two start at the same place, the earlier entry wins.
-constexpr std::array<std::string_view, 15> kTags = {"<b>", "<i>", "<u>", "</b>", "</i>", "</u>", "<#", " ",
-                                                    "<s",  "<br>", "<\"", "<a>", "</a>", "<t", "\\"};
+constexpr std::array<std::string_view, 15> kTags = {"<b>", "<i>",  "<u>", "</b>", "</i>", "</u>", "<#", " ",
+                                                    "<s",  "<br>", "<\"", "<a>",  "</a>", "<t",   "\\"};
 enum Tag { B, I, U, EndB, EndI, EndU, Color, Blank, Size, Br, Font, A, EndA, Tab, Backslash };
 
 bool matchesAt(std::string_view text, size_t at, std::string_view tag) {
@@ -56,7 +56,8 @@ std::string_view argumentOf(std::string_view& rest) {
 }
 
 std::optional<long> decimal(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
     if (s.empty() || s.size() > 9) return std::nullopt;
     long v = 0;
     for (char c : s) {
@@ -67,12 +68,13 @@ std::optional<long> decimal(std::string_view s) {
 }
 
 uint32_t hexColor(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
     uint32_t v = 0;
     for (char c : s.substr(0, 6)) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
-        v = v * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                       : std::tolower(c) - 'a' + 10);
+        v = v * 16 + static_cast<uint32_t>(
+                         std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
     return v;
 }
@@ -104,17 +106,33 @@ bool NextRun(std::string_view& rest, RunStyle& style, LabelRun& run) {
     run.text = plain(rest.substr(0, at));
     rest.remove_prefix(at + tag.size());
     switch (which) {
-    case B: style.bold = true; break;
-    case I: style.italic = true; break;
-    case U: style.underline = true; break;
-    case EndB: style.bold = false; break;
-    case EndI: style.italic = false; break;
-    case EndU: style.underline = false; break;
-    case Color: style.color = hexColor(argumentOf(rest)); break;
+    case B:
+        style.bold = true;
+        break;
+    case I:
+        style.italic = true;
+        break;
+    case U:
+        style.underline = true;
+        break;
+    case EndB:
+        style.bold = false;
+        break;
+    case EndI:
+        style.italic = false;
+        break;
+    case EndU:
+        style.underline = false;
+        break;
+    case Color:
+        style.color = hexColor(argumentOf(rest));
+        break;
     case Size:
         if (auto v = decimal(argumentOf(rest))) style.pointSize = static_cast<int>(std::min(*v, 255L));
         break;
-    case Br: run.lineBreak = true; break;
+    case Br:
+        run.lineBreak = true;
+        break;
     case Font: {
         const size_t quote = rest.find('"');
         style.family = std::string(rest.substr(0, quote));
@@ -133,7 +151,8 @@ bool NextRun(std::string_view& rest, RunStyle& style, LabelRun& run) {
     case Tab:
         if (auto v = decimal(argumentOf(rest))) run.position = static_cast<int>(*v);
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }

@@ -11,18 +11,18 @@ namespace tessaline::components {
 
 struct RunStyle {
     bool bold = false, italic = false, underline = false;
-    std::optional<uint32_t> color;   // 0x00BBGGRR; none: the label's colour
-    std::optional<int> pointSize;    // none: the label's size
+    std::optional<uint32_t> color; // 0x00BBGGRR; none: the label's colour
+    std::optional<int> pointSize;  // none: the label's size
     std::optional<std::string> family;
     bool inLink = false;
 };
 
 struct LabelRun {
     std::string text;
-    RunStyle style;             // the style the text is drawn in
-    bool lineBreak = false;     // "<br>": start a new line before the next run
-    bool linkStart = false;     // "<a>"
-    bool linkEnd = false;       // "</a>"
+    RunStyle style;              // the style the text is drawn in
+    bool lineBreak = false;      // "<br>": start a new line before the next run
+    bool linkStart = false;      // "<a>"
+    bool linkEnd = false;        // "</a>"
     std::optional<int> position; // "<tN>": this run starts at pixel N
 };
 

@@ -13,7 +13,8 @@ inline constexpr char kLiteralEnd = '\x03';
 // The text wrapped as a literal; the two marks themselves inside it become '?'.
 inline std::string literalText(std::string_view text) {
     std::string s(1, kLiteralBegin);
-    for (char c : text) s += (c == kLiteralBegin || c == kLiteralEnd) ? '?' : c;
+    for (char c : text)
+        s += (c == kLiteralBegin || c == kLiteralEnd) ? '?' : c;
     s += kLiteralEnd;
     return s;
 }

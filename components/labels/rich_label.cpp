@@ -8,7 +8,9 @@
 namespace tessaline::components {
 
 namespace {
-QColor fromWindowsColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor fromWindowsColor(uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 } // namespace
 
 RichLabel::RichLabel(QWidget* parent) : QWidget(parent) {
@@ -79,8 +81,10 @@ void RichLabel::relayout() {
         }
         QString measured = w.text;
         if (w.kind == RichWord::Space) {
-            if (compressSpaces_) measured = line.empty() ? QString() : QStringLiteral(" ");
-            else measured.replace(u'\t', QString(tabWidth_, u' '));
+            if (compressSpaces_)
+                measured = line.empty() ? QString() : QStringLiteral(" ");
+            else
+                measured.replace(u'\t', QString(tabWidth_, u' '));
         }
         if (measured.isEmpty()) continue;
         const QFont f = fontOf(w);
@@ -94,7 +98,8 @@ void RichLabel::relayout() {
                 carry.insert(carry.begin(), line.back());
                 line.pop_back();
             }
-            while (!line.empty() && line.back().word.kind != RichWord::Word) line.pop_back();
+            while (!line.empty() && line.back().word.kind != RichWord::Word)
+                line.pop_back();
             if (line.empty()) {
                 line = std::move(carry);
                 carry.clear();
@@ -112,7 +117,8 @@ void RichLabel::relayout() {
         // One word wider than the limit is shortened with "...".
         if (autoSizeWidth_ && maxWidth_ > 0 && p.rect.right() >= maxWidth_) {
             QString t = p.word.text;
-            while (!t.isEmpty() && p.rect.left() + fm.horizontalAdvance(t + QStringLiteral("...")) > maxWidth_)
+            while (!t.isEmpty() &&
+                   p.rect.left() + fm.horizontalAdvance(t + QStringLiteral("...")) > maxWidth_)
                 t.chop(1);
             p.word.text = t + QStringLiteral("...");
             p.rect.setWidth(fm.horizontalAdvance(p.word.text));
@@ -154,7 +160,8 @@ void RichLabel::paintEvent(QPaintEvent*) {
     for (const Placed& pl : placed_) {
         if (pl.word.text.isEmpty() || pl.word.kind == RichWord::Tab) continue;
         if (pl.word.background != kNoBackground) p.fillRect(pl.rect, fromWindowsColor(pl.word.background));
-        QColor color = pl.word.color ? fromWindowsColor(*pl.word.color) : palette().color(QPalette::WindowText);
+        QColor color =
+            pl.word.color ? fromWindowsColor(*pl.word.color) : palette().color(QPalette::WindowText);
         if (pl.word.link) color = pl.word.link == hovered_ ? QColor(255, 0, 0) : QColor(0, 0, 255);
         p.setFont(pl.font);
         p.setPen(color);

@@ -14,12 +14,12 @@ struct RichWord {
     enum Kind { Word, Space, FigureSpace, Break, Tab } kind = Word;
     QString text;
     bool bold = false, italic = false, underline = false, strike = false;
-    int link = 0;                      // 0: none, else 1, 2, ... in text order
-    std::optional<uint32_t> color;     // 0x00BBGGRR; none: the control's colour
+    int link = 0;                  // 0: none, else 1, 2, ... in text order
+    std::optional<uint32_t> color; // 0x00BBGGRR; none: the control's colour
     uint32_t background = kNoBackground;
-    std::optional<int> size;           // points; none: the control's size
-    std::optional<int> tabTarget;      // Tab: pixel position; none: next multiple of 50
-    bool fixedTab = false;             // Tab: sets the continuation indent
+    std::optional<int> size;      // points; none: the control's size
+    std::optional<int> tabTarget; // Tab: pixel position; none: next multiple of 50
+    bool fixedTab = false;        // Tab: sets the continuation indent
 };
 
 std::vector<RichWord> buildRichWords(const QString& caption);

@@ -35,9 +35,15 @@ constexpr HostRoutine kRoutines[] = {
 
 } // namespace
 
-void setApplicationIdentity(ApplicationIdentity* identity) { current = identity ? identity : &standardError; }
-ApplicationIdentity& applicationIdentity() { return *current; }
+void setApplicationIdentity(ApplicationIdentity* identity) {
+    current = identity ? identity : &standardError;
+}
+ApplicationIdentity& applicationIdentity() {
+    return *current;
+}
 
-std::span<const HostRoutine> identityRoutines() { return kRoutines; }
+std::span<const HostRoutine> identityRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

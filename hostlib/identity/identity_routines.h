@@ -12,7 +12,7 @@ namespace tessaline::hostlib {
 class ApplicationIdentity {
 public:
     virtual ~ApplicationIdentity() = default;
-    virtual void showInfo() = 0;                      // WhoAmI
+    virtual void showInfo() = 0;                       // WhoAmI
     virtual void showMaker(std::string_view text) = 0; // WhoMadeMe
 };
 

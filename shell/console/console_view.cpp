@@ -37,7 +37,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QTextEdit(parent) {
     setPalette(p);
     document()->setDefaultFont(consoleFont());
     setFont(consoleFont());
-    sinceFlush_.start();
+    sinceEvents_.start();
     flushTimer_.setInterval(kFlushIntervalMs);
     flushTimer_.setSingleShot(true);
     connect(&flushTimer_, &QTimer::timeout, this, [this] { flush(); });
@@ -64,30 +64,43 @@ void ConsoleView::append(std::string_view text, uint32_t color, uint8_t style, b
         pending_.back().text += t;
     else
         pending_.push_back({std::move(t), color, style});
-    if (!flushTimer_.isActive()) flushTimer_.start();
+    if (lineBreak) ++pendingLines_;
+    // A script can write lines far faster than the document takes them: past a bound the
+    // script waits while they go in, so no single update keeps the window from its events.
+    if (pendingLines_ >= kMaxPendingLines) {
+        flush();
+        if (sinceEvents_.elapsed() >= kFlushIntervalMs) {
+            QApplication::processEvents();
+            sinceEvents_.restart();
+        }
+    } else if (!flushTimer_.isActive()) {
+        flushTimer_.start();
+    }
 }
 
 void ConsoleView::flush() {
     flushTimer_.stop();
     if (pending_.empty()) return;
+
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.beginEditBlock();
-    for (const PendingRun& r : pending_) c.insertText(r.text, formatOf(r.color, r.style));
+    for (const PendingRun& r : pending_)
+        c.insertText(r.text, formatOf(r.color, r.style));
     c.endEditBlock();
     pending_.clear();
+    pendingLines_ = 0;
     empty_ = false;
     setTextCursor(c);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    sinceFlush_.restart();
     emit contentChanged();
 }
 
 void ConsoleView::processEvents() {
-    if (suspended_ > 0 || sinceFlush_.elapsed() < kFlushIntervalMs) return;
+    if (suspended_ > 0 || sinceEvents_.elapsed() < kFlushIntervalMs) return;
     flush();
     QApplication::processEvents();
-    sinceFlush_.restart();
+    sinceEvents_.restart();
 }
 
 void ConsoleView::bell() { QApplication::beep(); }
@@ -99,13 +112,16 @@ void ConsoleView::resumeUpdates() {
 
 void ConsoleView::clear() {
     pending_.clear();
+    pendingLines_ = 0;
     flushTimer_.stop();
     QTextEdit::clear();
     empty_ = true;
     emit contentChanged();
 }
 
-bool ConsoleView::isEmpty() const { return empty_ && pending_.empty(); }
+bool ConsoleView::isEmpty() const {
+    return empty_ && pending_.empty();
+}
 
 void ConsoleView::printTo(QPrinter& printer) {
     flush();

@@ -38,6 +38,8 @@ public:
 
     // How often pending output is shown and events are processed while a script writes.
     static constexpr int kFlushIntervalMs = 15;
+    // At most this many lines wait for the document at a time.
+    static constexpr int kMaxPendingLines = 1000;
 
 signals:
     void contentChanged();
@@ -52,8 +54,9 @@ private:
 
     std::vector<PendingRun> pending_;
     int suspended_ = 0;
+    int pendingLines_ = 0;
     bool empty_ = true;
-    QElapsedTimer sinceFlush_;
+    QElapsedTimer sinceEvents_; // since the event loop last ran from here
     QTimer flushTimer_;
 };
 

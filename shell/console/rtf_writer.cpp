@@ -12,8 +12,7 @@ namespace tessaline::shell {
 namespace {
 
 // The index of `value` in `table`, appended when new.
-template <typename T>
-int indexIn(std::vector<T>& table, const T& value) {
+template <typename T> int indexIn(std::vector<T>& table, const T& value) {
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i] == value) return static_cast<int>(i);
     table.push_back(value);
@@ -50,11 +49,13 @@ QByteArray documentToRtf(const QTextDocument& document) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid()) continue;
             const QTextCharFormat f = frag.charFormat();
-            const QString family = f.hasProperty(QTextFormat::FontFamilies) && !f.fontFamilies().toStringList().isEmpty()
-                                       ? f.fontFamilies().toStringList().first()
-                                       : fonts.front();
+            const QString family =
+                f.hasProperty(QTextFormat::FontFamilies) && !f.fontFamilies().toStringList().isEmpty()
+                    ? f.fontFamilies().toStringList().first()
+                    : fonts.front();
             const int fontIndex = indexIn(fonts, family);
-            const QRgb rgb = f.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : f.foreground().color().rgb();
+            const QRgb rgb =
+                f.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : f.foreground().color().rgb();
             const int colorIndex = indexIn(colors, rgb) + 1; // entry 0 is the automatic colour
             body += "{\\f" + QByteArray::number(fontIndex) + "\\cf" + QByteArray::number(colorIndex);
             if (f.fontWeight() >= QFont::Bold) body += "\\b";

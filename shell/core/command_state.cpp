@@ -10,9 +10,9 @@ EnabledCommands enabledCommands(const WorkbenchState& s) {
     // While a script runs only the stop command (and a new skeleton, which touches no
     // open document) stays available; the editor itself remains usable.
     const bool idle = !s.running;
-    for (C id : {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ACloseAll, C::APrint, C::AExit, C::ARun,
-                 C::ACompile, C::AFind, C::AFindNext, C::AReplace, C::AFont, C::AHelp, C::AInfo, C::AIncIndent,
-                 C::ADecIndent})
+    for (C id :
+         {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ACloseAll, C::APrint, C::AExit, C::ARun, C::ACompile,
+          C::AFind, C::AFindNext, C::AReplace, C::AFont, C::AHelp, C::AInfo, C::AIncIndent, C::ADecIndent})
         set(id, idle);
     set(C::ANewSkel, true);
     set(C::AStop, s.running);
@@ -31,10 +31,12 @@ EnabledCommands enabledCommands(const WorkbenchState& s) {
     set(C::APaste, idle && s.clipboardHasText && !s.consoleFocused);
     set(C::ASelectAll, idle && (s.consoleFocused ? !s.consoleEmpty : !s.documentEmpty));
 
-    for (C id : {C::AClearLog, C::ASaveLog, C::APrintLog}) set(id, idle && !s.consoleEmpty);
+    for (C id : {C::AClearLog, C::ASaveLog, C::APrintLog})
+        set(id, idle && !s.consoleEmpty);
     set(C::ACopyLog, idle && !s.consoleEmpty && s.consoleHasSelection);
 
-    for (C id : {C::AClearSearch, C::ASaveSearch, C::APrintSearch}) set(id, idle && !s.messagesEmpty);
+    for (C id : {C::AClearSearch, C::ASaveSearch, C::APrintSearch})
+        set(id, idle && !s.messagesEmpty);
     set(C::ACopySearch, idle && !s.messagesEmpty && s.messageSelected);
     return e;
 }

@@ -5,29 +5,64 @@ namespace tessaline::shell {
 namespace {
 
 using C = CommandId;
-constexpr LayoutSlot S(C id) { return {false, id}; }
+constexpr LayoutSlot S(C id) {
+    return {false, id};
+}
 constexpr LayoutSlot kSep{true, C::ANew};
 
-constexpr LayoutSlot kFileMenu[] = {S(C::ANew), S(C::ANewSkel), S(C::AOpen), S(C::ASave), S(C::ASaveAs),
-                                    S(C::ASaveAll), kSep, S(C::AMRUList), kSep, S(C::AClose),
-                                    S(C::ACloseAll), S(C::ACloseAllOthers), kSep, S(C::APrint), kSep,
-                                    S(C::AExit)};
-constexpr LayoutSlot kEditMenu[] = {S(C::AUndo), S(C::ARedo), kSep, S(C::ACopy), S(C::APaste), S(C::ACut),
-                                    S(C::ASelectAll), kSep, S(C::AIncIndent), S(C::ADecIndent)};
+constexpr LayoutSlot kFileMenu[] = {
+    S(C::ANew), S(C::ANewSkel), S(C::AOpen), S(C::ASave),  S(C::ASaveAs),   S(C::ASaveAll),
+    kSep,       S(C::AMRUList), kSep,        S(C::AClose), S(C::ACloseAll), S(C::ACloseAllOthers),
+    kSep,       S(C::APrint),   kSep,        S(C::AExit)};
+constexpr LayoutSlot kEditMenu[] = {S(C::AUndo), S(C::ARedo),      kSep, S(C::ACopy),      S(C::APaste),
+                                    S(C::ACut),  S(C::ASelectAll), kSep, S(C::AIncIndent), S(C::ADecIndent)};
 constexpr LayoutSlot kSearchMenu[] = {S(C::AFind), S(C::AFindNext), S(C::AReplace)};
 constexpr LayoutSlot kRunMenu[] = {S(C::ARun), S(C::AStop), S(C::ACompile)};
 constexpr LayoutSlot kSettingsMenu[] = {S(C::AFont)};
 constexpr LayoutSlot kHelpMenu[] = {S(C::AHelp), S(C::AInfo)};
 
-constexpr LayoutSlot kToolBar[] = {
-    S(C::ANew), S(C::ANewSkel), S(C::AOpen), S(C::AMRUList), kSep, S(C::ASave), S(C::ASaveAs), S(C::ASaveAll),
-    kSep, S(C::AClose), S(C::ACloseAll), S(C::ACloseAllOthers), kSep, S(C::APrint), kSep, S(C::AUndo),
-    S(C::ARedo), kSep, S(C::ACopy), S(C::APaste), S(C::ACut), S(C::ASelectAll), kSep, S(C::AIncIndent),
-    S(C::ADecIndent), kSep, S(C::AFind), S(C::AFindNext), S(C::AReplace), kSep, S(C::ACompile), S(C::ARun),
-    S(C::AStop), kSep, S(C::AFont), kSep, S(C::AHelp), S(C::AInfo)};
-constexpr LayoutSlot kEditorMenu[] = {S(C::AUndo), kSep, S(C::ACopy), S(C::APaste), S(C::ACut),
-                                      S(C::ASelectAll), kSep, S(C::AFind), S(C::AFindNext), S(C::AReplace),
-                                      kSep, S(C::ASave), S(C::APrint), kSep, S(C::ARun), S(C::ACompile)};
+constexpr LayoutSlot kToolBar[] = {S(C::ANew),
+                                   S(C::ANewSkel),
+                                   S(C::AOpen),
+                                   S(C::AMRUList),
+                                   kSep,
+                                   S(C::ASave),
+                                   S(C::ASaveAs),
+                                   S(C::ASaveAll),
+                                   kSep,
+                                   S(C::AClose),
+                                   S(C::ACloseAll),
+                                   S(C::ACloseAllOthers),
+                                   kSep,
+                                   S(C::APrint),
+                                   kSep,
+                                   S(C::AUndo),
+                                   S(C::ARedo),
+                                   kSep,
+                                   S(C::ACopy),
+                                   S(C::APaste),
+                                   S(C::ACut),
+                                   S(C::ASelectAll),
+                                   kSep,
+                                   S(C::AIncIndent),
+                                   S(C::ADecIndent),
+                                   kSep,
+                                   S(C::AFind),
+                                   S(C::AFindNext),
+                                   S(C::AReplace),
+                                   kSep,
+                                   S(C::ACompile),
+                                   S(C::ARun),
+                                   S(C::AStop),
+                                   kSep,
+                                   S(C::AFont),
+                                   kSep,
+                                   S(C::AHelp),
+                                   S(C::AInfo)};
+constexpr LayoutSlot kEditorMenu[] = {
+    S(C::AUndo),  kSep,        S(C::ACopy),     S(C::APaste),   S(C::ACut), S(C::ASelectAll),
+    kSep,         S(C::AFind), S(C::AFindNext), S(C::AReplace), kSep,       S(C::ASave),
+    S(C::APrint), kSep,        S(C::ARun),      S(C::ACompile)};
 constexpr LayoutSlot kTabMenu[] = {S(C::AClose), S(C::ACloseAllOthers), kSep, S(C::ASave), S(C::ASaveAs)};
 constexpr LayoutSlot kConsoleBar[] = {S(C::ACopyLog), S(C::ASaveLog), S(C::APrintLog), S(C::AClearLog)};
 constexpr LayoutSlot kConsoleMenu[] = {S(C::AClearLog), S(C::ACopyLog), S(C::ASaveLog), S(C::APrintLog)};
@@ -43,35 +78,61 @@ std::string commandToolTip(const CommandInfo& c, std::string_view shortcutText) 
 
 std::span<const LayoutSlot> menuLayout(MenuName menu) {
     switch (menu) {
-    case MenuName::File: return kFileMenu;
-    case MenuName::Edit: return kEditMenu;
-    case MenuName::Search: return kSearchMenu;
-    case MenuName::Run: return kRunMenu;
-    case MenuName::Settings: return kSettingsMenu;
-    case MenuName::Help: return kHelpMenu;
-    case MenuName::None: break;
+    case MenuName::File:
+        return kFileMenu;
+    case MenuName::Edit:
+        return kEditMenu;
+    case MenuName::Search:
+        return kSearchMenu;
+    case MenuName::Run:
+        return kRunMenu;
+    case MenuName::Settings:
+        return kSettingsMenu;
+    case MenuName::Help:
+        return kHelpMenu;
+    case MenuName::None:
+        break;
     }
     return {};
 }
 
 std::string_view menuCaption(MenuName menu) {
     switch (menu) {
-    case MenuName::File: return "File";
-    case MenuName::Edit: return "Edit";
-    case MenuName::Search: return "Search";
-    case MenuName::Run: return "Run";
-    case MenuName::Settings: return "Settings";
-    case MenuName::Help: return "Help";
-    case MenuName::None: break;
+    case MenuName::File:
+        return "File";
+    case MenuName::Edit:
+        return "Edit";
+    case MenuName::Search:
+        return "Search";
+    case MenuName::Run:
+        return "Run";
+    case MenuName::Settings:
+        return "Settings";
+    case MenuName::Help:
+        return "Help";
+    case MenuName::None:
+        break;
     }
     return {};
 }
 
-std::span<const LayoutSlot> mainToolBarLayout() { return kToolBar; }
-std::span<const LayoutSlot> editorMenuLayout() { return kEditorMenu; }
-std::span<const LayoutSlot> tabMenuLayout() { return kTabMenu; }
-std::span<const LayoutSlot> consoleBarLayout() { return kConsoleBar; }
-std::span<const LayoutSlot> consoleMenuLayout() { return kConsoleMenu; }
-std::span<const LayoutSlot> messagesBarLayout() { return kMessagesBar; }
+std::span<const LayoutSlot> mainToolBarLayout() {
+    return kToolBar;
+}
+std::span<const LayoutSlot> editorMenuLayout() {
+    return kEditorMenu;
+}
+std::span<const LayoutSlot> tabMenuLayout() {
+    return kTabMenu;
+}
+std::span<const LayoutSlot> consoleBarLayout() {
+    return kConsoleBar;
+}
+std::span<const LayoutSlot> consoleMenuLayout() {
+    return kConsoleMenu;
+}
+std::span<const LayoutSlot> messagesBarLayout() {
+    return kMessagesBar;
+}
 
 } // namespace tessaline::shell

@@ -4,7 +4,9 @@
 
 namespace tessaline::shell {
 
-std::string newDocumentCaption(int counter) { return "New " + std::to_string(counter); }
+std::string newDocumentCaption(int counter) {
+    return "New " + std::to_string(counter);
+}
 
 std::string fileNameOnly(std::string_view path) {
     const size_t slash = path.find_last_of('/');
@@ -23,7 +25,9 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
-std::string paddedCaption(std::string_view caption) { return trimmed(caption) + "      "; }
+std::string paddedCaption(std::string_view caption) {
+    return trimmed(caption) + "      ";
+}
 
 namespace {
 // Offset of the extension's dot in the file part, npos when there is none.

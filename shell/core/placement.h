@@ -6,8 +6,8 @@
 namespace tessaline::shell {
 
 struct StoredPlacement {
-    int32_t flags = 2;        // wpf
-    int32_t showCommand = 3;  // wps (3: maximized)
+    int32_t flags = 2;       // wpf
+    int32_t showCommand = 3; // wps (3: maximized)
     int32_t minX = 0, minY = 0;
     int32_t maxX = 2147483647, maxY = 2147483647;
     int32_t left = 0, top = 0, right = 0, bottom = 0; // the normal rectangle
@@ -26,6 +26,8 @@ struct Size {
 // left of right).
 PlacementRect fitToDesktop(PlacementRect r, Size minimum, Size desktop);
 
-constexpr bool opensMaximized(const StoredPlacement& p) { return p.showCommand == 3 || p.flags == 2; }
+constexpr bool opensMaximized(const StoredPlacement& p) {
+    return p.showCommand == 3 || p.flags == 2;
+}
 
 } // namespace tessaline::shell

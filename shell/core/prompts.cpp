@@ -4,16 +4,22 @@
 
 namespace tessaline::shell {
 
-std::string promptLiteral(std::string_view text) { return components::literalText(text); }
+std::string promptLiteral(std::string_view text) {
+    return components::literalText(text);
+}
 
 std::vector<std::string> splitPromptLines(std::string_view text) {
     std::vector<std::string> lines(1);
     bool literal = false;
     for (char c : text) {
-        if (c == components::kLiteralBegin) literal = true;
-        else if (c == components::kLiteralEnd) literal = false;
-        if (c == '|' && !literal) lines.emplace_back();
-        else lines.back() += c;
+        if (c == components::kLiteralBegin)
+            literal = true;
+        else if (c == components::kLiteralEnd)
+            literal = false;
+        if (c == '|' && !literal)
+            lines.emplace_back();
+        else
+            lines.back() += c;
     }
     return lines;
 }
@@ -31,9 +37,12 @@ SaveAnswer askSaveFile(Prompts& prompts, std::string_view caption) {
     q.defaultButton = 0;
     q.captions = {"&Yes", "&No", "&Cancel", std::nullopt};
     switch (prompts.ask(q)) {
-    case 0: return SaveAnswer::Save;
-    case 1: return SaveAnswer::Discard;
-    default: return SaveAnswer::Cancel;
+    case 0:
+        return SaveAnswer::Save;
+    case 1:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
     }
 }
 

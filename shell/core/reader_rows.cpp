@@ -2,40 +2,7 @@
 
 #include <algorithm>
 
-#include "hostlib/buffers/hex_text.h"
-
 namespace tessaline::shell {
-
-std::string versionNumbers(const std::array<uint8_t, 4>& v) {
-    if (std::all_of(v.begin(), v.end(), [](uint8_t n) { return n == 0; })) return "unknown";
-    std::string s = "V";
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? "." : "") + std::to_string(v[i]);
-    return s;
-}
-
-ReaderRowTexts readerRowTexts(const std::string& name, const ReaderInfo* reader) {
-    ReaderRowTexts t;
-    if (!reader) {
-        t.title = name;
-        return t;
-    }
-    t.title = reader->deviceName;
-    t.vendor = reader->vendorName;
-    t.details = "Driver: " + versionNumbers(reader->driverVersion) + ", Firmware: " +
-                versionNumbers(reader->firmwareVersion);
-    if (reader->state >= 1 && reader->state <= 3) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(reader->atr.data());
-        t.state = "card present, ATR = " + hostlib::BufferToHexString({bytes, reader->atr.size()});
-        t.stateColor = kCardPresentColor;
-    } else if (reader->state == 4) {
-        t.state = "card error";
-        t.stateColor = kCardErrorColor;
-    } else {
-        t.state = "no card present";
-        t.stateColor = kNoCardColor;
-    }
-    return t;
-}
 
 void ReaderRows::setNames(std::vector<std::string> names) {
     const std::string previous = selectedName();

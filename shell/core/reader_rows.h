@@ -1,25 +1,13 @@
 #pragma once
-// The reader panel's rows without any widget: the texts and state colour each reader shows,
-// and the list of reader names with the selection kept across list changes.
-#include <array>
+// The reader panel's rows without any widget: the texts and state colour of an entry, and
+// the list of reader names with the selection kept across list changes.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace tessaline::shell {
 
-// What the reader set knows about one reader.
-struct ReaderInfo {
-    std::string name;       // the list text
-    std::string deviceName;
-    std::string vendorName;
-    std::array<uint8_t, 4> driverVersion{};
-    std::array<uint8_t, 4> firmwareVersion{};
-    int state = 0;          // 1..3 card present, 4 card error, else no card
-    std::string atr;        // raw bytes
-};
-
+// What one entry shows: the reader set supplies the texts (see readers/reader_texts.h).
 struct ReaderRowTexts {
     std::string title;
     std::string vendor;
@@ -31,12 +19,6 @@ struct ReaderRowTexts {
 inline constexpr uint32_t kCardPresentColor = 0x008000;
 inline constexpr uint32_t kCardErrorColor = 0x0000FF;
 inline constexpr uint32_t kNoCardColor = 0x505050;
-
-// The row of the reader listed as `name`; `reader` is the reader set's entry, if known.
-ReaderRowTexts readerRowTexts(const std::string& name, const ReaderInfo* reader);
-
-// "V1.2.0.0" or "unknown" when all four numbers are 0.
-std::string versionNumbers(const std::array<uint8_t, 4>& v);
 
 class ReaderRows {
 public:

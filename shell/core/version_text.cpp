@@ -10,7 +10,8 @@ std::string versionText(std::optional<std::string_view> fileVersion) {
     const auto dots = std::count(v.begin(), v.end(), '.');
     if (dots >= 3) {
         size_t third = 0;
-        for (int i = 0; i < 3; ++i) third = v.find('.', i ? third + 1 : 0);
+        for (int i = 0; i < 3; ++i)
+            third = v.find('.', i ? third + 1 : 0);
         return "V" + std::string(v.substr(0, third));
     }
     if (dots == 2) return "V" + std::string(v);

@@ -15,8 +15,10 @@ SaveChoice askSave(QWidget* parent, const QString& start, const QStringList& fil
     d.setOption(QFileDialog::DontConfirmOverwrite);
     d.setNameFilters(filters);
     const QFileInfo info(start);
-    if (info.isDir()) d.setDirectory(start);
-    else d.selectFile(start);
+    if (info.isDir())
+        d.setDirectory(start);
+    else
+        d.selectFile(start);
     if (switchSuffix)
         QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d, filters](const QString& f) {
             d.setDefaultSuffix(filters.indexOf(f) == 1 ? QStringLiteral("TXT") : QStringLiteral("RTF"));
@@ -42,8 +44,8 @@ SaveChoice QtFileDialogs::saveScript(const QString& proposed) {
 }
 
 SaveChoice QtFileDialogs::saveConsole(const QString& folder) {
-    return askSave(parent_, folder, {QStringLiteral("Rich text files (*.rtf)"), QStringLiteral("Text files (*.txt)")},
-                   true);
+    return askSave(parent_, folder,
+                   {QStringLiteral("Rich text files (*.rtf)"), QStringLiteral("Text files (*.txt)")}, true);
 }
 
 SaveChoice QtFileDialogs::saveMessages(const QString& folder) {

@@ -8,7 +8,7 @@ class QWidget;
 namespace tessaline::shell {
 
 struct SaveChoice {
-    QString fileName; // empty: cancelled
+    QString fileName;  // empty: cancelled
     int typeIndex = 0; // the chosen filter entry
 };
 

@@ -27,18 +27,24 @@ QFont boxFont() {
 
 QStyle::StandardPixmap iconOf(PromptKind kind) {
     switch (kind) {
-    case PromptKind::Warning: return QStyle::SP_MessageBoxWarning;
-    case PromptKind::Information: return QStyle::SP_MessageBoxInformation;
-    case PromptKind::Error: return QStyle::SP_MessageBoxCritical;
-    case PromptKind::Confirmation: return QStyle::SP_MessageBoxQuestion;
+    case PromptKind::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case PromptKind::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case PromptKind::Error:
+        return QStyle::SP_MessageBoxCritical;
+    case PromptKind::Confirmation:
+        return QStyle::SP_MessageBoxQuestion;
     }
     return QStyle::SP_MessageBoxInformation;
 }
 
 // The dialog with its icon and text lines; returns the widest line.
-int buildBox(QDialog& d, const QString& caption, PromptKind kind, const std::vector<std::string>& lines, int pitch) {
+int buildBox(QDialog& d, const QString& caption, PromptKind kind, const std::vector<std::string>& lines,
+             int pitch) {
     d.setWindowTitle(caption);
-    d.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    d.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                     Qt::MSWindowsFixedSizeDialogHint);
     d.setFont(boxFont());
     auto* icon = new QLabel(&d);
     icon->setPixmap(d.style()->standardIcon(iconOf(kind)).pixmap(32, 32));
@@ -85,7 +91,8 @@ void placeWhenShown(QDialog& d, QWidget* owner) {
 }
 
 QCheckBox* addCheckBox(QDialog& d, const BoxLayout& b, const std::optional<std::string>& caption) {
-    auto* check = new QCheckBox(QString::fromStdString(caption.value_or("Don't show this message again")), &d);
+    auto* check =
+        new QCheckBox(QString::fromStdString(caption.value_or("Don't show this message again")), &d);
     check->move(kBoxTextLeft, b.checkBoxTop);
     check->adjustSize();
     return check;
@@ -98,8 +105,12 @@ QDialog* MessageBoxes::openBox() const {
     return messageBox_;
 }
 
-uint8_t MessageBoxes::showInformation(std::string_view text) { return showMessage(text, PromptKind::Information); }
-uint8_t MessageBoxes::showError(std::string_view text) { return showMessage(text, PromptKind::Error); }
+uint8_t MessageBoxes::showInformation(std::string_view text) {
+    return showMessage(text, PromptKind::Information);
+}
+uint8_t MessageBoxes::showError(std::string_view text) {
+    return showMessage(text, PromptKind::Error);
+}
 
 uint8_t MessageBoxes::showMessage(std::string_view text, PromptKind kind) {
     if (messageBox_) return 0;
@@ -108,7 +119,8 @@ uint8_t MessageBoxes::showMessage(std::string_view text, PromptKind kind) {
     const auto lines = splitPromptLines(trimmed(text));
     const int pitch = linePitch();
     const int widest = buildBox(d, caption_, kind, lines, pitch);
-    const BoxLayout b = messageBoxLayout(widest, std::min<int>(static_cast<int>(lines.size()), kMaxBoxLines), pitch, false);
+    const BoxLayout b =
+        messageBoxLayout(widest, std::min<int>(static_cast<int>(lines.size()), kMaxBoxLines), pitch, false);
     auto* ok = new QPushButton(QStringLiteral("OK"), &d);
     ok->setGeometry(b.buttonLeft[0], b.buttonTop, kBoxButtonWidth, kBoxButtonHeight);
     ok->setDefault(true);
@@ -128,8 +140,8 @@ uint8_t MessageBoxes::ask(const QuestionRequest& q) {
     const auto lines = splitPromptLines(q.text);
     const int pitch = linePitch();
     const int widest = buildBox(d, caption_, q.kind, lines, pitch);
-    const BoxLayout b =
-        questionBoxLayout(widest, std::min<int>(static_cast<int>(lines.size()), kMaxBoxLines), pitch, q.buttons, q.withCheckBox);
+    const BoxLayout b = questionBoxLayout(widest, std::min<int>(static_cast<int>(lines.size()), kMaxBoxLines),
+                                          pitch, q.buttons, q.withCheckBox);
     static const char* const kDefaults[] = {"Ja", "Nein", "Abbruch"};
     int answer = 2;
     QPushButton* buttons[3] = {};

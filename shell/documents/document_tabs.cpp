@@ -13,7 +13,9 @@
 
 // The shell's resources (the script skeleton) live in a static library: they are
 // registered explicitly, outside any namespace.
-static void initShellResources() { Q_INIT_RESOURCE(shell); }
+static void initShellResources() {
+    Q_INIT_RESOURCE(shell);
+}
 
 namespace tessaline::shell {
 
@@ -33,8 +35,17 @@ QString DocumentTabs::defaultSaveFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
 }
 
-ScriptPage* DocumentTabs::page(int index) const { return qobject_cast<ScriptPage*>(tabs_.widget(index)); }
-ScriptPage* DocumentTabs::current() const { return page(tabs_.currentIndex()); }
+QString DocumentTabs::tabText(QString caption) {
+    // A tab reads "&" as its shortcut mark: file names keep theirs.
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+ScriptPage* DocumentTabs::page(int index) const {
+    return qobject_cast<ScriptPage*>(tabs_.widget(index));
+}
+ScriptPage* DocumentTabs::current() const {
+    return page(tabs_.currentIndex());
+}
 
 bool DocumentTabs::anyModified() const {
     for (int i = 0; i < tabs_.count(); ++i)
@@ -44,7 +55,7 @@ bool DocumentTabs::anyModified() const {
 
 void DocumentTabs::setCaption(ScriptPage* p, const QString& caption) {
     p->caption = QString::fromStdString(trimmed(caption.toStdString()));
-    tabs_.setTabText(tabs_.indexOf(p), p->caption);
+    tabs_.setTabText(tabs_.indexOf(p), tabText(p->caption));
 }
 
 void DocumentTabs::updateIcon(ScriptPage* p) {
@@ -63,7 +74,8 @@ void DocumentTabs::connectEditor(ScriptPage* p) {
     connect(ed, &QsciScintilla::cursorPositionChanged, this, [this] { emit stateChanged(); });
     connect(ed, &ScriptEditor::overwriteToggled, this, [this] { emit stateChanged(); });
     connect(ed, &ScriptEditor::filesDropped, this, [this](const QStringList& paths) {
-        for (const QString& path : paths) OpenFile(path);
+        for (const QString& path : paths)
+            OpenFile(path);
     });
 }
 
@@ -71,7 +83,7 @@ ScriptPage* DocumentTabs::NewDocument(bool counting) {
     if (counting) ++counter_;
     auto* p = new ScriptPage(names_);
     p->caption = QString::fromStdString(newDocumentCaption(counter_));
-    const int index = tabs_.addTab(p, savedTabIcon(), p->caption);
+    const int index = tabs_.addTab(p, savedTabIcon(), tabText(p->caption));
     connectEditor(p);
     tabs_.setCurrentIndex(index);
     onCurrentChanged();
@@ -112,11 +124,14 @@ bool DocumentTabs::OpenFile(const QString& fileName) {
         return false;
     }
     ScriptPage* p = current();
-    if (!p || !p->editor()->isEmptyDocument() || p->isModified() || !p->fileName.isEmpty()) p = NewDocument(false);
+    if (!p || !p->editor()->isEmptyDocument() || p->isModified() || !p->fileName.isEmpty())
+        p = NewDocument(false);
     p->fileName = path;
     p->encoding = loaded->encoding;
-    if (loaded->text.contains(QLatin1String("\r\n"))) p->editor()->setEolMode(QsciScintilla::EolWindows);
-    else p->editor()->setEolMode(QsciScintilla::EolUnix);
+    if (loaded->text.contains(QLatin1String("\r\n")))
+        p->editor()->setEolMode(QsciScintilla::EolWindows);
+    else
+        p->editor()->setEolMode(QsciScintilla::EolUnix);
     p->editor()->loadText(loaded->text);
     setCaption(p, QFileInfo(path).fileName());
     updateIcon(p);
@@ -125,18 +140,19 @@ bool DocumentTabs::OpenFile(const QString& fileName) {
 }
 
 void DocumentTabs::openWithDialog() {
-    const QStringList files = dialogs_.openScripts(ReadSettingString(QStringLiteral("FileLoadFolder"), defaultLoadFolder()));
+    const QStringList files =
+        dialogs_.openScripts(ReadSettingString(QStringLiteral("FileLoadFolder"), defaultLoadFolder()));
     if (files.isEmpty()) return;
-    for (const QString& f : files) OpenFile(f);
+    for (const QString& f : files)
+        OpenFile(f);
     WriteSettingString(QStringLiteral("FileLoadFolder"), QFileInfo(files.last()).absolutePath());
 }
 
 bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
-    bool asked = false;
     if (saveAs || p->fileName.isEmpty() || !QFileInfo::exists(p->fileName)) {
         const QString folder = ReadSettingString(QStringLiteral("FileSaveFolder"), defaultSaveFolder());
-        QString proposed = QString::fromStdString(
-            proposedSaveName(p->fileName.toStdString(), p->caption.toStdString(), folder.toStdString(), saveAs));
+        QString proposed = QString::fromStdString(proposedSaveName(
+            p->fileName.toStdString(), p->caption.toStdString(), folder.toStdString(), saveAs));
         QString chosen;
         for (;;) {
             const SaveChoice c = dialogs_.saveScript(proposed);
@@ -148,10 +164,9 @@ bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
             proposed = chosen;
         }
         p->fileName = QFileInfo(chosen).absoluteFilePath();
-        WriteSettingString(QStringLiteral("FileSaveFolder"), QFileInfo(p->fileName).absolutePath() + QLatin1Char('/'));
-        asked = true;
+        WriteSettingString(QStringLiteral("FileSaveFolder"),
+                           QFileInfo(p->fileName).absolutePath() + QLatin1Char('/'));
     }
-    (void)asked; // the recently-used list is kept elsewhere
     const QByteArray bytes = encodeScript(p->editor()->text(), p->encoding);
     if (!writeFileAtomically(p->fileName, bytes)) {
         showUnableToSave(prompts_, p->fileName.toStdString());
@@ -183,9 +198,12 @@ void DocumentTabs::saveAll() {
 
 bool DocumentTabs::AskSaveDocument(ScriptPage* p) {
     switch (askSaveFile(prompts_, p->caption.toStdString())) {
-    case SaveAnswer::Save: return SaveDocument(p, false);
-    case SaveAnswer::Discard: return true;
-    case SaveAnswer::Cancel: break;
+    case SaveAnswer::Save:
+        return SaveDocument(p, false);
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
     }
     return false;
 }
@@ -217,7 +235,8 @@ bool DocumentTabs::CloseDocument(ScriptPage* p) {
 }
 
 void DocumentTabs::closeAll() {
-    for (int i = tabs_.count() - 1; i >= 0; --i) CloseDocument(page(i));
+    for (int i = tabs_.count() - 1; i >= 0; --i)
+        CloseDocument(page(i));
 }
 
 void DocumentTabs::closeAllOthers() {

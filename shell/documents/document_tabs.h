@@ -17,7 +17,8 @@ namespace tessaline::shell {
 class DocumentTabs : public QObject {
     Q_OBJECT
 public:
-    DocumentTabs(QTabWidget& tabs, Prompts& prompts, FileDialogs& dialogs, std::shared_ptr<const HostNames> names);
+    DocumentTabs(QTabWidget& tabs, Prompts& prompts, FileDialogs& dialogs,
+                 std::shared_ptr<const HostNames> names);
 
     ScriptPage* NewDocument(bool counting);
     ScriptPage* NewSkeleton();
@@ -63,6 +64,7 @@ signals:
     void currentEditorChanged(ScriptEditor* editor);
 
 private:
+    static QString tabText(QString caption);
     void connectEditor(ScriptPage* page);
     void setCaption(ScriptPage* page, const QString& caption);
     void updateIcon(ScriptPage* page);

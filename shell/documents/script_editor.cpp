@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <cstring>
 
 #include "shell/core/document_rules.h"
 
@@ -31,10 +32,12 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
     setLexer(lexer_);
     applyFont(editorFont());
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setTabWidth(2);
     setIndentationsUseTabs(false);
     setCaretLineVisible(true);
     setCaretLineBackgroundColor(QColor(232, 232, 255));
+    SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1); // also while the focus is elsewhere
     setEdgeMode(EdgeLine);
     setEdgeColumn(1000);
     setEdgeColor(QColor(192, 192, 192));
@@ -51,6 +54,9 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     // Keys the window's own commands use must never reach the editor's key map while the
     // commands are disabled (during a run): no case changes, line cuts or duplications.
+    // Home goes to the first column (not to the first non-blank).
+    SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME, SCI_HOME);
+    SendScintilla(SCI_ASSIGNCMDKEY, SCK_HOME + (SCMOD_SHIFT << 16), SCI_HOMEEXTEND);
     SendScintilla(SCI_CLEARCMDKEY, 'U' + (SCMOD_CTRL << 16));
     SendScintilla(SCI_CLEARCMDKEY, 'U' + ((SCMOD_CTRL | SCMOD_SHIFT) << 16));
     SendScintilla(SCI_CLEARCMDKEY, 'L' + (SCMOD_CTRL << 16));
@@ -93,7 +99,8 @@ void ScriptEditor::shiftLines(int first, int last, int columns) {
         } else {
             const QString t = text(line);
             int n = 0;
-            while (n < -columns && n < t.size() && t[n] == QLatin1Char(' ')) ++n;
+            while (n < -columns && n < t.size() && t[n] == QLatin1Char(' '))
+                ++n;
             if (n > 0) {
                 setSelection(line, 0, line, n);
                 removeSelectedText();
@@ -110,7 +117,29 @@ void ScriptEditor::placeCaret(int row, int column) {
     ensureCursorVisible();
 }
 
+void ScriptEditor::autoCorrect() {
+    static const std::pair<const char*, const char*> kPairs[] = {{"begn", "begin"}, {"hexdum", "hexdump"}};
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long start = SendScintilla(SCI_WORDSTARTPOSITION, caret, true);
+    if (caret <= start || caret - start > 16) return;
+    QByteArray word(static_cast<int>(caret - start) + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(caret), word.data());
+    word.resize(static_cast<int>(caret - start));
+    for (const auto& [wrong, right] : kPairs)
+        if (word.toLower() == wrong) {
+            SendScintilla(SCI_SETTARGETRANGE, start, caret);
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(-1), right);
+            SendScintilla(SCI_GOTOPOS, start + static_cast<long>(std::strlen(right)));
+            return;
+        }
+}
+
 void ScriptEditor::keyPressEvent(QKeyEvent* e) {
+    // A word typed wrongly in a known way is corrected when it ends.
+    const QString t = e->text();
+    if (t.size() == 1 &&
+        (t[0].isSpace() || QStringLiteral(";.,()[]").contains(t[0]) || e->key() == Qt::Key_Return))
+        autoCorrect();
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
         QsciScintilla::keyPressEvent(e);
         overwriteMode_ = SendScintilla(SCI_GETOVERTYPE) != 0;

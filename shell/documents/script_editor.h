@@ -38,6 +38,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Replaces the word before the caret when it is one of the known misspellings.
+    void autoCorrect();
+
     ScriptLexer* lexer_;
     bool overwriteMode_ = false;
 };

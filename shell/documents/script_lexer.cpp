@@ -21,14 +21,22 @@ struct StyleLook {
 
 StyleLook lookOf(int style) {
     switch (style) {
-    case ScriptLexer::Number: return {QColor(0, 128, 0), true, false};
-    case ScriptLexer::Comment: return {QColor(128, 128, 128), false, true};
-    case ScriptLexer::Keyword: return {QColor(0, 0, 255), true, false};
-    case ScriptLexer::String: return {QColor(255, 0, 0), false, false};
-    case ScriptLexer::Function: return {QColor(128, 0, 0), false, false};
-    case ScriptLexer::Constant: return {QColor(128, 0, 128), true, false};
-    case ScriptLexer::Type: return {QColor(0, 0, 128), true, false};
-    default: return {QColor(0, 0, 0), false, false};
+    case ScriptLexer::Number:
+        return {QColor(0, 128, 0), true, false};
+    case ScriptLexer::Comment:
+        return {QColor(128, 128, 128), false, true};
+    case ScriptLexer::Keyword:
+        return {QColor(0, 0, 255), true, false};
+    case ScriptLexer::String:
+        return {QColor(255, 0, 0), false, false};
+    case ScriptLexer::Function:
+        return {QColor(128, 0, 0), false, false};
+    case ScriptLexer::Constant:
+        return {QColor(128, 0, 128), true, false};
+    case ScriptLexer::Type:
+        return {QColor(0, 0, 128), true, false};
+    default:
+        return {QColor(0, 0, 0), false, false};
     }
 }
 
@@ -54,28 +62,34 @@ void ScriptLexer::setBaseFont(const QFont& font) {
 }
 
 QString ScriptLexer::description(int style) const {
-    static const char* const kNames[] = {"Default", "Number", "Comment", "Keyword", "String",
+    static const char* const kNames[] = {"Default", "Number",   "Comment",  "Keyword", "String",
                                          "Symbol",  "Function", "Constant", "Type"};
     return style >= 0 && style < StyleCount ? QString::fromLatin1(kNames[style]) : QString();
 }
 
-ScriptLexer::Style ScriptLexer::classify(int tokenKind, const std::string& upperText, const HostNames& names) {
+ScriptLexer::Style ScriptLexer::classify(int tokenKind, const std::string& upperText,
+                                         const HostNames& names) {
     const auto k = static_cast<TokenKind>(tokenKind);
     if (engine::isKeyword(k)) return Keyword;
     switch (k) {
-    case TokenKind::Comment: return Comment;
-    case TokenKind::WhiteSpace: return Default;
+    case TokenKind::Comment:
+        return Comment;
+    case TokenKind::WhiteSpace:
+        return Default;
     case TokenKind::Integer:
     case TokenKind::Real:
-    case TokenKind::HexInt: return Number;
+    case TokenKind::HexInt:
+        return Number;
     case TokenKind::String:
-    case TokenKind::Char: return String;
+    case TokenKind::Char:
+        return String;
     case TokenKind::Identifier:
         if (names.functions.count(upperText)) return Function;
         if (names.constants.count(upperText)) return Constant;
         if (names.types.count(upperText)) return Type;
         return Default;
-    default: return Symbol;
+    default:
+        return Symbol;
     }
 }
 
@@ -91,9 +105,12 @@ void ScriptLexer::styleText(int start, int end) {
     if (end < start) return;
 
     const int previousState =
-        firstLine > 0 ? static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, firstLine - 1)) : 0;
+        firstLine > 0 ? static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, firstLine - 1))
+                      : 0;
     // A line that starts inside a comment is scanned with the comment's opening in front.
-    const std::string opener = previousState == kInBraceComment ? "{" : previousState == kInParenComment ? "(*" : "";
+    const std::string opener = previousState == kInBraceComment   ? "{"
+                               : previousState == kInParenComment ? "(*"
+                                                                  : "";
     QByteArray bytes(end - start + 1, '\0');
     ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, start, end, bytes.data());
     bytes.resize(end - start);
@@ -124,8 +141,9 @@ void ScriptLexer::styleText(int start, int end) {
         const size_t pos = p.CurrTokenPos(), len = p.CurrTokenLength();
         const TokenKind kind = p.CurrTokenId();
         if (kind == TokenKind::Comment) {
-            const int commentKind = text.compare(pos, 1, "{") == 0 ? kInBraceComment
-                                    : text.compare(pos, 2, "(*") == 0 ? kInParenComment : kNoComment;
+            const int commentKind = text.compare(pos, 1, "{") == 0    ? kInBraceComment
+                                    : text.compare(pos, 2, "(*") == 0 ? kInParenComment
+                                                                      : kNoComment;
             if (commentKind != kNoComment) markCommentLines(pos, pos + len, commentKind);
         }
         styleUpTo(pos, Default);

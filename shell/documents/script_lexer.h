@@ -20,7 +20,18 @@ struct HostNames {
 class ScriptLexer : public QsciLexerCustom {
     Q_OBJECT
 public:
-    enum Style { Default = 0, Number, Comment, Keyword, String, Symbol, Function, Constant, Type, StyleCount };
+    enum Style {
+        Default = 0,
+        Number,
+        Comment,
+        Keyword,
+        String,
+        Symbol,
+        Function,
+        Constant,
+        Type,
+        StyleCount
+    };
 
     ScriptLexer(std::shared_ptr<const HostNames> names, QObject* parent = nullptr);
 

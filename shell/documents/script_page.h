@@ -13,9 +13,9 @@ public:
     ScriptPage(std::shared_ptr<const HostNames> names, QWidget* parent = nullptr);
 
     ScriptEditor* editor() const { return editor_; }
-    QString fileName;              // full path; empty for a document never saved or loaded
+    QString fileName; // full path; empty for a document never saved or loaded
     TextEncoding encoding = TextEncoding::Utf8;
-    QString caption;               // trimmed tab caption
+    QString caption; // trimmed tab caption
 
     bool isModified() const { return editor_->isModified(); }
     // The text as the engine sees it: the bytes in the document's encoding.

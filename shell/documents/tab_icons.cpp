@@ -16,7 +16,8 @@ QIcon paperIcon(bool modified) {
     p.setBrush(Qt::white);
     p.drawRect(3, 1, 9, 13);
     p.setPen(QColor(150, 150, 150));
-    for (int y = 4; y <= 11; y += 2) p.drawLine(5, y, 10, y);
+    for (int y = 4; y <= 11; y += 2)
+        p.drawLine(5, y, 10, y);
     if (modified) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(220, 40, 40));

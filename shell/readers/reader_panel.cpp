@@ -1,15 +1,17 @@
 #include "reader_panel.h"
 
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 namespace tessaline::shell {
 
 namespace {
 
-QColor fromWindowsColor(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor fromWindowsColor(uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 class ReaderDelegate : public QStyledItemDelegate {
 public:
@@ -36,7 +38,8 @@ public:
         QString rest;
         if (!t.vendor.empty()) rest += QStringLiteral(", ") + QString::fromStdString(t.vendor);
         if (!t.details.empty()) rest += QStringLiteral(", ") + QString::fromStdString(t.details);
-        p->drawText(QRect(QPoint(x, first.y()), QSize(o.rect.right() - x, 14)), Qt::AlignLeft | Qt::TextSingleLine, rest);
+        p->drawText(QRect(QPoint(x, first.y()), QSize(o.rect.right() - x, 14)),
+                    Qt::AlignLeft | Qt::TextSingleLine, rest);
         p->setPen(fromWindowsColor(t.stateColor));
         p->drawText(QRect(QPoint(o.rect.left() + 20, o.rect.top() + 14), QSize(o.rect.width(), 14)),
                     Qt::AlignLeft | Qt::TextSingleLine, QString::fromStdString(t.state));
@@ -69,14 +72,18 @@ ReaderPanel::ReaderPanel(QWidget* parent) : QListWidget(parent) {
 ReaderRowTexts ReaderPanel::rowTexts(int index) const {
     if (index < 0 || index >= static_cast<int>(rows_.names().size())) return {};
     const std::string& name = rows_.names()[index];
-    return readerRowTexts(name, find_ ? find_(name) : nullptr);
+    if (texts_) return texts_(name);
+    ReaderRowTexts plain;
+    plain.title = name;
+    return plain;
 }
 
 void ReaderPanel::setReaderNames(std::vector<std::string> names) {
     rows_.setNames(std::move(names));
     reloading_ = true;
     QListWidget::clear();
-    for (const auto& n : rows_.names()) addItem(QString::fromStdString(n));
+    for (const auto& n : rows_.names())
+        addItem(QString::fromStdString(n));
     if (rows_.selectedIndex() >= 0) setCurrentRow(rows_.selectedIndex());
     reloading_ = false;
 }

@@ -12,12 +12,12 @@ namespace tessaline::shell {
 class ReaderPanel : public QListWidget {
     Q_OBJECT
 public:
-    // Looks a listed name up in the reader set; nullptr when unknown.
-    using FindReader = std::function<const ReaderInfo*(const std::string& name)>;
+    // The texts of the entry listed as `name` (the reader set answers).
+    using RowTexts = std::function<ReaderRowTexts(const std::string& name)>;
 
     explicit ReaderPanel(QWidget* parent = nullptr);
 
-    void setFindReader(FindReader find) { find_ = std::move(find); }
+    void setRowTexts(RowTexts texts) { texts_ = std::move(texts); }
     // The reader set's list changed: reloads the names keeping the selection.
     void setReaderNames(std::vector<std::string> names);
     // A card state changed: repaints.
@@ -32,7 +32,7 @@ protected:
 
 private:
     ReaderRows rows_;
-    FindReader find_;
+    RowTexts texts_;
     bool reloading_ = false;
 };
 

@@ -83,6 +83,8 @@ RunOutcome RunController::run(ScriptPage& page) {
     return outcome;
 }
 
-bool RunController::stop() { return running_ && session_.stop(); }
+bool RunController::stop() {
+    return running_ && session_.stop();
+}
 
 } // namespace tessaline::shell

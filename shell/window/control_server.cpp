@@ -12,9 +12,10 @@ namespace tessaline::shell {
 namespace {
 
 bool peerIsOwner(QLocalSocket& s) {
-    struct ucred cred{};
+    struct ucred cred {};
     socklen_t len = sizeof cred;
-    if (getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    if (getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
     return cred.uid == getuid();
 }
 
@@ -62,8 +63,10 @@ void ControlServer::onConnection() {
             s->abort();
             const QByteArray message = line.trimmed();
             if (!line.endsWith('\n')) return; // longer than a control line
-            if (message == "1246") emit showRequested();
-            else if (message == "1247") emit quitRequested();
+            if (message == "1246")
+                emit showRequested();
+            else if (message == "1247")
+                emit quitRequested();
         });
     }
 }

@@ -24,14 +24,18 @@ InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
         layout->addWidget(l);
         return l;
     };
-    add(QStringLiteral("<fs:14><b>Tessaline</b></fs> ") + QString::fromStdString(versionText(TESSALINE_VERSION)));
+    add(QStringLiteral("<fs:14><b>Tessaline</b></fs> ") +
+        QString::fromStdString(versionText(TESSALINE_VERSION)));
     add(QStringLiteral("The smart-card scripting workbench.<br>Made by Edvin Tolland, &copy; Morvane."));
     const QString settings = QSettings(QStringLiteral("Morvane"), QStringLiteral("Tessaline")).fileName();
     // The settings path is shown as text: entities and tags in it are not read.
     components::RichLabel* site = add(QStringLiteral("Web site: <a>morvane.example</a>"));
-    site->onLinkClicked = [](int, const QString&) { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MainWindow::kMakerUrl))); };
+    site->onLinkClicked = [](int, const QString&) {
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(MainWindow::kMakerUrl)));
+    };
     QString escaped = settings;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     add(QStringLiteral("Settings: ") + escaped);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,11 +13,13 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "command_icons.h"
 #include "components/labels/rich_label.h"
 #include "shell/core/version_text.h"
+#include "shell/documents/host_names.h"
 
 namespace tessaline::shell {
 
@@ -43,11 +44,6 @@ QToolBar* smallBar(QWidget* parent) {
     return bar;
 }
 
-std::shared_ptr<const HostNames> hostNames() {
-    static const auto names = std::make_shared<const HostNames>();
-    return names;
-}
-
 } // namespace
 
 MainWindow::MainWindow(Prompts& prompts, FileDialogs* dialogs)
@@ -59,7 +55,7 @@ MainWindow::MainWindow(Prompts& prompts, FileDialogs* dialogs)
     buildActions();
     buildLayout();
     buildMenus();
-    documents_ = std::make_unique<DocumentTabs>(*scriptTabs_, prompts_, dialogs_, hostNames());
+    documents_ = std::make_unique<DocumentTabs>(*scriptTabs_, prompts_, dialogs_, catalogueHostNames());
     runner_ = std::make_unique<RunController>(*console_, *messages_);
     runner_->selectedReader = [this] { return readerPanel_->selectedReader(); };
     connectControllers();
@@ -82,10 +78,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildActions() {
     for (const CommandInfo& c : kCommands) {
-        auto* a = new QAction(QString::fromUtf8(c.caption.data(), static_cast<qsizetype>(c.caption.size())), this);
+        auto* a =
+            new QAction(QString::fromUtf8(c.caption.data(), static_cast<qsizetype>(c.caption.size())), this);
         a->setObjectName(QString::fromLatin1(c.name.data(), static_cast<qsizetype>(c.name.size())));
-        const QKeySequence key(QString::fromLatin1(c.shortcut.data(), static_cast<qsizetype>(c.shortcut.size())),
-                               QKeySequence::PortableText);
+        const QKeySequence key(
+            QString::fromLatin1(c.shortcut.data(), static_cast<qsizetype>(c.shortcut.size())),
+            QKeySequence::PortableText);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         const std::string tip = commandToolTip(c, key.toString(QKeySequence::PortableText).toStdString());
@@ -111,7 +109,8 @@ void MainWindow::buildMenus() {
     };
     for (MenuName m : kMenus) {
         const std::string_view caption = menuCaption(m);
-        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+        QMenu* menu =
+            menuBar()->addMenu(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
         fill(menu, menuLayout(m));
     }
     auto* tools = new QToolBar(QStringLiteral("Tools"), this);
@@ -119,6 +118,9 @@ void MainWindow::buildMenus() {
     tools->setIconSize(QSize(16, 16));
     tools->setMovable(false);
     fill(tools, mainToolBarLayout());
+    // Tool tips (hint and shortcut) stay up for ten seconds.
+    for (QAction* a : tools->actions())
+        if (QWidget* button = tools->widgetForAction(a)) button->setToolTipDuration(10000);
     pageArea_->layout()->setMenuBar(tools);
 
     auto* editorMenu = new QMenu(this);
@@ -126,18 +128,18 @@ void MainWindow::buildMenus() {
     auto* tabMenu = new QMenu(this);
     fill(tabMenu, tabMenuLayout());
     scriptTabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(scriptTabs_->tabBar(), &QWidget::customContextMenuRequested, this, [this, tabMenu](const QPoint& p) {
-        const int index = scriptTabs_->tabBar()->tabAt(p);
-        if (index >= 0) scriptTabs_->setCurrentIndex(index);
-        tabMenu->popup(scriptTabs_->tabBar()->mapToGlobal(p));
-    });
+    connect(scriptTabs_->tabBar(), &QWidget::customContextMenuRequested, this,
+            [this, tabMenu](const QPoint& p) {
+                const int index = scriptTabs_->tabBar()->tabAt(p);
+                if (index >= 0) scriptTabs_->setCurrentIndex(index);
+                tabMenu->popup(scriptTabs_->tabBar()->mapToGlobal(p));
+            });
     connect(scriptTabs_, &QTabWidget::currentChanged, this, [this, editorMenu] {
         if (ScriptPage* p = documents_ ? documents_->current() : nullptr) {
             p->editor()->setContextMenuPolicy(Qt::CustomContextMenu);
             p->editor()->disconnect(this);
-            connect(p->editor(), &QWidget::customContextMenuRequested, this, [p, editorMenu](const QPoint& at) {
-                editorMenu->popup(p->editor()->mapToGlobal(at));
-            });
+            connect(p->editor(), &QWidget::customContextMenuRequested, this,
+                    [p, editorMenu](const QPoint& at) { editorMenu->popup(p->editor()->mapToGlobal(at)); });
         }
     });
     auto* consoleMenu = new QMenu(this);
@@ -165,7 +167,8 @@ QWidget* MainWindow::buildLogPanel() {
     ml->setContentsMargins(0, 0, 0, 0);
     ml->setSpacing(0);
     QToolBar* mbar = smallBar(messagesPage);
-    for (const LayoutSlot& s : messagesBarLayout()) mbar->addAction(action(s.id));
+    for (const LayoutSlot& s : messagesBarLayout())
+        mbar->addAction(action(s.id));
     messages_ = new MessagesView(messagesPage);
     ml->addWidget(mbar);
     ml->addWidget(messages_);
@@ -176,7 +179,8 @@ QWidget* MainWindow::buildLogPanel() {
     ol->setContentsMargins(0, 0, 0, 0);
     ol->setSpacing(0);
     QToolBar* cbar = smallBar(outputPage);
-    for (const LayoutSlot& s : consoleBarLayout()) cbar->addAction(action(s.id));
+    for (const LayoutSlot& s : consoleBarLayout())
+        cbar->addAction(action(s.id));
     console_ = new ConsoleView(outputPage);
     ol->addWidget(cbar);
     ol->addWidget(console_);
@@ -188,6 +192,7 @@ void MainWindow::buildLayout() {
     mainSplitter_ = new QSplitter(Qt::Vertical, this);
     mainSplitter_->setObjectName(QStringLiteral("MainSplitter"));
     mainSplitter_->setHandleWidth(8);
+    mainSplitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background: silver; }"));
     mainSplitter_->setChildrenCollapsible(false);
 
     readerArea_ = new QWidget;
@@ -231,6 +236,7 @@ void MainWindow::buildLayout() {
     sl->setSpacing(2);
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(statusLine);
+        panel->setTextFormat(Qt::PlainText); // file names are shown as they are, never as markup
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setFixedHeight(18);
         if (i < 3) panel->setFixedWidth(100);

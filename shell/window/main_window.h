@@ -20,6 +20,7 @@
 #include "shell/run/run_controller.h"
 
 class QAction;
+class QsciPrinter;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -68,6 +69,8 @@ public:
     void showMaker(std::string_view text) override;
 
     static QString helpText();
+    // Prints a script the way APrint does after its dialog.
+    static void printDocument(ScriptPage& page, QsciPrinter& printer);
     static constexpr const char* kMakerUrl = "https://morvane.example/tessaline";
 
 protected:
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<RunController> runner_;
     QPointer<QDialog> infoWindow_;
     bool startupComplete_ = false;
+    bool firstActivation_ = true;
     bool closeAfterRun_ = false;
     bool quitAfterRun_ = false;
     bool clipboardHasText_ = false;

@@ -39,17 +39,29 @@ void MainWindow::connectCommands() {
     on(C::ACloseAllOthers, [this] { documents_->closeAllOthers(); });
     on(C::APrint, [this] { printScript(); });
     on(C::AExit, [this] { close(); });
-    on(C::AUndo, [editor] { if (auto* e = editor()) e->undo(); });
-    on(C::ARedo, [editor] { if (auto* e = editor()) e->redo(); });
-    on(C::ACopy, [this, editor] {
-        if (console_->hasFocus()) console_->copy();
-        else if (auto* e = editor()) e->copy();
+    on(C::AUndo, [editor] {
+        if (auto* e = editor()) e->undo();
     });
-    on(C::APaste, [editor] { if (auto* e = editor()) e->paste(); });
-    on(C::ACut, [editor] { if (auto* e = editor()) e->cut(); });
+    on(C::ARedo, [editor] {
+        if (auto* e = editor()) e->redo();
+    });
+    on(C::ACopy, [this, editor] {
+        if (console_->hasFocus())
+            console_->copy();
+        else if (auto* e = editor())
+            e->copy();
+    });
+    on(C::APaste, [editor] {
+        if (auto* e = editor()) e->paste();
+    });
+    on(C::ACut, [editor] {
+        if (auto* e = editor()) e->cut();
+    });
     on(C::ASelectAll, [this, editor] {
-        if (console_->hasFocus()) console_->selectAll();
-        else if (auto* e = editor()) e->selectAll(true);
+        if (console_->hasFocus())
+            console_->selectAll();
+        else if (auto* e = editor())
+            e->selectAll(true);
     });
     on(C::AIncIndent, [this] { shiftIndent(2); });
     on(C::ADecIndent, [this] { shiftIndent(-2); });
@@ -72,9 +84,11 @@ QString MainWindow::helpText() {
     return QStringLiteral("<b>Using ") + QStringLiteral("Tessaline") +
            QStringLiteral(" requires <u>basic</u> knowledge about Pascal.") +
            QStringLiteral("|Additional knowledge about smart cards and cryptography is of advantage.") +
-           QStringLiteral("||To help yourself, open, read, execute and try to understand the sample scripts.") +
+           QStringLiteral(
+               "||To help yourself, open, read, execute and try to understand the sample scripts.") +
            QStringLiteral("|Move the mouse over the brown-colored function names to get additional hints.") +
-           QStringLiteral("|Have a look at the tree view on the right side to get an overview of the available") +
+           QStringLiteral(
+               "|Have a look at the tree view on the right side to get an overview of the available") +
            QStringLiteral("|functions and their parameters.") +
            QStringLiteral("|It also helps to read the user manuals of the supported card readers.");
 }
@@ -86,7 +100,9 @@ void MainWindow::showInfo() {
     w.exec();
 }
 
-void MainWindow::showMaker(std::string_view text) { prompts_.showInformation(text); }
+void MainWindow::showMaker(std::string_view text) {
+    prompts_.showInformation(text);
+}
 
 void MainWindow::runScript() {
     ScriptPage* p = documents_->current();
@@ -118,29 +134,34 @@ void MainWindow::shiftIndent(int columns) {
     const LineRange r = indentLines(l1, c1, l2, c2);
     e->shiftLines(r.first, r.last, columns);
     // The same lines stay selected, so the command can be repeated.
-    if (selected) e->setSelection(l1, c1 ? std::max(0, c1 + columns) : 0, l2, c2 ? std::max(0, c2 + columns) : 0);
+    if (selected)
+        e->setSelection(l1, c1 ? std::max(0, c1 + columns) : 0, l2, c2 ? std::max(0, c2 + columns) : 0);
 }
 
 void MainWindow::saveConsole() {
-    const QString folder = ReadSettingString(QStringLiteral("LogSaveFolder"), DocumentTabs::defaultSaveFolder());
+    const QString folder =
+        ReadSettingString(QStringLiteral("LogSaveFolder"), DocumentTabs::defaultSaveFolder());
     QString name;
     int type = 0;
     for (QString start = folder;;) {
         const SaveChoice c = dialogs_.saveConsole(start);
         if (c.fileName.isEmpty()) return;
         type = c.typeIndex == 1 ? 1 : 0;
-        name = QString::fromStdString(withDefaultExtension(c.fileName.toStdString(), type == 1 ? ".txt" : ".rtf"));
+        name = QString::fromStdString(
+            withDefaultExtension(c.fileName.toStdString(), type == 1 ? ".txt" : ".rtf"));
         if (!QFileInfo::exists(name) || askReplaceFile(prompts_, name.toStdString())) break;
         start = name;
     }
     console_->flush();
-    const QByteArray bytes = type == 1 ? console_->toPlainText().toUtf8() : documentToRtf(*console_->document());
+    const QByteArray bytes =
+        type == 1 ? console_->toPlainText().toUtf8() : documentToRtf(*console_->document());
     if (!writeFileAtomically(name, bytes)) showUnableToSave(prompts_, name.toStdString());
     WriteSettingString(QStringLiteral("LogSaveFolder"), QFileInfo(name).absolutePath());
 }
 
 void MainWindow::saveMessages() {
-    const QString folder = ReadSettingString(QStringLiteral("LogSaveFolder"), DocumentTabs::defaultSaveFolder());
+    const QString folder =
+        ReadSettingString(QStringLiteral("LogSaveFolder"), DocumentTabs::defaultSaveFolder());
     QString name;
     for (QString start = folder;;) {
         const SaveChoice c = dialogs_.saveMessages(start);
@@ -160,10 +181,16 @@ void MainWindow::printScript() {
     QsciPrinter printer;
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    printer.setDocName(p->fileName.isEmpty() ? p->caption : p->fileName);
+    printDocument(*p, printer);
+}
+
+void MainWindow::printDocument(ScriptPage& page, QsciPrinter& printer) {
+    // Titled with the file name (the caption without one); lines wrap at the page edge.
+    printer.setDocName(page.fileName.isEmpty() ? page.caption : page.fileName);
     printer.setWrapMode(QsciScintilla::WrapWord);
+    printer.setMagnification(0);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.printRange(p->editor());
+    printer.printRange(page.editor());
 }
 
 void MainWindow::printConsole() {
@@ -180,7 +207,8 @@ void MainWindow::changeFont() {
     QFont current = p->editor()->scriptLexer()->defaultFont();
     current.setBold(false);
     current.setItalic(false);
-    const QFont chosen = QFontDialog::getFont(&ok, current, this, QStringLiteral("Font"), QFontDialog::MonospacedFonts);
+    const QFont chosen =
+        QFontDialog::getFont(&ok, current, this, QStringLiteral("Font"), QFontDialog::MonospacedFonts);
     if (!ok) return;
     QFont f(chosen.family());
     f.setPointSizeF(chosen.pointSizeF());

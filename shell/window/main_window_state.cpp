@@ -34,7 +34,8 @@ void MainWindow::connectControllers() {
         updateCommands();
     });
     connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
-    connect(runner_.get(), &RunController::runningChanged, this, [this](bool running) { setRunningState(running); });
+    connect(runner_.get(), &RunController::runningChanged, this,
+            [this](bool running) { setRunningState(running); });
     connect(runner_.get(), &RunController::showMessages, this, [this] { logTabs_->setCurrentIndex(0); });
     connect(runner_.get(), &RunController::executionStarting, this, [this] { logTabs_->setCurrentIndex(1); });
 }
@@ -67,8 +68,8 @@ void MainWindow::updateCommands() {
     // Commands whose module is not part of the workbench yet stay off.
     using C = CommandId;
     for (const CommandInfo& c : kCommands) {
-        const bool unavailable = c.id == C::AFind || c.id == C::AFindNext || c.id == C::AReplace ||
-                                 c.id == C::APrintSearch;
+        const bool unavailable =
+            c.id == C::AFind || c.id == C::AFindNext || c.id == C::AReplace || c.id == C::APrintSearch;
         action(c.id)->setEnabled(!unavailable && shell::isEnabled(enabled, c.id));
     }
 }
@@ -82,12 +83,17 @@ void MainWindow::updateStatusLine() {
 
 void MainWindow::setRunningState(bool running) {
     // Only the tab bars are disabled: the editor itself stays usable during a run.
-    for (QTabWidget* t : {scriptTabs_, readerTabs_, logTabs_}) t->tabBar()->setEnabled(!running);
+    for (QTabWidget* t : {scriptTabs_, readerTabs_, logTabs_})
+        t->tabBar()->setEnabled(!running);
     documents_->setOpenAllowed(!running);
     updateCommands();
     if (!running) {
-        if (quitAfterRun_) QMetaObject::invokeMethod(this, [] { QApplication::exit(0); }, Qt::QueuedConnection);
-        else if (closeAfterRun_) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        if (quitAfterRun_)
+            QMetaObject::invokeMethod(
+                this, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+        else if (closeAfterRun_)
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
         closeAfterRun_ = false;
     }
 }
@@ -95,6 +101,10 @@ void MainWindow::setRunningState(bool running) {
 void MainWindow::changeEvent(QEvent* e) {
     // Clipboard changes are not reported while another program has the focus everywhere.
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (firstActivation_) {
+            firstActivation_ = false;
+            if (ScriptPage* p = documents_->current()) p->editor()->setFocus();
+        }
         clipboardHasText_ = !QApplication::clipboard()->text().isEmpty();
         updateCommands();
     }
@@ -121,8 +131,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::showRequested() {
     if (!startupComplete_) return;
     if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (windowState() & Qt::WindowMaximized) showMaximized();
-    else showNormal();
+    if (windowState() & Qt::WindowMaximized)
+        showMaximized();
+    else
+        showNormal();
     raise();
     activateWindow();
 }
@@ -145,11 +157,14 @@ void MainWindow::restorePlacement() {
     p.right = ReadSettingInt(QStringLiteral("wpnr"), width());
     p.bottom = ReadSettingInt(QStringLiteral("wpnb"), height());
     const QRect desk = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    const PlacementRect r = fitToDesktop({p.left, p.top, p.right, p.bottom}, {minimumWidth(), minimumHeight()},
-                                         {desk.width(), desk.height()});
-    setGeometry(QRect(QPoint(r.left + desk.left(), r.top + desk.top()), QPoint(r.right + desk.left() - 1, r.bottom + desk.top() - 1)));
-    if (opensMaximized(p)) showMaximized();
-    else show();
+    const PlacementRect r = fitToDesktop({p.left, p.top, p.right, p.bottom},
+                                         {minimumWidth(), minimumHeight()}, {desk.width(), desk.height()});
+    setGeometry(QRect(QPoint(r.left + desk.left(), r.top + desk.top()),
+                      QPoint(r.right + desk.left() - 1, r.bottom + desk.top() - 1)));
+    if (opensMaximized(p))
+        showMaximized();
+    else
+        show();
     QApplication::processEvents();
     QList<int> sizes = mainSplitter_->sizes();
     const int total = sizes[0] + sizes[1] + sizes[2];

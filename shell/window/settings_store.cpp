@@ -4,7 +4,6 @@
 
 namespace tessaline::shell {
 
-
 int ReadSettingInt(const QString& name, int defaultValue) {
     QSettings s(QStringLiteral("Morvane"), QStringLiteral("Tessaline"));
     bool ok = false;

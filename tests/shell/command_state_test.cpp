@@ -28,11 +28,12 @@ TEST(CommandTable, CaptionsHintsAndShortcuts) {
 }
 
 const C kDisabledWhileRunning[] = {
-    C::ANew, C::AOpen, C::ASave, C::ASaveAs, C::ASaveAll, C::AClose, C::ACloseAll, C::ACloseAllOthers, C::APrint,
-    C::AExit, C::ARun, C::ACompile, C::ACopyLog, C::ASaveLog, C::APrintLog, C::AClearLog, C::ACopySearch,
-    C::ASaveSearch, C::APrintSearch, C::AClearSearch, C::AUndo, C::ARedo, C::AFind, C::AFindNext, C::AReplace,
-    C::ACopy, C::APaste, C::ACut, C::ASelectAll, C::AFont, C::AHelp, C::AInfo, C::AIncIndent, C::ADecIndent,
-    C::AMRUList};
+    C::ANew,         C::AOpen,           C::ASave,      C::ASaveAs,    C::ASaveAll,    C::AClose,
+    C::ACloseAll,    C::ACloseAllOthers, C::APrint,     C::AExit,      C::ARun,        C::ACompile,
+    C::ACopyLog,     C::ASaveLog,        C::APrintLog,  C::AClearLog,  C::ACopySearch, C::ASaveSearch,
+    C::APrintSearch, C::AClearSearch,    C::AUndo,      C::ARedo,      C::AFind,       C::AFindNext,
+    C::AReplace,     C::ACopy,           C::APaste,     C::ACut,       C::ASelectAll,  C::AFont,
+    C::AHelp,        C::AInfo,           C::AIncIndent, C::ADecIndent, C::AMRUList};
 
 TEST(CommandState, RunningDisablesEverythingButStop) {
     // Whatever else holds (typing, a selection, clipboard text, console output), a run
@@ -46,7 +47,8 @@ TEST(CommandState, RunningDisablesEverythingButStop) {
     s.consoleEmpty = s.messagesEmpty = false;
     s.consoleHasSelection = s.messageSelected = s.recentFilesListed = true;
     const auto e = enabledCommands(s);
-    for (C id : kDisabledWhileRunning) EXPECT_FALSE(isEnabled(e, id)) << commandInfo(id).name;
+    for (C id : kDisabledWhileRunning)
+        EXPECT_FALSE(isEnabled(e, id)) << commandInfo(id).name;
     EXPECT_TRUE(isEnabled(e, C::AStop));
 }
 
@@ -56,7 +58,8 @@ TEST(CommandState, IdleStates) {
     for (C id : {C::AStop, C::AMRUList, C::ASave, C::ASaveAll, C::ASelectAll, C::ACloseAllOthers, C::AUndo,
                  C::ACopy, C::APaste, C::AClearLog, C::ACopyLog, C::AClearSearch, C::ACopySearch})
         EXPECT_FALSE(isEnabled(e, id)) << commandInfo(id).name;
-    for (C id : {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ARun, C::ACompile, C::AHelp, C::AInfo, C::AExit})
+    for (C id :
+         {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ARun, C::ACompile, C::AHelp, C::AInfo, C::AExit})
         EXPECT_TRUE(isEnabled(e, id)) << commandInfo(id).name;
 
     // An unmodified current tab beside a modified one.

@@ -63,9 +63,9 @@ TEST_F(ConsoleOutput, MarkupRunsKeepTheConsoleColour) {
 
 TEST_F(ConsoleOutput, StylesAndUtf8) {
     console->SetFontStyle(hostlib::kStyleItalic | hostlib::kStyleUnderline);
-    console->Write("\xC3\xA4");   // valid UTF-8
+    console->Write("\xC3\xA4"); // valid UTF-8
     console->SetFontStyle(hostlib::kStyleStrikeOut);
-    console->Write("\xE4");       // a Latin-1 byte
+    console->Write("\xE4"); // a Latin-1 byte
     const auto r = runs();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].text, QString::fromUtf8("\xC3\xA4"));
@@ -78,7 +78,8 @@ TEST_F(ConsoleOutput, DumpBufferFLayout) {
     const uint8_t bytes[] = {0x01, 0x02, 0x41, 0x42, 0x43};
     console->DumpBufferF("Data", bytes, 4, 0xFF0000);
     window->console().flush();
-    EXPECT_EQ(window->console().toPlainText(), "Data: 01 02 41 42     ..AB\n" + QString(6, u' ') + "43 " + QString(9, u' ') + "    C\n");
+    EXPECT_EQ(window->console().toPlainText(),
+              "Data: 01 02 41 42     ..AB\n" + QString(6, u' ') + "43 " + QString(9, u' ') + "    C\n");
     const auto r = runs();
     ASSERT_GE(r.size(), 3u);
     EXPECT_EQ(r[1].text, "01 02 41 42 ");
@@ -118,7 +119,8 @@ std::vector<RtfRun> readRtf(const QByteArray& rtf) {
         colors.emplace_back(e.captured(1).toInt(), e.captured(2).toInt(), e.captured(3).toInt());
     }
     std::vector<RtfRun> runs;
-    const QRegularExpression group(R"(\{\\f\d+\\cf(\d+)((?:\\b|\\i|\\ul|\\strike)*) ((?:[^{}\\]|\\[{}\\]|\\u-?\d+\?)*)\})");
+    const QRegularExpression group(
+        R"(\{\\f\d+\\cf(\d+)((?:\\b|\\i|\\ul|\\strike)*) ((?:[^{}\\]|\\[{}\\]|\\u-?\d+\?)*)\})");
     for (auto it = group.globalMatch(QString::fromLatin1(rtf)); it.hasNext();) {
         const auto g = it.next();
         QString text = g.captured(3);

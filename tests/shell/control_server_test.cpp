@@ -35,7 +35,7 @@ protected:
 TEST_F(ControlSocket, LivesInTheRuntimeFolderAndOnlyTheOwnerMayConnect) {
     const QString path = server.socketPath();
     EXPECT_TRUE(path.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(path.toLocal8Bit().constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0077, 0u) << std::oct << st.st_mode;
@@ -57,15 +57,15 @@ TEST_P(ControlLines, AcceptsExactlyTheTwoMessages) {
     EXPECT_EQ(quits, GetParam().quits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, ControlLines,
-                         ::testing::Values(LineCase{"Show", "1246\n", 1, 0}, LineCase{"Quit", "1247\n", 0, 1},
-                                           LineCase{"ShowWithCrLf", "1246\r\n", 1, 0},
-                                           LineCase{"Other", "1245\n", 0, 0}, LineCase{"Word", "show\n", 0, 0},
-                                           LineCase{"NoLineEnd", "1246", 0, 0},
-                                           LineCase{"Prefixed", "x1246\n", 0, 0},
-                                           LineCase{"Long", "1246                                    \n", 0, 0},
-                                           LineCase{"Endless", "11111111111111111111111111111111111111111111", 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ControlLines,
+    ::testing::Values(LineCase{"Show", "1246\n", 1, 0}, LineCase{"Quit", "1247\n", 0, 1},
+                      LineCase{"ShowWithCrLf", "1246\r\n", 1, 0}, LineCase{"Other", "1245\n", 0, 0},
+                      LineCase{"Word", "show\n", 0, 0}, LineCase{"NoLineEnd", "1246", 0, 0},
+                      LineCase{"Prefixed", "x1246\n", 0, 0},
+                      LineCase{"Long", "1246                                    \n", 0, 0},
+                      LineCase{"Endless", "11111111111111111111111111111111111111111111", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlSocket, SendReachesTheServer) {
     // The client blocks while it writes; the server answers from this thread's loop.

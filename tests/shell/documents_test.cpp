@@ -1,5 +1,10 @@
 // Documents and tabs: opening, saving and closing with every question they ask.
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
 #include <sys/stat.h>
 
 #include "window_fixture.h"
@@ -21,7 +26,8 @@ protected:
     }
     QStringList captions() {
         QStringList c;
-        for (int i = 0; i < docs().count(); ++i) c << docs().page(i)->caption;
+        for (int i = 0; i < docs().count(); ++i)
+            c << docs().page(i)->caption;
         return c;
     }
 };
@@ -45,6 +51,23 @@ TEST_F(Documents, OpenReusesTheUntouchedFirstTabAndActivatesOpenFiles) {
     EXPECT_EQ(docs().count(), 3);
     EXPECT_FALSE(docs().OpenFile(dir.filePath("missing.pass")));
     EXPECT_EQ(docs().count(), 3);
+}
+
+TEST_F(Documents, FileNamesAreShownAsPlainText) {
+    const QString odd = writeFile("<b>R&D|x.pass", "begin end.");
+    ASSERT_TRUE(docs().OpenFile(odd));
+    EXPECT_EQ(window->statusPanel(3)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window->statusPanel(3)->text(), "  " + odd);
+    EXPECT_EQ(docs().current()->caption, "<b>R&D|x.pass");
+    EXPECT_EQ(window->scriptTabs().tabText(0), "<b>R&&D|x.pass"); // "&" is no mnemonic here
+    type("x");
+    prompts.answers = {1};
+    trigger(C::AClose);
+    // The save question holds the caption as one literal: no tag, no line break from it.
+    ASSERT_EQ(prompts.questions().size(), 1u);
+    const auto lines = splitPromptLines(prompts.questions()[0]);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(promptLiteral("<b>R&D|x.pass")), std::string::npos);
 }
 
 TEST_F(Documents, AFailedOpenChangesNothing) {
@@ -115,7 +138,8 @@ TEST_F(Documents, AnUnwritableNameShowsTheErrorAndKeepsTheDocumentModified) {
     dialogs.saveAnswers = {{plain + "/x"}};
     EXPECT_FALSE(docs().saveCurrent(false));
     ASSERT_EQ(prompts.log.size(), 1u);
-    EXPECT_EQ(prompts.log[0].text, "Unable to save \"" + promptLiteral((plain + "/x.pass").toStdString()) + "\" ?");
+    EXPECT_EQ(prompts.log[0].text,
+              "Unable to save \"" + promptLiteral((plain + "/x.pass").toStdString()) + "\" ?");
     EXPECT_TRUE(docs().current()->isModified());
     EXPECT_EQ(docs().current()->fileName, plain + "/x.pass"); // the document keeps the new name
     EXPECT_TRUE(enabled(C::ASave));
@@ -196,6 +220,43 @@ TEST_F(Documents, ClosingATabActivatesItsNeighbour) {
     window->scriptTabs().setCurrentIndex(1);
     docs().CloseDocument(docs().page(1));
     EXPECT_EQ(docs().current()->caption, "New 1");
+}
+
+TEST_F(Documents, AutoCorrectionWhenTheWordEnds) {
+    editor().setFocus();
+    QTest::keyClicks(&editor(), "begn x hexdum(");
+    EXPECT_EQ(editor().text(), "begin x hexdump(");
+    trigger(C::AUndo);
+    EXPECT_NE(editor().text(), "begin x hexdump(");
+}
+
+TEST_F(Documents, DroppedFilesOpenAsScriptsButNotDuringARun) {
+    const QString a = writeFile("drop.pass", "begin end.");
+    auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(a)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor().viewport(), &enter);
+        QDropEvent e(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor().viewport(), &e);
+    };
+    docs().setOpenAllowed(false);
+    drop();
+    EXPECT_TRUE(editor().text().isEmpty());
+    docs().setOpenAllowed(true);
+    drop();
+    EXPECT_EQ(docs().current()->fileName, a);
+    EXPECT_EQ(editor().text(), "begin end."); // opened, not inserted as text
+}
+
+TEST_F(Documents, HomeGoesToTheFirstColumn) {
+    editor().setText("    indented");
+    editor().setCursorPosition(0, 8);
+    editor().setFocus();
+    QTest::keyClick(&editor(), Qt::Key_Home);
+    int line, index;
+    editor().getCursorPosition(&line, &index);
+    EXPECT_EQ(index, 0);
 }
 
 TEST_F(Documents, SkeletonAndIndent) {

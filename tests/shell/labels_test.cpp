@@ -1,5 +1,6 @@
 // The two label controls: the formatting label's runs and the rich label's words, layout
 // and links.
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include "components/labels/formatting_label.h"
@@ -15,7 +16,8 @@ std::vector<LabelRun> runsOf(std::string_view caption) {
     std::vector<LabelRun> runs;
     RunStyle style;
     LabelRun run;
-    while (NextRun(caption, style, run)) runs.push_back(run);
+    while (NextRun(caption, style, run))
+        runs.push_back(run);
     return runs;
 }
 
@@ -31,7 +33,8 @@ TEST(FormattingLabelRuns, StyleTagsBlanksAndCase) {
     EXPECT_EQ(seen[2], std::make_pair(std::string(" "), false));
     EXPECT_EQ(seen[3], std::make_pair(std::string("text"), false));
     const auto upper = runsOf("<B>x</B>");
-    EXPECT_TRUE(std::any_of(upper.begin(), upper.end(), [](auto& r) { return r.text == "x" && r.style.bold; }));
+    EXPECT_TRUE(
+        std::any_of(upper.begin(), upper.end(), [](auto& r) { return r.text == "x" && r.style.bold; }));
 }
 
 TEST(FormattingLabelRuns, ColourSizeAndUnterminatedArguments) {
@@ -54,6 +57,26 @@ TEST(FormattingLabelRuns, LiteralTextIsPlain) {
         EXPECT_FALSE(run.style.bold);
     }
     EXPECT_EQ(all, "Save <b>R&D.pass now");
+}
+
+TEST(FormattingLabel, WrapsAndRotates) {
+    FormattingLabel label;
+    label.setCaption("one two three four five six seven eight");
+    QSize oneLine;
+    const auto flat = label.layout(1 << 20, &oneLine);
+    label.setWordWrap(true);
+    QSize wrapped;
+    const auto pieces = label.layout(oneLine.width() / 2, &wrapped);
+    EXPECT_LE(wrapped.width(), oneLine.width() / 2 + QFontMetrics(label.font()).horizontalAdvance("seven "));
+    EXPECT_GE(wrapped.height(), 2 * oneLine.height());
+    EXPECT_GT(pieces.back().rect.top(), pieces.front().rect.top());
+    label.setWordWrap(false);
+    label.setCaption("a<br>b");
+    EXPECT_GT(label.layout(1 << 20).back().rect.top(), 0);
+    label.setCaption("rotated text");
+    const QSize plain = label.sizeHint();
+    label.setRotated(true);
+    EXPECT_EQ(label.sizeHint(), plain.transposed());
 }
 
 TEST(RichWords, WordsSpacesEntitiesAndColours) {

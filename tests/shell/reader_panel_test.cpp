@@ -7,11 +7,12 @@ namespace {
 
 TEST(ReaderPanelWidget, KeepsTheSelectionAndFallsBackToTheFirst) {
     ReaderPanel panel;
-    std::map<std::string, ReaderInfo> readers;
-    readers["B"] = ReaderInfo{"B", "Reader B", "Vendor", {}, {}, 2, std::string("\x3B\x00", 2)};
-    panel.setFindReader([&](const std::string& n) -> const ReaderInfo* {
-        auto it = readers.find(n);
-        return it == readers.end() ? nullptr : &it->second;
+    panel.setRowTexts([](const std::string& n) {
+        ReaderRowTexts t;
+        t.title = n == "B" ? "Reader B" : n;
+        t.state = n == "B" ? "card present, ATR = 3B 00" : "";
+        t.stateColor = kCardPresentColor;
+        return t;
     });
     EXPECT_EQ(panel.selectedReader(), "");
     panel.setReaderNames({"A", "B"});

@@ -2,10 +2,10 @@
 // stopping, and closing during a run.
 #include <QLabel>
 #include <QListWidget>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "window_fixture.h"
 
@@ -18,7 +18,8 @@ class Run : public WindowTest {
 protected:
     QStringList messageLines() {
         QStringList lines;
-        for (int i = 0; i < window->messages().count(); ++i) lines << window->messages().item(i)->text();
+        for (int i = 0; i < window->messages().count(); ++i)
+            lines << window->messages().item(i)->text();
         return lines;
     }
     int selectedMessage() {
@@ -82,6 +83,24 @@ TEST_F(Run, RunTimeErrorIsOneLineWithItsPlace) {
     EXPECT_TRUE(lines[2].endsWith(" at 4:3")) << lines[2].toStdString();
     EXPECT_EQ(caret(), std::make_pair(4, 3));
     EXPECT_EQ(window->logTabs().currentIndex(), 0);
+}
+
+TEST_F(Run, CaretColumnCountsCharactersWhereTheEngineCountsBytes) {
+    editor().setText(QString::fromUtf8(
+        "var a: array of Integer; s: string;\nbegin\n  s := '\xC3\xA4\xC3\xA4'; a[3] := 1;\nend.\n"));
+    trigger(C::ARun);
+    ASSERT_EQ(messageLines().size(), 3);
+    EXPECT_TRUE(messageLines()[2].endsWith(" at 3:16")) << messageLines()[2].toStdString();
+    EXPECT_EQ(caret(), std::make_pair(3, 14));
+    EXPECT_EQ(window->statusPanel(0)->text(), "14:3");
+}
+
+TEST_F(Run, QuitMessageDuringARunStopsTheScriptWithoutQuestions) {
+    editor().setText("begin\n  while True do ;\nend.\n");
+    QTimer::singleShot(100, window.get(), [&] { window->quitRequested(); });
+    trigger(C::ARun);
+    EXPECT_FALSE(window->runner().running());
+    EXPECT_TRUE(prompts.log.empty()); // modified document, yet no save question
 }
 
 TEST_F(Run, StopEndsALoopWithTheCancelLineOnly) {

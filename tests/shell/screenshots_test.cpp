@@ -26,12 +26,20 @@ protected:
         window->setGeometry(40, 40, 1100, 760);
         window->show();
         waitFor([&] { return window->isVisible(); }, 2000);
-        readers["Virtual PCD 00 00"] = {"Virtual PCD 00 00", "Virtual PCD 00 00", "Virtual Smart Card Architecture",
-                                        {0, 1, 0, 0}, {}, 2, std::string("\x3B\x8F\x80\x01\x80\x4F\x0C\xA0", 8)};
-        readers["Virtual PCD 00 01"] = {"Virtual PCD 00 01", "Virtual PCD 00 01", "", {}, {}, 0, ""};
-        window->readerPanel().setFindReader([this](const std::string& n) -> const ReaderInfo* {
-            auto it = readers.find(n);
-            return it == readers.end() ? nullptr : &it->second;
+        window->readerPanel().setRowTexts([](const std::string& n) {
+            ReaderRowTexts t;
+            t.title = n;
+            if (n.ends_with("00")) {
+                t.vendor = "Virtual Smart Card Architecture";
+                t.details = "Driver: V0.1.0.0, Firmware: unknown";
+                t.state = "card present, ATR = 3B 8F 80 01 80 4F 0C A0";
+                t.stateColor = kCardPresentColor;
+            } else {
+                t.details = "Driver: unknown, Firmware: unknown";
+                t.state = "no card present";
+                t.stateColor = kNoCardColor;
+            }
+            return t;
         });
         window->readerPanel().setReaderNames({"Virtual PCD 00 00", "Virtual PCD 00 01"});
     }
@@ -42,7 +50,6 @@ protected:
         ASSERT_TRUE(shot.save(artifact(name)));
         EXPECT_GT(shot.width(), 100);
     }
-    std::map<std::string, ReaderInfo> readers;
     MessageBoxes boxes;
     FakeDialogs dialogs;
     std::unique_ptr<MainWindow> window;
@@ -50,19 +57,20 @@ protected:
 
 TEST_F(Screenshots, MainWindowAfterARun) {
     ScriptEditor& ed = *window->documents().current()->editor();
-    ed.setText("// Colours, styles and a dump\n"
-               "var I: Integer;\n"
-               "begin\n"
-               "  WriteLn('Plain text on the console');\n"
-               "  WriteLnF('<b>Bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>');\n"
-               "  WriteLnF('<c:clGreen>green</c> <c:clRed>red</c> <c:$FF0000>blue</c> <c:clPurple>purple</c>');\n"
-               "  SetFontColor(clNavy);\n"
-               "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
-               "  { a brace comment }\n"
-               "  SetFontColor(clBlack);\n"
-               "  SetFontStyle([fsBold]);\n"
-               "  WriteLn('Done.');\n"
-               "end.\n");
+    ed.setText(
+        "// Colours, styles and a dump\n"
+        "var I: Integer;\n"
+        "begin\n"
+        "  WriteLn('Plain text on the console');\n"
+        "  WriteLnF('<b>Bold</b>, <i>italic</i>, <u>underlined</u>, <s>struck</s>');\n"
+        "  WriteLnF('<c:clGreen>green</c> <c:clRed>red</c> <c:$FF0000>blue</c> <c:clPurple>purple</c>');\n"
+        "  SetFontColor(clNavy);\n"
+        "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
+        "  { a brace comment }\n"
+        "  SetFontColor(clBlack);\n"
+        "  SetFontStyle([fsBold]);\n"
+        "  WriteLn('Done.');\n"
+        "end.\n");
     window->action(CommandId::ARun)->trigger();
     EXPECT_TRUE(window->console().toPlainText().contains("Line 3"));
     save(*window, "main_window_after_run.png");
@@ -98,6 +106,23 @@ TEST_F(Screenshots, MessageAndQuestionBoxes) {
     });
     window->documents().current()->editor()->setText("x");
     askSaveFile(boxes, "R&D <b>|x.pass");
+    EXPECT_TRUE(grabbed);
+}
+
+TEST_F(Screenshots, WhoMadeMeOverTheWindow) {
+    // What the user sees: the script's message box over the workbench, the whole screen.
+    window->documents().current()->editor()->setText("begin\n  WriteLn('asking');\n  WhoMadeMe;\nend.\n");
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
+        ASSERT_TRUE(boxes.openBox());
+        waitFor([] { return false; }, 200);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(screen.save(artifact("who_made_me_screen.png")));
+        grabbed = true;
+        boxes.openBox()->accept();
+    });
+    window->action(CommandId::ARun)->trigger();
     EXPECT_TRUE(grabbed);
 }
 

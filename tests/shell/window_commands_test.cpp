@@ -1,12 +1,12 @@
 // The main window's commands as the user meets them: captions, tool tips with shortcuts,
 // menus, initial states, and the states a run and the documents give.
+#include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
-#include <QToolBar>
-#include <QClipboard>
-#include <QLabel>
 #include <QTimer>
+#include <QToolBar>
 
 #include "window_fixture.h"
 
@@ -18,22 +18,26 @@ using C = CommandId;
 TEST_F(WindowTest, TitleMenusAndToolTips) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessaline V") + QStringLiteral(TESSALINE_VERSION));
     QStringList menus;
-    for (QAction* a : window->menuBar()->actions()) menus << a->text();
+    for (QAction* a : window->menuBar()->actions())
+        menus << a->text();
     EXPECT_EQ(menus, (QStringList{"File", "Edit", "Search", "Run", "Settings", "Help"}));
     EXPECT_EQ(window->action(C::ARun)->toolTip(), "Run script (F9)");
     EXPECT_EQ(window->action(C::AFind)->toolTip(), "Find in editor (Ctrl+F)");
     EXPECT_EQ(window->action(C::ASaveAll)->toolTip(), "Save all open scripts (Ctrl+Shift+S)");
-    EXPECT_EQ(window->action(C::ACloseAllOthers)->toolTip(), "Close all scripts except the current one (Ctrl+Alt+F4)");
+    EXPECT_EQ(window->action(C::ACloseAllOthers)->toolTip(),
+              "Close all scripts except the current one (Ctrl+Alt+F4)");
     EXPECT_EQ(window->action(C::AClearLog)->toolTip(), "Clear script output");
     EXPECT_EQ(window->action(C::AStop)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
     EXPECT_EQ(window->action(C::AInfo)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
     QMenu* file = window->menuBar()->actions().first()->menu();
     QStringList items;
-    for (QAction* a : file->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(items, (QStringList{"&New empty script", "&New script skeleton", "&Open...", "&Save", "Save &as...",
-                                  "Sa&ve all", "-", "&Recently used files", "-", "&Close script", "Clos&e all scripts",
-                                  "Close all &but current script", "-", "&Print...", "-", "E&xit"}));
+    for (QAction* a : file->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{"&New empty script", "&New script skeleton", "&Open...", "&Save",
+                                  "Save &as...", "Sa&ve all", "-", "&Recently used files", "-",
+                                  "&Close script", "Clos&e all scripts", "Close all &but current script", "-",
+                                  "&Print...", "-", "E&xit"}));
     auto* tools = window->findChild<QToolBar*>("MainToolBar");
     ASSERT_TRUE(tools);
     EXPECT_EQ(tools->actions().first(), window->action(C::ANew));
@@ -108,7 +112,8 @@ TEST_F(WindowTest, HelpAndMakerTexts) {
     trigger(C::AHelp);
     ASSERT_EQ(prompts.log.size(), 1u);
     EXPECT_EQ(prompts.log[0].kind, "information");
-    EXPECT_TRUE(prompts.log[0].text.starts_with("<b>Using Tessaline requires <u>basic</u> knowledge about Pascal."));
+    EXPECT_TRUE(
+        prompts.log[0].text.starts_with("<b>Using Tessaline requires <u>basic</u> knowledge about Pascal."));
     EXPECT_EQ(splitPromptLines(prompts.log[0].text).size(), 8u);
     window->showMaker(hostlib::kMakerText);
     EXPECT_EQ(prompts.log.back().text, "Tessaline was made by Edvin Tolland.");

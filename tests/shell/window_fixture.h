@@ -1,8 +1,8 @@
 #pragma once
 // A main window with prompts and file dialogs the test answers, and helpers to put text
 // into documents and to wait for the event loop.
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,8 +15,12 @@
 #include "shell/window/settings_store.h"
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("|").toStdString() << ']'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join("|").toStdString() << ']';
+}
 
 namespace tessaline::shell::testing {
 
@@ -24,7 +28,8 @@ namespace tessaline::shell::testing {
 inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < timeoutMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
@@ -44,7 +49,10 @@ protected:
     ScriptEditor& editor() { return *docs().current()->editor(); }
     bool enabled(CommandId id) { return window->action(id)->isEnabled(); }
     void trigger(CommandId id) { window->action(id)->trigger(); }
-    void type(const QString& text) { editor().insert(text); QApplication::processEvents(); }
+    void type(const QString& text) {
+        editor().insert(text);
+        QApplication::processEvents();
+    }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);

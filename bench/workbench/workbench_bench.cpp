@@ -1,0 +1,137 @@
+// The workbench's speed figures, under the offscreen platform:
+//  - ConsoleFlood: a script writes 100 000 lines through the GUI console; the time of the
+//    run, and the longest gap between two turns of the event loop (a 5 ms timer's ticks);
+//  - StartToFirstPaint: from starting the window program to its first painted window, and
+//    the memory the idle window holds then (the program is started as a child).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "shell/dialogs/message_boxes.h"
+#include "shell/window/main_window.h"
+
+namespace {
+
+using namespace tessaline::shell;
+
+void ConsoleFlood(benchmark::State& state) {
+    MessageBoxes prompts;
+    MainWindow window(prompts);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    window.documents().current()->editor()->setText(
+        "var i: Integer;\nbegin\n  for i := 1 to " + QString::number(state.range(0)) +
+        " do WriteLn('Line ' + IntToStr(i) + ' of the console flood');\nend.\n");
+    double maxGap = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        double gap = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        tick.start();
+        sinceTick.start();
+        QElapsedTimer t;
+        t.start();
+        window.runner().run(*window.documents().current());
+        QApplication::processEvents();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+        maxGap = std::max(maxGap, gap);
+        if (window.console().document()->blockCount() < state.range(0)) state.SkipWithError("output missing");
+    }
+    state.counters["max_event_gap_ms"] = maxGap;
+}
+BENCHMARK(ConsoleFlood)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The resident memory of this process in MB.
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(status, key);
+    }
+    return 0;
+}
+
+void StartToFirstPaint(benchmark::State& state) {
+    QTemporaryDir config;
+    double memory = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        child.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        child.start(QCoreApplication::applicationFilePath(), {"--first-paint-child"});
+        if (!child.waitForReadyRead(10000)) {
+            state.SkipWithError("the window program did not paint");
+            break;
+        }
+        const QByteArray first = child.readLine();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        child.waitForFinished(10000);
+        memory = child.readAll().trimmed().toDouble();
+        (void)first;
+    }
+    state.counters["idle_memory_mb"] = memory;
+}
+BENCHMARK(StartToFirstPaint)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The child: the window program's start (application, message boxes, window, placement)
+// until the window's first paint; then a second of idling and its memory.
+int firstPaintChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    MessageBoxes prompts;
+    MainWindow window(prompts);
+    struct PaintWatch : QObject {
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && !painted) {
+                painted = true;
+                std::printf("painted\n");
+                std::fflush(stdout);
+            }
+            return false;
+        }
+    } watch;
+    window.installEventFilter(&watch);
+    window.restorePlacement();
+    QTimer::singleShot(1000, [] {
+        std::printf("%.1f\n", residentMb());
+        QApplication::quit();
+    });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--first-paint-child") return firstPaintChild(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
