@@ -63,6 +63,14 @@ std::optional<std::string> readScript(const char* path) {
     return text;
 }
 
+// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    if (interrupted) _exit(128 + SIGINT);
+    interrupted = 1;
+}
+
 // The terminal console of the runner; letting events run also runs `onEvents` (the reader
 // set's work, the interrupt check).
 class RunnerConsole : public hostlib::TerminalConsole {
@@ -113,14 +121,6 @@ int dumpCommand(std::span<char* const> args) {
     auto positions = engine::readPositionInfo(debug, c.routines.size());
     std::cout << engine::disassemble(c, &positions);
     return kExitOk;
-}
-
-// Ctrl+C stops the script like the stop command; a second Ctrl+C ends the program.
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) {
-    if (interrupted) _exit(128 + SIGINT);
-    interrupted = 1;
 }
 
 int runCommand(std::span<char* const> args) {

@@ -1,5 +1,7 @@
 // tessaline: the smart-card scripting workbench. Headless commands run scripts from the
 // command line; messages and errors go to standard error.
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -23,7 +25,18 @@ void usage(std::ostream& out) {
 
 } // namespace
 
+// Scripts build and drop texts and buffers of hundreds of kilobytes at every step. With the
+// allocator's defaults each such block is mapped and unmapped again, or the heap's top is
+// given back and taken again, at every step: most of the time goes to page faults. Blocks
+// up to the per-value limit stay in the heap, and freed memory is kept for reuse up to
+// twice that before it is returned.
+void tuneAllocator() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
 int main(int argc, char** argv) {
+    tuneAllocator();
     if (argc >= 2) {
         std::string_view name = argv[1];
         if (name == "--version") {

@@ -1,11 +1,13 @@
 #include "card_profile.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "atr.h"
 #include "desfire_applet.h"
 #include "iso_applet.h"
 #include "mifare_plus_applet.h"
+#include "reader_data_applet.h"
 #include "ultralight_c_applet.h"
 
 namespace tessaline::simulator {
@@ -25,6 +27,16 @@ ByteVector counting(size_t n) {
 
 ByteVector repeated(uint8_t b, size_t n) {
     return ByteVector(n, b);
+}
+
+// The Ultralight C with the factory key; pages 4-7 hold a 16-byte text.
+std::unique_ptr<UltralightCApplet> ultralightC(std::span<const uint8_t> uid, const RandomSource& random) {
+    auto ulc = std::make_unique<UltralightCApplet>(defaultUltralightCKey(), uid, random);
+    const auto text = textBytes("Tessaline ULC 01");
+    for (size_t page = 0; page < text.size() / 4; ++page)
+        ulc->writePage(4 + page,
+                       {text[4 * page], text[4 * page + 1], text[4 * page + 2], text[4 * page + 3]});
+    return ulc;
 }
 
 } // namespace
@@ -89,22 +101,44 @@ std::unique_ptr<Card> makeDefaultCard(const CardOptions& options) {
     ByteVector uid = options.uid.empty() ? defaultUid() : options.uid;
     auto card = std::make_unique<Card>(atr, uid);
 
-    auto iso = std::make_unique<IsoApplet>(uid, historicalBytes(atr), options.random);
-    iso->addFile({0x0001, 1, textBytes("Tessaline emulated card, EF 0001")});
-    iso->addFile({0x0002, 2, ByteVector(64, 0x00)});
-    card->addApplet(std::move(iso));
-
-    card->addApplet(std::make_unique<DesfireApplet>(defaultDesfireData(), uid, options.random));
-
-    auto ulc = std::make_unique<UltralightCApplet>(defaultUltralightCKey(), uid, options.random);
-    const auto text = textBytes("Tessaline ULC 01");
-    for (size_t page = 0; page < text.size() / 4; ++page)
-        ulc->writePage(4 + page,
-                       {text[4 * page], text[4 * page + 1], text[4 * page + 2], text[4 * page + 3]});
-    card->addApplet(std::move(ulc));
-
-    card->addApplet(std::make_unique<MifarePlusApplet>(defaultMifarePlusKeys(), options.random));
+    card->addApplet(std::make_unique<ReaderDataApplet>(uid, historicalBytes(atr)));
+    if (options.families & kFamilyIso) {
+        auto iso = std::make_unique<IsoApplet>(options.random);
+        iso->addFile({0x0001, 1, textBytes("Tessaline emulated card, EF 0001")});
+        iso->addFile({0x0002, 2, ByteVector(64, 0x00)});
+        card->addApplet(std::move(iso));
+    }
+    if (options.families & kFamilyDesfire)
+        card->addApplet(std::make_unique<DesfireApplet>(defaultDesfireData(), uid, options.random));
+    if (options.families & kFamilyUltralightC) card->addApplet(ultralightC(uid, options.random));
+    if (options.families & kFamilyMifarePlus)
+        card->addApplet(std::make_unique<MifarePlusApplet>(defaultMifarePlusKeys(), options.random));
     return card;
+}
+
+std::optional<uint8_t> parseCardFamilies(std::string_view list) {
+    static constexpr struct {
+        std::string_view name;
+        uint8_t families;
+    } kNames[] = {{"iso", kFamilyIso},
+                  {"desfire", kFamilyDesfire},
+                  {"ultralight-c", kFamilyUltralightC},
+                  {"mifare-plus", kFamilyMifarePlus},
+                  {"all", kAllFamilies}};
+    uint8_t families = 0;
+    for (size_t start = 0;;) {
+        const size_t comma = list.find(',', start);
+        const std::string_view name =
+            list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        auto it =
+            std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& n) { return n.name == name; });
+        if (it == std::end(kNames)) return std::nullopt;
+        families |= it->families;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (families == 0) return std::nullopt;
+    return families;
 }
 
 } // namespace tessaline::simulator

@@ -5,6 +5,8 @@
 // card sample runs against it.
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "card.h"
 #include "desfire_model.h"
@@ -12,9 +14,24 @@
 
 namespace tessaline::simulator {
 
+// The card families the default card answers as; the reader's own GET DATA answers for
+// every card.
+enum CardFamily : uint8_t {
+    kFamilyIso = 1,         // ISO/IEC 7816-4 files and GET CHALLENGE
+    kFamilyDesfire = 2,     // DESFire EV1 native commands
+    kFamilyUltralightC = 4, // Ultralight C through the pass-through
+    kFamilyMifarePlus = 8,  // MIFARE Plus through the pass-through
+    kAllFamilies = 15,
+};
+
+// The family set a comma-separated list of names ("iso", "desfire", "ultralight-c",
+// "mifare-plus", "all") stands for; nothing for an unknown name or an empty list.
+std::optional<uint8_t> parseCardFamilies(std::string_view list);
+
 struct CardOptions {
     ByteVector atr; // empty: the default ATR
     ByteVector uid; // empty: the default UID
+    uint8_t families = kAllFamilies;
     RandomSource random = osRandomSource();
 };
 

@@ -3,30 +3,11 @@
 #include <algorithm>
 
 #include "command_apdu.h"
+#include "desfire_answer.h"
 
 namespace tessaline::simulator {
 
-namespace {
-
-constexpr uint8_t kNativeClass = 0x90;
-constexpr size_t kFrameSize = 59; // data bytes in one answer frame
-
-ByteVector answer(std::span<const uint8_t> data, DesfireStatus status) {
-    return withStatus(data, uint16_t(0x9100 | uint8_t(status)));
-}
-ByteVector answer(DesfireStatus status) {
-    return answer({}, status);
-}
-
-uint32_t le24(std::span<const uint8_t> p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
-}
-void putLe24(ByteVector& out, uint32_t v) {
-    for (int i = 0; i < 3; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
-} // namespace
+using namespace desfire;
 
 DesfireApplet::DesfireApplet(DesfireCardData data, ByteVector uid, RandomSource random)
     : data_(std::move(data)), uid_(std::move(uid)), random_(std::move(random)) {
@@ -46,6 +27,7 @@ void DesfireApplet::endAuthentication() {
     pending_ = Pending::None;
     authentication_.reset();
     frames_.clear();
+    secure_.reset();
 }
 
 DesfireApplication& DesfireApplet::current() {
@@ -60,11 +42,30 @@ std::optional<ByteVector> DesfireApplet::process(std::span<const uint8_t> comman
 }
 
 ByteVector DesfireApplet::run(uint8_t code, std::span<const uint8_t> data) {
-    if (code == 0xAF) return continueFrame(data);
-    // Any other command abandons what an AF would have continued.
-    if (pending_ == Pending::Authentication) endAuthentication();
-    pending_ = Pending::None;
-    frames_.clear();
+    ByteVector response;
+    if (code == 0xAF) {
+        response = continueFrame(data);
+    } else {
+        // Any other command abandons what an AF would have continued.
+        if (pending_ == Pending::Authentication) endAuthentication();
+        pending_ = Pending::None;
+        frames_.clear();
+        const bool authenticates = code == 0x0A || code == 0x1A || code == 0xAA;
+        if (secure_ && !authenticates) {
+            ByteVector codeAndData{code};
+            codeAndData.insert(codeAndData.end(), data.begin(), data.end());
+            secure_->command(codeAndData);
+        }
+        response = dispatch(code, data);
+    }
+    // An error ends the authentication.
+    const uint8_t status = response.back();
+    if (status != uint8_t(DesfireStatus::Ok) && status != uint8_t(DesfireStatus::AdditionalFrame))
+        endAuthentication();
+    return response;
+}
+
+ByteVector DesfireApplet::dispatch(uint8_t code, std::span<const uint8_t> data) {
     switch (code) {
     case 0x0A:
         return authenticate(DesfireAuthMode::Legacy, data);
@@ -124,6 +125,8 @@ ByteVector DesfireApplet::continueFrame(std::span<const uint8_t> data) {
         }
         sessionKey_ = authentication_->sessionKey();
         authenticatedKey_ = authenticatingKey_;
+        if (authentication_->mode() != DesfireAuthMode::Legacy)
+            secure_.emplace(authentication_->mode(), sessionKey_);
         authentication_.reset();
         pending_ = Pending::None;
         return answer(*reply, DesfireStatus::Ok);
@@ -131,6 +134,14 @@ ByteVector DesfireApplet::continueFrame(std::span<const uint8_t> data) {
     pending_ = Pending::None;
     frames_.clear();
     return answer(DesfireStatus::IllegalCommand);
+}
+
+ByteVector DesfireApplet::reply(ByteVector data) {
+    if (secure_) {
+        const ByteVector mac = secure_->answerMac(data);
+        data.insert(data.end(), mac.begin(), mac.end());
+    }
+    return framed(std::move(data));
 }
 
 ByteVector DesfireApplet::framed(ByteVector data) {
@@ -142,101 +153,6 @@ ByteVector DesfireApplet::framed(ByteVector data) {
     if (frames_.empty()) return answer(data, DesfireStatus::Ok);
     pending_ = Pending::Frames;
     return answer(data, DesfireStatus::AdditionalFrame);
-}
-
-ByteVector DesfireApplet::getVersion() {
-    const auto& v = data_.version;
-    frames_ = {ByteVector(std::begin(v.software), std::end(v.software)), uid_};
-    auto& last = frames_.back();
-    last.insert(last.end(), std::begin(v.batch), std::end(v.batch));
-    last.push_back(v.week);
-    last.push_back(v.year);
-    pending_ = Pending::Frames;
-    return answer(ByteVector(std::begin(v.hardware), std::end(v.hardware)), DesfireStatus::AdditionalFrame);
-}
-
-ByteVector DesfireApplet::selectApplication(std::span<const uint8_t> data) {
-    if (data.size() != 3) return answer(DesfireStatus::LengthError);
-    const uint32_t aid = le24(data);
-    size_t index = 0;
-    if (aid != 0) {
-        auto& apps = data_.applications;
-        auto it = std::find_if(apps.begin(), apps.end(), [&](const auto& a) { return a.aid == aid; });
-        if (it == apps.end()) return answer(DesfireStatus::ApplicationNotFound);
-        index = size_t(it - apps.begin()) + 1;
-    }
-    endAuthentication();
-    selected_ = index;
-    return answer(DesfireStatus::Ok);
-}
-
-// Key settings bit 1: directory lists and settings may be read without the master key.
-bool DesfireApplet::mayAccess(uint8_t keyNibble) const {
-    if (keyNibble == 0xE) return true;
-    return authenticatedKey_ && *authenticatedKey_ == keyNibble;
-}
-
-ByteVector DesfireApplet::getApplicationIds() {
-    if (selected_ != 0) return answer(DesfireStatus::IllegalCommand);
-    if (!(data_.picc.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
-    ByteVector ids;
-    for (const auto& a : data_.applications)
-        putLe24(ids, a.aid);
-    return framed(std::move(ids));
-}
-
-ByteVector DesfireApplet::getKeySettings() {
-    const auto& app = current();
-    if (!(app.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
-    const uint8_t keys = uint8_t(app.keys.size() | (app.keyType == DesfireKeyType::Aes ? 0x80 : 0x00));
-    const uint8_t out[2] = {app.keySettings, keys};
-    return answer(out, DesfireStatus::Ok);
-}
-
-ByteVector DesfireApplet::getKeyVersion(std::span<const uint8_t> data) {
-    if (data.size() != 1) return answer(DesfireStatus::LengthError);
-    const auto& app = current();
-    if (data[0] >= app.keys.size()) return answer(DesfireStatus::NoSuchKey);
-    const uint8_t v[1] = {app.keys[data[0]].version};
-    return answer(v, DesfireStatus::Ok);
-}
-
-ByteVector DesfireApplet::getFileIds() {
-    const auto& app = current();
-    if (selected_ == 0) return answer(DesfireStatus::IllegalCommand);
-    if (!(app.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
-    ByteVector ids;
-    for (const auto& f : app.files)
-        ids.push_back(f.fileNo);
-    return answer(ids, DesfireStatus::Ok);
-}
-
-ByteVector DesfireApplet::getFileSettings(std::span<const uint8_t> data) {
-    if (data.size() != 1) return answer(DesfireStatus::LengthError);
-    const auto& app = current();
-    const DesfireFile* f = app.file(data[0]);
-    if (!f) return answer(DesfireStatus::FileNotFound);
-    if (!(app.keySettings & 0x02) && !mayAccess(0)) return answer(DesfireStatus::PermissionDenied);
-    ByteVector s{0x00, f->commSettings, uint8_t(f->accessRights), uint8_t(f->accessRights >> 8)};
-    putLe24(s, uint32_t(f->data.size()));
-    return answer(s, DesfireStatus::Ok);
-}
-
-// BD FileNo Offset(3) Length(3): Length 0 reads from Offset to the end of the file.
-ByteVector DesfireApplet::readData(std::span<const uint8_t> data) {
-    if (data.size() != 7) return answer(DesfireStatus::LengthError);
-    const auto& app = current();
-    const DesfireFile* f = app.file(data[0]);
-    if (!f) return answer(DesfireStatus::FileNotFound);
-    const uint8_t read = uint8_t(f->accessRights >> 12), readWrite = uint8_t((f->accessRights >> 4) & 0xF);
-    if (!mayAccess(read) && !mayAccess(readWrite)) return answer(DesfireStatus::PermissionDenied);
-    const uint64_t offset = le24(data.subspan(1)), length = le24(data.subspan(4));
-    const uint64_t size = f->data.size();
-    if (offset > size || (length != 0 && offset + length > size) || (length == 0 && offset == size))
-        return answer(DesfireStatus::BoundaryError);
-    const uint64_t n = length == 0 ? size - offset : length;
-    return framed(
-        ByteVector(f->data.begin() + std::ptrdiff_t(offset), f->data.begin() + std::ptrdiff_t(offset + n)));
 }
 
 } // namespace tessaline::simulator

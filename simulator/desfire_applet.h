@@ -4,14 +4,16 @@
 // come in frames with status AF, fetched with the command AF.
 // Commands: Authenticate (0A legacy, 1A ISO, AA AES), GetVersion (60), SelectApplication
 // (5A), GetApplicationIDs (6A), GetKeySettings (45), GetKeyVersion (64), GetFileIDs (6F),
-// GetFileSettings (F5), ReadData (BD). Communication is plain: no MACs or encryption of
-// the data follow an authentication.
+// GetFileSettings (F5), ReadData (BD). Communication is plain; after an AES or ISO
+// authentication the answers carry the EV1 CMAC (desfire_secure_messaging.h). An error
+// status ends the authentication.
 #include <memory>
 #include <optional>
 
 #include "card_applet.h"
 #include "desfire_auth.h"
 #include "desfire_model.h"
+#include "desfire_secure_messaging.h"
 #include "random_source.h"
 
 namespace tessaline::simulator {
@@ -45,6 +47,7 @@ public:
 
 private:
     ByteVector run(uint8_t code, std::span<const uint8_t> data);
+    ByteVector dispatch(uint8_t code, std::span<const uint8_t> data);
     ByteVector authenticate(DesfireAuthMode mode, std::span<const uint8_t> data);
     ByteVector continueFrame(std::span<const uint8_t> data);
     ByteVector getVersion();
@@ -55,6 +58,8 @@ private:
     ByteVector getFileIds();
     ByteVector getFileSettings(std::span<const uint8_t> data);
     ByteVector readData(std::span<const uint8_t> data);
+    // A successful answer's data, with the CMAC when secure messaging runs, in frames.
+    ByteVector reply(ByteVector data);
     // Sends data in frames of at most kFrameSize bytes, the rest on AF.
     ByteVector framed(ByteVector data);
     bool mayAccess(uint8_t keyNibble) const;
@@ -68,6 +73,7 @@ private:
     size_t selected_ = 0; // 0: PICC level, else applications[selected_ - 1]
     std::optional<uint8_t> authenticatedKey_;
     ByteVector sessionKey_;
+    std::optional<DesfireSecureMessaging> secure_;
 
     // What the next AF continues.
     enum class Pending { None, Authentication, Frames };

@@ -24,6 +24,7 @@ class DesfireAuthentication {
 public:
     DesfireAuthentication(DesfireAuthMode mode, ByteVector key) : mode_(mode), key_(std::move(key)) {}
 
+    DesfireAuthMode mode() const { return mode_; }
     size_t blockSize() const { return mode_ == DesfireAuthMode::Aes ? 16 : 8; }
     // Draws RndB and returns its cryptogram, the card's first answer.
     ByteVector challenge(const RandomSource& random);

@@ -6,16 +6,8 @@ namespace tessaline::simulator {
 
 namespace {
 
-constexpr uint8_t kInsSelect = 0xA4, kInsReadBinary = 0xB0, kInsUpdateBinary = 0xD6, kInsGetChallenge = 0x84,
-                  kInsGetData = 0xCA;
+constexpr uint8_t kInsSelect = 0xA4, kInsReadBinary = 0xB0, kInsUpdateBinary = 0xD6, kInsGetChallenge = 0x84;
 constexpr uint16_t kMasterFile = 0x3F00;
-
-// A fixed-size value: all of it when Le is absent, the maximum or at least its size; 6C xx
-// (xx its size) when Le asks for fewer bytes.
-ByteVector fixedValue(std::span<const uint8_t> what, const CommandApdu& c) {
-    if (c.le && *c.le < what.size()) return statusOnly(uint16_t(0x6C00 | what.size()));
-    return withStatus(what, kSwOk);
-}
 
 } // namespace
 
@@ -27,7 +19,6 @@ const IsoFile* IsoApplet::file(uint16_t fid) const {
 std::optional<ByteVector> IsoApplet::process(std::span<const uint8_t> command) {
     auto c = CommandApdu::parse(command);
     if (!c) return std::nullopt;
-    if (c->cla == 0xFF && c->ins == kInsGetData) return getData(*c);
     if ((c->cla & 0xF0) != 0x00) return std::nullopt;
     switch (c->ins) {
     case kInsSelect:
@@ -41,14 +32,6 @@ std::optional<ByteVector> IsoApplet::process(std::span<const uint8_t> command) {
     default:
         return std::nullopt;
     }
-}
-
-// FF CA 00 00: the UID; FF CA 01 00: the historical bytes of the ATR.
-ByteVector IsoApplet::getData(const CommandApdu& c) const {
-    if (c.p2 != 0 || !c.data.empty()) return statusOnly(kSwWrongP1P2);
-    if (c.p1 == 0x00) return fixedValue(uid_, c);
-    if (c.p1 == 0x01) return fixedValue(historical_, c);
-    return statusOnly(kSwWrongP1P2);
 }
 
 ByteVector IsoApplet::select(const CommandApdu& c) {

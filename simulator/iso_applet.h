@@ -1,8 +1,7 @@
 #pragma once
 // ISO/IEC 7816-4 basics: SELECT of the master file, of transparent elementary files (by
 // file identifier) and of applications (by DF name); READ BINARY and UPDATE BINARY on the
-// selected file or by short file identifier; GET CHALLENGE; and the reader's GET DATA
-// (FF CA) for the UID and the historical bytes.
+// selected file or by short file identifier; GET CHALLENGE.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,8 +20,7 @@ struct IsoFile {
 
 class IsoApplet : public CardApplet {
 public:
-    IsoApplet(ByteVector uid, ByteVector historicalBytes, RandomSource random)
-        : uid_(std::move(uid)), historical_(std::move(historicalBytes)), random_(std::move(random)) {}
+    explicit IsoApplet(RandomSource random) : random_(std::move(random)) {}
 
     void addFile(IsoFile file) { files_.push_back(std::move(file)); }
     void addApplication(ByteVector dfName) { dfNames_.push_back(std::move(dfName)); }
@@ -32,7 +30,6 @@ public:
     void reset() override { current_.reset(); }
 
 private:
-    ByteVector getData(const CommandApdu& c) const;
     ByteVector select(const CommandApdu& c);
     ByteVector readBinary(const CommandApdu& c);
     ByteVector updateBinary(const CommandApdu& c);
@@ -46,8 +43,6 @@ private:
     };
     Target binaryTarget(const CommandApdu& c);
 
-    ByteVector uid_;
-    ByteVector historical_;
     RandomSource random_;
     std::vector<IsoFile> files_;
     std::vector<ByteVector> dfNames_;

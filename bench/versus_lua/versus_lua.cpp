@@ -1,25 +1,42 @@
-// Runs the same programs in the script engine and in Lua 5.4 inside one process and
-// prints, per program, the median time of each and their ratio (script / Lua).
-// Compiling or loading is done once, outside the timed part.
+// Runs the same programs in the script engine and in Lua 5.4 and prints, per program, the
+// median time of each and their ratio (script / Lua), twice: inside this process (compiled
+// or loaded once, outside the timed part) and as whole processes the way users run them
+// (`tessaline run FILE` against `lua5.4 FILE`, start-up included). Each program prints one
+// result line; both languages must print the same, or the program counts as failed.
+//
+//   versus_lua [--runs N] [--only NAME] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
 #include "engine/frame/script.h"
 
+extern char** environ;
+
 using namespace tessaline::engine;
 
 namespace {
 
-const char* const kPrograms[] = {"fib", "loops", "strings", "bubble"};
+// Programs shaped like real scripts, one of each kind.
+const char* const kPrograms[] = {"fib",   "loops",   "bubble",  "appends",   "dynsort",
+                                 "bytes", "records", "numeric", "textsearch"};
 
 std::string readProgram(const std::string& name) {
     std::ifstream in(std::string(PROGRAMS_DIR) + "/" + name, std::ios::binary);
@@ -29,16 +46,27 @@ std::string readProgram(const std::string& name) {
     return s.str();
 }
 
-bool checkFailed = false;
+// What each program printed, per language and way of running.
+std::map<std::string, std::string> outputs;
+std::string* printed = nullptr;
 
-// procedure Check(Ok: Boolean): the program's own result check.
-bool scriptCheck(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    if (stack.GetUInt(-1) == 0) checkFailed = true;
+// procedure WriteLn(s: string): as the host's, into `printed`.
+bool scriptWriteLn(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+    if (printed) *printed += stack.GetAnsiString(-1) + "\n";
     return true;
 }
 
-int luaCheck(lua_State* L) {
-    if (!lua_toboolean(L, 1)) checkFailed = true;
+// print(...): as Lua's, into `printed`.
+int luaPrint(lua_State* L) {
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        if (printed) {
+            if (i > 1) *printed += "\t";
+            *printed += luaL_tolstring(L, i, nullptr);
+        }
+        lua_pop(L, 1);
+    }
+    if (printed) *printed += "\n";
     return 0;
 }
 
@@ -46,7 +74,7 @@ void runScript(benchmark::State& state, const std::string& name) {
     TPSScript frame;
     frame.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
                              CompilerOption::icBooleanShortCircuit};
-    frame.OnCompile = [](TPSScript& s) { s.AddFunction(scriptCheck, "procedure Check(Ok: Boolean);"); };
+    frame.OnCompile = [](TPSScript& s) { s.AddFunction(scriptWriteLn, "procedure WriteLn(s: string);"); };
     frame.UseDebugInfo = getenv("TESSALINE_BENCH_DEBUG") != nullptr;
     frame.setScriptText(readProgram(name + ".pass"));
     if (!frame.Compile()) {
@@ -54,80 +82,186 @@ void runScript(benchmark::State& state, const std::string& name) {
         state.SkipWithError(("compile failed: " + why).c_str());
         return;
     }
-    checkFailed = false;
+    std::string out;
     for (auto _ : state) {
-        if (!frame.Execute()) {
+        out.clear();
+        printed = &out;
+        const bool ok = frame.Execute();
+        printed = nullptr;
+        if (!ok) {
             state.SkipWithError(frame.ExecErrorText().c_str());
             return;
         }
     }
-    if (checkFailed) state.SkipWithError("wrong result");
+    outputs["script/" + name] = out;
 }
 
 void runLua(benchmark::State& state, const std::string& name) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    lua_register(L, "check", luaCheck);
+    lua_register(L, "print", luaPrint);
     std::string code = readProgram(name + ".lua");
     if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != LUA_OK) {
         state.SkipWithError(lua_tostring(L, -1));
         lua_close(L);
         return;
     }
-    checkFailed = false;
+    std::string out;
     for (auto _ : state) {
+        out.clear();
+        printed = &out;
         lua_pushvalue(L, -1);
-        if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const bool ok = lua_pcall(L, 0, 0, 0) == LUA_OK;
+        printed = nullptr;
+        if (!ok) {
             state.SkipWithError(lua_tostring(L, -1));
             break;
         }
     }
-    if (checkFailed) state.SkipWithError("wrong result");
+    outputs["lua/" + name] = out;
     lua_close(L);
 }
 
-// Collects the median real time of each run to print the ratio table at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// ---- Whole processes.
+
+struct ProcessRun {
+    double ms = 0;
+    std::string out;
+    bool ok = false;
+};
+
+// Runs the command with standard output captured and standard error discarded.
+ProcessRun runProcess(const std::vector<std::string>& args) {
+    ProcessRun r;
+    int out[2];
+    if (pipe(out) != 0) return r;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return r;
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+// The median of `runs` runs (after one warm-up run); -1 when a run fails or its output
+// differs from the first run's.
+double medianProcess(const std::vector<std::string>& args, int runs, std::string& out) {
+    ProcessRun first = runProcess(args);
+    if (!first.ok) return -1;
+    out = first.out;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        ProcessRun r = runProcess(args);
+        if (!r.ok || r.out != out) return -1;
+        times.push_back(r.ms);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Collects the median real time of each in-process run.
+class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
-            if (r.aggregate_name == "median" && !r.error_occurred) medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.aggregate_name == "median" && !r.error_occurred)
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
-    void printRatios() const {
-        std::printf("\n%-10s %14s %14s %8s\n", "program", "script (ms)", "Lua (ms)", "ratio");
-        for (const char* p : kPrograms) {
-            auto s = medians_.find(std::string("script/") + p), l = medians_.find(std::string("lua/") + p);
-            if (s == medians_.end() || l == medians_.end()) {
-                std::printf("%-10s %14s\n", p, "(failed)");
-                continue;
-            }
-            std::printf("%-10s %14.2f %14.2f %8.2f\n", p, s->second, l->second, s->second / l->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> medians_;
+    std::map<std::string, double> medians;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const char* p : kPrograms) {
-        std::string name = p;
+    int runs = 5;
+    std::string only;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else
+            rest.push_back(argv[i]);
+    }
+    std::vector<std::string> programs;
+    for (const char* p : kPrograms)
+        if (only.empty() || only == p) programs.emplace_back(p);
+
+    for (const std::string& name : programs) {
         benchmark::RegisterBenchmark(("script/" + name).c_str(), [name](benchmark::State& s) { runScript(s, name); })
             ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
+            ->Repetitions(runs)
             ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("lua/" + name).c_str(), [name](benchmark::State& s) { runLua(s, name); })
             ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
+            ->Repetitions(runs)
             ->ReportAggregatesOnly(true);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    int bargc = static_cast<int>(rest.size());
+    benchmark::Initialize(&bargc, rest.data());
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+
+    const bool haveLua = access(LUA_BINARY, X_OK) == 0;
+    std::printf("\n%-11s | %10s %10s %7s | %10s %10s %7s\n", "program", "script ms", "Lua ms", "ratio", "process ms",
+                "lua5.4 ms", "ratio");
+    std::printf("%-11s | %30s | %30s\n", "", "in this process", "whole processes");
+    std::vector<double> inRatios, procRatios;
+    bool allOk = true;
+    for (const std::string& name : programs) {
+        auto s = reporter.medians.find("script/" + name), l = reporter.medians.find("lua/" + name);
+        const bool inOk = s != reporter.medians.end() && l != reporter.medians.end() &&
+                          outputs["script/" + name] == outputs["lua/" + name];
+        std::string pOut, lOut;
+        const std::string dir = PROGRAMS_DIR;
+        const double p = medianProcess({TESSALINE_BINARY, "run", dir + "/" + name + ".pass"}, runs, pOut);
+        const double q = haveLua ? medianProcess({LUA_BINARY, dir + "/" + name + ".lua"}, runs, lOut) : -1;
+        const bool procOk = p >= 0 && q >= 0 && pOut == lOut && pOut == outputs["lua/" + name];
+        std::printf("%-11s |", name.c_str());
+        if (inOk) {
+            std::printf(" %10.2f %10.2f %7.2f |", s->second, l->second, s->second / l->second);
+            inRatios.push_back(s->second / l->second);
+        } else {
+            std::printf(" %30s |", "(failed or different output)");
+        }
+        if (procOk) {
+            std::printf(" %10.2f %10.2f %7.2f\n", p, q, p / q);
+            procRatios.push_back(p / q);
+        } else {
+            std::printf(" %30s\n", haveLua ? "(failed or different output)" : "(no " LUA_BINARY ")");
+        }
+        allOk = allOk && inOk && (procOk || !haveLua);
+    }
+    std::printf("%-11s | %21s %7.2f | %21s %7.2f\n", "median", "", median(inRatios), "", median(procRatios));
     benchmark::Shutdown();
-    return 0;
+    return allOk ? 0 : 1;
 }

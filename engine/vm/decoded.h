@@ -36,6 +36,14 @@ enum class FastKind : uint8_t {
     Slot,          // a stack item relative to the stack base; its type is checked on use
     ElemAddr,      // element of a global static array, index from a fixed address
     ElemSlot,      // element of a global static array, index from a stack item
+    // Element of a dynamic array: the array is the global at `addr`, or (addr nullptr) the
+    // stack item `slot`, itself or through the pointer of a var parameter; the index is
+    // at `index` (a global or a constant), or (index nullptr) the stack item `indexSlot`.
+    // The block's element type is checked on every use.
+    DynElem,
+    // Field or element `count` of the record or dynamic array in the stack item `slot`
+    // (itself or through a var parameter's pointer); the type is checked on every use.
+    SlotField,
 };
 
 struct FastOperand {
@@ -45,6 +53,8 @@ struct FastOperand {
     uint8_t* addr = nullptr;                 // Addr: the value; Elem: the array's first element
     int64_t slot = 0;                        // Slot: the item; ElemSlot: the index item
     uint8_t* index = nullptr;                // ElemAddr: the index variable
+    int64_t indexSlot = 0;                   // DynElem: the index item
+    const TPSTypeRec* rec = nullptr;         // the value's type record, when known (numeric forms)
 };
 
 // An integer expression evaluated into temporaries that are pushed, computed, stored and

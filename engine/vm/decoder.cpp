@@ -6,6 +6,7 @@
 #include "engine/core/container_format.h"
 #include "engine/core/extended.h"
 #include "engine/core/opcodes.h"
+#include "convert.h"
 #include "fast_ops.h"
 
 namespace tessaline::engine {
@@ -75,16 +76,22 @@ private:
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
+    bool numberForm(const Parsed& p, Handler h, Instr& in);
+    std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
     bool sameInstruction(const Parsed& a, const Parsed& b) const;
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
     std::optional<ExprOperand> staticElement(const RawOperand& r, uint8_t reg);
+    std::optional<FastOperand> dynamicElement(const RawOperand& r, StackItem* g, BaseType want);
+    std::optional<FastOperand> constElement(const RawOperand& r, BaseType want);
 
     static bool slotOperand(const RawOperand& r) {
         return r.kind == OperandKind::Variable && r.var >= container::kGlobalLimit;
     }
+    // An element or field operand whose array or record is a stack item.
+    static bool onSlot(const RawOperand& r) { return r.var >= container::kGlobalLimit; }
     static int64_t slotOf(uint32_t var) {
         return static_cast<int64_t>(var) - static_cast<int64_t>(container::kStackBaseNumber);
     }
@@ -191,10 +198,18 @@ const TPSTypeRec* Decoder::typeRecord(const RawOperand& r) {
         return nullptr;
     case OperandKind::Constant:
         return FastOps::type(e_, r.typeNo);
-    case OperandKind::ElementVar: {
+    case OperandKind::ElementVar:
+    case OperandKind::ElementConst: {
         StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
-        if (!g || g->type->baseType() != BaseType::StaticArray) return nullptr;
-        return static_cast<const TPSTypeRec_StaticArray*>(g->type)->elementType();
+        if (!g) return nullptr;
+        if (g->type->baseType() == BaseType::StaticArray)
+            return static_cast<const TPSTypeRec_StaticArray*>(g->type)->elementType();
+        if (g->type->baseType() == BaseType::Array) return static_cast<const TPSTypeRec_Array*>(g->type)->elementType();
+        if (g->type->baseType() == BaseType::Record && r.kind == OperandKind::ElementConst) {
+            const auto* t = static_cast<const TPSTypeRec_Record*>(g->type);
+            return r.index < t->fieldTypes().size() ? t->fieldTypes()[r.index] : nullptr;
+        }
+        return nullptr;
     }
     default:
         return nullptr;
@@ -214,6 +229,7 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
         } else if (StackItem* g = FastOps::global(e_, r.var); g && g->type->baseType() == want) {
             f.kind = FastKind::Addr;
             f.addr = g->data();
+            f.rec = g->type;
             return f;
         }
         return std::nullopt;
@@ -223,11 +239,14 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
         std::memcpy(c.data, r.data, size);
         f.kind = FastKind::Addr;
         f.addr = c.data;
+        f.rec = FastOps::type(e_, r.typeNo);
         return f;
     }
     case OperandKind::ElementVar: {
         StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
-        if (!g || g->type->baseType() != BaseType::StaticArray) return std::nullopt;
+        if (!onSlot(r) && !g) return std::nullopt;
+        if (!g || g->type->baseType() == BaseType::Array) return dynamicElement(r, g, want);
+        if (g->type->baseType() != BaseType::StaticArray) return std::nullopt;
         const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
         if (t->elementType()->baseType() != want || t->elementType()->realSize() != size || t->count() <= 0)
             return std::nullopt;
@@ -243,6 +262,150 @@ std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, boo
         f.kind = FastKind::ElemAddr;
         f.index = iv->data();
         return f;
+    }
+    case OperandKind::ElementConst:
+        return constElement(r, want);
+    default:
+        return std::nullopt;
+    }
+}
+
+// An element of a dynamic array (a global one, or one in a stack item) by an Integer
+// index in a global or a stack item.
+std::optional<FastOperand> Decoder::dynamicElement(const RawOperand& r, StackItem* g, BaseType want) {
+    FastOperand f;
+    f.type = want;
+    f.kind = FastKind::DynElem;
+    if (g) {
+        const auto* t = static_cast<const TPSTypeRec_Array*>(g->type);
+        if (t->elementType()->baseType() != want) return std::nullopt;
+        f.addr = g->data();
+    } else {
+        f.slot = slotOf(r.var);
+    }
+    if (r.index >= container::kGlobalLimit) {
+        f.indexSlot = slotOf(r.index);
+        return f;
+    }
+    StackItem* iv = FastOps::global(e_, r.index);
+    if (!iv || iv->type->baseType() != BaseType::S32) return std::nullopt;
+    f.index = iv->data();
+    return f;
+}
+
+// A constant selector: a field of a global record or an element of a global static array
+// is a fixed address; an element of a global dynamic array is looked up on every use; on
+// a stack item the kind (record or dynamic array) is checked on every use.
+std::optional<FastOperand> Decoder::constElement(const RawOperand& r, BaseType want) {
+    FastOperand f;
+    f.type = want;
+    if (onSlot(r)) {
+        f.kind = FastKind::SlotField;
+        f.slot = slotOf(r.var);
+        f.count = r.index;
+        return f;
+    }
+    StackItem* g = FastOps::global(e_, r.var);
+    if (!g) return std::nullopt;
+    const uint64_t size = want == BaseType::S32 ? 4 : 1;
+    switch (g->type->baseType()) {
+    case BaseType::Record: {
+        const auto* t = static_cast<const TPSTypeRec_Record*>(g->type);
+        if (r.index >= t->fieldTypes().size()) return std::nullopt;
+        const TPSTypeRec* ft = t->fieldTypes()[r.index];
+        if (ft->baseType() != want || ft->realSize() != size) return std::nullopt;
+        f.kind = FastKind::Addr;
+        f.addr = g->data() + t->realOffset(r.index);
+        f.rec = ft;
+        return f;
+    }
+    case BaseType::StaticArray: {
+        const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
+        if (t->elementType()->baseType() != want || t->elementType()->realSize() != size || t->count() <= 0 ||
+            r.index >= static_cast<uint64_t>(t->count()))
+            return std::nullopt;
+        f.kind = FastKind::Addr;
+        f.addr = g->data() + uint64_t{r.index} * size;
+        f.rec = t->elementType();
+        return f;
+    }
+    case BaseType::Array: {
+        const auto* t = static_cast<const TPSTypeRec_Array*>(g->type);
+        if (t->elementType()->baseType() != want || r.index > static_cast<uint32_t>(INT32_MAX)) return std::nullopt;
+        DecodedRoutine::Constant& c = out_.constants.emplace_back();
+        const int32_t k = static_cast<int32_t>(r.index);
+        std::memcpy(c.data, &k, 4);
+        f.kind = FastKind::DynElem;
+        f.addr = g->data();
+        f.index = c.data;
+        return f;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Numbers that are not both Integer or both Byte: Int64, Double, Extended, Single, and
+// Integer or Byte mixed with them or with each other. Taken when an operand's type is
+// known to be one of these; stack items are checked on every use.
+bool Decoder::numberForm(const Parsed& p, Handler h, Instr& in) {
+    const auto dt = knownType(p.o[0]), st = knownType(p.o[1]);
+    auto wide = [](std::optional<BaseType> t) {
+        return t && (*t == BaseType::S64 || *t == BaseType::Double || *t == BaseType::Extended ||
+                     *t == BaseType::Single);
+    };
+    const bool mixed = dt && st && *dt != *st && isNumberBase(*dt) && isNumberBase(*st);
+    // A Byte source for a stack item: the Integer forms would fail their guard every time.
+    const bool byteIntoItem = !dt && st == BaseType::U8;
+    if (!wide(dt) && !wide(st) && !mixed && !byteIntoItem) return false;
+    if ((dt && !isNumberBase(*dt)) || (st && !isNumberBase(*st))) return false;
+    auto d = numberOperand(p.o[0], true);
+    auto s = numberOperand(p.o[1], false);
+    if (!d || !s) return false;
+    in.fn = h;
+    in.a = *d;
+    in.b = *s;
+    return true;
+}
+
+std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writable) {
+    FastOperand f;
+    switch (r.kind) {
+    case OperandKind::Variable:
+        if (slotOperand(r)) {
+            f.kind = FastKind::Slot;
+            f.slot = slotOf(r.var);
+            return f;
+        }
+        if (StackItem* g = FastOps::global(e_, r.var); g && isNumberBase(g->type->baseType())) {
+            f.kind = FastKind::Addr;
+            f.addr = g->data();
+            f.rec = g->type;
+            return f;
+        }
+        return std::nullopt;
+    case OperandKind::Constant: {
+        const TPSTypeRec* t = FastOps::type(e_, r.typeNo);
+        if (writable || !isNumberBase(t->baseType())) return std::nullopt;
+        DecodedRoutine::Constant& c = out_.constants.emplace_back();
+        if (t->baseType() == BaseType::Extended) {
+            const long double v = unpackExtended(r.data);
+            std::memcpy(c.data, &v, sizeof v);
+        } else {
+            if (t->realSize() > sizeof c.data) return std::nullopt;
+            std::memcpy(c.data, r.data, t->realSize());
+        }
+        f.kind = FastKind::Addr;
+        f.addr = c.data;
+        f.rec = t;
+        return f;
+    }
+    case OperandKind::ElementVar: {
+        StackItem* g = FastOps::global(e_, r.var);
+        if (!g || g->type->baseType() != BaseType::Array) return std::nullopt;
+        const BaseType et = static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType();
+        if (!isNumberBase(et)) return std::nullopt;
+        return dynamicElement(r, g, et);
     }
     default:
         return std::nullopt;
@@ -341,15 +504,36 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
             in.fn = FastOps::assign(t);
             in.a = *d;
             in.b = *s;
+        } else {
+            numberForm(p, FastOps::assignNumber, in);
         }
         break;
     }
     case Opcode::CalcAssign: {
         if (p.byte == static_cast<uint8_t>(CalcOp::Add) && textAppend(p, in)) break;
+        const auto dt = knownType(p.o[0]);
+        if (dt == BaseType::U8) {
+            // A Byte destination: Byte or Integer source.
+            const auto st = knownType(p.o[1]).value_or(BaseType::S32);
+            auto d = fast(p.o[0], BaseType::U8, true);
+            auto s = fast(p.o[1], st, false);
+            if (d && s && FastOps::calcU8(p.byte, st)) {
+                in.fn = FastOps::calcU8(p.byte, st);
+                in.a = *d;
+                in.b = *s;
+            }
+            break;
+        }
+        if (numberForm(p, FastOps::calcNumber, in)) {
+            in.op = p.byte;
+            break;
+        }
         auto d = fast(p.o[0], BaseType::S32, true);
         auto s = fast(p.o[1], BaseType::S32, false);
         if (d && s && FastOps::calcI32(p.byte)) {
-            in.fn = FastOps::calcI32(p.byte);
+            // A stack item may be a Byte temporary as well.
+            in.fn = d->kind == FastKind::Slot ? FastOps::calcSlot(p.byte) : FastOps::calcI32(p.byte);
+            in.op = p.byte;
             in.a = *d;
             in.b = *s;
         }
@@ -384,8 +568,11 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         }
         break;
     case Opcode::PushCopy: {
+        // The new item takes the source's type record: known here, or read from a plain
+        // stack item when it is pushed.
         const TPSTypeRec* t = typeRecord(p.o[0]);
         if (t && t->baseType() != BaseType::S32) break;
+        if (!t && !(p.o[0].kind == OperandKind::Variable && slotOperand(p.o[0]))) break;
         if (auto v = fast(p.o[0], BaseType::S32, false)) {
             in.fn = FastOps::pushCopyI32;
             in.type = t;
@@ -409,7 +596,23 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
 // An element of a global static array of Integer whose index is in register `reg`.
 std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t reg) {
     StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
-    if (!g || g->type->baseType() != BaseType::StaticArray) return std::nullopt;
+    if (!g && !onSlot(r)) return std::nullopt;
+    if (!g || g->type->baseType() == BaseType::Array) {
+        // A dynamic array: the block is looked up when the element is read or written.
+        if (g && static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType() != BaseType::S32)
+            return std::nullopt;
+        ExprOperand o;
+        o.kind = ExprOperand::Kind::ElemReg;
+        o.reg = reg;
+        o.fast.kind = FastKind::DynElem;
+        o.fast.type = BaseType::S32;
+        if (g)
+            o.fast.addr = g->data();
+        else
+            o.fast.slot = slotOf(r.var);
+        return o;
+    }
+    if (g->type->baseType() != BaseType::StaticArray) return std::nullopt;
     const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
     if (t->elementType()->baseType() != BaseType::S32 || t->elementType()->realSize() != 4 || t->count() <= 0)
         return std::nullopt;

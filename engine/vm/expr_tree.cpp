@@ -71,6 +71,14 @@ template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
     return 0;
 }
 
+// An element of a dynamic array indexed by a computed value.
+template <bool LN> int32_t dynElementNode(const ExprNode& n, ExprEval& ev) {
+    const auto i = static_cast<uint32_t>(left<LN>(n, ev));
+    if (const int32_t* p = fastArrayElement<int32_t>(fastArrayBlock(ev.stack, ev.base, n.leaf), i)) return *p;
+    ev.failed = true;
+    return 0;
+}
+
 template <uint8_t Op, bool LN, bool RN> constexpr Eval pick(bool compare) {
     if (compare) return compareNode<Op, LN, RN>;
     return calcNode<Op, LN, RN>;
@@ -128,7 +136,10 @@ private:
         case ExprOperand::Kind::ElemReg: {
             const Value index = regs[o.reg];
             ExprNode& n = q_.nodes.emplace_back();
-            n.eval = index.node ? elementNode<true> : elementNode<false>;
+            if (o.fast.kind == FastKind::DynElem)
+                n.eval = index.node ? dynElementNode<true> : dynElementNode<false>;
+            else
+                n.eval = index.node ? elementNode<true> : elementNode<false>;
             n.l = index.node;
             n.lp = index.addr;
             n.leaf = o.fast;

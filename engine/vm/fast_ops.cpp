@@ -6,6 +6,7 @@
 #include "fast_ops.h"
 
 #include "arith.h"
+#include "convert.h"
 #include "engine/core/opcodes.h"
 
 namespace tessaline::engine {
@@ -19,7 +20,7 @@ constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
 
 } // namespace
 
-template <typename T> inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
+template <typename T> [[gnu::always_inline]] inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
     return fastValue<T>(e.stack_, e.stackBase_, o);
 }
 
@@ -176,10 +177,82 @@ const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
+// Where a numeric operand is: a fixed address with its type, a stack item (followed
+// through a var parameter's pointer), an element of a dynamic array of numbers. False
+// sends the instruction to the interpreter, which raises what it must.
+bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
+        out = {o.addr, o.rec};
+        return true;
+    case FastKind::Slot: {
+        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
+        if (!it) return false;
+        const BaseType b = it->type->baseType();
+        if (b == BaseType::Pointer) {
+            const PointerValue& p = as<PointerValue>(it->data());
+            uint8_t* t = pointerTarget(p);
+            if (!t) return false;
+            out = {t, p.type};
+        } else {
+            out = {it->data(), it->type};
+        }
+        return isNumberBase(out.type->baseType());
+    }
+    case FastKind::DynElem: {
+        ArrayBlock* b = fastArrayBlock(e.stack_, e.stackBase_, o);
+        if (!b) return false;
+        uint8_t* v;
+        if (o.index) {
+            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
+                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
+                    : nullptr;
+        } else {
+            StackItem* it = e.stack_.itemAt(e.stackBase_ + o.indexSlot);
+            if (!it || it->type->baseType() != BaseType::S32) return false;
+            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+            v = i < b->length ? b->element(i) : nullptr;
+        }
+        if (!v) return false;
+        out = {v, b->elementType};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
+    ValueRef d, s;
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    if (d.type->baseType() == BaseType::S64 && s.type->baseType() == BaseType::S64) {
+        as<int64_t>(d.data) = as<int64_t>(s.data); // what assignValue does for them
+        return ip + 1;
+    }
+    assignValue(d, s);
+    return ip + 1;
+}
+
+const Instr* FastOps::calcNumber(const Instr* ip, TPSExec& e) {
+    ValueRef d, s;
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    // Int64 with an integer operand: calcAssign's own rule, without its dispatch.
+    if (d.type->baseType() == BaseType::S64 && isIntegerType(s.type->baseType()) &&
+        ip->op != static_cast<uint8_t>(CalcOp::As)) {
+        as<int64_t>(d.data) = integerCalc(true, as<int64_t>(d.data), ip->op, readOrdinal(s));
+        return ip + 1;
+    }
+    calcAssign(e, d, ip->op, s);
+    return ip + 1;
+}
+
+// The Integer and Byte forms hand operands of other number types (a temporary of an Int64
+// or real expression, which the decoder cannot know) to the numeric forms.
 template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);
-    if (!d || !s) return interpreted(ip, e);
+    if (!d || !s) return assignNumber(ip, e);
     *d = *s;
     return ip + 1;
 }
@@ -187,11 +260,51 @@ template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e)
 template <uint8_t Op> const Instr* FastOps::calcT(const Instr* ip, TPSExec& e) {
     int32_t* d = value<int32_t>(e, ip->a);
     const int32_t* s = value<int32_t>(e, ip->b);
-    if (!d || !s) return interpreted(ip, e);
+    if (!d || !s) return calcNumber(ip, e);
     if constexpr (Op == kDiv || Op == kMod) {
         if (*s == 0) return interpreted(ip, e); // the interpreter raises the error
     }
     *d = integerCalc32(*d, Op, *s);
+    return ip + 1;
+}
+
+// The interpreter's rule for an integer destination narrower than 32 bits: the operation
+// on the values, truncated to the destination.
+template <uint8_t Op> inline uint8_t byteCalc(uint8_t d, int64_t s) {
+    return static_cast<uint8_t>(integerCalc(false, d, Op, s));
+}
+
+template <uint8_t Op> const Instr* FastOps::calcSlotT(const Instr* ip, TPSExec& e) {
+    const int32_t* s = value<int32_t>(e, ip->b);
+    StackItem* it = e.stack_.itemAt(e.stackBase_ + ip->a.slot);
+    if (!s || !it) return calcNumber(ip, e);
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (*s == 0) return interpreted(ip, e);
+    }
+    switch (it->type->baseType()) {
+    case BaseType::S32: {
+        int32_t& d = as<int32_t>(it->data());
+        d = integerCalc32(d, Op, *s);
+        return ip + 1;
+    }
+    case BaseType::U8: {
+        uint8_t& d = as<uint8_t>(it->data());
+        d = byteCalc<Op>(d, *s);
+        return ip + 1;
+    }
+    default:
+        return calcNumber(ip, e);
+    }
+}
+
+template <uint8_t Op, typename Src> const Instr* FastOps::calcU8T(const Instr* ip, TPSExec& e) {
+    uint8_t* d = value<uint8_t>(e, ip->a);
+    const Src* s = value<Src>(e, ip->b);
+    if (!d || !s) return interpreted(ip, e);
+    if constexpr (Op == kDiv || Op == kMod) {
+        if (*s == 0) return interpreted(ip, e);
+    }
+    *d = byteCalc<Op>(*d, *s);
     return ip + 1;
 }
 
@@ -315,6 +428,8 @@ inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
 inline int32_t* FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
     if (!q.storeIndex) return value<int32_t>(e, q.storeDest.fast);
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
+    if (q.storeDest.fast.kind == FastKind::DynElem)
+        return fastArrayElement<int32_t>(fastArrayBlock(e.stack_, e.stackBase_, q.storeDest.fast), i);
     return i < q.storeDest.fast.count ? reinterpret_cast<int32_t*>(q.storeDest.fast.addr) + i : nullptr;
 }
 
@@ -444,6 +559,22 @@ Handler FastOps::assign(BaseType valueType) { return byValueType(valueType, assi
 Handler FastOps::calcI32(uint8_t op) {
     static const auto t = calcTable(std::make_index_sequence<10>(), false);
     return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::calcSlot(uint8_t op) {
+    static const auto t = [] <size_t... I>(std::index_sequence<I...>) {
+        return std::array<Handler, sizeof...(I)>{calcSlotT<static_cast<uint8_t>(I)>...};
+    }(std::make_index_sequence<10>());
+    return op < t.size() ? t[op] : nullptr;
+}
+Handler FastOps::calcU8(uint8_t op, BaseType source) {
+    static const auto bytes = [] <size_t... I>(std::index_sequence<I...>) {
+        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), uint8_t>...};
+    }(std::make_index_sequence<10>());
+    static const auto ints = [] <size_t... I>(std::index_sequence<I...>) {
+        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), int32_t>...};
+    }(std::make_index_sequence<10>());
+    if (op >= bytes.size()) return nullptr;
+    return source == BaseType::U8 ? bytes[op] : source == BaseType::S32 ? ints[op] : nullptr;
 }
 Handler FastOps::calcPopI32(uint8_t op) {
     static const auto t = calcTable(std::make_index_sequence<10>(), true);

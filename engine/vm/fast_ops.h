@@ -7,9 +7,82 @@
 
 namespace tessaline::engine {
 
+// The value a stack item holds, itself or behind the pointer of a var parameter.
+inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t slot, BaseType want,
+                                    const TPSTypeRec*& type) {
+    StackItem* it = stack.itemAt(base + slot);
+    if (!it) return nullptr;
+    type = it->type;
+    if (type->baseType() == want) return it->data();
+    if (type->baseType() != BaseType::Pointer) return nullptr;
+    const PointerValue& p = as<PointerValue>(it->data());
+    if (p.isNil() || p.type->baseType() != want) return nullptr;
+    type = p.type;
+    return pointerTarget(p);
+}
+
+// The block of a DynElem operand's array when its elements are of the operand's type.
+inline ArrayBlock* fastArrayBlock(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    const uint8_t* v = o.addr;
+    if (!v) {
+        const TPSTypeRec* t;
+        v = fastItemValue(stack, base, o.slot, BaseType::Array, t);
+        if (!v) return nullptr;
+    }
+    ArrayBlock* b = as<ArrayBlock*>(v);
+    if (!b || b->bytes || b->elementType->baseType() != o.type) return nullptr;
+    return b;
+}
+
+template <typename T> inline T* fastArrayElement(ArrayBlock* b, uint32_t i) {
+    return b && i < b->length ? reinterpret_cast<T*>(b->data) + i : nullptr;
+}
+
+template <typename T>
+[[gnu::noinline]] T* fastDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    ArrayBlock* b = fastArrayBlock(stack, base, o);
+    if (!b) return nullptr;
+    int32_t i;
+    if (o.index) {
+        i = *reinterpret_cast<const int32_t*>(o.index);
+    } else {
+        StackItem* it = stack.itemAt(base + o.indexSlot);
+        if (!it || it->type->baseType() != BaseType::S32) return nullptr;
+        i = as<int32_t>(it->data());
+    }
+    return fastArrayElement<T>(b, static_cast<uint32_t>(i));
+}
+
+// A constant selector on a stack item: a record's field or a dynamic array's element.
+template <typename T>
+[[gnu::noinline]] T* fastSlotField(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    StackItem* it = stack.itemAt(base + o.slot);
+    if (!it) return nullptr;
+    const TPSTypeRec* t = it->type;
+    uint8_t* v = it->data();
+    if (t->baseType() == BaseType::Pointer) {
+        const PointerValue& p = as<PointerValue>(v);
+        if (p.isNil()) return nullptr;
+        t = p.type;
+        v = pointerTarget(p);
+        if (!v) return nullptr;
+    }
+    if (t->baseType() == BaseType::Record) {
+        const auto* r = static_cast<const TPSTypeRec_Record*>(t);
+        if (o.count >= r->fieldTypes().size() || r->fieldTypes()[o.count]->baseType() != o.type) return nullptr;
+        return reinterpret_cast<T*>(v + r->realOffset(o.count));
+    }
+    if (t->baseType() != BaseType::Array) return nullptr;
+    ArrayBlock* b = as<ArrayBlock*>(v);
+    if (!b || b->bytes || b->elementType->baseType() != o.type) return nullptr;
+    return fastArrayElement<T>(b, o.count);
+}
+
 // The value of a fast operand of a frame whose stack base is `base`; nullptr when the
 // interpreter must handle it (a stack item of another type, an index out of range).
-template <typename T> inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
+// Inlined into every handler: the element and field kinds are calls of their own.
+template <typename T>
+[[gnu::always_inline]] inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
     switch (o.kind) {
     case FastKind::Addr:
         return reinterpret_cast<T*>(o.addr);
@@ -28,6 +101,10 @@ template <typename T> inline T* fastValue(const TPSStack& stack, int64_t base, c
         const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
         return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
     }
+    case FastKind::DynElem:
+        return fastDynElement<T>(stack, base, o);
+    case FastKind::SlotField:
+        return fastSlotField<T>(stack, base, o);
     }
     return nullptr;
 }
@@ -53,10 +130,20 @@ struct FastOps {
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
+    // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
+    // the operands are located without decoding, the VM's own assignValue and calcAssign
+    // do the work.
+    static const Instr* assignNumber(const Instr* ip, TPSExec& e);
+    static const Instr* calcNumber(const Instr* ip, TPSExec& e);
 
     // ---- Handlers picked by operator (nullptr when the operator has no fast form).
     static Handler assign(BaseType valueType); // S32 or U8 on both sides
     static Handler calcI32(uint8_t op);
+    // CalcAssign on a stack item that is an Integer or a Byte (a temporary of a byte
+    // expression), with an Integer source.
+    static Handler calcSlot(uint8_t op);
+    // CalcAssign on a Byte (a global, an element) with a Byte or an Integer source.
+    static Handler calcU8(uint8_t op, BaseType source);
     static Handler compareI32(uint8_t op);       // Boolean dest := left op right
     static Handler compareFlagI32(uint8_t op);   // Compare then SetFlag of its dest
     static Handler compareBranchI32(uint8_t op); // PushType; Compare; SetFlag; Pop; FlagGoto
@@ -84,6 +171,8 @@ private:
     template <typename T> static T* value(const TPSExec& e, const FastOperand& o);
     template <typename T> static const Instr* assignT(const Instr* ip, TPSExec& e);
     template <uint8_t Op> static const Instr* calcT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op> static const Instr* calcSlotT(const Instr* ip, TPSExec& e);
+    template <uint8_t Op, typename Src> static const Instr* calcU8T(const Instr* ip, TPSExec& e);
     template <uint8_t Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
     template <uint8_t Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
     template <uint8_t Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
@@ -97,6 +186,7 @@ private:
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     static bool canPop(const TPSExec& e, uint32_t count);
+    static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);

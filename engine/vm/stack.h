@@ -62,7 +62,7 @@ public:
 
     // Pushes an empty value of the type. A value bigger than kMaxValueBytes is
     // "Out Of Memory" (19); a full stack "Out Of Stack Range" (11).
-    StackItem* push(const TPSTypeRec* t) {
+    [[gnu::always_inline]] StackItem* push(const TPSTypeRec* t) {
         // Plain values of up to 16 bytes (integers, Booleans, floats ...) that fit the
         // current segment: the common case, inline.
         const uint64_t size = t->realSize();

@@ -20,26 +20,25 @@ void compareBuffers(HostArgs& a) {
     a.ResultBool(std::ranges::equal(x, y));
 }
 
-// ConcatBuffer appends to the first buffer's store when it can (see appendByteBlock), so
-// that a script growing a buffer in a loop stays linear; the first buffer is unchanged.
-void concatBuffer(HostArgs& a) {
+// The arguments one after the other. The result is appended to the first buffer's store
+// when it can be (see appendByteBlock), so that a script growing a buffer in a loop stays
+// linear; the first buffer itself is unchanged.
+template <int Count> void concatBuffers(HostArgs& a) {
     ArrayBlock* head = bufferBlock(a, 0);
+    std::string joined; // the later arguments, when there is more than one
     Bytes tail = bufferView(a, 1);
+    if constexpr (Count > 2) {
+        int64_t total = 0;
+        for (int i = 1; i < Count; ++i)
+            total += static_cast<int64_t>(bufferView(a, i).size());
+        checkResultSize(total);
+        joined.reserve(static_cast<size_t>(total));
+        for (int i = 1; i < Count; ++i)
+            joined.append(asText(bufferView(a, i)));
+        tail = asBytes(joined);
+    }
     if (!head || head->length == 0) return resultBytes(a, tail); // a copy: nothing to append to
     resultNewBlock(a, engine::appendByteBlock(head, tail));
-}
-
-template <int Count> void concatBuffers(HostArgs& a) {
-    Bytes parts[Count];
-    int64_t total = 0;
-    for (int i = 0; i < Count; ++i)
-        total += static_cast<int64_t>((parts[i] = bufferView(a, i)).size());
-    checkResultSize(total);
-    std::string out;
-    out.reserve(static_cast<size_t>(total));
-    for (Bytes p : parts)
-        out.append(asText(p));
-    resultBytes(a, out);
 }
 
 void extractBuffer(HostArgs& a) {
@@ -63,8 +62,8 @@ void setBufferLength(HostArgs& a) {
     Bytes b = bufferView(a, 0);
     const int32_t len = std::max(a.Int(1), 0);
     checkResultSize(len);
-    std::string out(static_cast<size_t>(len), '\0');
-    std::memcpy(out.data(), b.data(), std::min(b.size(), out.size()));
+    std::string out(asText(b.first(std::min(b.size(), static_cast<size_t>(len)))));
+    out.resize(static_cast<size_t>(len), '\0');
     a.SetBuffer(0, out);
 }
 
@@ -152,8 +151,8 @@ void reverseBuffer(HostArgs& a) {
 // In registration order.
 constexpr HostRoutine kRoutines[] = {
     {"function CompareBuffers(Buffer1,Buffer2:TVariantArray):boolean;", hostFunction<compareBuffers>},
-    {"function ConcatBuffer(Buffer1,Buffer2:TVariantArray):TVariantArray;", hostFunction<concatBuffer>},
-    {"function Concat2Buffers(Buffer1,Buffer2:TVariantArray):TVariantArray;", hostFunction<concatBuffer>},
+    {"function ConcatBuffer(Buffer1,Buffer2:TVariantArray):TVariantArray;", hostFunction<concatBuffers<2>>},
+    {"function Concat2Buffers(Buffer1,Buffer2:TVariantArray):TVariantArray;", hostFunction<concatBuffers<2>>},
     {"function Concat3Buffers(Buffer1,Buffer2,Buffer3:TVariantArray):TVariantArray;",
      hostFunction<concatBuffers<3>>},
     {"function Concat4Buffers(Buffer1,Buffer2,Buffer3,Buffer4:TVariantArray):TVariantArray;",

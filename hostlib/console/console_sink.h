@@ -18,6 +18,8 @@ public:
     virtual void resumeUpdates() {}
     // Lets pending user-interface events run (repaint, the stop command).
     virtual void processEvents() {}
+    // The bell: Beep and Sound. Nothing by default.
+    virtual void bell() {}
 };
 
 } // namespace tessaline::hostlib

@@ -16,6 +16,12 @@ bool TerminalConsole::wantsColors(std::FILE* out) {
     return isatty(fileno(out)) == 1;
 }
 
+void TerminalConsole::bell() {
+    if (isatty(fileno(out_)) != 1) return;
+    std::fputc('\a', out_);
+    std::fflush(out_);
+}
+
 void TerminalConsole::append(std::string_view text, uint32_t scriptColor, uint8_t style, bool lineBreak) {
     const uint32_t color = plainColor(scriptColor);
     std::string out;

@@ -18,6 +18,8 @@ public:
     // A terminal keeps its scroll-back: clearing writes nothing.
     void clear() override {}
     void processEvents() override { std::fflush(out_); }
+    // The terminal bell, only when the output is a terminal (never into a file or pipe).
+    void bell() override;
 
 private:
     std::FILE* out_;

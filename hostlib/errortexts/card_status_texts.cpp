@@ -9,6 +9,7 @@ namespace {
 
 using Row = CodeText<uint16_t>;
 
+// clang-format off
 constexpr Row kStatusWords[] = {
     {0x6200, "", "State of non-volatile memory unchanged"},
     {0x6281, "", "State of non-volatile memory unchanged. Part of returned data may be corrupted."},
@@ -50,6 +51,7 @@ constexpr Row kStatusWords[] = {
     {0x9000, "", "OK"},
     {0x9100, "", "OK"},
 };
+// clang-format on
 static_assert(strictlyAscending<uint16_t>(kStatusWords));
 
 constexpr std::string_view kUnknown = "Unknown error code.";
@@ -61,16 +63,24 @@ std::string CardErrorToString(uint16_t sw) {
     const unsigned sw1 = sw >> 8, sw2 = sw & 0xFF;
     const std::string xx = std::to_string(sw2);
     switch (sw1) {
-    case 0x61: return xx + " response bytes are still available.";
+    case 0x61:
+        return xx + " response bytes are still available.";
     case 0x63:
-        if ((sw2 & 0xF0) == 0xC0) return "State of non-volatile memory changed. Counter = " + std::to_string(sw2 & 0x0F);
+        if ((sw2 & 0xF0) == 0xC0)
+            return "State of non-volatile memory changed. Counter = " + std::to_string(sw2 & 0x0F);
         return std::string(kUnknown);
-    case 0x64: return "State of non-volatile memory unchanged.";
-    case 0x6C: return "Wrong length Le: " + xx + " expected.";
+    case 0x64:
+        return "State of non-volatile memory unchanged.";
+    case 0x6C:
+        return "Wrong length Le: " + xx + " expected.";
     case 0x90:
-    case 0x9F: return "OK. " + xx + " response byte(s) available";
-    case 0x91: return "DESFire specific error code: " + std::string(DESFireStatusToString(static_cast<uint8_t>(sw2)));
-    default: return std::string(kUnknown);
+    case 0x9F:
+        return "OK. " + xx + " response byte(s) available";
+    case 0x91:
+        return "DESFire specific error code: " +
+               std::string(DESFireStatusToString(static_cast<uint8_t>(sw2)));
+    default:
+        return std::string(kUnknown);
     }
 }
 

@@ -20,7 +20,8 @@ template <typename Code> constexpr bool strictlyAscending(std::span<const CodeTe
 }
 
 // The row for `code`, or nullptr.
-template <typename Code> constexpr const CodeText<Code>* findCode(std::span<const CodeText<Code>> table, Code code) {
+template <typename Code>
+constexpr const CodeText<Code>* findCode(std::span<const CodeText<Code>> table, Code code) {
     auto it = std::lower_bound(table.begin(), table.end(), code,
                                [](const CodeText<Code>& row, Code c) { return row.code < c; });
     return it != table.end() && it->code == code ? &*it : nullptr;
@@ -28,7 +29,8 @@ template <typename Code> constexpr const CodeText<Code>* findCode(std::span<cons
 
 // The text for `code`, or `fallback` when the table does not hold it.
 template <typename Code>
-constexpr std::string_view textOf(std::span<const CodeText<Code>> table, Code code, std::string_view fallback) {
+constexpr std::string_view textOf(std::span<const CodeText<Code>> table, Code code,
+                                  std::string_view fallback) {
     const auto* row = findCode(table, code);
     return row ? row->text : fallback;
 }

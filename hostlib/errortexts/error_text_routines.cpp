@@ -12,8 +12,7 @@ using engine::TPSExternalProcRec;
 using engine::TPSStack;
 
 // One handler per conversion: the argument is read as the declared type's bits.
-template <auto Text, typename Arg>
-bool codeText(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+template <auto Text, typename Arg> bool codeText(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     a.ResultString(Text(static_cast<Arg>(a.Int64(0))));
     return true;
@@ -30,6 +29,8 @@ constexpr HostRoutine kRoutines[] = {
 
 } // namespace
 
-std::span<const HostRoutine> errorTextRoutines() { return kRoutines; }
+std::span<const HostRoutine> errorTextRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

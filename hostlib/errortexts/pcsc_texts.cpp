@@ -14,6 +14,7 @@ namespace {
 
 using Row = CodeText<uint32_t>;
 
+// clang-format off
 constexpr Row kPcscErrors[] = {
     {0x00000000, "SCARD_S_SUCCESS", "OK"},
     {0x80100001, "SCARD_F_INTERNAL_ERROR", "An internal consistency check failed."},
@@ -77,12 +78,15 @@ constexpr Row kPcscErrors[] = {
     {0x8010006E, "SCARD_W_CANCELLED_BY_USER", "The action was canceled by the user."},
     {0x8010006F, "SCARD_W_CARD_NOT_AUTHENTICATED", "No PIN was presented to the Smart card."},
 };
+// clang-format on
 static_assert(std::size(kPcscErrors) == 61);
 static_assert(strictlyAscending<uint32_t>(kPcscErrors));
 
 } // namespace
 
-std::span<const CodeText<uint32_t>> pcscErrorTable() { return kPcscErrors; }
+std::span<const CodeText<uint32_t>> pcscErrorTable() {
+    return kPcscErrors;
+}
 
 std::string_view ErrorToString(int32_t code) {
     return textOf<uint32_t>(kPcscErrors, static_cast<uint32_t>(code), "Unknown error code.");

@@ -6,6 +6,7 @@ namespace tessaline::hostlib {
 
 namespace {
 
+// clang-format off
 constexpr CodeText<uint8_t> kDesfireStatus[] = {
     {0x00, "OPERATION_OK", "OK"},
     {0x0C, "NO_CHANGES", "No changes done"},
@@ -30,8 +31,10 @@ constexpr CodeText<uint8_t> kDesfireStatus[] = {
     {0xF0, "FILE_NOT_FOUND", "File not found"},
     {0xF1, "FILE_INTEGRITY_ERROR", "File integrity error (file has been disabled)"},
 };
+// clang-format on
 static_assert(strictlyAscending<uint8_t>(kDesfireStatus));
 
+// clang-format off
 constexpr CodeText<uint8_t> kMfplusStatus[] = {
     {0x06, "", "Authentication error (Access condition is not fulfilled)"},
     {0x07, "", "Command overflow (too many read or write commands in the session or in the transaction)"},
@@ -43,10 +46,12 @@ constexpr CodeText<uint8_t> kMfplusStatus[] = {
     {0x0F, "", "General manipulation error (e.g. PICC failure)"},
     {0x90, "", "OK"},
 };
+// clang-format on
 static_assert(strictlyAscending<uint8_t>(kMfplusStatus));
 
 // Signed: the terminal's errors are negative; 1 and 2 are reported by the CT-API layer
 // itself when no library is loaded or the terminal was not initialised.
+// clang-format off
 constexpr CodeText<int8_t> kCtapiResults[] = {
     {-128, "", "Unknown error"},
     {-127, "", "Process cancelled or access denied"},
@@ -58,14 +63,21 @@ constexpr CodeText<int8_t> kCtapiResults[] = {
     {1, "", "CTAPI library not loaded"},
     {2, "", "CTAPI not initialized"},
 };
+// clang-format on
 static_assert(strictlyAscending<int8_t>(kCtapiResults));
 
 } // namespace
 
-std::string_view DESFireStatusToString(uint8_t status) { return textOf<uint8_t>(kDesfireStatus, status, ""); }
+std::string_view DESFireStatusToString(uint8_t status) {
+    return textOf<uint8_t>(kDesfireStatus, status, "");
+}
 
-std::string_view MFPlusStatusToString(uint8_t status) { return textOf<uint8_t>(kMfplusStatus, status, ""); }
+std::string_view MFPlusStatusToString(uint8_t status) {
+    return textOf<uint8_t>(kMfplusStatus, status, "");
+}
 
-std::string_view CTAPIErrorToString(int8_t code) { return textOf<int8_t>(kCtapiResults, code, ""); }
+std::string_view CTAPIErrorToString(int8_t code) {
+    return textOf<int8_t>(kCtapiResults, code, "");
+}
 
 } // namespace tessaline::hostlib

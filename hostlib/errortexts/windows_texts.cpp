@@ -10,6 +10,7 @@ namespace {
 
 using Row = CodeText<uint32_t>;
 
+// clang-format off
 constexpr Row kWindowsErrors[] = {
     {0, "ERROR_SUCCESS", "The operation completed successfully."},
     {1, "ERROR_INVALID_FUNCTION", "Incorrect function."},
@@ -230,6 +231,7 @@ constexpr Row kWindowsErrors[] = {
     {403, "ERROR_PROCESS_MODE_NOT_BACKGROUND", "The process is not in background processing mode."},
     {487, "ERROR_INVALID_ADDRESS", "Attempt to access invalid address."},
 };
+// clang-format on
 static_assert(std::size(kWindowsErrors) == 218);
 static_assert(strictlyAscending<uint32_t>(kWindowsErrors));
 
@@ -247,8 +249,12 @@ static_assert(allInShownForm());
 
 } // namespace
 
-std::span<const CodeText<uint32_t>> windowsErrorTable() { return kWindowsErrors; }
+std::span<const CodeText<uint32_t>> windowsErrorTable() {
+    return kWindowsErrors;
+}
 
-std::string_view WindowsErrorToString(uint32_t code) { return textOf<uint32_t>(kWindowsErrors, code, "Unknown."); }
+std::string_view WindowsErrorToString(uint32_t code) {
+    return textOf<uint32_t>(kWindowsErrors, code, "Unknown.");
+}
 
 } // namespace tessaline::hostlib

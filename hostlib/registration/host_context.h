@@ -7,6 +7,7 @@
 
 #include "hostlib/cardaccess/card_settings.h"
 #include "hostlib/console/console.h"
+#include "hostlib/random/general_random.h"
 
 namespace tessaline::readers {
 class TPCSC;
@@ -36,6 +37,8 @@ struct HostContext {
         atr.clear();
         card = CardAccessSettings{};
         cancelRequested = false;
+        // The general-purpose generator starts each run from a fresh seed.
+        GeneralRandom::instance().reseedFromClock();
     }
 };
 

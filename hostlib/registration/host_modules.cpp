@@ -7,6 +7,8 @@
 #include "hostlib/cardauth/card_auth_routines.h"
 #include "hostlib/console/console_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
+#include "hostlib/system/system_routines.h"
+#include "hostlib/capfiles/cap_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
 #include "hostlib/identity/identity_routines.h"
 
@@ -18,6 +20,10 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         consoleRoutines(),
         // error-code texts
         errorTextRoutines(),
+        // system and environment
+        systemRoutines(),
+        // CAP files and BER values
+        capRoutines(),
         // buffers and conversions; bit operations and buffer arithmetic
         conversionRoutines(),
         bufferRoutines(),

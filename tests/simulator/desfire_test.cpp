@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
 
 #include "card_fixture.h"
 #include "simulator/desfire_applet.h"
@@ -164,24 +166,144 @@ TEST(DesfireCommands, ChallengesAndEightOrSixteenBytes) {
     EXPECT_EQ(aes.size(), std::string("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 91 AF").size());
 }
 
-TEST(DesfireCommands, AuthenticationGrantsTheReadAndSelectionEndsIt) {
-    DefaultCard c(hex("C0 5D DD 71 4F D7 88 A6 B7 B7 54 F3 C4 D0 66 E8"));
-    c.send("90 5A 00 00 03 01 00 00 00");
-    // Key 1 of the AES application with the example's challenges, answered as a reader does.
-    const ByteVector key1 = hex("00112233445566778899AABBCCDDEEFF");
+// Authenticates with key 1 of the AES application (RndB from the published example), the
+// reader's side computed with OpenSSL; the session key.
+ByteVector authenticateWithAesKey1(DefaultCard& c) {
     using crypto::test::evpCipher;
+    c.send("90 5A 00 00 03 01 00 00 00");
+    const ByteVector key1 = hex("00112233445566778899AABBCCDDEEFF");
     const std::string first = c.send("90 AA 00 00 01 01 00");
     const ByteVector ekB = hex(first.substr(0, first.size() - 6));
     const ByteVector rndB = evpCipher("AES-128-CBC", false, key1, ByteVector(16, 0), ekB);
-    ByteVector plain = hex("F44B26F5686F3A391CD38EBD10772281");
+    const ByteVector rndA = hex("F44B26F5686F3A391CD38EBD10772281");
+    ByteVector plain = rndA;
     const ByteVector b2 = rotateLeftOneByte(rndB);
     plain.insert(plain.end(), b2.begin(), b2.end());
     const ByteVector answer = evpCipher("AES-128-CBC", true, key1, ekB, plain);
     const std::string final = c.send("90 AF 00 00 20 " + toHex(answer) + " 00");
     EXPECT_EQ(final.substr(final.size() - 5), "91 00");
-    EXPECT_EQ(c.send("90 BD 00 00 07 00 00 00 00 09 00 00 00"), "54 65 73 73 61 6C 69 6E 65 91 00");
-    EXPECT_EQ(c.send("90 5A 00 00 03 01 00 00 00"), "91 00");
-    EXPECT_EQ(c.send("90 BD 00 00 07 00 00 00 00 09 00 00 00"), "91 9D");
+    return desfireSessionKey(DesfireAuthMode::Aes, key1, rndA, rndB);
+}
+
+// OpenSSL's AES-CMAC of msg with the chaining value starting at chain: the standard CMAC of
+// D(chain) || msg, since the block D(chain) brings the chain from zero to chain.
+ByteVector opensslCmac(const ByteVector& key, const ByteVector& chain, const ByteVector& msg,
+                       bool aes = true) {
+    ByteVector m = crypto::test::evpCipher(aes ? "AES-128-ECB" : "DES-EDE-ECB", false, key, {}, chain);
+    m.insert(m.end(), msg.begin(), msg.end());
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "CMAC", nullptr);
+    EVP_MAC_CTX* ctx = EVP_MAC_CTX_new(mac);
+    char cipher[16];
+    std::snprintf(cipher, sizeof cipher, "%s", aes ? "AES-128-CBC" : "DES-EDE-CBC");
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("cipher", cipher, 0), OSSL_PARAM_construct_end()};
+    ByteVector out(aes ? 16 : 8);
+    size_t n = 0;
+    EVP_MAC_init(ctx, key.data(), key.size(), params);
+    EVP_MAC_update(ctx, m.data(), m.size());
+    EVP_MAC_final(ctx, out.data(), &n, out.size());
+    EVP_MAC_CTX_free(ctx);
+    EVP_MAC_free(mac);
+    return out;
+}
+
+// The reader's side of EV1 secure messaging: the chain the card must have, and the MAC
+// bytes its next answer must carry.
+struct ReaderChain {
+    ByteVector key;
+    bool aes = true;
+    ByteVector chain = ByteVector(aes ? 16 : 8, 0);
+    void command(const char* codeAndData) { chain = opensslCmac(key, chain, hex(codeAndData), aes); }
+    std::string answerMac(const std::string& data) {
+        ByteVector m = hex(data);
+        m.push_back(0x00);
+        chain = opensslCmac(key, chain, m, aes);
+        return toHex(ByteVector(chain.begin(), chain.begin() + 8));
+    }
+};
+
+TEST(DesfireSecureMessaging, AnswersCarryTheCmacChainedAcrossCommands) {
+    DefaultCard c(hex("C0 5D DD 71 4F D7 88 A6 B7 B7 54 F3 C4 D0 66 E8"));
+    ReaderChain reader{authenticateWithAesKey1(c)};
+    reader.command("BD 00 00 00 00 09 00 00");
+    const std::string text = "54 65 73 73 61 6C 69 6E 65";
+    EXPECT_EQ(c.send("90 BD 00 00 07 00 00 00 00 09 00 00 00"),
+              text + " " + reader.answerMac(text) + " 91 00");
+    reader.command("45");
+    EXPECT_EQ(c.send("90 45 00 00 00"), "0F 82 " + reader.answerMac("0F 82") + " 91 00");
+    // A read in frames: the MAC covers all the data and follows it.
+    reader.command("BD 01 00 00 00 00 00 00");
+    std::string all;
+    for (int i = 0; i < 80; ++i)
+        all += (i ? " " : "") + toHex(ByteVector{uint8_t(i)});
+    const std::string mac = reader.answerMac(all);
+    std::string first = c.send("90 BD 00 00 07 01 00 00 00 00 00 00 00");
+    std::string second = c.send("90 AF 00 00 00");
+    EXPECT_EQ(first.substr(first.size() - 5), "91 AF");
+    EXPECT_EQ(first.substr(0, first.size() - 6) + " " + second, all + " " + mac + " 91 00");
+    // GetVersion: the MAC of all three frames follows the last.
+    reader.command("60");
+    const std::string hw = "04 01 01 01 00 18 05", sw = "04 01 01 01 04 18 05",
+                      production = "04 52 6F 8A 21 38 80 BA 5E 11 1E 01 26 26";
+    EXPECT_EQ(c.send("90 60 00 00 00"), hw + " 91 AF");
+    EXPECT_EQ(c.send("90 AF 00 00 00"), sw + " 91 AF");
+    EXPECT_EQ(c.send("90 AF 00 00 00"),
+              production + " " + reader.answerMac(hw + " " + sw + " " + production) + " 91 00");
+}
+
+// ISO (1A) sessions run the chain with two-key triple DES and 8-byte blocks.
+TEST(DesfireSecureMessaging, IsoSessionsUseTripleDesCmac) {
+    using crypto::test::evpCipher;
+    DefaultCard c(hex("11 22 33 44 55 66 77 88"));
+    c.send("90 5A 00 00 03 02 00 00 00");
+    const ByteVector key = hex("0123456789ABCDEF FEDCBA9876543210"), rndA = hex("A1 A2 A3 A4 A5 A6 A7 A8");
+    const std::string first = c.send("90 1A 00 00 01 00 00");
+    const ByteVector ekB = hex(first.substr(0, first.size() - 6));
+    const ByteVector rndB = evpCipher("DES-EDE-CBC", false, key, ByteVector(8, 0), ekB);
+    ByteVector plain = rndA;
+    const ByteVector b2 = rotateLeftOneByte(rndB);
+    plain.insert(plain.end(), b2.begin(), b2.end());
+    const std::string last =
+        c.send("90 AF 00 00 10 " + toHex(evpCipher("DES-EDE-CBC", true, key, ekB, plain)) + " 00");
+    EXPECT_EQ(last.substr(last.size() - 5), "91 00");
+    ReaderChain reader{desfireSessionKey(DesfireAuthMode::Iso, key, rndA, rndB), false};
+    reader.command("BD 00 00 00 00 03 00 00");
+    EXPECT_EQ(c.send("90 BD 00 00 07 00 00 00 00 03 00 00 00"),
+              "54 65 73 " + reader.answerMac("54 65 73") + " 91 00");
+}
+
+TEST(DesfireSecureMessaging, AnErrorOrASelectionEndsTheSession) {
+    {
+        DefaultCard c(hex("C0 5D DD 71 4F D7 88 A6 B7 B7 54 F3 C4 D0 66 E8"));
+        authenticateWithAesKey1(c);
+        EXPECT_EQ(c.send("90 BD 00 00 07 07 00 00 00 01 00 00 00"), "91 F0");
+        EXPECT_EQ(c.send("90 BD 00 00 07 00 00 00 00 09 00 00 00"), "91 9D");
+    }
+    {
+        DefaultCard c(hex("C0 5D DD 71 4F D7 88 A6 B7 B7 54 F3 C4 D0 66 E8"));
+        authenticateWithAesKey1(c);
+        EXPECT_EQ(c.send("90 5A 00 00 03 01 00 00 00"), "91 00");
+        EXPECT_EQ(c.send("90 BD 00 00 07 00 00 00 00 09 00 00 00"), "91 9D");
+        // Free reads need no authentication and carry no MAC.
+        EXPECT_EQ(c.send("90 BD 00 00 07 01 00 00 00 02 00 00 00"), "00 01 91 00");
+    }
+}
+
+// Legacy (0A) authentication keeps plain answers without MACs.
+TEST(DesfireSecureMessaging, LegacySessionsAnswerWithoutMac) {
+    using crypto::test::evpCipher;
+    DefaultCard c(hex("11 22 33 44 55 66 77 88"));
+    c.send("90 5A 00 00 03 02 00 00 00");
+    const ByteVector key = hex("0123456789ABCDEF FEDCBA9876543210");
+    const std::string first = c.send("90 0A 00 00 01 00 00");
+    const ByteVector rndB = evpCipher("DES-EDE-ECB", false, key, {}, hex(first.substr(0, first.size() - 6)));
+    const ByteVector d1 = evpCipher("DES-EDE-ECB", false, key, {}, hex("A1 A2 A3 A4 A5 A6 A7 A8"));
+    ByteVector x = rotateLeftOneByte(rndB);
+    for (size_t i = 0; i < 8; ++i)
+        x[i] ^= d1[i];
+    const ByteVector d2 = evpCipher("DES-EDE-ECB", false, key, {}, x);
+    const std::string last = c.send("90 AF 00 00 10 " + toHex(d1) + " " + toHex(d2) + " 00");
+    EXPECT_EQ(last.substr(last.size() - 5), "91 00");
+    EXPECT_EQ(c.send("90 BD 00 00 07 00 00 00 00 03 00 00 00"), "54 65 73 91 00");
 }
 
 } // namespace

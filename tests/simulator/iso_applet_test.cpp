@@ -4,6 +4,7 @@
 
 #include "simulator/card.h"
 #include "simulator/card_profile.h"
+#include "simulator/reader_data_applet.h"
 #include "test_hex.h"
 
 namespace tessaline::simulator {
@@ -12,10 +13,11 @@ namespace {
 using test::hex;
 using test::toHex;
 
-// A card with the ISO applet only: EF 0001 "ABCDEFGH" (SFI 1), EF 0002 four zero bytes.
+// A card with the reader's GET DATA and the ISO applet: EF 0001 "ABCDEFGH" (SFI 1), EF 0002 four zero bytes.
 struct IsoCard {
     IsoCard() : card(hex("3B 81 80 01 80 80"), hex("04 11 22 33 44 55 66")) {
-        auto iso = std::make_unique<IsoApplet>(card.uid(), hex("80"), std::ref(random));
+        card.addApplet(std::make_unique<ReaderDataApplet>(card.uid(), hex("80")));
+        auto iso = std::make_unique<IsoApplet>(std::ref(random));
         iso->addFile({0x0001, 1, hex("41 42 43 44 45 46 47 48")});
         iso->addFile({0x0002, 0, hex("00 00 00 00")});
         iso->addApplication(hex("A0 00 00 00 03 10 10"));
@@ -100,6 +102,48 @@ TEST(DefaultCard, HasTheDocumentedAtrAndUid) {
     EXPECT_EQ(toHex(other->atr()), "3B 02 14 50");
     EXPECT_EQ(toHex(other->transmit(hex("FF CA 00 00 00"))), "01 02 03 04 90 00");
     EXPECT_EQ(toHex(other->transmit(hex("FF CA 01 00 00"))), "14 50 90 00");
+}
+
+struct FamilyCase {
+    const char* name;
+    const char* list;
+    std::vector<const char*> answers; // EF 0001 select, DESFire GetKeySettings, ULC READ, MFP 76
+};
+
+class CardFamilies : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(CardFamilies, OnlyTheChosenFamiliesAnswer) {
+    CardOptions o;
+    o.families = *parseCardFamilies(GetParam().list);
+    auto card = makeDefaultCard(o);
+    card->powerOn();
+    const char* commands[] = {"00 A4 00 0C 02 00 01", "90 45 00 00 00", "FF EF 00 00 02 30 00",
+                              "FF FE 00 00 03 76 40 40"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(toHex(card->transmit(hex(commands[i]))), GetParam().answers[i]) << commands[i];
+    EXPECT_EQ(toHex(card->transmit(hex("FF CA 00 00 00"))), "04 52 6F 8A 21 38 80 90 00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CardFamilies,
+    ::testing::Values(FamilyCase{"All",
+                                 "all",
+                                 {"90 00", "0F 01 91 00",
+                                  "04 52 6F B1 8A 21 38 80 13 48 00 00 00 00 00 00 90 00", "09 90 00"}},
+                      FamilyCase{"DesfireOnly", "desfire", {"6D 00", "0F 01 91 00", "6D 00", "6D 00"}},
+                      FamilyCase{"IsoAndUltralightC",
+                                 "iso,ultralight-c",
+                                 {"90 00", "6D 00", "04 52 6F B1 8A 21 38 80 13 48 00 00 00 00 00 00 90 00",
+                                  "6D 00"}},
+                      FamilyCase{"MifarePlusOnly", "mifare-plus", {"6D 00", "6D 00", "6D 00", "09 90 00"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CardFamilies, UnknownNamesAndEmptyListsAreRefused) {
+    EXPECT_EQ(parseCardFamilies("desfire,mifare-plus"), uint8_t(kFamilyDesfire | kFamilyMifarePlus));
+    EXPECT_FALSE(parseCardFamilies(""));
+    EXPECT_FALSE(parseCardFamilies("desfire,"));
+    EXPECT_FALSE(parseCardFamilies("ntag"));
+    EXPECT_FALSE(parseCardFamilies("DESFire"));
 }
 
 } // namespace

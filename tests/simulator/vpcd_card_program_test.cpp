@@ -95,12 +95,14 @@ private:
 // vpcd_card started with its standard input on a pipe.
 class CardProcess {
 public:
-    explicit CardProcess(std::vector<std::string> args) {
+    explicit CardProcess(std::vector<std::string> args, bool quiet = false) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         args.insert(args.begin(), VPCD_CARD_PATH);
         std::vector<char*> argv;
         for (auto& a : args)
@@ -173,7 +175,8 @@ TEST(VpcdCardProgram, AnswersTheReaderAndIsRemovedAndInsertedOnRequest) {
 
 TEST(VpcdCardProgram, ReconnectsWhenTheReaderGoesAwayAndStartsRemovedOnRequest) {
     FakeReader reader;
-    CardProcess card({"--port", std::to_string(reader.port), "--removed", "--atr", "3B0214 50"});
+    CardProcess card(
+        {"--port", std::to_string(reader.port), "--removed", "--atr", "3B0214 50", "--card", "desfire"});
     ASSERT_TRUE(card.started());
     card.command("insert\n");
     ASSERT_TRUE(reader.acceptCard());
@@ -184,13 +187,36 @@ TEST(VpcdCardProgram, ReconnectsWhenTheReaderGoesAwayAndStartsRemovedOnRequest) 
     ASSERT_TRUE(reader.acceptCard());
     reader.send(hex("04"));
     EXPECT_EQ(reader.receive(), "3B 02 14 50");
+    // Only the DESFire family answers.
+    reader.send(hex("01"));
+    reader.send(hex("90 45 00 00 00"));
+    EXPECT_EQ(reader.receive(), "0F 01 91 00");
+    reader.send(hex("00 A4 00 0C 02 00 01"));
+    EXPECT_EQ(reader.receive(), "6D 00");
     card.signal(SIGTERM);
     EXPECT_EQ(card.wait(), 0);
 }
 
+// Started through a shell that ends soon after: the card goes with it.
+TEST(VpcdCardProgram, EndsWithItsParentWhenAsked) {
+    FakeReader reader;
+    const std::string line = std::string(VPCD_CARD_PATH) + " --exit-with-parent --port " +
+                             std::to_string(reader.port) + " >/dev/null & sleep 0.5";
+    pid_t shell = -1;
+    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&shell, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    ASSERT_TRUE(reader.acceptCard());
+    EXPECT_TRUE(reader.cardClosed());
+    ::waitpid(shell, nullptr, 0);
+}
+
 TEST(VpcdCardProgram, RefusesBadOptions) {
-    for (auto args : {std::vector<std::string>{"--port", "0"}, {"--atr", "3B0"}, {"--uid"}, {"--bogus"}}) {
-        CardProcess card(args);
+    for (auto args : {std::vector<std::string>{"--port", "0"},
+                      {"--atr", "3B0"},
+                      {"--uid"},
+                      {"--card", "ntag"},
+                      {"--bogus"}}) {
+        CardProcess card(args, /*quiet=*/true);
         ASSERT_TRUE(card.started());
         EXPECT_EQ(card.wait(), 2) << args[0];
     }

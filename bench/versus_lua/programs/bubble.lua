@@ -11,8 +11,8 @@ for i = 0, 1998 do
     end
   end
 end
-local sorted = true
+local sum = 0
 for i = 0, 1998 do
-  if a[i] > a[i + 1] then sorted = false end
+  if a[i] <= a[i + 1] then sum = sum + 1 end
 end
-check(sorted)
+print(sum .. " " .. a[0] .. " " .. a[1999])

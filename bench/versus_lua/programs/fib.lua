@@ -2,5 +2,4 @@ local function fib(n)
   if n < 2 then return n end
   return fib(n - 1) + fib(n - 2)
 end
-local r = fib(27)
-check(r == 196418)
+print(fib(27))

@@ -4,4 +4,4 @@ for i = 1, 1000 do
     sum = sum + (i ~ j) % 7
   end
 end
-check(sum == 2994992)
+print(sum)

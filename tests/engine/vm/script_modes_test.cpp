@@ -215,6 +215,80 @@ const ScriptCase kScripts[] = {
     {"DoublingAVariantTextStops",
      "var v: Variant; i: Integer;\nbegin\n  v := 'x';\n  for i := 1 to 40 do\n    v := v + v;\nend.", "",
      ExecError::erOutOfMemory, 5, 5},
+    // Elements of dynamic arrays (global, local and var parameters), byte arrays and
+    // record fields: the fast forms and their guards (index out of range, negative, an
+    // empty array, shared blocks) must match the interpreter.
+    {"DynamicArraySortSumAndShare",
+     "var a, b: array of Integer; i, j, t, n, s: Integer;\nbegin\n  n := 50; SetArrayLength(a, n);\n"
+     "  for i := 0 to n - 1 do a[i] := (i * 37) mod n;\n"
+     "  for i := 0 to n - 2 do for j := 0 to n - 2 - i do\n"
+     "    if a[j] > a[j + 1] then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t; end;\n"
+     "  b := a; b[0] := 100; s := a[0] + a[1] * 10 + a[n - 1] * 1000;\n"
+     "  for i := 0 to n - 1 do s := s + a[i] * (i mod 3);\n  Print(IntToStr(s));\nend.",
+     "50319\n", ExecError::ErNoError, 0, 0},
+    {"DynamicArrayIndexPastTheEnd",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 5);\n  for i := 0 to 5 do\n"
+     "    s := s + a[i];\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
+    {"DynamicArrayNegativeIndex",
+     "var a: array of Integer; i: Integer;\nbegin\n  SetArrayLength(a, 5);\n  i := -1;\n  a[i] := 3;\nend.", "",
+     ExecError::ErOutOfRange, 5, 3},
+    {"EmptyDynamicArray",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  i := 0;\n  s := a[i] + 1;\nend.", "",
+     ExecError::ErOutOfRange, 4, 3},
+    {"ComputedIndexPastTheEndInAnExpression",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 4);\n  for i := 0 to 3 do\n"
+     "    s := s + a[i + 1] * 2;\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
+    {"LocalAndVarParameterArrays",
+     "procedure Fill(var x: array of Integer; n: Integer);\nvar i: Integer;\nbegin\n  SetArrayLength(x, n);\n"
+     "  for i := 0 to n - 1 do x[i] := i * i;\n  x[0] := x[n - 1] + x[1];\nend;\n"
+     "function Sum: Integer;\nvar l: array of Integer; i: Integer;\nbegin\n  Fill(l, 10);\n"
+     "  for i := 0 to 9 do Result := Result + l[i] - l[i div 2];\n  Result := Result * 10 + l[0];\nend;\n"
+     "begin\n  Print(IntToStr(Sum));\nend.",
+     "1512\n", ExecError::ErNoError, 0, 0},
+    {"ByteArraysXorAndChecksum",
+     "var b: array of Byte; i, sum: Integer; k: Byte;\nbegin\n  SetArrayLength(b, 1000);\n"
+     "  for i := 0 to 999 do b[i] := i mod 251;\n  k := 90;\n"
+     "  for i := 0 to 999 do b[i] := b[i] xor k;\n"
+     "  for i := 0 to 999 do sum := (sum + b[i]) mod 65521;\n  Print(IntToStr(sum) + ' ' + IntToStr(b[999]));\nend.",
+     "61089 172\n", ExecError::ErNoError, 0, 0},
+    {"RecordFieldsGlobalLocalAndVar",
+     "type P = record X, Y: Integer; F: Byte; end;\nvar g: P; i: Integer;\n"
+     "procedure Move(var p: P; d: Integer);\nbegin\n  p.X := p.X + d;\n  p.Y := p.Y - p.X;\n  p.F := p.F + 1;\nend;\n"
+     "function Local: Integer;\nvar l: P; k: Integer;\nbegin\n  for k := 1 to 10 do begin l.X := l.X + k; l.Y := l.X * 2; end;\n"
+     "  Result := l.X + l.Y;\nend;\n"
+     "begin\n  for i := 1 to 100 do begin g.X := g.X + i; g.Y := g.Y + g.X mod 7; end;\n"
+     "  for i := 1 to 5 do Move(g, i);\n  Print(IntToStr(g.X) + ' ' + IntToStr(g.Y) + ' ' + IntToStr(g.F) + ' ' + "
+     "IntToStr(Local));\nend.",
+     "5065 -25085 5 165\n", ExecError::ErNoError, 0, 0},
+    {"ConstantIndexesOfDynamicArrays",
+     "var a: array of Integer; s: Integer;\nbegin\n  SetArrayLength(a, 3);\n  a[0] := 5; a[2] := a[0] * 3;\n"
+     "  s := a[2] + a[1];\n  Print(IntToStr(s));\n  SetArrayLength(a, 2);\n  s := a[2];\nend.",
+     "15\n", ExecError::ErOutOfRange, 8, 3},
+    // Int64, Double, Extended and mixed sizes through the numeric forms: wrapping, shifts,
+    // real division, conversions, a var parameter, and the errors of the VM's arithmetic.
+    {"Int64AndRealArithmetic",
+     "var x, m: Int64; d: Double; e: Extended; i: Integer; b: Byte;\n"
+     "procedure Twice(var v: Int64);\nbegin\n  v := v * 2;\nend;\n"
+     "begin\n  x := 1; d := 0; m := 0; b := 250;\n  for i := 1 to 1000 do\n  begin\n"
+     "    x := x * 6364136223846793005 + 1442695040888963407;\n    m := m + (x shr 40);\n"
+     "    d := d + (x and 65535) / 65536.0;\n    b := b + i;\n  end;\n"
+     "  e := d * 3; Twice(m); x := x div 7; i := Trunc(e);\n"
+     "  Print(Int64ToStr(x) + ' ' + Int64ToStr(m) + ' ' + IntToStr(Trunc(d)) + ' ' + IntToStr(i) + ' ' + "
+     "IntToStr(b));\nend.",
+     "-112268398951280103 17043835938 510 1531 14\n", ExecError::ErNoError, 0, 0},
+    {"Int64DivisionByZero",
+     "var x, z: Int64; i: Integer;\nbegin\n  x := 100;\n  for i := 1 to 3 do\n    x := x div z;\nend.", "",
+     ExecError::ErDivideByZero, 5, 5},
+    {"RealDivisionByZero",
+     "var d, z: Double; i: Integer;\nbegin\n  d := 1;\n  for i := 1 to 3 do\n    d := d / z;\nend.", "",
+     ExecError::ErDivideByZero, 5, 5},
+    {"BytesFromIntegersAndIntoSums",
+     "var b: array of Byte; i, s, seed: Integer;\nbegin\n  SetArrayLength(b, 256);\n  seed := 7;\n"
+     "  for i := 0 to 255 do begin seed := (seed * 1103515245 + 12345) and $7FFFFFFF; b[i] := seed shr 16; end;\n"
+     "  for i := 0 to 255 do s := (s + b[i]) mod 65521;\n  Print(IntToStr(s) + ' ' + IntToStr(b[255]));\nend.",
+     "32578 204\n", ExecError::ErNoError, 0, 0},
     {"GiantArraysStop",
      "var a: array of Integer; b: array of Byte;\nbegin\n  SetArrayLength(b, 60000000);\n"
      "  SetArrayLength(a, 20000000);\nend.",
@@ -224,24 +298,61 @@ const ScriptCase kScripts[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptsBothWays, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The append forms above ran both ways only if the decoder gives them their fast entry:
-// globals and stack items, Char and string sources, variables and constants.
-TEST_F(Modes, AppendsToStringsGetTheirFastEntry) {
+// The forms above ran both ways only if the decoder gives them fast entries: counts of
+// the entries of every script routine with the given handler.
+class DecodedForms : public Modes {
+protected:
+    // Entries with handler `h`; with `ops`, only those of instructions with these opcodes.
+    size_t entries(Handler h, std::initializer_list<Opcode> ops = {}) {
+        size_t n = 0;
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
+            const TPSProcRec* p = exec.GetProcNo(i);
+            if (p->imported()) continue;
+            const std::string& code = static_cast<const TPSInternalProcRec*>(p)->code();
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), code, d);
+            for (const Instr& in : d.code) {
+                if (in.fn != h) continue;
+                const bool listed = in.pos < code.size() &&
+                                    std::find(ops.begin(), ops.end(), static_cast<Opcode>(code[in.pos])) != ops.end();
+                if (ops.size() == 0 || listed) ++n;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(DecodedForms, AppendsToStringsGetTheirFastEntry) {
+    // Globals and stack items, Char and string sources, variables and constants.
     ASSERT_TRUE(compile("var g: string; c: Char;\nprocedure P;\nvar s: string; k: Char;\nbegin\n"
                         "  s := s + k; s := s + 'ab'; s := s + g; g := g + s;\nend;\n"
                         "begin\n  g := g + c; g := g + 'x'; g := g + #9; P;\nend."))
         << messages();
-    size_t appends = 0;
-    const TPSExec& exec = script_.Exec();
-    for (uint32_t n = 0; n < exec.GetProcCount(); ++n) {
-        const TPSProcRec* p = exec.GetProcNo(n);
-        if (p->imported()) continue;
-        DecodedRoutine d;
-        decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
-        appends += static_cast<size_t>(
-            std::count_if(d.code.begin(), d.code.end(), [](const Instr& i) { return i.fn == FastOps::appendText; }));
-    }
-    EXPECT_EQ(appends, 7u);
+    EXPECT_EQ(entries(FastOps::appendText), 7u);
+}
+
+TEST_F(DecodedForms, ElementsOfDynamicArraysAndRecordFieldsAreNotInterpreted) {
+    // Global, local and var-parameter arrays of Integer, a byte array, record fields: no
+    // assignment, operation or comparison needs the interpreter.
+    ASSERT_TRUE(compile("type R = record X, Y: Integer; end;\n"
+                        "var a: array of Integer; b: array of Byte; r: R; i, j, t: Integer;\n"
+                        "procedure Swap(var x: array of Integer; k: Integer);\nvar l: array of Integer; q: R;\n"
+                        "begin\n  t := x[k]; x[k] := x[k + 1]; x[k + 1] := t;\n  l := x; q.X := l[0] + q.Y;\nend;\n"
+                        "begin\n  for i := 0 to 8 do for j := 0 to 8 - i do if a[j] > a[j + 1] then Swap(a, j);\n"
+                        "  for i := 0 to 9 do b[i] := b[i] xor 7;\n  r.X := r.Y + a[0];\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::Compare}), 0u);
+}
+
+TEST_F(DecodedForms, Int64RealAndMixedNumbersAreNotInterpreted) {
+    ASSERT_TRUE(compile("var x: Int64; d: Double; b: array of Byte; i, s: Integer;\nbegin\n"
+                        "  x := x * 3 + 1; x := x shr 4; d := d + x / 2.0; d := d * 1.5;\n"
+                        "  b[i] := s shr 16; s := s + b[i];\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign}), 0u);
+    EXPECT_GT(entries(FastOps::calcNumber), 0u);
+    EXPECT_GT(entries(FastOps::assignNumber), 0u);
 }
 
 // ---- The hook, stop requests and the debugger.

@@ -22,18 +22,34 @@ TEST(BufferStore, AppendsToOneBufferTwiceGiveTwoIndependentResults) {
         "01 02|01 02 BB|01 02 CC CC\n01 02|01 02 BB B2|01 02 CC CC\n");
 }
 
+TEST(BufferStore, ConcatOfSeveralAppendsTheirJoinedTail) {
+    ScriptSession s;
+    EXPECT_EQ(
+        s.run("var a, b, c: TBuffer;\n"
+              "begin\n"
+              "  a := ConcatBuffer(HexStringToBuffer('01'), HexStringToBuffer('02'));\n"
+              "  b := Concat5Buffers(a, HexStringToBuffer('B1'), a, HexStringToBuffer(''), "
+              "HexStringToBuffer('B2'));\n"
+              "  c := Concat3Buffers(a, HexStringToBuffer('C1'), HexStringToBuffer('C2'));\n"
+              "  SetBufferValue(c, 0, $CC);\n"
+              "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
+              "end."),
+        "01 02|01 02 B1 01 02 B2|CC 02 C1 C2\n");
+}
+
 TEST(BufferStore, AppendingNothingOrItselfStillGivesNewStorage) {
     ScriptSession s;
-    EXPECT_EQ(s.run("var a, b, c: TBuffer;\n"
-                    "begin\n"
-                    "  a := HexStringToBuffer('01 02');\n"
-                    "  b := ConcatBuffer(a, c); SetBufferValue(b, 0, $BB);\n"
-                    "  c := ConcatBuffer(c, a); SetBufferValue(c, 0, $CC);\n"
-                    "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
-                    "  a := ConcatBuffer(a, a); a := ConcatBuffer(a, a);\n"
-                    "  WriteLn(BufferToHexString(a));\n"
-                    "end."),
-              "01 02|BB 02|CC 02\n01 02 01 02 01 02 01 02\n");
+    EXPECT_EQ(
+        s.run("var a, b, c: TBuffer;\n"
+              "begin\n"
+              "  a := HexStringToBuffer('01 02');\n"
+              "  b := ConcatBuffer(a, c); SetBufferValue(b, 0, $BB);\n"
+              "  c := ConcatBuffer(c, a); SetBufferValue(c, 0, $CC);\n"
+              "  WriteLn(BufferToHexString(a) + '|' + BufferToHexString(b) + '|' + BufferToHexString(c));\n"
+              "  a := ConcatBuffer(a, a); a := ConcatBuffer(a, a);\n"
+              "  WriteLn(BufferToHexString(a));\n"
+              "end."),
+        "01 02|BB 02|CC 02\n01 02 01 02 01 02 01 02\n");
 }
 
 TEST(BufferStore, WritesStayInTheBufferWritten) {

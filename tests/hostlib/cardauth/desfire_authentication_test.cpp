@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "crypto/aes.h"
+#include "crypto/cbc_mac.h"
 #include "exchanges.h"
 
 namespace tessaline::hostlib::cardauth {
@@ -98,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         AuthCase{"NativeOnAesKeys", false, "01 00 00", kAesKey1, 0, "B0B1B2B3B4B5B6B7", false},
         AuthCase{"NativeNoSuchKey", false, "02 00 00", kDesKey0, 9, "B0B1B2B3B4B5B6B7", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The session key is the card's own: the CMAC the card appends after an AES
+// authentication checks out under it.
+TEST(DesfireAesAuthentication, TheSessionKeyIsTheOneTheCardUses) {
+    EmulatorExchange card;
+    card.send("90 5A 00 00 03 01 00 00 00");
+    AuthSession s{card};
+    auto key = authenticateDesfireAes(s, kAesKey1, 1);
+    ASSERT_TRUE(key);
+    const crypto::AesKey sk(crypto::AesKeySize::Aes128, *key);
+    const auto chain = crypto::cmac(sk, 0x87, {}, hex("BD 00 00 00 00 04 00 00"));
+    const auto mac = crypto::cmac(sk, 0x87, chain, hex("54 65 73 73 00"));
+    EXPECT_EQ(card.send("90 BD 00 00 07 00 00 00 00 04 00 00 00"),
+              "54 65 73 73 " + toHex(std::span(mac).first(8)) + " 91 00");
+}
 
 TEST(DesfireNativeAuthentication, EqualKeyHalvesGiveASessionKeyWithEqualHalves) {
     EmulatorExchange card;

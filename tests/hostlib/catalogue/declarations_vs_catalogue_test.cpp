@@ -32,18 +32,6 @@ std::string upper(std::string_view s) {
 const std::set<std::string_view> kNotLandedYet = {
     // error texts
     "CTAPIErrorToString",
-    // system and environment
-    "Format", "CompareText", "CompareStr", "TrimLeft", "TrimRight", "TryStrToInt", "FloatToStrF", "Inc",
-    "Dec", "Asc", "Random", "Beep", "FileExists", "DirectoryExists", "CreateDirectory", "ChangeDirectory",
-    "DeleteFile", "RenameFile", "GetFolderPath", "Sleep", "Sound", "GetTickCount", "GetUserName",
-    "GetComputerName", "GetWindowsVersion", "GetWindowsVersionAsString", "GetMacAddress", "GetIPAddress",
-    "GetEnvironmentVariable", "ExecuteFile", "GetSystemDefaultLangID", "GetUserDefaultLangID",
-    "GetTessalineVersion", "IsWin8OrUp", "IsWin8", "IsWin2008R2orUp", "IsWin2008R2", "IsWin7OrUp", "IsWin7",
-    "IsWin2008orUp", "IsWin2008", "IsWinVistaOrUp", "IsWinVista", "IsWin2003R2orUp", "IsWin2003R2",
-    "IsWin2003orUp", "IsWin2003", "IsWinXP", "IsWinXPorUp", "IsWin2K", "IsWin2KorUp", "IsWin16Bit",
-    "IsWin32Bit", "IsWin64Bit", "IsAdmin",
-    // CAP files and BER values
-    "GetBERValue", "ProcessAppletCapFile",
     // CT-API
     "LoadCTAPI", "CT_Init", "CT_Data", "CT_Close", "CT_APDU",
     // network terminals, COM ports and the printer

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ public:
     }
     void suspendUpdates() override { ++suspends; }
     void resumeUpdates() override { ++resumes; }
-    void processEvents() override { ++events; }
+    void processEvents() override {
+        ++events;
+        if (onEvents) onEvents();
+    }
 
     std::string text() const {
         std::string out;
@@ -35,6 +39,8 @@ public:
 
     std::vector<Entry> entries;
     int clears = 0, suspends = 0, resumes = 0, events = 0;
+    // Runs whenever pending events are processed (a test's stand-in for the stop command).
+    std::function<void()> onEvents;
 };
 
 } // namespace tessaline::hostlib::testing

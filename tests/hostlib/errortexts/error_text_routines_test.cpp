@@ -50,7 +50,9 @@ TEST_P(ErrorTextRoutine, ScriptSeesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ErrorTextRoutine, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ErrorTextRoutines, CatalogueNamePcscErrorToStringIsNotDeclared) {
     ScriptSession s;

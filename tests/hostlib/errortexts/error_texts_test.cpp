@@ -12,13 +12,16 @@ namespace {
 TEST(PcscTexts, KnownCodesAndTheFallback) {
     EXPECT_EQ(th::ErrorToString(0), "OK");
     EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(0x80100001)), "An internal consistency check failed.");
-    EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(0x8010000A)), "The user-specified timeout value has expired.");
-    EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(0x8010001D)), "The Smart card resource manager is not running.");
+    EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(0x8010000A)),
+              "The user-specified timeout value has expired.");
+    EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(0x8010001D)),
+              "The Smart card resource manager is not running.");
     // pcsc-lite reports an unsupported feature as 0x8010001F.
     EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(0x8010001F)), "An unexpected card error has occurred.");
     EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(0x8010006F)), "No PIN was presented to the Smart card.");
     for (uint32_t unknown : {87u, 0x80100032u, 0x80100064u, 0x80100070u, 0xFFFFFFFFu})
-        EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(unknown)), "Unknown error code.") << std::hex << unknown;
+        EXPECT_EQ(th::ErrorToString(static_cast<int32_t>(unknown)), "Unknown error code.")
+            << std::hex << unknown;
 }
 
 TEST(PcscTexts, TableHoldsEveryNamedCodeOnce) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -52,11 +53,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // State lines go to standard output; a reader of that pipe going away must not end the card.
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     for (int s : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM})
         sigaddset(&signals, s);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
+    if (options.exitWithParent) {
+        // SIGTERM (read below like any other) when the parent ends; a parent that ended
+        // before this call leaves the card adopted, which counts the same.
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) return 0;
+    }
     const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
     if (sigFd < 0) {
         std::perror("vpcd_card: signalfd");
@@ -66,6 +76,7 @@ int main(int argc, char** argv) {
     simulator::CardOptions cardOptions;
     cardOptions.atr = options.atr;
     cardOptions.uid = options.uid;
+    if (options.families) cardOptions.families = options.families;
     auto card = simulator::makeDefaultCard(cardOptions);
     tools::VpcdClient client(*card, options.port);
 

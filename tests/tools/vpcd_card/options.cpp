@@ -4,14 +4,21 @@
 #include <optional>
 #include <string_view>
 
+#include "simulator/card_profile.h"
+
 namespace tessaline::tools {
 
 const char* const kVpcdCardUsage =
-    "usage: vpcd_card [--port N] [--atr HEX] [--uid HEX] [--removed]\n"
+    "usage: vpcd_card [--port N] [--atr HEX] [--uid HEX] [--card LIST] [--removed]\n"
+    "                 [--exit-with-parent]\n"
     "  Holds the emulated card on pcscd's vpcd reader at 127.0.0.1:N (default 35963,\n"
     "  \"Virtual PCD 00 00\"; 35964 is \"Virtual PCD 00 01\").\n"
     "  --atr, --uid  replace the default ATR or UID (hex digits, blanks and colons allowed)\n"
+    "  --card LIST   the families the card answers as, comma-separated: iso, desfire,\n"
+    "                ultralight-c, mifare-plus, or all (the default)\n"
     "  --removed     start with the card removed\n"
+    "  --exit-with-parent  end (as on SIGTERM) when the program that started it ends, so a\n"
+    "                test that dies leaves no card behind in the shared reader\n"
     "  Card removal and insertion: SIGUSR1 removes, SIGUSR2 inserts; or the lines\n"
     "  \"remove\", \"insert\" and \"quit\" on standard input. SIGINT and SIGTERM end it.\n";
 
@@ -56,6 +63,8 @@ std::variant<VpcdCardOptions, std::string> parseVpcdCardOptions(int argc, char**
             o.help = true;
         } else if (arg == "--removed") {
             o.startRemoved = true;
+        } else if (arg == "--exit-with-parent") {
+            o.exitWithParent = true;
         } else if (arg == "--port") {
             auto v = value();
             unsigned port = 0;
@@ -63,6 +72,12 @@ std::variant<VpcdCardOptions, std::string> parseVpcdCardOptions(int argc, char**
                 port == 0 || port > 65535)
                 return std::string("--port needs a number from 1 to 65535");
             o.port = uint16_t(port);
+        } else if (arg == "--card") {
+            auto v = value();
+            auto families = v ? simulator::parseCardFamilies(*v) : std::nullopt;
+            if (!families)
+                return std::string("--card needs a list of iso, desfire, ultralight-c, mifare-plus or all");
+            o.families = *families;
         } else if (arg == "--atr" || arg == "--uid") {
             auto v = value();
             auto bytes = v ? parseHex(*v) : std::nullopt;

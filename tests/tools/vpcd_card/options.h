@@ -12,7 +12,9 @@ struct VpcdCardOptions {
     uint16_t port = 35963;     // "Virtual PCD 00 00"; 35964 is "Virtual PCD 00 01"
     simulator::ByteVector atr; // empty: the card's default
     simulator::ByteVector uid; // empty: the card's default
+    uint8_t families = 0;      // 0: the card's default (all)
     bool startRemoved = false;
+    bool exitWithParent = false;
     bool help = false;
 };
 
