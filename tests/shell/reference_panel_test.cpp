@@ -14,7 +14,8 @@ namespace tessaline::shell::testing {
 namespace {
 
 // An item view acts on a double-click only over the item the first click pressed.
-void doubleClick(QWidget* viewport, QPoint at) {
+void doubleClick(QWidget* viewport, const QRect& item) {
+    const QPoint at(item.left() + 30, item.center().y()); // on the label, inside the view
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
 }
@@ -127,7 +128,7 @@ TEST_F(ReferencePanelTest, DoubleClickInsertsTheName) {
     ASSERT_EQ(list.count(), 3);
     QApplication::processEvents();
     const QRect r = list.visualItemRect(list.item(1));
-    doubleClick(list.viewport(), r.center());
+    doubleClick(list.viewport(), r);
     EXPECT_EQ(editor().text(0), "x := PCSCErrorToString;\n");
     // From the tree, over a selection.
     panel().searchBox().clear();
@@ -137,10 +138,10 @@ TEST_F(ReferencePanelTest, DoubleClickInsertsTheName) {
     QTreeWidgetItem* clear = tess->child(1);
     panel().tree().scrollToItem(clear);
     QApplication::processEvents();
-    doubleClick(panel().tree().viewport(), panel().tree().visualItemRect(clear).center());
+    doubleClick(panel().tree().viewport(), panel().tree().visualItemRect(clear));
     EXPECT_EQ(editor().text(0), "x := ClearConsole;\n");
     // A category inserts nothing.
-    doubleClick(panel().tree().viewport(), panel().tree().visualItemRect(tess).center());
+    doubleClick(panel().tree().viewport(), panel().tree().visualItemRect(tess));
     EXPECT_EQ(editor().text(0), "x := ClearConsole;\n");
 }
 
