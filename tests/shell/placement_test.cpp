@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include "box_watch.h"
 #include "hostlib/console/console.h"
 #include "window_fixture.h"
 
@@ -99,15 +100,12 @@ TEST_F(WindowTest, ScriptPrintsToPdfUnderItsName) {
 
 TEST_F(WindowTest, InfoWindowOpensOnceAtATime) {
     int open = 0;
-    QTimer::singleShot(0, [&] {
-        waitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000);
-        auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(info);
+    whenModalOpens([&](QDialog& info) {
         open = 1;
         window->showInfo(); // a second request while it is open does nothing
-        EXPECT_EQ(QApplication::activeModalWidget(), info);
-        EXPECT_EQ(info->windowTitle(), "Info");
-        info->accept();
+        EXPECT_EQ(QApplication::activeModalWidget(), &info);
+        EXPECT_EQ(info.windowTitle(), "Info");
+        info.accept();
     });
     trigger(CommandId::AInfo);
     EXPECT_EQ(open, 1);
