@@ -44,6 +44,16 @@ void RichLabel::setCompressSpaces(bool on) {
     relayout();
 }
 
+void RichLabel::setTabWidth(int blanks) {
+    tabWidth_ = std::max(0, blanks);
+    relayout();
+}
+
+void RichLabel::setTextAlignment(Qt::Alignment a) {
+    alignment_ = a;
+    relayout();
+}
+
 QFont RichLabel::fontOf(const RichWord& w) const {
     QFont f = font();
     f.setBold(w.bold);
@@ -127,23 +137,29 @@ void RichLabel::relayout() {
         x = p.rect.right() + 1;
     }
     int top = 0, widest = 0;
+    for (const auto& line : lines)
+        for (const Placed& p : line)
+            widest = std::max(widest, p.rect.right() + 1);
+    const int boxWidth = autoSizeWidth_ ? (maxWidth_ > 0 ? std::min(widest, maxWidth_) : widest) : width();
     for (auto& line : lines) {
         int h = minHeight, w = 0;
         for (const Placed& p : line) {
             h = std::max(h, p.rect.height());
             w = std::max(w, p.rect.right() + 1);
         }
+        const int slack = std::max(0, boxWidth - w);
+        const int shift = alignment_ & Qt::AlignRight ? slack : alignment_ & Qt::AlignHCenter ? slack / 2 : 0;
         for (Placed& p : line) {
             const int ph = p.rect.height() ? p.rect.height() : h;
             p.rect.moveTop(top + h - ph);
+            p.rect.translate(shift, 0);
             p.rect.setHeight(ph);
             placed_.push_back(p);
         }
         top += h;
-        widest = std::max(widest, w);
     }
     textHeight_ = top;
-    laidOut_ = QSize(autoSizeWidth_ ? (maxWidth_ > 0 ? std::min(widest, maxWidth_) : widest) : width(), top);
+    laidOut_ = QSize(boxWidth, top);
     resize(laidOut_);
     updateGeometry();
     laying_ = false;

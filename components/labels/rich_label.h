@@ -23,6 +23,9 @@ public:
     void setAutoSizeWidth(bool on);
     void setMaxWidth(int w);
     void setCompressSpaces(bool on);
+    void setTabWidth(int blanks);
+    // Each line's alignment inside the control: Qt::AlignLeft, AlignRight or AlignHCenter.
+    void setTextAlignment(Qt::Alignment a);
     int textHeight() const { return textHeight_; }
     QSize sizeHint() const override { return laidOut_; }
     QSize minimumSizeHint() const override { return laidOut_; }
@@ -58,6 +61,7 @@ private:
     bool compressSpaces_ = false;
     int maxWidth_ = 0;
     int tabWidth_ = 8;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
     int textHeight_ = 0;
     QSize laidOut_{100, 13};
     int hovered_ = 0;

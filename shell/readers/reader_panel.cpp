@@ -82,8 +82,11 @@ void ReaderPanel::setReaderNames(std::vector<std::string> names) {
     rows_.setNames(std::move(names));
     reloading_ = true;
     QListWidget::clear();
-    for (const auto& n : rows_.names())
+    for (const auto& n : rows_.names()) {
         addItem(QString::fromStdString(n));
+        // An entry "|x" (x not "1") is a hidden one.
+        item(count() - 1)->setHidden(n.size() >= 1 && n[0] == '|' && (n.size() < 2 || n[1] != '1'));
+    }
     if (rows_.selectedIndex() >= 0) setCurrentRow(rows_.selectedIndex());
     reloading_ = false;
 }

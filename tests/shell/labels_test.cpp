@@ -120,6 +120,26 @@ TEST(RichLabel, LinkClickGivesNumberAndText) {
     EXPECT_EQ(text, "website");
 }
 
+TEST(RichLabel, SpacesTabsAndAlignment) {
+    RichLabel label;
+    label.setCaption("a\tb");
+    const int eight = label.width();
+    label.setTabWidth(2);
+    EXPECT_LT(label.width(), eight);
+    label.setCaption("a     b");
+    const int spaced = label.width();
+    label.setCompressSpaces(true);
+    EXPECT_LT(label.width(), spaced);
+    label.setCompressSpaces(false);
+    label.setCaption("wide line here<br>x");
+    label.setTextAlignment(Qt::AlignRight);
+    const auto& p = label.placed();
+    EXPECT_EQ(p.back().rect.right() + 1, label.width()); // the short line ends at the right edge
+    label.setTextAlignment(Qt::AlignHCenter);
+    EXPECT_GT(label.placed().back().rect.left(), 0);
+    EXPECT_LT(label.placed().back().rect.right() + 1, label.width());
+}
+
 TEST(RichLabel, LongWordIsCutWithEllipsis) {
     RichLabel label;
     label.setMaxWidth(100);

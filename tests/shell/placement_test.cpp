@@ -114,3 +114,24 @@ TEST_F(WindowTest, InfoWindowOpensOnceAtATime) {
 
 } // namespace
 } // namespace tessaline::shell::testing
+
+namespace tessaline::shell::testing {
+namespace {
+
+TEST(SettingsStore, DefaultsWhenAbsentOrUnreadable) {
+    QSettings(QStringLiteral("Morvane"), QStringLiteral("Tessaline")).clear();
+    EXPECT_EQ(ReadSettingInt("wps", 3), 3);
+    EXPECT_EQ(ReadSettingString("FileLoadFolder", "/x"), "/x");
+    WriteSettingInt("tst", 77);
+    WriteSettingString("FileSaveFolder", "/home/u/");
+    EXPECT_EQ(ReadSettingInt("tst", 0), 77);
+    EXPECT_EQ(ReadSettingString("FileSaveFolder", {}), "/home/u/");
+    WriteSettingString("wpnl", "not a number");
+    EXPECT_EQ(ReadSettingInt("wpnl", 5), 5);
+    // The values live in the per-user file of the maker and program.
+    const QString file = QSettings(QStringLiteral("Morvane"), QStringLiteral("Tessaline")).fileName();
+    EXPECT_TRUE(file.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Morvane/Tessaline"));
+}
+
+} // namespace
+} // namespace tessaline::shell::testing

@@ -29,6 +29,10 @@ TEST(ReaderPanelWidget, KeepsTheSelectionAndFallsBackToTheFirst) {
     panel.setReaderNames({"C", "A"});
     EXPECT_EQ(panel.currentRow(), 0);
     EXPECT_EQ(panel.selectedReader(), "C");
+    panel.setReaderNames({"A", "|hidden", "|1shown"});
+    EXPECT_FALSE(panel.isRowHidden(0));
+    EXPECT_TRUE(panel.isRowHidden(1));
+    EXPECT_FALSE(panel.isRowHidden(2));
     panel.setReaderNames({});
     EXPECT_EQ(panel.selectedReader(), "");
 }
