@@ -1,4 +1,5 @@
 // The window placement in the settings store; printing; the information window.
+#include "shell/documents/script_printer.h"
 #include <QDialog>
 #include <QFileInfo>
 #include <QPrinter>
@@ -6,7 +7,6 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
-#include <Qsci/qsciprinter.h>
 
 #include "hostlib/console/console.h"
 #include "window_fixture.h"
@@ -88,11 +88,12 @@ TEST_F(WindowTest, ConsolePrintsToPdf) {
 TEST_F(WindowTest, ScriptPrintsToPdfUnderItsName) {
     const QString path = writeFile("print.pass", "begin\n  WriteLn('printed');\nend.\n");
     docs().OpenFile(path);
-    QsciPrinter printer(QPrinter::HighResolution);
+    ScriptPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("script.pdf"));
     MainWindow::printDocument(*docs().current(), printer);
     EXPECT_EQ(printer.docName(), path);
+    EXPECT_EQ(printer.lastPageNumber(), 1);
     EXPECT_TRUE(readFile(dir.filePath("script.pdf")).startsWith("%PDF"));
 }
 

@@ -67,6 +67,7 @@ TEST_F(Screenshots, MainWindowAfterARun) {
         "  SetFontColor(clNavy);\n"
         "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
         "  { a brace comment }\n"
+        "  DumpBufferF('Data', HexStringToBuffer('01 02 41 42 43 44 45 46 47 48 49'), 8, clBlue);\n"
         "  SetFontColor(clBlack);\n"
         "  SetFontStyle([fsBold]);\n"
         "  WriteLn('Done.');\n"
