@@ -142,12 +142,9 @@ int runCommand(std::span<char* const> args) {
     TerminalReaders readers;
     Session s(path);
     s.host.readers = &readers.set();
-    if (reader.empty()) {
-        reader = readers.defaultReader();
-    } else if (!readers.set().FindReader(reader)) {
-        std::cerr << "tessaline: no reader named \"" << reader << "\" is attached\n";
-    }
-    if (const std::string problem = readers.problem(); !problem.empty()) std::cerr << "tessaline: " << problem << '\n';
+    // A reader named but not attached is still the script's ReaderName: the card routines
+    // say "No smart card reader selected." when it is used, and `tessaline readers` tells why.
+    if (reader.empty()) reader = readers.defaultReader();
     s.run.selectedReader = reader;
     interrupted = 0;
     struct sigaction sa{};

@@ -4,11 +4,14 @@
 // (`tessaline run FILE` against `lua5.4 FILE`, start-up included). Each program prints one
 // result line; both languages must print the same, or the program counts as failed.
 //
+// Without --only it ends with the start-up figures of the tessaline executable.
+//
 //   versus_lua [--runs N] [--only NAME] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -128,6 +132,7 @@ struct ProcessRun {
     double ms = 0;
     std::string out;
     bool ok = false;
+    long maxRssKb = 0;
 };
 
 // Runs the command with standard output captured and standard error discarded.
@@ -141,7 +146,8 @@ ProcessRun runProcess(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, out[0]);
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
@@ -154,11 +160,14 @@ ProcessRun runProcess(const std::vector<std::string>& args) {
     }
     char buf[4096];
     ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        r.out.append(buf, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
     r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.maxRssKb = usage.ru_maxrss;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
@@ -177,6 +186,50 @@ double medianProcess(const std::vector<std::string>& args, int runs, std::string
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Start-up as users meet it: `tessaline run` of an empty script and `tessaline check` of a
+// long one (20 000 lines), median time and largest resident size over `runs` runs.
+void printStartup(int runs) {
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("versus_lua-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/empty.pass") << "begin\nend.\n";
+    {
+        std::ofstream big(dir + "/long.pass");
+        big << "var x, y: Integer;\nbegin\n";
+        for (int i = 0; i < 10000; ++i)
+            big << "  x := x + " << i << ";\n  if x > " << i * 3 << " then y := y + 1;\n";
+        big << "end.\n";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"run, empty script", {TESSALINE_BINARY, "run", dir + "/empty.pass"}},
+        {"check, 20 000 lines", {TESSALINE_BINARY, "check", dir + "/long.pass"}},
+        {"lua5.4, empty program", {LUA_BINARY, "-e", ""}},
+    };
+    std::printf("\n%-24s %10s %10s\n", "start-up", "median ms", "max RSS MB");
+    for (const Case& c : cases) {
+        std::vector<double> times;
+        long rss = 0;
+        bool ok = true;
+        runProcess(c.args); // warm-up
+        for (int i = 0; i < std::max(runs, 10); ++i) {
+            ProcessRun r = runProcess(c.args);
+            ok = ok && r.ok;
+            times.push_back(r.ms);
+            rss = std::max(rss, r.maxRssKb);
+        }
+        std::sort(times.begin(), times.end());
+        if (ok)
+            std::printf("%-24s %10.2f %10.1f\n", c.what, times[times.size() / 2],
+                        static_cast<double>(rss) / 1024);
+        else
+            std::printf("%-24s %21s\n", c.what, "(failed)");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 double median(std::vector<double> v) {
@@ -217,11 +270,13 @@ int main(int argc, char** argv) {
         if (only.empty() || only == p) programs.emplace_back(p);
 
     for (const std::string& name : programs) {
-        benchmark::RegisterBenchmark(("script/" + name).c_str(), [name](benchmark::State& s) { runScript(s, name); })
+        benchmark::RegisterBenchmark(("script/" + name).c_str(),
+                                     [name](benchmark::State& s) { runScript(s, name); })
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(runs)
             ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("lua/" + name).c_str(), [name](benchmark::State& s) { runLua(s, name); })
+        benchmark::RegisterBenchmark(("lua/" + name).c_str(),
+                                     [name](benchmark::State& s) { runLua(s, name); })
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(runs)
             ->ReportAggregatesOnly(true);
@@ -232,8 +287,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const bool haveLua = access(LUA_BINARY, X_OK) == 0;
-    std::printf("\n%-11s | %10s %10s %7s | %10s %10s %7s\n", "program", "script ms", "Lua ms", "ratio", "process ms",
-                "lua5.4 ms", "ratio");
+    std::printf("\n%-11s | %10s %10s %7s | %10s %10s %7s\n", "program", "script ms", "Lua ms", "ratio",
+                "process ms", "lua5.4 ms", "ratio");
     std::printf("%-11s | %30s | %30s\n", "", "in this process", "whole processes");
     std::vector<double> inRatios, procRatios;
     bool allOk = true;
@@ -262,6 +317,7 @@ int main(int argc, char** argv) {
         allOk = allOk && inOk && (procOk || !haveLua);
     }
     std::printf("%-11s | %21s %7.2f | %21s %7.2f\n", "median", "", median(inRatios), "", median(procRatios));
+    if (only.empty()) printStartup(runs);
     benchmark::Shutdown();
     return allOk ? 0 : 1;
 }

@@ -226,8 +226,9 @@ bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
 const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
     ValueRef d, s;
     if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
-    if (d.type->baseType() == BaseType::S64 && s.type->baseType() == BaseType::S64) {
-        as<int64_t>(d.data) = as<int64_t>(s.data); // what assignValue does for them
+    // Integers of any size: assignValue's own rule for them, without its dispatch.
+    if (isIntegerType(d.type->baseType()) && isIntegerType(s.type->baseType())) {
+        storeOrdinal(d, readOrdinal(s));
         return ip + 1;
     }
     assignValue(d, s);
@@ -237,10 +238,10 @@ const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
 const Instr* FastOps::calcNumber(const Instr* ip, TPSExec& e) {
     ValueRef d, s;
     if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
-    // Int64 with an integer operand: calcAssign's own rule, without its dispatch.
-    if (d.type->baseType() == BaseType::S64 && isIntegerType(s.type->baseType()) &&
-        ip->op != static_cast<uint8_t>(CalcOp::As)) {
-        as<int64_t>(d.data) = integerCalc(true, as<int64_t>(d.data), ip->op, readOrdinal(s));
+    // Integers of any size: calcAssign's own rule for them, without its dispatch.
+    const BaseType db = d.type->baseType();
+    if (isIntegerType(db) && isIntegerType(s.type->baseType()) && ip->op != static_cast<uint8_t>(CalcOp::As)) {
+        storeOrdinal(d, integerCalc(db == BaseType::S64, readOrdinal(d), ip->op, readOrdinal(s)));
         return ip + 1;
     }
     calcAssign(e, d, ip->op, s);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "card_access.h"
-#include "grouped_hex.h"
+#include "hostlib/buffers/hex_text.h"
 #include "hostlib/buffers/hex_text.h"
 #include "hostlib/registration/host_args.h"
 

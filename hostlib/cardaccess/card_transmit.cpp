@@ -3,7 +3,7 @@
 
 #include "card_access.h"
 #include "card_log.h"
-#include "grouped_hex.h"
+#include "hostlib/buffers/hex_text.h"
 #include "readers/reader_set.h"
 
 namespace tessaline::hostlib::cardaccess {

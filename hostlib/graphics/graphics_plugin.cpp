@@ -8,4 +8,5 @@ tessaline_register_graphics_R(tessaline::engine::TPSRuntimeClassImporter& r, boo
 }
 
 // The entry's type is the one the loader casts to.
-static_assert(std::is_same_v<decltype(&tessaline_register_graphics_R), tessaline::hostlib::graphics::RegisterGraphicsEntry>);
+static_assert(std::is_same_v<decltype(&tessaline_register_graphics_R),
+                             tessaline::hostlib::graphics::RegisterGraphicsEntry>);

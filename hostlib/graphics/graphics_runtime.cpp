@@ -17,17 +17,20 @@ std::string pluginBesideExecutable() {
     if (n <= 0) return {};
     std::string p(path, static_cast<size_t>(n));
     const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? std::string{} : p.substr(0, slash + 1) + TESSALINE_GRAPHICS_PLUGIN_NAME;
+    return slash == std::string::npos ? std::string{}
+                                      : p.substr(0, slash + 1) + TESSALINE_GRAPHICS_PLUGIN_NAME;
 }
 
 // Loaded once per process and kept: the classes' members point into it.
 RegisterGraphicsEntry loadPlugin() {
-    static RegisterGraphicsEntry entry = [] () -> RegisterGraphicsEntry {
+    static RegisterGraphicsEntry entry = []() -> RegisterGraphicsEntry {
         std::string error;
-        for (const std::string& path : {pluginBesideExecutable(), std::string(TESSALINE_GRAPHICS_PLUGIN_BUILT)}) {
+        for (const std::string& path :
+             {pluginBesideExecutable(), std::string(TESSALINE_GRAPHICS_PLUGIN_BUILT)}) {
             if (path.empty() || ::access(path.c_str(), R_OK) != 0) continue;
             if (void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                if (void* sym = ::dlsym(lib, kRegisterGraphicsEntry)) return reinterpret_cast<RegisterGraphicsEntry>(sym);
+                if (void* sym = ::dlsym(lib, kRegisterGraphicsEntry))
+                    return reinterpret_cast<RegisterGraphicsEntry>(sym);
                 error = "no entry point in " + path;
                 ::dlclose(lib);
             } else {
@@ -45,7 +48,7 @@ RegisterGraphicsEntry loadPlugin() {
 } // namespace
 
 const std::vector<std::string>& GraphicsClassNames() {
-    static const std::vector<std::string> names{"TGRAPHICSOBJECT", "TFONT", "TPEN",  "TBRUSH",
+    static const std::vector<std::string> names{"TGRAPHICSOBJECT", "TFONT",    "TPEN",   "TBRUSH",
                                                 "TCANVAS",         "TGRAPHIC", "TBITMAP"};
     return names;
 }

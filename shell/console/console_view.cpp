@@ -103,6 +103,8 @@ void ConsoleView::processEvents() {
     sinceEvents_.restart();
 }
 
+void ConsoleView::bell() { QApplication::beep(); }
+
 void ConsoleView::resumeUpdates() {
     if (suspended_ > 0) --suspended_;
     if (suspended_ == 0) processEvents();

@@ -26,6 +26,8 @@ public:
     void suspendUpdates() override { ++suspended_; }
     void resumeUpdates() override;
     void processEvents() override;
+    // Beep and Sound: the application bell.
+    void bell() override;
 
     // Inserts what is pending now.
     void flush();

@@ -117,7 +117,7 @@ EmulatedCard::EmulatedCard(int reader, std::vector<std::string> options, bool re
     : reader_(reader == 0 ? kReader0 : kReader1) {
     options.insert(options.begin(), {"--port", reader == 0 ? "35963" : "35964"});
     if (removed) options.push_back("--removed");
-    EXPECT_TRUE(process_.start(VPCD_CARD_PATH, options));
+    EXPECT_TRUE(process_.startBoundToThread(VPCD_CARD_PATH, options));
     EXPECT_TRUE(CardTestBed::waitForCard(reader_, !removed)) << "the emulated card did not show in " << reader_;
 }
 

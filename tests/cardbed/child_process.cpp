@@ -5,38 +5,46 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace tessaline::cardbed {
 
 bool ChildProcess::start(const std::string& path, const std::vector<std::string>& args, bool capture) {
+    return launch(path, args, capture, false);
+}
+
+bool ChildProcess::startBoundToThread(const std::string& path, const std::vector<std::string>& args) {
+    return launch(path, args, false, true);
+}
+
+bool ChildProcess::launch(const std::string& path, const std::vector<std::string>& args, bool capture, bool bound) {
     stop();
     int out[2] = {-1, -1}, err[2] = {-1, -1};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (capture && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0) {
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    } else {
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    }
+    if (capture && (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) return false;
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    // Its own process group, so a terminal's Ctrl+C does not reach it twice.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    const bool ok = posix_spawn(&pid_, path.c_str(), &fa, &attr, argv.data(), environ) == 0;
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&fa);
+    const pid_t parent = getpid();
+    // Only async-signal-safe calls between fork and exec.
+    pid_ = fork();
+    if (pid_ == 0) {
+        if (bound) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+        }
+        setpgid(0, 0); // its own process group: a terminal's Ctrl+C does not reach it twice
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(capture ? out[1] : null, 1);
+        dup2(capture ? err[1] : null, 2);
+        // Nothing of the test's own (PC/SC client sockets, the bed's lock) goes along.
+        close_range(3, ~0U, 0);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
     if (out[1] >= 0) close(out[1]);
     if (err[1] >= 0) close(err[1]);
     outFd_ = out[0];
@@ -44,8 +52,11 @@ bool ChildProcess::start(const std::string& path, const std::vector<std::string>
     out_.clear();
     err_.clear();
     status_ = -1;
-    if (!ok) pid_ = -1;
-    return ok;
+    if (pid_ < 0) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
 }
 
 bool ChildProcess::running() {

@@ -17,6 +17,10 @@ public:
     // Starts `path` with `args`; standard output and error go to /dev/null, or to a pipe
     // that output() reads when `capture` is set. False when it could not be started.
     bool start(const std::string& path, const std::vector<std::string>& args, bool capture = false);
+    // The same for a program that must not outlive the test (the card emulator): it gets
+    // SIGTERM when the thread that started it ends, so a crashed or killed test leaves no
+    // card behind in a reader the whole machine shares.
+    bool startBoundToThread(const std::string& path, const std::vector<std::string>& args);
     bool running();
     pid_t pid() const { return pid_; }
     void signal(int sig) const;
@@ -29,6 +33,8 @@ public:
     void stop();
 
 private:
+    bool launch(const std::string& path, const std::vector<std::string>& args, bool capture, bool bound);
+
     pid_t pid_ = -1;
     int status_ = -1;
     int outFd_ = -1, errFd_ = -1;

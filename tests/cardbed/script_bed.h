@@ -14,13 +14,21 @@ namespace tessaline::cardbed {
 class PumpingSink : public hostlib::testing::RecordingSink {
 public:
     explicit PumpingSink(readers::QueuedDispatcher& d) : dispatcher_(d) {}
+    void append(std::string_view text, uint32_t color, uint8_t style, bool lineBreak) override {
+        RecordingSink::append(text, color, style, lineBreak);
+        pending_ = std::string(text);
+    }
     void processEvents() override {
         RecordingSink::processEvents();
         dispatcher_.runPending();
+        // What a test does while events run after a given run of text.
+        if (onAppend) onAppend(pending_);
     }
+    std::function<void(const std::string&)> onAppend;
 
 private:
     readers::QueuedDispatcher& dispatcher_;
+    std::string pending_;
 };
 
 // procedure TestSleep(ms: Integer); waits while letting events run, as Sleep does.
@@ -59,12 +67,12 @@ struct ScriptBed {
         host.readers = &readers;
         readers.Start();
         auto declarations = frame.OnCompile;
-        frame.OnCompile = [declarations](engine::TPSScript& f) {
+        frame.OnCompile = [this, declarations](engine::TPSScript& f) {
             declarations(f);
             f.AddFunction(hostlib::testing::makeBytes, "function MakeBytes(s: string): TVariantArray;");
             f.AddFunction(hostlib::testing::testHex, "function TestHex(v: LongInt): string;");
             f.AddFunction(hostlib::testing::testBytes, "function TestBytes(b: TVariantArray): string;");
-            f.AddFunction(testSleep, "procedure TestSleep(ms: Integer);");
+            f.AddFunction(testSleep, "procedure TestSleep(ms: Integer);", &host);
             f.AddFunction(testBool, "function TestBool(b: Boolean): string;");
             f.AddFunction(testLength, "function TestLength(b: TVariantArray): Integer;");
         };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,7 +124,26 @@ std::vector<RoutineCase> allRoutines() {
     return out;
 }
 
-class BadArguments : public ::testing::TestWithParam<RoutineCase> {};
+// The file routines take the profile texts as file names: they run in a folder of their own
+// so that nothing lands in the folder the tests were started from.
+class BadArguments : public ::testing::TestWithParam<RoutineCase> {
+protected:
+    void SetUp() override {
+        const auto base = std::filesystem::temp_directory_path() / "tessaline-bad-arguments-XXXXXX";
+        std::string templ = base.string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        folder_ = templ;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::filesystem::path folder_, previous_;
+};
 
 TEST_P(BadArguments, NeverCrashOrStopTheScript) {
     const Declaration d = parse(GetParam().declaration);

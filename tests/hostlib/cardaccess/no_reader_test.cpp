@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "card_script_session.h"
-#include "hostlib/cardaccess/grouped_hex.h"
+#include "hostlib/buffers/hex_text.h"
 
 namespace tessaline::hostlib {
 namespace {

@@ -23,6 +23,10 @@ TEST(CardSamples, RunWithoutAReaderAndSayWhy) {
               "No smart card reader selected.\nApplication 000001 not found\n");
     EXPECT_EQ(s.run(sample("card_ultralight_c.pass")),
               "No smart card reader selected.\nAuthentication with the factory key failed\n");
+    EXPECT_EQ(s.run(sample("card_mifare_plus.pass")),
+              "No smart card reader selected.\nSector 0 key A: refused\n"
+              "No smart card reader selected.\nKey 9004 (level 3 pass-through): refused\n"
+              "No smart card reader selected.\nSector 0 key A with a zero key: refused\n");
 }
 
 } // namespace
