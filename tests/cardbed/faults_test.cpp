@@ -155,6 +155,23 @@ TEST(Faults, ReaderVanishingDuringTheLogLine) {
                    "80100009 - 0\n");
 }
 
+// The reader goes away while a script waits on it: the wait ends with false at once.
+TEST(Faults, ReaderVanishingWhileWaiting) {
+    EmulatedCard card(0);
+    ScriptBed bed;
+    std::thread stopper([] {
+        std::this_thread::sleep_for(300ms);
+        CardTestBed::get().stopService();
+    });
+    const auto start = Clock::now();
+    const std::string out = bed.run("begin WriteLn(TestBool(WaitForNoCard(8000))); end.");
+    const auto waited = Clock::now() - start;
+    stopper.join();
+    CardTestBed::get().startService();
+    EXPECT_EQ(out, "F\n");
+    EXPECT_LT(waited, 4s);
+}
+
 // Responses no card should give: a single byte, and more than the buffer. (An empty one
 // cannot be tested here: the virtual reader's driver waits for a payload forever.)
 class MalformedApplet : public simulator::CardApplet {
