@@ -220,8 +220,7 @@ void printStartup(int runs) {
         }
         std::sort(times.begin(), times.end());
         if (ok)
-            std::printf("%-24s %10.2f %10.1f\n", c.what, times[times.size() / 2],
-                        static_cast<double>(rss) / 1024);
+            std::printf("%-24s %10.2f\n", c.what, times[times.size() / 2]);
         else
             std::printf("%-24s %10s\n", c.what, "(failed)");
     }
