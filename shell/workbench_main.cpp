@@ -49,6 +49,7 @@ int runWorkbench(int argc, char** argv) {
     MainWindow window(prompts);
     prompts.setOwner(&window);
     window.restorePlacement();
+    window.openMostRecentFile();
     for (int i = 1; i < argc; ++i)
         if (QFileInfo(QString::fromLocal8Bit(argv[i])).isFile())
             window.documents().OpenFile(QString::fromLocal8Bit(argv[i]));

@@ -19,6 +19,7 @@
 #include "shell/readers/reader_panel.h"
 #include "shell/reference/function_panel.h"
 #include "shell/run/run_controller.h"
+#include "shell/window/recent_files_popup.h"
 
 class QAction;
 class QLabel;
@@ -52,6 +53,12 @@ public:
     components::RichLabel& linkLabel() { return *linkLabel_; }
     QLabel* statusPanel(int i) const { return statusPanels_[i]; }
     QSplitter& mainSplitter() { return *mainSplitter_; }
+    RecentFiles& recentFiles() { return recentFiles_; }
+    RecentFilesPopup& recentFilesPopup() { return *recentPopup_; }
+
+    // At startup: reopens the most recent file that still exists, unless the first tab
+    // holds changes already.
+    void openMostRecentFile();
 
     // Recomputes every command's enabled state from the current state.
     void updateCommands();
@@ -99,6 +106,7 @@ private:
     void printConsole();
     void changeFont();
     void shiftIndent(int columns);
+    void showRecentFiles();
 
     Prompts& prompts_;
     std::unique_ptr<FileDialogs> ownDialogs_;
@@ -119,6 +127,9 @@ private:
     MessagesView* messages_ = nullptr;
     std::array<QLabel*, 4> statusPanels_{};
     components::RichLabel* linkLabel_ = nullptr;
+    SettingsRecentFileStore recentStore_;
+    RecentFiles recentFiles_{recentStore_};
+    RecentFilesPopup* recentPopup_ = nullptr;
     std::unique_ptr<DocumentTabs> documents_;
     std::unique_ptr<RunController> runner_;
     QPointer<QDialog> infoWindow_;
