@@ -4,6 +4,7 @@
 // bars built from the command table; the status line and the status bar's link label.
 // The behaviour lives in the controllers it wires: documents, run controller, console.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -15,6 +16,7 @@
 #include "shell/core/command_state.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/message_boxes.h"
+#include "shell/dialogs/search_dialogs.h"
 #include "shell/documents/document_tabs.h"
 #include "shell/readers/reader_panel.h"
 #include "shell/reference/function_panel.h"
@@ -55,6 +57,11 @@ public:
     QSplitter& mainSplitter() { return *mainSplitter_; }
     RecentFiles& recentFiles() { return recentFiles_; }
     RecentFilesPopup& recentFilesPopup() { return *recentPopup_; }
+
+    // Runs the find or replace dialog; tests answer it themselves.
+    std::function<bool(QWidget*, SearchRequest&)> searchDialog = runSearchDialog;
+    const std::vector<std::string>& findHistory() const { return findHistory_; }
+    const SearchOptions& searchOptions() const { return searchOptions_; }
 
     // At startup: reopens the most recent file that still exists, unless the first tab
     // holds changes already.
@@ -107,6 +114,11 @@ private:
     void changeFont();
     void shiftIndent(int columns);
     void showRecentFiles();
+    void findText();
+    void findNext();
+    void replaceText();
+    SelectionState searchSelection(ScriptEditor& e) const;
+    void rememberHit(ScriptEditor& e);
 
     Prompts& prompts_;
     std::unique_ptr<FileDialogs> ownDialogs_;
@@ -127,6 +139,14 @@ private:
     MessagesView* messages_ = nullptr;
     std::array<QLabel*, 4> statusPanels_{};
     components::RichLabel* linkLabel_ = nullptr;
+    // Search state: options and histories for the whole run, the last hit selected.
+    SearchOptions searchOptions_;
+    std::vector<std::string> findHistory_, replaceFindHistory_, replaceHistory_;
+    struct {
+        const ScriptEditor* editor = nullptr;
+        size_t start = 0, end = 0;
+    } lastHit_;
+    bool searchDialogOpen_ = false;
     SettingsRecentFileStore recentStore_;
     RecentFiles recentFiles_{recentStore_};
     RecentFilesPopup* recentPopup_ = nullptr;

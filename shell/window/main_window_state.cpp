@@ -48,6 +48,9 @@ void MainWindow::connectControllers() {
             recentFiles_.AddRecentFile(p->fileName.toStdString(), true);
     });
     connect(action(CommandId::AMRUList), &QAction::triggered, this, &MainWindow::showRecentFiles);
+    connect(action(CommandId::AFind), &QAction::triggered, this, &MainWindow::findText);
+    connect(action(CommandId::AFindNext), &QAction::triggered, this, &MainWindow::findNext);
+    connect(action(CommandId::AReplace), &QAction::triggered, this, &MainWindow::replaceText);
     connect(recentPopup_, &RecentFilesPopup::openFile, this, [this](const QString& name) { documents_->OpenFile(name); });
     // A name chosen in the function reference replaces the editor's selection.
     connect(functionPanel_, &FunctionPanel::nameChosen, this, [this](const QString& name) {
@@ -88,7 +91,7 @@ void MainWindow::updateCommands() {
     using C = CommandId;
     for (const CommandInfo& c : kCommands) {
         const bool unavailable =
-            c.id == C::AFind || c.id == C::AFindNext || c.id == C::AReplace || c.id == C::APrintSearch;
+            c.id == C::APrintSearch;
         action(c.id)->setEnabled(!unavailable && shell::isEnabled(enabled, c.id));
     }
 }
