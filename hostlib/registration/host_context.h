@@ -10,6 +10,7 @@
 #include "hostlib/console/console.h"
 #include "hostlib/ctapi/ctapi.h"
 #include "hostlib/random/general_random.h"
+#include "hostlib/terminals/evolis_printer.h"
 
 namespace tessaline::readers {
 class TPCSC;
@@ -33,6 +34,8 @@ struct HostContext {
     std::atomic<bool> cancelRequested{false};
     // The CT-API library the script loaded last in this run (LoadCTAPI), or none.
     std::unique_ptr<ctapi::TCTAPI> ctapi;
+    // The card printer; its connection outlives runs (only EvolisClose closes it).
+    terminals::TEvolisPrinter printer;
 
     // The state every run starts from.
     void resetForRun() {

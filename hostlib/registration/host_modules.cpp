@@ -9,6 +9,7 @@
 #include "hostlib/ctapi/ctapi_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/system/system_routines.h"
+#include "hostlib/terminals/terminal_routines.h"
 #include "hostlib/capfiles/cap_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
 #include "hostlib/identity/identity_routines.h"
@@ -45,6 +46,8 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cardAuthRoutines(),
         // CT-API terminals
         ctapiRoutines(),
+        // card printer
+        terminalRoutines(),
     };
 }
 
