@@ -46,7 +46,7 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         cardAuthRoutines(),
         // CT-API terminals
         ctapiRoutines(),
-        // card printer
+        // serial ports of USB terminals, card printer
         terminalRoutines(),
     };
 }

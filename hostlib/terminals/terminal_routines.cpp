@@ -2,6 +2,7 @@
 
 #include "hostlib/registration/host_args.h"
 #include "printer_access.h"
+#include "serial_ports.h"
 
 namespace tessaline::hostlib {
 
@@ -10,6 +11,12 @@ namespace {
 using engine::TPSExec;
 using engine::TPSExternalProcRec;
 using engine::TPSStack;
+
+bool getEH500Ports(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
+    const std::vector<uint8_t> ports = terminals::terminalSerialPorts(terminals::sysfsRoot());
+    HostArgs::function(s).ResultBuffer({reinterpret_cast<const char*>(ports.data()), ports.size()});
+    return true;
+}
 
 bool evolisOpen(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
@@ -33,6 +40,7 @@ bool evolisCommand(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
 
 // In registration order.
 constexpr HostRoutine kRoutines[] = {
+    {"function GetEH500Ports:TVariantArray;", getEH500Ports},
     {"function EvolisOpen(PrinterName:string):boolean;", evolisOpen},
     {"function EvolisClose:boolean;", evolisClose},
     {"function EvolisCommand(Command:string;var Response:string):boolean;", evolisCommand},

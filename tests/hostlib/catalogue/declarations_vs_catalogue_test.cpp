@@ -31,7 +31,7 @@ std::string upper(std::string_view s) {
 // clang-format off
 const std::set<std::string_view> kNotLandedYet = {
     // network terminals, COM ports and the printer
-    "GetEH500Ports", "FindEH200", "GetEH200Count", "GetEH200Info",
+    "FindEH200", "GetEH200Count", "GetEH200Info",
 };
 // clang-format on
 
