@@ -28,8 +28,12 @@ ReaderRowTexts readerRowTexts(const readers::TPCSC& set, const std::string& name
     return t;
 }
 
-ReaderSetLink::ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host)
-    : set_(std::make_unique<readers::TPCSC>(dispatcher_)), panel_(panel), host_(host) {
+ReaderSetLink::ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host,
+                             std::unique_ptr<simulated_reader::SimulatedReader> simulated,
+                             simulated_reader::SimulatorMode mode)
+    : simulated_(std::move(simulated)),
+      set_(std::make_unique<readers::TPCSC>(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode))), panel_(panel),
+      host_(host) {
     panel_.setRowTexts([this](const std::string& name) { return readerRowTexts(*set_, name); });
     set_->OnReaderListChanged = [this](readers::TPCSC& s) {
         std::vector<std::string> names;
