@@ -149,14 +149,9 @@ int runCommand(std::span<char* const> args) {
     TerminalReaders readers(std::move(simulated));
     Session s(path);
     s.host.readers = &readers.set();
-    // A script that uses no card must not be told about PC/SC: the reader problem is shown
-    // only when the command line names a reader (card routines log their own failures).
-    if (reader.empty()) {
-        reader = readers.defaultReader();
-    } else if (!readers.set().FindReader(reader)) {
-        std::cerr << "tessaline: no reader named \"" << reader << "\" is attached\n";
-        if (const std::string problem = readers.problem(); !problem.empty()) std::cerr << "tessaline: " << problem << '\n';
-    }
+    // A reader named but not attached is still the script's ReaderName: the card routines
+    // say "No smart card reader selected." when it is used, and `tessaline readers` tells why.
+    if (reader.empty()) reader = readers.defaultReader();
     s.run.selectedReader = reader;
     interrupted = 0;
     struct sigaction sa{};

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <mutex>
 #include <string>
 
 namespace tessaline::readers {
@@ -20,6 +21,14 @@ bool loadedFromAbsolutePath(void* handle) {
     link_map* map = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return false;
     return map->l_name[0] == '/';
+}
+
+// pcsc-lite's client keeps the reader states of every context in one table per process and
+// writes it in the calls that fetch them, whatever the context: those calls are made one at
+// a time across threads.
+std::mutex& readerStateTable() {
+    static std::mutex m;
+    return m;
 }
 
 template <class Fn, class... Args> PcscResult call(Fn fn, Args... args) {
@@ -78,11 +87,13 @@ PcscResult TPCSCRaw::ReleaseContext(SCARDCONTEXT context) const { return call(fn
 PcscResult TPCSCRaw::Cancel(SCARDCONTEXT context) const { return call(fn_.Cancel, context); }
 
 PcscResult TPCSCRaw::ListReaders(SCARDCONTEXT context, const char* groups, char* buffer, DWORD& length) const {
+    std::lock_guard lock(readerStateTable());
     return call(fn_.ListReaders, context, groups, buffer, &length);
 }
 
 PcscResult TPCSCRaw::GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE* states,
                                      DWORD count) const {
+    std::lock_guard lock(readerStateTable());
     return call(fn_.GetStatusChange, context, timeoutMs, states, count);
 }
 

@@ -63,6 +63,8 @@ public:
     PcscResult ReleaseContext(SCARDCONTEXT context) const;
     PcscResult Cancel(SCARDCONTEXT context) const;
     PcscResult ListReaders(SCARDCONTEXT context, const char* groups, char* buffer, DWORD& length) const;
+    // ListReaders and GetStatusChange are serialised process-wide (pcsc-lite shares their
+    // state table between contexts): call GetStatusChange with short timeouts only.
     PcscResult GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE* states, DWORD count) const;
     PcscResult Connect(SCARDCONTEXT context, const char* reader, DWORD shareMode, DWORD preferredProtocols,
                        SCARDHANDLE& card, DWORD& activeProtocol) const;

@@ -2,10 +2,6 @@
 
 namespace tessaline::readers {
 
-namespace {
-using Clock = std::chrono::steady_clock;
-}
-
 // One piece of work waiting for the main thread.
 struct TReaderListThread::HandOver {
     std::mutex mutex;
@@ -98,7 +94,6 @@ void TReaderListThread::Execute() {
     SCARD_READERSTATE notification{};
     notification.szReader = kNotificationReader;
     bool lostService = false;
-    auto nextTick = Clock::now();
     while (!terminated()) {
         if (!ensureContext()) {
             // The service is not there (any more): the main thread lists again once, which
@@ -109,21 +104,19 @@ void TReaderListThread::Execute() {
             continue;
         }
         if (lostService) {
-            // The service is (back) there: the main thread lists the readers again.
             lostService = false;
             notification.dwCurrentState = 0;
             if (!handOver(onReaderChange_)) break;
         }
-        const auto now = Clock::now();
-        const auto wait = nextTick > now ? std::chrono::ceil<std::chrono::milliseconds>(nextTick - now)
-                                         : std::chrono::milliseconds(0);
         SCARDCONTEXT context;
         {
             std::lock_guard lock(mutex_);
             if (terminated_) break;
             context = context_;
         }
-        const PcscResult rc = raw_.GetStatusChange(context, static_cast<DWORD>(wait.count()), &notification, 1);
+        // No waiting inside PC/SC: pcsc-lite keeps the reader states of all contexts in one
+        // table per process, so its state calls are serialised (TPCSCRaw) and must be short.
+        const PcscResult rc = raw_.GetStatusChange(context, 0, &notification, 1);
         if (rc == kCancelled) break;
         if (rc == kSuccess) {
             // The whole event state, counter bits included, is what the next call compares.
@@ -135,13 +128,9 @@ void TReaderListThread::Execute() {
             lostService = true;
             if (!handOver(onReaderChange_)) break;
             continue;
-        } else if (rc != kTimeout) {
-            sleepFor(tickInterval_); // an unexpected failure: do not spin
         }
-        if (Clock::now() >= nextTick) {
-            if (!handOver(onTick_)) break;
-            nextTick = Clock::now() + tickInterval_;
-        }
+        if (!handOver(onTick_)) break;
+        sleepFor(tickInterval_);
     }
     dropContext();
 }

@@ -3,9 +3,11 @@
 // and paces the card-state polling. Its work (refreshing the list, the periodic tick) runs
 // on the main thread through the dispatcher; the thread waits for each piece.
 //
-// The thread is owned and joined: Stop() marks it terminated, cancels its blocking PC/SC
-// call (SCardCancel on its context), abandons a hand-over the main thread has not run yet
-// and joins, so the owner frees nothing the thread still uses. When the service is gone
+// Every interval it asks PC/SC, without waiting, whether the reader list changed, and hands
+// a refresh (when it did) and the tick to the main thread. The thread is owned and joined:
+// Stop() marks it terminated, wakes its sleep, cancels a PC/SC call in progress
+// (SCardCancel on its context), abandons a hand-over the main thread has not run yet and
+// joins, so the owner frees nothing the thread still uses. When the service is gone
 // (not started yet, stopped, restarted) the thread establishes its context again every
 // interval and asks for a refresh once it has one.
 #include <chrono>

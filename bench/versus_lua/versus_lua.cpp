@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,7 +131,6 @@ struct ProcessRun {
     double ms = 0;
     std::string out;
     bool ok = false;
-    long maxRssKb = 0;
 };
 
 // Runs the command with standard output captured and standard error discarded.
@@ -164,10 +162,8 @@ ProcessRun runProcess(const std::vector<std::string>& args) {
         r.out.append(buf, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    r.maxRssKb = usage.ru_maxrss;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
@@ -189,7 +185,9 @@ double medianProcess(const std::vector<std::string>& args, int runs, std::string
 }
 
 // Start-up as users meet it: `tessaline run` of an empty script and `tessaline check` of a
-// long one (20 000 lines), median time and largest resident size over `runs` runs.
+// long one (20 000 lines), median time over `runs` runs (at least 10). (A spawned child's
+// peak memory cannot be read here: it counts this process's own pages from before the
+// exec; measure it with /usr/bin/time -f %M.)
 void printStartup(int runs) {
     const std::string dir =
         std::filesystem::temp_directory_path() / ("versus_lua-" + std::to_string(getpid()));
@@ -210,24 +208,21 @@ void printStartup(int runs) {
         {"check, 20 000 lines", {TESSALINE_BINARY, "check", dir + "/long.pass"}},
         {"lua5.4, empty program", {LUA_BINARY, "-e", ""}},
     };
-    std::printf("\n%-24s %10s %10s\n", "start-up", "median ms", "max RSS MB");
+    std::printf("\n%-24s %10s\n", "start-up", "median ms");
     for (const Case& c : cases) {
         std::vector<double> times;
-        long rss = 0;
         bool ok = true;
         runProcess(c.args); // warm-up
         for (int i = 0; i < std::max(runs, 10); ++i) {
             ProcessRun r = runProcess(c.args);
             ok = ok && r.ok;
             times.push_back(r.ms);
-            rss = std::max(rss, r.maxRssKb);
         }
         std::sort(times.begin(), times.end());
         if (ok)
-            std::printf("%-24s %10.2f %10.1f\n", c.what, times[times.size() / 2],
-                        static_cast<double>(rss) / 1024);
+            std::printf("%-24s %10.2f\n", c.what, times[times.size() / 2]);
         else
-            std::printf("%-24s %21s\n", c.what, "(failed)");
+            std::printf("%-24s %10s\n", c.what, "(failed)");
     }
     std::filesystem::remove_all(dir);
 }

@@ -34,9 +34,9 @@ bool sameDesignator(const Expr& a, const Expr& b) {
 
 } // namespace
 
-// True when evaluating e changes no variable: only host routines without var, out or
-// procedural parameters are called (script routines, procedural values and properties
-// may run code that changes the target).
+// True when evaluating e changes no variable: only plain host routines without var, out,
+// procedural or object parameters are called (script routines, procedural values,
+// properties and class members may run code that changes the target).
 bool ScriptParser::readsOnly(const Expr& e) const {
     switch (e.kind) {
     case Expr::Kind::Const:
@@ -64,11 +64,15 @@ bool ScriptParser::readsOnly(const Expr& e) const {
     case Expr::Kind::Call: {
         if (e.procNo < 0 || static_cast<size_t>(e.procNo) >= procs_.size()) return false;
         const ProcEntry& p = *procs_[static_cast<size_t>(e.procNo)];
-        if (!p.reg || !e.decl) return false;
+        // Special imports (class members, shared-library routines) may run script code
+        // through events and callbacks; so may a routine given an object.
+        if (!p.reg || !e.decl || !p.reg->bindingText.empty()) return false;
         for (const TPSParameterDecl& d : e.decl->params) {
             if (d.mode != ParamMode::In) return false;
             TPSType* t = resolveType(d.type);
-            if (!t || t->baseType == BaseType::ProcPtr) return false;
+            if (!t || t->baseType == BaseType::ProcPtr || t->baseType == BaseType::Class ||
+                t->baseType == BaseType::Interface)
+                return false;
         }
         for (const ExprPtr& a : e.args)
             if (!readsOnly(*a)) return false;

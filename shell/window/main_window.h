@@ -20,7 +20,6 @@
 #include "shell/run/run_controller.h"
 
 class QAction;
-class QsciPrinter;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -30,6 +29,8 @@ class RichLabel;
 }
 
 namespace tessaline::shell {
+
+class ScriptPrinter;
 
 class MainWindow : public QMainWindow, public hostlib::ApplicationIdentity {
     Q_OBJECT
@@ -70,7 +71,7 @@ public:
 
     static QString helpText();
     // Prints a script the way APrint does after its dialog.
-    static void printDocument(ScriptPage& page, QsciPrinter& printer);
+    static void printDocument(ScriptPage& page, ScriptPrinter& printer);
     static constexpr const char* kMakerUrl = "https://morvane.example/tessaline";
 
 protected:

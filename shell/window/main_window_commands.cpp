@@ -16,6 +16,7 @@
 #include "shell/console/rtf_writer.h"
 #include "shell/core/document_rules.h"
 #include "shell/documents/script_file.h"
+#include "shell/documents/script_printer.h"
 
 namespace tessaline::shell {
 
@@ -178,13 +179,13 @@ void MainWindow::saveMessages() {
 void MainWindow::printScript() {
     ScriptPage* p = documents_->current();
     if (!p) return;
-    QsciPrinter printer;
+    ScriptPrinter printer;
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     printDocument(*p, printer);
 }
 
-void MainWindow::printDocument(ScriptPage& page, QsciPrinter& printer) {
+void MainWindow::printDocument(ScriptPage& page, ScriptPrinter& printer) {
     // Titled with the file name (the caption without one); lines wrap at the page edge.
     printer.setDocName(page.fileName.isEmpty() ? page.caption : page.fileName);
     printer.setWrapMode(QsciScintilla::WrapWord);

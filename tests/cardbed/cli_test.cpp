@@ -56,7 +56,6 @@ TEST(Cli, RunUsesTheFirstReaderHoldingACard) {
     EXPECT_EQ(r.out, kReader0 + ": \n");
     r = tessaline({"run", path, "--reader", "Nowhere 00 00"});
     EXPECT_EQ(r.out, "Nowhere 00 00: \n");
-    EXPECT_NE(r.err.find("no reader named \"Nowhere 00 00\""), std::string::npos) << r.err;
     fs::remove(path);
 }
 

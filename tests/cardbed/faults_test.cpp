@@ -130,6 +130,48 @@ TEST(Faults, ServiceRestartDuringARun) {
     std::cout << out.substr(out.find("failures ")) << std::flush;
 }
 
+// The reader goes away while the "APDU:" line is written (console writes let pending events
+// run, a reader-list refresh among them): the transmission finds no reader instead of
+// using a freed one.
+TEST(Faults, ReaderVanishingDuringTheLogLine) {
+    EmulatedCard card(0);
+    ScriptBed bed;
+    bool removed = false;
+    bed.sink.onAppend = [&](const std::string& text) {
+        if (removed || text != "APDU: ") return;
+        removed = true;
+        CardTestBed::get().stopService();
+        bed.readers.RefreshReaders();
+    };
+    const std::string out = bed.run("var R: TVariantArray; SW: Word;\n"
+                                    "begin WriteLn(TestHex(TransmitAsStringSW('00 A4 00 00 02 3F 00', R, SW))\n"
+                                    "  + ' ' + TestBytes(R) + ' ' + IntToStr(SW)); end.");
+    bed.sink.onAppend = nullptr;
+    CardTestBed::get().startService();
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(out, "Card connected; protocol: T=1\n"
+                   "APDU: 00 A4 00 00 02 3F 00\n"
+                   "Transmit failed with error code: 0x80100009 (The specified reader name is not recognized.)\n\n"
+                   "80100009 - 0\n");
+}
+
+// The reader goes away while a script waits on it: the wait ends with false at once.
+TEST(Faults, ReaderVanishingWhileWaiting) {
+    EmulatedCard card(0);
+    ScriptBed bed;
+    std::thread stopper([] {
+        std::this_thread::sleep_for(300ms);
+        CardTestBed::get().stopService();
+    });
+    const auto start = Clock::now();
+    const std::string out = bed.run("begin WriteLn(TestBool(WaitForNoCard(8000))); end.");
+    const auto waited = Clock::now() - start;
+    stopper.join();
+    CardTestBed::get().startService();
+    EXPECT_EQ(out, "F\n");
+    EXPECT_LT(waited, 4s);
+}
+
 // Responses no card should give: a single byte, and more than the buffer. (An empty one
 // cannot be tested here: the virtual reader's driver waits for a payload forever.)
 class MalformedApplet : public simulator::CardApplet {

@@ -139,12 +139,12 @@ TEST_F(ReaderSet, PlaceholderAtrGetsNoInsertionEvent) {
     for (const auto& e : events.log) EXPECT_EQ(e.find("inserted"), std::string::npos) << e;
 }
 
-// Ending the program while the thread waits inside PC/SC: the wait is cancelled, the
-// thread joined, and nothing it uses is freed before.
-TEST_F(ReaderSet, DestructionCancelsTheBlockedThreadQuickly) {
+// Ending the program while the thread waits for its next round: the wait ends at once, the
+// thread is joined, and nothing it uses is freed before.
+TEST_F(ReaderSet, DestructionEndsTheWaitingThreadQuickly) {
     set = std::make_unique<TPCSC>(dispatcher, TPCSC::Options{.tickInterval = 10s});
     set->Start();
-    // Run what the thread hands over; then it is in its 10 s status wait.
+    // Run what the thread hands over; then it is in its 10 s wait.
     const auto settle = std::chrono::steady_clock::now() + 300ms;
     while (std::chrono::steady_clock::now() < settle) dispatcher.waitAndRun(10ms);
     const auto start = std::chrono::steady_clock::now();

@@ -14,13 +14,21 @@ namespace tessaline::cardbed {
 class PumpingSink : public hostlib::testing::RecordingSink {
 public:
     explicit PumpingSink(readers::QueuedDispatcher& d) : dispatcher_(d) {}
+    void append(std::string_view text, uint32_t color, uint8_t style, bool lineBreak) override {
+        RecordingSink::append(text, color, style, lineBreak);
+        pending_ = std::string(text);
+    }
     void processEvents() override {
         RecordingSink::processEvents();
         dispatcher_.runPending();
+        // What a test does while events run after a given run of text.
+        if (onAppend) onAppend(pending_);
     }
+    std::function<void(const std::string&)> onAppend;
 
 private:
     readers::QueuedDispatcher& dispatcher_;
+    std::string pending_;
 };
 
 // procedure TestSleep(ms: Integer); waits while letting events run, as Sleep does.

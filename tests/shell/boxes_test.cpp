@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "box_watch.h"
 #include "components/labels/formatting_label.h"
 #include "shell/core/box_layout.h"
 #include "shell/dialogs/message_boxes.h"
@@ -16,12 +17,9 @@ namespace {
 
 // Runs `inspect` on the box once it is open, then closes it with `key`.
 void whenOpen(MessageBoxes& boxes, std::function<void(QDialog&)> inspect, int key) {
-    QTimer::singleShot(0, [&boxes, inspect, key] {
-        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
-        QDialog* d = boxes.openBox();
-        ASSERT_TRUE(d);
-        inspect(*d);
-        QWidget* target = d->focusWidget() ? d->focusWidget() : d;
+    whenBoxOpens(boxes, [inspect, key](QDialog& d) {
+        inspect(d);
+        QWidget* target = d.focusWidget() ? d.focusWidget() : &d;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);

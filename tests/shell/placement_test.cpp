@@ -1,4 +1,5 @@
 // The window placement in the settings store; printing; the information window.
+#include "shell/documents/script_printer.h"
 #include <QDialog>
 #include <QFileInfo>
 #include <QPrinter>
@@ -6,8 +7,8 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
-#include <Qsci/qsciprinter.h>
 
+#include "box_watch.h"
 #include "hostlib/console/console.h"
 #include "window_fixture.h"
 
@@ -88,25 +89,23 @@ TEST_F(WindowTest, ConsolePrintsToPdf) {
 TEST_F(WindowTest, ScriptPrintsToPdfUnderItsName) {
     const QString path = writeFile("print.pass", "begin\n  WriteLn('printed');\nend.\n");
     docs().OpenFile(path);
-    QsciPrinter printer(QPrinter::HighResolution);
+    ScriptPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("script.pdf"));
     MainWindow::printDocument(*docs().current(), printer);
     EXPECT_EQ(printer.docName(), path);
+    EXPECT_EQ(printer.lastPageNumber(), 1);
     EXPECT_TRUE(readFile(dir.filePath("script.pdf")).startsWith("%PDF"));
 }
 
 TEST_F(WindowTest, InfoWindowOpensOnceAtATime) {
     int open = 0;
-    QTimer::singleShot(0, [&] {
-        waitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000);
-        auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(info);
+    whenModalOpens([&](QDialog& info) {
         open = 1;
         window->showInfo(); // a second request while it is open does nothing
-        EXPECT_EQ(QApplication::activeModalWidget(), info);
-        EXPECT_EQ(info->windowTitle(), "Info");
-        info->accept();
+        EXPECT_EQ(QApplication::activeModalWidget(), &info);
+        EXPECT_EQ(info.windowTitle(), "Info");
+        info.accept();
     });
     trigger(CommandId::AInfo);
     EXPECT_EQ(open, 1);

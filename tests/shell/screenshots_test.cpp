@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "box_watch.h"
 #include "shell/dialogs/message_boxes.h"
 #include "window_fixture.h"
 
@@ -67,6 +68,7 @@ TEST_F(Screenshots, MainWindowAfterARun) {
         "  SetFontColor(clNavy);\n"
         "  for I := 1 to 3 do WriteLn('Line ' + IntToStr(I));\n"
         "  { a brace comment }\n"
+        "  DumpBufferF('Data', HexStringToBuffer('01 02 41 42 43 44 45 46 47 48 49'), 8, clBlue);\n"
         "  SetFontColor(clBlack);\n"
         "  SetFontStyle([fsBold]);\n"
         "  WriteLn('Done.');\n"
@@ -86,23 +88,17 @@ TEST_F(Screenshots, MessagesAfterARunTimeError) {
 
 TEST_F(Screenshots, MessageAndQuestionBoxes) {
     bool grabbed = false;
-    QTimer::singleShot(0, [&] {
-        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
-        ASSERT_TRUE(boxes.openBox());
-        save(*boxes.openBox(), "help_box.png");
+    whenBoxOpens(boxes, [&](QDialog& d) {
+        save(d, "help_box.png");
         grabbed = true;
-        boxes.openBox()->reject();
     });
     window->action(CommandId::AHelp)->trigger();
     EXPECT_TRUE(grabbed);
 
     grabbed = false;
-    QTimer::singleShot(0, [&] {
-        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
-        ASSERT_TRUE(boxes.openBox());
-        save(*boxes.openBox(), "save_question.png");
+    whenBoxOpens(boxes, [&](QDialog& d) {
+        save(d, "save_question.png");
         grabbed = true;
-        boxes.openBox()->reject();
     });
     window->documents().current()->editor()->setText("x");
     askSaveFile(boxes, "R&D <b>|x.pass");
@@ -113,14 +109,15 @@ TEST_F(Screenshots, WhoMadeMeOverTheWindow) {
     // What the user sees: the script's message box over the workbench, the whole screen.
     window->documents().current()->editor()->setText("begin\n  WriteLn('asking');\n  WhoMadeMe;\nend.\n");
     bool grabbed = false;
-    QTimer::singleShot(0, [&] {
-        waitFor([&] { return boxes.openBox() && boxes.openBox()->isVisible(); }, 2000);
-        ASSERT_TRUE(boxes.openBox());
-        waitFor([] { return false; }, 200);
+    whenBoxOpens(boxes, [&](QDialog& d) {
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
         ASSERT_TRUE(screen.save(artifact("who_made_me_screen.png")));
         grabbed = true;
-        boxes.openBox()->accept();
+        d.accept();
     });
     window->action(CommandId::ARun)->trigger();
     EXPECT_TRUE(grabbed);
