@@ -12,6 +12,8 @@ namespace tessaline::app {
 
 std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request,
                                                                       bool& failed) {
+    failed = false;
+    if (request.mode == simulated_reader::SimulatorMode::Off) return nullptr;
     std::string error;
     auto reader = simulated_reader::makeSimulatedReader(request, error);
     failed = !error.empty();

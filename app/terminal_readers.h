@@ -34,8 +34,8 @@ private:
     readers::TPCSC set_;
 };
 
-// The simulated reader the command line asks for; nullptr with `failed` set when its card
-// cannot be made (the message is on standard error).
+// The simulated reader the command line asks for; nullptr when it asks for none, or with
+// `failed` set when its card cannot be made (the message is on standard error).
 std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request,
                                                                       bool& failed);
 

@@ -30,7 +30,6 @@ OptionTaken takeSimulatorOption(std::span<char* const> args, size_t& i, Simulato
 
 std::unique_ptr<SimulatedReader> makeSimulatedReader(const SimulatorRequest& request, std::string& error) {
     error.clear();
-    if (request.mode == SimulatorMode::Off) return nullptr;
     return std::make_unique<SimulatedReader>(simulator::makeDefaultCard(), request.cardInserted);
 }
 

@@ -28,7 +28,7 @@ enum class OptionTaken { Taken, NotMine, Bad };
 // simulator option without a valid value.
 OptionTaken takeSimulatorOption(std::span<char* const> args, size_t& i, SimulatorRequest& request);
 
-// The simulated reader the request asks for, or nullptr when it asks for none, or when the
+// The simulated reader with the request's card (whatever its mode), or nullptr when the
 // card cannot be made (`error` then says why, in one line).
 std::unique_ptr<SimulatedReader> makeSimulatedReader(const SimulatorRequest& request, std::string& error);
 

@@ -35,10 +35,15 @@ public:
     // Starts card monitoring; the first list fills the panel.
     void start();
     readers::TPCSC& set() { return *set_; }
+    // Lists the simulated reader as `mode` says from now on: a new reader set replaces
+    // this one (never while a script runs: its readers would go).
+    void setSimulatorMode(simulated_reader::SimulatorMode mode);
 
     simulated_reader::SimulatedReader* simulated() const { return simulated_.get(); }
 
 private:
+    void wire();
+
     QtMainThreadDispatcher dispatcher_;
     std::unique_ptr<simulated_reader::SimulatedReader> simulated_; // outlives the set
     std::unique_ptr<readers::TPCSC> set_;
