@@ -64,6 +64,7 @@ signals:
     void currentEditorChanged(ScriptEditor* editor);
 
 private:
+    ScriptPage* untouchedCurrent() const;
     static QString tabText(QString caption);
     void connectEditor(ScriptPage* page);
     void setCaption(ScriptPage* page, const QString& caption);
