@@ -22,6 +22,9 @@ public:
 
     ScriptPage* NewDocument(bool counting);
     ScriptPage* NewSkeleton();
+    // The skeleton in the untouched first tab (or a new one): what the window starts with
+    // when no script is named.
+    ScriptPage* StartWithSkeleton();
     // Opens the file, or activates its tab when it is already open; false when the file
     // does not exist or cannot be read (then nothing changes).
     bool OpenFile(const QString& fileName);
@@ -66,6 +69,8 @@ signals:
     void fileUsed(const QString& fileName);
 
 private:
+    ScriptPage* untouchedCurrent() const;
+    ScriptPage* fillWithSkeleton(ScriptPage* page);
     static QString tabText(QString caption);
     void connectEditor(ScriptPage* page);
     void setCaption(ScriptPage* page, const QString& caption);

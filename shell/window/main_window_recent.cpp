@@ -25,11 +25,11 @@ void MainWindow::showRecentFiles() {
     recentPopup_->showAt(at, open);
 }
 
-void MainWindow::openMostRecentFile() {
+bool MainWindow::openMostRecentFile() {
     ScriptPage* first = documents_->page(0);
-    if (first && first->isModified()) return;
+    if (first && first->isModified()) return false;
     const std::string name = recentFiles_.FirstExistingRecentFile();
-    if (!name.empty()) documents_->OpenFile(QString::fromStdString(name));
+    return !name.empty() && documents_->OpenFile(QString::fromStdString(name));
 }
 
 } // namespace tessaline::shell
