@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "editor_hints.h"
+#include "line_checker.h"
 #include "shell/core/document_rules.h"
 #include "shell/core/keyword_list.h"
 
@@ -71,6 +72,7 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
             markerAdd(line, kModifiedMarker);
     });
     installEditorHints(*this, keywordList());
+    installLineChecker(*this, keywordList());
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool modified) {
         if (!modified) markerDeleteAll(kModifiedMarker);
     });
