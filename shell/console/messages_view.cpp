@@ -1,5 +1,9 @@
 #include "messages_view.h"
 
+#include <QMouseEvent>
+
+#include "search_hits_view.h"
+
 namespace tessaline::shell {
 
 namespace {
@@ -8,8 +12,19 @@ constexpr int kPositionRole = Qt::UserRole + 1;
 
 MessagesView::MessagesView(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
+    setMouseTracking(true);
+    setItemDelegate(new SearchHitDelegate(this));
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (lineKind(item) == MessageLineKind::Hit) {
+            // The document is named by the nearest heading above.
+            for (int r = row(item); r >= 0; --r)
+                if (lineKind(this->item(r)) == MessageLineKind::Heading) {
+                    emit openSearchHit(QString::fromStdString(documentOfHeading(this->item(r)->text().toStdString())),
+                                       item->data(kHitLineRole).toInt());
+                    return;
+                }
+            return;
+        }
         const uint32_t pos = positionOf(item);
         if (pos) emit goToPosition(static_cast<int>(pos / 4096), static_cast<int>(pos % 4096));
     });
@@ -37,6 +52,50 @@ void MessagesView::selectLast() {
 void MessagesView::clear() {
     QListWidget::clear();
     emit contentChanged();
+}
+
+void MessagesView::addSearchGroup(const SearchGroup& g) {
+    setUpdatesEnabled(false);
+    auto* heading = new QListWidgetItem(QString::fromStdString(headingText(g)));
+    heading->setData(kLineKindRole, static_cast<int>(MessageLineKind::Heading));
+    heading->setData(kExpandedRole, true);
+    addItem(heading);
+    for (const HitRecord& r : g.records) {
+        auto* hit = new QListWidgetItem(QString::fromStdString(hitLineText(r)));
+        hit->setData(kLineKindRole, static_cast<int>(MessageLineKind::Hit));
+        hit->setData(kHitLineRole, r.line);
+        hit->setData(kHitColumnsRole, QVariant::fromValue(QList<int>(r.columns.begin(), r.columns.end())));
+        hit->setData(kHitLengthRole, r.searchLength);
+        hit->setData(kHitTextRole, QString::fromStdString(r.lineText));
+        addItem(hit);
+    }
+    setUpdatesEnabled(true);
+    emit contentChanged();
+}
+
+void MessagesView::setExpanded(int headingRow, bool expanded) {
+    QListWidgetItem* h = item(headingRow);
+    if (lineKind(h) != MessageLineKind::Heading) return;
+    h->setData(kExpandedRole, expanded);
+    for (int r = headingRow + 1; r < count() && lineKind(item(r)) == MessageLineKind::Hit; ++r)
+        setRowHidden(r, !expanded);
+}
+
+void MessagesView::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    const int r = indexAt(at).row();
+    pressedHeading_ = (lineKind(item(r)) == MessageLineKind::Heading && at.x() >= 4 && at.x() <= 13) ? r : -1;
+    QListWidget::mousePressEvent(e);
+}
+
+void MessagesView::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    const int r = indexAt(at).row();
+    // The box of a heading toggles it when pressed and released on it.
+    if (e->button() == Qt::LeftButton && r >= 0 && r == pressedHeading_ && at.x() >= 4 && at.x() <= 13)
+        setExpanded(r, !item(r)->data(kExpandedRole).toBool());
+    pressedHeading_ = -1;
+    QListWidget::mouseReleaseEvent(e);
 }
 
 QString MessagesView::linesText(bool allWhenNone) const {

@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "shell/core/message_list.h"
+#include "shell/core/search_results.h"
 
 namespace tessaline::shell {
 
@@ -21,10 +22,23 @@ public:
     // The selected lines (all when `allWhenNone` and none is selected), one per line.
     QString linesText(bool allWhenNone) const;
     static uint32_t positionOf(const QListWidgetItem* item);
+    // Appends a document heading and its hit lines.
+    void addSearchGroup(const SearchGroup& group);
+    // Collapses or expands the hit lines under a heading.
+    void setExpanded(int headingRow, bool expanded);
 
 signals:
     void goToPosition(int row, int column);
     void contentChanged();
+    // A hit line was double-clicked: the document's name and the 1-based line.
+    void openSearchHit(const QString& documentName, int line);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    int pressedHeading_ = -1;
 };
 
 } // namespace tessaline::shell

@@ -88,7 +88,7 @@ SearchDialog::SearchDialog(bool replace, QWidget* owner) : QDialog(owner), repla
 
     auto* row = new QHBoxLayout;
     const QStringList captions = replace ? QStringList{"Replace", "Replace all", "Replace in all scripts"}
-                                         : QStringList{"Find", "Count"};
+                                         : QStringList{"Find", "Count", "Find all", "Find in all scripts"};
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QPushButton(captions[i]);
         b->setAutoDefault(false);

@@ -117,6 +117,7 @@ private:
     void findText();
     void findNext();
     void replaceText();
+    void openSearchHit(const QString& name, int line);
     SelectionState searchSelection(ScriptEditor& e) const;
     void rememberHit(ScriptEditor& e);
 

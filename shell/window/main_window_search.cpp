@@ -1,6 +1,10 @@
 // The main window's find and replace commands over the script editors: the dialogs'
 // options and histories, continuing from the previous hit, F3, counting and replacing.
 #include <QAction>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include "shell/core/search_results.h"
 
 #include "main_window.h"
 
@@ -103,7 +107,38 @@ void MainWindow::findText() {
     size_t from = continued ? (forward ? sel.end : sel.start) : sel.caret;
     if (fromBeginning) from = forward ? start : end;
     const std::string& find = findHistory_.front();
-    if (r.action == 1) {
+    if (r.action >= 2) {
+        int hits = 0;
+        SearchResults results;
+        results.reset(static_cast<int>(QString::fromStdString(find).size()));
+        auto collect = [&](ScriptPage& p, size_t from, size_t to) {
+            ScriptEditor& each = *p.editor();
+            const std::string all = editorBytes(each);
+            const QString name = p.fileName.isEmpty() ? p.caption.trimmed() : p.fileName;
+            for (size_t at : findAll(all, find, r.options, from, std::min(to, all.size()))) {
+                const long line = lineOf(each, at);
+                const size_t lineStart = static_cast<size_t>(each.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+                const long lineEnd = each.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+                const std::string lineText = all.substr(lineStart, static_cast<size_t>(lineEnd) - lineStart);
+                const int column = static_cast<int>(QString::fromStdString(lineText.substr(0, at - lineStart)).size()) + 1;
+                if (auto g = results.addHit(name.toStdString(), static_cast<int>(line) + 1, column, lineText))
+                    messages_->addSearchGroup(*g);
+                ++hits;
+            }
+        };
+        if (r.action == 2) {
+            collect(*page, start, end);
+        } else {
+            for (int i = 0; i < documents_->count(); ++i)
+                collect(*documents_->page(i), 0, std::string::npos);
+        }
+        if (auto g = results.flush()) messages_->addSearchGroup(*g);
+        updateCommands();
+        if (hits > 0)
+            logTabs_->setCurrentIndex(0);
+        else
+            prompts_.showInformation("The search item was not found.");
+    } else if (r.action == 1) {
         prompts_.showInformation(countMessage(static_cast<int>(findAll(text, find, r.options, start, end).size()), false));
     } else if (Match m = shell::findText(text, find, r.options, from, start, end)) {
         selectHit(e, m.at, m.length, forward);
@@ -111,6 +146,23 @@ void MainWindow::findText() {
     } else {
         prompts_.showInformation("The search item was not found.");
     }
+}
+
+void MainWindow::openSearchHit(const QString& name, int line) {
+    ScriptPage* target = nullptr;
+    for (int i = 0; i < documents_->count(); ++i) {
+        ScriptPage* p = documents_->page(i);
+        if (p->fileName == name || p->caption.trimmed() == name) {
+            scriptTabs_->setCurrentIndex(i);
+            target = p;
+        }
+    }
+    if (!target) {
+        if (!QFileInfo(name).isFile() || !documents_->OpenFile(name)) return;
+        target = documents_->current();
+    }
+    target->editor()->placeCaret(line, 1);
+    target->editor()->setFocus();
 }
 
 void MainWindow::findNext() {

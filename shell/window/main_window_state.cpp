@@ -49,6 +49,7 @@ void MainWindow::connectControllers() {
     });
     connect(action(CommandId::AMRUList), &QAction::triggered, this, &MainWindow::showRecentFiles);
     connect(action(CommandId::AFind), &QAction::triggered, this, &MainWindow::findText);
+    connect(messages_, &MessagesView::openSearchHit, this, &MainWindow::openSearchHit);
     connect(action(CommandId::AFindNext), &QAction::triggered, this, &MainWindow::findNext);
     connect(action(CommandId::AReplace), &QAction::triggered, this, &MainWindow::replaceText);
     connect(recentPopup_, &RecentFilesPopup::openFile, this, [this](const QString& name) { documents_->OpenFile(name); });

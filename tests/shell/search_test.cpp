@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTest>
 
+#include "shell/console/search_hits_view.h"
 #include "window_fixture.h"
 
 namespace tessaline::shell::testing {
@@ -137,6 +138,58 @@ TEST_F(SearchTest, ReplaceOnceAllAndInAllScripts) {
     EXPECT_EQ(prompts.log.back().text, "3 occurences of the search item replaced.");
     EXPECT_EQ(docs().page(0)->editor()->text(), "xy c a c a\n");
     EXPECT_EQ(editor().text(), "c\n");
+}
+
+TEST_F(SearchTest, FindAllListsTheHitsPerDocument) {
+    editor().setText("a\nb\nWrite(1); Write(2);\nc\nd\ne\n\tWrite(3);\n");
+    editor().setCursorPosition(0, 0);
+    window->logTabs().setCurrentIndex(1);
+    answers.push_back(Answer{"write", 2});
+    trigger(CommandId::AFind);
+    MessagesView& m = window->messages();
+    ASSERT_EQ(m.count(), 3);
+    EXPECT_EQ(m.item(0)->text(), "New 1 (3 hits)");
+    EXPECT_EQ(m.item(1)->text(), "Line 3: Write(1); Write(2);");
+    EXPECT_EQ(m.item(2)->text(), "Line 7: \tWrite(3);");
+    EXPECT_EQ(m.item(1)->data(kHitColumnsRole).value<QList<int>>(), (QList<int>{1, 11}));
+    EXPECT_EQ(window->logTabs().currentIndex(), 0);
+    EXPECT_TRUE(enabled(CommandId::AClearSearch));
+
+    // The heading's box collapses and expands its hits; only a press and release on it counts.
+    QApplication::processEvents();
+    const QRect heading = m.visualItemRect(m.item(0));
+    QTest::mouseClick(m.viewport(), Qt::LeftButton, {}, QPoint(8, heading.center().y()));
+    EXPECT_TRUE(m.isRowHidden(1));
+    EXPECT_TRUE(m.isRowHidden(2));
+    QTest::mouseClick(m.viewport(), Qt::LeftButton, {}, QPoint(8, heading.center().y()));
+    EXPECT_FALSE(m.isRowHidden(1));
+    QTest::mouseClick(m.viewport(), Qt::LeftButton, {}, QPoint(40, heading.center().y()));
+    EXPECT_FALSE(m.isRowHidden(1));
+    // Copying the heading alone gives its text.
+    m.clearSelection();
+    m.item(0)->setSelected(true);
+    EXPECT_EQ(m.linesText(false), "New 1 (3 hits)");
+    // Double-clicking a hit puts the caret at the start of its line.
+    const QRect hit = m.visualItemRect(m.item(2));
+    QTest::mouseClick(m.viewport(), Qt::LeftButton, {}, hit.center());
+    QTest::mouseDClick(m.viewport(), Qt::LeftButton, {}, hit.center());
+    int line = -1, index = -1;
+    editor().getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 6);
+    EXPECT_EQ(index, 0);
+
+    // One hit reads "1 hit"; nothing found anywhere keeps the tab and says so.
+    trigger(CommandId::ANew);
+    editor().setText("Write\n");
+    answers.push_back(Answer{"write(3)", 3});
+    trigger(CommandId::AFind);
+    EXPECT_EQ(m.item(m.count() - 1)->text(), "Line 7: \tWrite(3);");
+    EXPECT_EQ(m.item(m.count() - 2)->text(), "New 1 (1 hit)");
+    window->logTabs().setCurrentIndex(1);
+    answers.push_back(Answer{"absent", 3});
+    trigger(CommandId::AFind);
+    EXPECT_EQ(prompts.log.back().text, "The search item was not found.");
+    EXPECT_EQ(window->logTabs().currentIndex(), 1);
 }
 
 TEST_F(SearchTest, TheDialogsControlsAndHistory) {

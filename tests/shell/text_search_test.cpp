@@ -2,6 +2,7 @@
 // delimiters), ranges, counting, and the rule by which a selection continues a search.
 #include <gtest/gtest.h>
 
+#include "shell/core/search_results.h"
 #include "shell/core/text_search.h"
 
 namespace tessaline::shell {
@@ -100,6 +101,26 @@ TEST(TextSearch, HistoriesAndMessages) {
     EXPECT_EQ(countMessage(3, false), "3 occurences of the search item found.");
     EXPECT_EQ(countMessage(1, true), "1 occurence of the search item replaced.");
     EXPECT_EQ(countMessage(12, true), "12 occurences of the search item replaced.");
+}
+
+TEST(SearchResults, GroupsHitsByDocumentAndLine) {
+    SearchResults r;
+    r.reset(5);
+    EXPECT_FALSE(r.addHit("New 1", 3, 1, "Write(1); Write(2);"));
+    EXPECT_FALSE(r.addHit("New 1", 3, 11, "Write(1); Write(2);"));
+    EXPECT_FALSE(r.addHit("New 1", 7, 2, "\tWrite(3);"));
+    auto first = r.addHit("/s/x.pass", 1, 1, "Write");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(headingText(*first), "New 1 (3 hits)");
+    ASSERT_EQ(first->records.size(), 2u);
+    EXPECT_EQ(first->records[0].columns, (std::vector<int>{1, 11}));
+    EXPECT_EQ(hitLineText(first->records[1]), "Line 7: \tWrite(3);");
+    auto second = r.flush();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(headingText(*second), "/s/x.pass (1 hit)");
+    EXPECT_FALSE(r.flush());
+    EXPECT_EQ(documentOfHeading("New 1 (3 hits)"), "New 1");
+    EXPECT_EQ(documentOfHeading("/s/a (b).pass (12 hits)"), "/s/a (b).pass");
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The search results in the messages list: item kinds, the drawing of headings (a box to
+// collapse them, the name in bold green) and of hit lines (the hits in bold blue).
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+#include "shell/core/search_results.h"
+
+namespace tessaline::shell {
+
+enum class MessageLineKind { Message = 0, Heading = 1, Hit = 2 };
+
+inline constexpr int kLineKindRole = Qt::UserRole + 2;
+inline constexpr int kHitLineRole = Qt::UserRole + 3;     // hit: line number
+inline constexpr int kHitColumnsRole = Qt::UserRole + 4;  // hit: QList<int> of columns
+inline constexpr int kHitLengthRole = Qt::UserRole + 5;   // hit: length of the search text
+inline constexpr int kHitTextRole = Qt::UserRole + 6;     // hit: the line's text
+inline constexpr int kExpandedRole = Qt::UserRole + 7;    // heading: shown or collapsed
+
+MessageLineKind lineKind(const QListWidgetItem* item);
+
+// Draws headings and hit lines; message lines as the list does.
+class SearchHitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& index) const override;
+};
+
+} // namespace tessaline::shell
