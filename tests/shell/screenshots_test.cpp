@@ -100,6 +100,19 @@ TEST_F(Screenshots, FunctionReferenceTreeAndSearchList) {
     save(*window, "function_reference_search.png");
 }
 
+TEST_F(Screenshots, FindAllHitsInTheMessages) {
+    window->documents().current()->editor()->setText(
+        "begin\n  WriteLn('a'); WriteLn('b');\n  x := 1;\n  WriteLn('c');\nend.\n");
+    window->searchDialog = [](QWidget*, SearchRequest& r) {
+        r.findHistory.insert(r.findHistory.begin(), "writeln");
+        r.action = 2;
+        return true;
+    };
+    window->action(CommandId::AFind)->trigger();
+    window->messages().setCurrentRow(1);
+    save(*window, "messages_find_all.png");
+}
+
 TEST_F(Screenshots, RecentFilesPopup) {
     QTemporaryDir files;
     auto touch = [&](const char* name) {
