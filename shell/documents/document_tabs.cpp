@@ -90,8 +90,8 @@ ScriptPage* DocumentTabs::NewDocument(bool counting) {
     return p;
 }
 
-ScriptPage* DocumentTabs::NewSkeleton() {
-    ScriptPage* p = untouchedCurrent();
+ScriptPage* DocumentTabs::NewSkeleton(bool inUntouchedPage) {
+    ScriptPage* p = inUntouchedPage ? untouchedCurrent() : nullptr;
     if (!p) p = NewDocument(true);
     QFile f(QStringLiteral(":/SKELETON"));
     if (f.open(QIODevice::ReadOnly)) p->editor()->setText(QString::fromUtf8(f.readAll()));

@@ -21,7 +21,8 @@ public:
                  std::shared_ptr<const HostNames> names);
 
     ScriptPage* NewDocument(bool counting);
-    ScriptPage* NewSkeleton();
+    // In a new tab, or in the current page when `inUntouchedPage` and nobody typed into it.
+    ScriptPage* NewSkeleton(bool inUntouchedPage = false);
     // Opens the file, or activates its tab when it is already open; false when the file
     // does not exist or cannot be read (then nothing changes).
     bool OpenFile(const QString& fileName);
