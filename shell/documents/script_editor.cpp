@@ -8,7 +8,9 @@
 #include <QMimeData>
 #include <cstring>
 
+#include "editor_hints.h"
 #include "shell/core/document_rules.h"
+#include "shell/core/keyword_list.h"
 
 namespace tessaline::shell {
 
@@ -68,6 +70,7 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
         if (line >= 0 && isModified() && !(markersAtLine(line) & (1 << kModifiedMarker)))
             markerAdd(line, kModifiedMarker);
     });
+    installEditorHints(*this, keywordList());
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool modified) {
         if (!modified) markerDeleteAll(kModifiedMarker);
     });
