@@ -1,8 +1,8 @@
 #pragma once
 // A small JSON reader for card profiles: objects, arrays, strings, numbers, true, false and
 // null, each value with the line it starts on, so that a profile's errors can name it.
-// Objects keep their members in file order; numbers are kept as written (profiles use
-// small integers).
+// Objects keep their members in file order; numbers are read as doubles (profiles use
+// small whole numbers, which doubles hold exactly).
 #include <cstdint>
 #include <memory>
 #include <string>
