@@ -56,7 +56,7 @@ int runWorkbench(int argc, char** argv) {
     simulated_reader::SimulatorRequest simulator;
     simulator.mode = storedSimulatorMode();
     const std::span<char* const> args(argv + 1, static_cast<size_t>(argc - 1));
-    bool opened = false;
+    bool opened = window.openMostRecentFile();
     for (size_t i = 0; i < args.size(); ++i) {
         if (simulated_reader::takeSimulatorOption(args, i, simulator) != simulated_reader::OptionTaken::NotMine)
             continue;

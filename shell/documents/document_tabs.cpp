@@ -127,7 +127,10 @@ bool DocumentTabs::ActivateDocumentByName(const QString& name) {
 bool DocumentTabs::OpenFile(const QString& fileName) {
     if (!openAllowed_ || !QFileInfo(fileName).isFile()) return false;
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    if (ActivateDocumentByName(path)) return true;
+    if (ActivateDocumentByName(path)) {
+        emit fileUsed(path);
+        return true;
+    }
     // The file is read before any tab is touched: an unreadable file leaves no tab bound
     // to its name (a later save would overwrite it).
     QString error;
@@ -149,6 +152,7 @@ bool DocumentTabs::OpenFile(const QString& fileName) {
     setCaption(p, QFileInfo(path).fileName());
     updateIcon(p);
     emit stateChanged();
+    emit fileUsed(path);
     return true;
 }
 
@@ -162,6 +166,7 @@ void DocumentTabs::openWithDialog() {
 }
 
 bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
+    bool asked = false;
     if (saveAs || p->fileName.isEmpty() || !QFileInfo::exists(p->fileName)) {
         const QString folder = ReadSettingString(QStringLiteral("FileSaveFolder"), defaultSaveFolder());
         QString proposed = QString::fromStdString(proposedSaveName(
@@ -177,6 +182,7 @@ bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
             proposed = chosen;
         }
         p->fileName = QFileInfo(chosen).absoluteFilePath();
+        asked = true;
         WriteSettingString(QStringLiteral("FileSaveFolder"),
                            QFileInfo(p->fileName).absolutePath() + QLatin1Char('/'));
     }
@@ -190,6 +196,7 @@ bool DocumentTabs::SaveDocument(ScriptPage* p, bool saveAs) {
     setCaption(p, QFileInfo(p->fileName).fileName());
     updateIcon(p);
     emit stateChanged();
+    if (asked) emit fileUsed(p->fileName);
     return true;
 }
 

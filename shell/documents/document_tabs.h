@@ -65,6 +65,8 @@ signals:
     // The document state, the editing state or the status line changed.
     void stateChanged();
     void currentEditorChanged(ScriptEditor* editor);
+    // A file was opened, or saved under a name that was asked for (its absolute name).
+    void fileUsed(const QString& fileName);
 
 private:
     ScriptPage* untouchedCurrent() const;

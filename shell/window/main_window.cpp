@@ -57,6 +57,9 @@ MainWindow::MainWindow(Prompts& prompts, FileDialogs* dialogs)
     documents_ = std::make_unique<DocumentTabs>(*scriptTabs_, prompts_, dialogs_, catalogueHostNames());
     runner_ = std::make_unique<RunController>(*console_, *messages_);
     runner_->selectedReader = [this] { return readerPanel_->selectedReader(); };
+    recentPopup_ = new RecentFilesPopup(recentFiles_, this);
+    recentFiles_.load();
+    recentPopup_->refresh();
     connectControllers();
     connectCommands();
     logTabs_->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 // bars built from the command table; the status line and the status bar's link label.
 // The behaviour lives in the controllers it wires: documents, run controller, console.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -15,10 +16,12 @@
 #include "shell/core/command_state.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/message_boxes.h"
+#include "shell/dialogs/search_dialogs.h"
 #include "shell/documents/document_tabs.h"
 #include "shell/readers/reader_panel.h"
 #include "shell/reference/function_panel.h"
 #include "shell/run/run_controller.h"
+#include "shell/window/recent_files_popup.h"
 
 class QAction;
 class QLabel;
@@ -52,6 +55,17 @@ public:
     components::RichLabel& linkLabel() { return *linkLabel_; }
     QLabel* statusPanel(int i) const { return statusPanels_[i]; }
     QSplitter& mainSplitter() { return *mainSplitter_; }
+    RecentFiles& recentFiles() { return recentFiles_; }
+    RecentFilesPopup& recentFilesPopup() { return *recentPopup_; }
+
+    // Runs the find or replace dialog; tests answer it themselves.
+    std::function<bool(QWidget*, SearchRequest&)> searchDialog = runSearchDialog;
+    const std::vector<std::string>& findHistory() const { return findHistory_; }
+    const SearchOptions& searchOptions() const { return searchOptions_; }
+
+    // At startup: reopens the most recent file that still exists, unless the first tab
+    // holds changes already; true when a file was opened.
+    bool openMostRecentFile();
 
     // Recomputes every command's enabled state from the current state.
     void updateCommands();
@@ -99,6 +113,12 @@ private:
     void printConsole();
     void changeFont();
     void shiftIndent(int columns);
+    void showRecentFiles();
+    void findText();
+    void findNext();
+    void replaceText();
+    SelectionState searchSelection(ScriptEditor& e) const;
+    void rememberHit(ScriptEditor& e);
 
     Prompts& prompts_;
     std::unique_ptr<FileDialogs> ownDialogs_;
@@ -119,6 +139,17 @@ private:
     MessagesView* messages_ = nullptr;
     std::array<QLabel*, 4> statusPanels_{};
     components::RichLabel* linkLabel_ = nullptr;
+    // Search state: options and histories for the whole run, the last hit selected.
+    SearchOptions searchOptions_;
+    std::vector<std::string> findHistory_, replaceFindHistory_, replaceHistory_;
+    struct {
+        const ScriptEditor* editor = nullptr;
+        size_t start = 0, end = 0;
+    } lastHit_;
+    bool searchDialogOpen_ = false;
+    SettingsRecentFileStore recentStore_;
+    RecentFiles recentFiles_{recentStore_};
+    RecentFilesPopup* recentPopup_ = nullptr;
     std::unique_ptr<DocumentTabs> documents_;
     std::unique_ptr<RunController> runner_;
     QPointer<QDialog> infoWindow_;

@@ -38,6 +38,20 @@ void MainWindow::connectControllers() {
             [this](bool running) { setRunningState(running); });
     connect(runner_.get(), &RunController::showMessages, this, [this] { logTabs_->setCurrentIndex(0); });
     connect(runner_.get(), &RunController::executionStarting, this, [this] { logTabs_->setCurrentIndex(1); });
+    // The recently used files: every file opened or saved under a new name, and the
+    // run's file once it compiled.
+    recentFiles_.onChanged = [this] { updateCommands(); };
+    connect(documents_.get(), &DocumentTabs::fileUsed, this,
+            [this](const QString& name) { recentFiles_.AddRecentFile(name.toStdString(), true); });
+    connect(runner_.get(), &RunController::executionStarting, this, [this] {
+        if (ScriptPage* p = documents_->current(); p && !p->fileName.isEmpty())
+            recentFiles_.AddRecentFile(p->fileName.toStdString(), true);
+    });
+    connect(action(CommandId::AMRUList), &QAction::triggered, this, &MainWindow::showRecentFiles);
+    connect(action(CommandId::AFind), &QAction::triggered, this, &MainWindow::findText);
+    connect(action(CommandId::AFindNext), &QAction::triggered, this, &MainWindow::findNext);
+    connect(action(CommandId::AReplace), &QAction::triggered, this, &MainWindow::replaceText);
+    connect(recentPopup_, &RecentFilesPopup::openFile, this, [this](const QString& name) { documents_->OpenFile(name); });
     // A name chosen in the function reference replaces the editor's selection.
     connect(functionPanel_, &FunctionPanel::nameChosen, this, [this](const QString& name) {
         ScriptPage* p = documents_->current();
@@ -51,6 +65,7 @@ WorkbenchState MainWindow::currentState() const {
     WorkbenchState s;
     s.running = runner_->running();
     s.tabCount = documents_->count();
+    s.recentFilesListed = recentFiles_.RecentFileCount() > 0;
     if (ScriptPage* p = documents_->current()) {
         ScriptEditor* e = p->editor();
         s.documentModified = p->isModified();
@@ -76,7 +91,7 @@ void MainWindow::updateCommands() {
     using C = CommandId;
     for (const CommandInfo& c : kCommands) {
         const bool unavailable =
-            c.id == C::AFind || c.id == C::AFindNext || c.id == C::AReplace || c.id == C::APrintSearch;
+            c.id == C::APrintSearch;
         action(c.id)->setEnabled(!unavailable && shell::isEnabled(enabled, c.id));
     }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -36,6 +37,11 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test starts without recently used files (the settings live per process).
+        QSettings settings(QStringLiteral("Morvane"), QStringLiteral("Tessaline"));
+        for (int n = 1; n <= 20; ++n)
+            settings.remove(QStringLiteral("MRU%1").arg(n));
+        settings.sync();
         window = std::make_unique<MainWindow>(prompts, &dialogs);
         window->show();
         QApplication::processEvents();
