@@ -126,8 +126,12 @@ int dumpCommand(std::span<char* const> args) {
 int runCommand(std::span<char* const> args) {
     const char* path = nullptr;
     std::string reader;
+    simulated_reader::SimulatorRequest simulator;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
+        const auto taken = simulated_reader::takeSimulatorOption(args, i, simulator);
+        if (taken == simulated_reader::OptionTaken::Bad) return kExitUsage;
+        if (taken == simulated_reader::OptionTaken::Taken) continue;
         if (a == "--reader" && i + 1 < args.size())
             reader = args[++i];
         else if (!path && !a.starts_with("--"))
@@ -139,7 +143,10 @@ int runCommand(std::span<char* const> args) {
     auto text = readScript(path);
     if (!text) return kExitUnreadableFile;
 
-    TerminalReaders readers;
+    bool failed = false;
+    auto simulated = simulatedReaderFor(simulator, failed);
+    if (failed) return kExitUsage;
+    TerminalReaders readers(std::move(simulated));
     Session s(path);
     s.host.readers = &readers.set();
     // A reader named but not attached is still the script's ReaderName: the card routines
@@ -174,9 +181,9 @@ int runCommand(std::span<char* const> args) {
 
 constexpr Command kCommands[] = {
     {"check", "FILE", "checks the syntax of a script", checkCommand},
-    {"run", "FILE [--reader NAME]", "runs a script, its output on standard output; cards in the reader NAME (by default the first reader holding a card)", runCommand},
+    {"run", "FILE [--reader NAME] [--simulator] [--simulator-card none] [--simulator-profile FILE]", "runs a script, its output on standard output; cards in the reader NAME (by default the first reader holding a card); --simulator adds the simulated reader \"Tessaline Simulator\"", runCommand},
     {"dump", "FILE", "prints the compiled form of a script", dumpCommand},
-    {"readers", "", "lists the smart card readers with their vendor, versions and card state", readersCommand},
+    {"readers", "[--simulator] [--simulator-card none] [--simulator-profile FILE]", "lists the smart card readers with their vendor, versions and card state", readersCommand},
 };
 
 } // namespace

@@ -18,7 +18,9 @@ void usage(std::ostream& out) {
     out << "usage:\n";
     for (const auto& c : commands())
         out << "  tessaline " << c.name << " " << c.arguments << "\n      " << c.description << "\n";
-    out << "  tessaline [FILE...]\n      opens the workbench with the files as scripts\n";
+    out << "  tessaline [FILE...] [--simulator] [--simulator-card none] [--simulator-profile FILE]\n"
+           "      opens the workbench with the files as scripts (the skeleton script without any);\n"
+           "      --simulator lists the simulated reader whatever its setting\n";
     out << "  tessaline --show | --quit\n      shows or ends the running workbench\n";
     out << "  tessaline --version\n";
 }
@@ -55,9 +57,11 @@ int main(int argc, char** argv) {
         }
         if (name == "--show" || name == "--quit") return launchWorkbench(argv);
     }
-    // No command: the workbench, with every argument a script to open (a first argument
-    // that is neither a command nor a file is a mistyped command).
-    if (argc < 2 || std::filesystem::is_regular_file(argv[1])) return launchWorkbench(argv);
+    // No command: the workbench, with every argument a script to open or a simulated-reader
+    // option (a first argument that is neither a command, a file nor such an option is a
+    // mistyped command).
+    if (argc < 2 || std::filesystem::is_regular_file(argv[1]) || std::string_view(argv[1]).starts_with("--simulator"))
+        return launchWorkbench(argv);
     usage(std::cerr);
     return kExitUsage;
 }

@@ -10,7 +10,20 @@
 
 namespace tessaline::app {
 
-TerminalReaders::TerminalReaders() : set_(dispatcher_) {
+std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request,
+                                                                      bool& failed) {
+    failed = false;
+    if (request.mode == simulated_reader::SimulatorMode::Off) return nullptr;
+    std::string error;
+    auto reader = simulated_reader::makeSimulatedReader(request, error);
+    failed = !error.empty();
+    if (failed) std::cerr << "tessaline: " << error << '\n';
+    return reader;
+}
+
+TerminalReaders::TerminalReaders(std::unique_ptr<simulated_reader::SimulatedReader> simulated,
+                                 simulated_reader::SimulatorMode mode)
+    : simulated_(std::move(simulated)), set_(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode)) {
     set_.Start();
     set_.PollReaders();
 }
@@ -39,8 +52,14 @@ std::string TerminalReaders::problem() const {
 }
 
 int readersCommand(std::span<char* const> args) {
-    if (!args.empty()) return kExitUsage;
-    TerminalReaders readers;
+    simulated_reader::SimulatorRequest request;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (simulated_reader::takeSimulatorOption(args, i, request) != simulated_reader::OptionTaken::Taken)
+            return kExitUsage;
+    bool failed = false;
+    auto simulated = simulatedReaderFor(request, failed);
+    if (failed) return kExitUsage;
+    TerminalReaders readers(std::move(simulated));
     if (const std::string problem = readers.problem(); !problem.empty()) {
         std::cerr << "tessaline: " << problem << '\n';
         return kExitNoReaders;

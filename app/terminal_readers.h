@@ -7,13 +7,16 @@
 
 #include "readers/queued_dispatcher.h"
 #include "readers/reader_set.h"
+#include "simulated_reader/simulator_request.h"
 
 namespace tessaline::app {
 
 class TerminalReaders {
 public:
-    // Lists the readers and polls their card states once, then monitors them.
-    TerminalReaders();
+    // Lists the readers (with the simulated reader `simulated`, when given) and polls their
+    // card states once, then monitors them.
+    explicit TerminalReaders(std::unique_ptr<simulated_reader::SimulatedReader> simulated = nullptr,
+                             simulated_reader::SimulatorMode mode = simulated_reader::SimulatorMode::On);
 
     readers::TPCSC& set() { return set_; }
     void runPending() { dispatcher_.runPending(); }
@@ -23,10 +26,18 @@ public:
     // Why the list is empty, as one line; empty when readers are listed or none is attached.
     std::string problem() const;
 
+    simulated_reader::SimulatedReader* simulated() const { return simulated_.get(); }
+
 private:
+    std::unique_ptr<simulated_reader::SimulatedReader> simulated_;
     readers::QueuedDispatcher dispatcher_;
     readers::TPCSC set_;
 };
+
+// The simulated reader the command line asks for; nullptr when it asks for none, or with
+// `failed` set when its card cannot be made (the message is on standard error).
+std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request,
+                                                                      bool& failed);
 
 // tessaline readers: every reader with its vendor, versions and card state.
 int readersCommand(std::span<char* const> args);

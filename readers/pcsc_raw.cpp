@@ -39,7 +39,7 @@ template <class Fn, class... Args> PcscResult call(Fn fn, Args... args) {
 } // namespace
 
 int TPCSCRaw::Load(std::string_view library) {
-    if (Loaded()) return kLoaded;
+    if (Loaded()) return kLoaded; // a bound provider counts as loaded
     if (!acceptableLibraryName(library)) return kLibraryMissing;
     void* handle = dlopen(std::string(library).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return kLibraryMissing;
@@ -65,7 +65,7 @@ int TPCSCRaw::Load(std::string_view library) {
 }
 
 bool TPCSCRaw::Unload() {
-    if (!Loaded()) return false;
+    if (!handle_) return false;
     fn_ = Entries{};
     dlclose(handle_);
     handle_ = nullptr;

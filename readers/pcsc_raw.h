@@ -3,6 +3,8 @@
 // against pcsc-lite; it opens libpcsclite.so.1 by its soname and resolves the entry points
 // it calls, so that it starts (with no readers) on a machine without the library. Every
 // wrapper returns SCARD_F_INTERNAL_ERROR without calling anything while nothing is loaded.
+// An in-process provider (a reader that lives in this program) binds a table of its own
+// functions with the same signatures instead, through Bind().
 #include <string_view>
 
 #include "pcsc_api.h"
@@ -29,7 +31,19 @@ public:
 
     enum LoadResult : int { kLoaded = 0, kLibraryMissing = 1, kEntryMissing = 2 };
 
+    // The entry points, each with its pcsc-lite signature, and the protocol headers.
+    struct Entries {
+#define TESSALINE_PCSC_ENTRY(wrapper, name) decltype(&::name) wrapper = nullptr;
+        TESSALINE_PCSC_FUNCTIONS(TESSALINE_PCSC_ENTRY)
+#undef TESSALINE_PCSC_ENTRY
+#define TESSALINE_PCSC_PCI_ENTRY(member, name) const SCARD_IO_REQUEST* member = nullptr;
+        TESSALINE_PCSC_PCI(TESSALINE_PCSC_PCI_ENTRY)
+#undef TESSALINE_PCSC_PCI_ENTRY
+    };
+
     TPCSCRaw() = default;
+    // Bound to an in-process provider's table from the start.
+    explicit TPCSCRaw(const Entries& provider) : fn_(provider), bound_(true) {}
     ~TPCSCRaw() { Unload(); }
     TPCSCRaw(const TPCSCRaw&) = delete;
     TPCSCRaw& operator=(const TPCSCRaw&) = delete;
@@ -41,7 +55,7 @@ public:
     int Load(std::string_view library = kLibrary);
     // False when nothing was loaded.
     bool Unload();
-    bool Loaded() const { return handle_ != nullptr; }
+    bool Loaded() const { return handle_ != nullptr || bound_; }
 
     PcscResult EstablishContext(DWORD scope, SCARDCONTEXT& context) const;
     // The system scope first, the user scope when that fails.
@@ -67,17 +81,9 @@ public:
     const SCARD_IO_REQUEST* ProtocolHeader(DWORD protocol) const;
 
 private:
-    struct Entries {
-#define TESSALINE_PCSC_ENTRY(wrapper, name) decltype(&::name) wrapper = nullptr;
-        TESSALINE_PCSC_FUNCTIONS(TESSALINE_PCSC_ENTRY)
-#undef TESSALINE_PCSC_ENTRY
-#define TESSALINE_PCSC_PCI_ENTRY(member, name) const SCARD_IO_REQUEST* member = nullptr;
-        TESSALINE_PCSC_PCI(TESSALINE_PCSC_PCI_ENTRY)
-#undef TESSALINE_PCSC_PCI_ENTRY
-    };
-
     void* handle_ = nullptr;
     Entries fn_;
+    bool bound_ = false;
 };
 
 } // namespace tessaline::readers

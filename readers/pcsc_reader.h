@@ -51,6 +51,8 @@ public:
     void UpdateState();
 
     const std::string& Name() const { return name_; }
+    // The binding the reader was listed by: the service's, or an in-process provider's.
+    const TPCSCRaw& Raw() const { return raw_; }
     CardState State() const { return state_; }
     const std::string& ATR() const { return atr_; }
     bool ATRValid() const { return atrValid_; }

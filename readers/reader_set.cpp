@@ -13,14 +13,26 @@ TPCSC::TPCSC(MainThreadDispatcher& dispatcher, Options options)
               RefreshReaders();
               if (OnReaderListChanged) OnReaderListChanged(*this);
           },
-          [this] { PollReaders(); }, options.tickInterval) {
+          [this] { PollReadersOf(raw_); }, options.tickInterval),
+      provider_(options.provider), providerOnlyAlone_(options.providerOnlyAlone) {
     loadResult_ = raw_.Load(options.library);
     if (loadResult_ == TPCSCRaw::kLoaded) EstablishContext();
+    if (!provider_) return;
+    hasProviderContext_ = provider_->EstablishAnyContext(providerContext_) == kSuccess;
+    providerThread_.emplace(
+        *provider_, dispatcher,
+        [this] {
+            RefreshReaders();
+            if (OnReaderListChanged) OnReaderListChanged(*this);
+        },
+        [this] { PollReadersOf(*provider_); }, options.tickInterval);
 }
 
 TPCSC::~TPCSC() {
     thread_.Stop();
+    if (providerThread_) providerThread_->Stop();
     readers_.clear();
+    if (hasProviderContext_) provider_->ReleaseContext(providerContext_);
     if (hasContext_) raw_.Cancel(context_);
     ReleaseContext();
     raw_.Unload();
@@ -31,6 +43,7 @@ void TPCSC::Start() {
     if (OnReaderListChanged) OnReaderListChanged(*this);
     // Without the library nothing can ever change; a missing service is waited for.
     if (raw_.Loaded()) thread_.Start();
+    if (providerThread_) providerThread_->Start();
 }
 
 bool TPCSC::EstablishContext() {
@@ -77,16 +90,32 @@ TPCSC::Listing TPCSC::ListReaderNames(std::vector<std::string>& names) {
     return listed;
 }
 
-void TPCSC::RefreshReaders() {
-    if (!raw_.Loaded()) return;
+std::vector<std::string> TPCSC::ProviderReaderNames() const {
     std::vector<std::string> names;
-    const Listing listing = ListReaderNames(names);
+    if (!hasProviderContext_) return names;
+    DWORD length = 0;
+    if (provider_->ListReaders(providerContext_, nullptr, nullptr, length) != kSuccess) return names;
+    std::string buffer(length, '\0');
+    if (provider_->ListReaders(providerContext_, nullptr, buffer.data(), length) != kSuccess) return names;
+    SplitMultiString(buffer.data(), std::min<size_t>(length, buffer.size()), names);
+    return names;
+}
+
+void TPCSC::RefreshReaders() {
+    std::vector<std::string> names;
+    const Listing listing = raw_.Loaded() ? ListReaderNames(names) : Listing::Listed;
     if (listing == Listing::Failed) return;
-    if (listing == Listing::ServiceRestarted) RemoveReadersNotIn({});
+    const size_t serviceCount = names.size();
+    std::vector<std::string> provided;
+    if (provider_ && !(providerOnlyAlone_ && serviceCount > 0)) provided = ProviderReaderNames();
+    // The provider's readers outlive a restart of the service.
+    if (listing == Listing::ServiceRestarted) RemoveReadersNotIn(provided);
+    names.insert(names.end(), provided.begin(), provided.end());
     RemoveReadersNotIn(names);
-    for (const auto& name : names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         if (FindReader(name)) continue;
-        auto reader = std::make_unique<TPCSCReader>(name, raw_);
+        auto reader = std::make_unique<TPCSCReader>(name, i < serviceCount ? raw_ : *provider_);
         reader->OnChange = [this](TPCSCReader& r) { ReaderStateChanged(r); };
         TPCSCReader& added = *reader;
         readers_.push_back(std::move(reader));
@@ -109,6 +138,16 @@ void TPCSC::RemoveReadersNotIn(const std::vector<std::string>& names) {
 void TPCSC::PollReaders() {
     std::vector<std::string> names;
     for (const auto& r : readers_) names.push_back(r->Name());
+    // By name: a handler fired by one reader may change the list.
+    for (const auto& name : names)
+        if (TPCSCReader* r = FindReader(name)) r->UpdateState();
+}
+
+// The readers of one binding: each monitoring thread paces its own.
+void TPCSC::PollReadersOf(const TPCSCRaw& raw) {
+    std::vector<std::string> names;
+    for (const auto& r : readers_)
+        if (&r->Raw() == &raw) names.push_back(r->Name());
     // By name: a handler fired by one reader may change the list.
     for (const auto& name : names)
         if (TPCSCReader* r = FindReader(name)) r->UpdateState();

@@ -3,8 +3,13 @@
 // reader the service lists (in the order they were first listed) and the monitoring
 // thread, and reports changes through its events. Everything but the thread runs on the
 // main thread.
+//
+// An in-process provider (a binding to readers that live in this program, with the same
+// functions as the service) may be given: its readers follow the service's in the list,
+// and a monitoring thread of its own paces their polling.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +25,10 @@ public:
     struct Options {
         std::string_view library = TPCSCRaw::kLibrary;
         std::chrono::milliseconds tickInterval = TReaderListThread::kTickInterval;
+        // Not owned; outlives the set.
+        const TPCSCRaw* provider = nullptr;
+        // The provider's readers are listed only while the service lists none.
+        bool providerOnlyAlone = false;
     };
 
     // Loads the binding and establishes the context; the thread waits for Start().
@@ -61,6 +70,8 @@ public:
 private:
     enum class Listing { Listed, Failed, ServiceRestarted };
     Listing ListReaderNames(std::vector<std::string>& names);
+    std::vector<std::string> ProviderReaderNames() const;
+    void PollReadersOf(const TPCSCRaw& raw);
     bool EstablishContext();
     void ReleaseContext();
     void RemoveReadersNotIn(const std::vector<std::string>& names);
@@ -73,6 +84,11 @@ private:
     bool hasContext_ = false;
     std::vector<std::unique_ptr<TPCSCReader>> readers_;
     TReaderListThread thread_;
+    const TPCSCRaw* provider_ = nullptr;
+    bool providerOnlyAlone_ = false;
+    SCARDCONTEXT providerContext_ = 0;
+    bool hasProviderContext_ = false;
+    std::optional<TReaderListThread> providerThread_;
 };
 
 } // namespace tessaline::readers

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <span>
 
+#include "shell/core/prompts.h"
 #include "shell/dialogs/message_boxes.h"
 #include "shell/readers/reader_set_link.h"
+#include "shell/readers/simulator_menu.h"
 #include "shell/window/control_server.h"
 #include "shell/window/main_window.h"
 
@@ -49,13 +52,32 @@ int runWorkbench(int argc, char** argv) {
     MainWindow window(prompts);
     prompts.setOwner(&window);
     window.restorePlacement();
-    for (int i = 1; i < argc; ++i)
-        if (QFileInfo(QString::fromLocal8Bit(argv[i])).isFile())
-            window.documents().OpenFile(QString::fromLocal8Bit(argv[i]));
+    // The arguments: scripts to open and the simulated reader's options.
+    simulated_reader::SimulatorRequest simulator;
+    simulator.mode = storedSimulatorMode();
+    const std::span<char* const> args(argv + 1, static_cast<size_t>(argc - 1));
+    bool opened = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (simulated_reader::takeSimulatorOption(args, i, simulator) != simulated_reader::OptionTaken::NotMine)
+            continue;
+        if (QFileInfo(QString::fromLocal8Bit(args[i])).isFile())
+            opened = window.documents().OpenFile(QString::fromLocal8Bit(args[i])) || opened;
+    }
+    // Without a script the skeleton waits in the first tab, ready to run.
+    if (!opened) window.documents().NewSkeleton(true);
 
+    // The simulated reader exists whatever the setting says, so that the setting can switch
+    // it on; it is listed as the setting says.
+    std::string simulatorError;
+    auto simulated = simulated_reader::makeSimulatedReader(simulator, simulatorError);
     // The reader set goes before the window does (declared after it).
-    ReaderSetLink readers(window.readerPanel(), window.runner().host());
+    ReaderSetLink readers(window.readerPanel(), window.runner().host(), std::move(simulated), simulator.mode);
+    attachSimulatorMenu(window.readerPanel(),
+                        {.simulated = [&readers] { return readers.simulated(); },
+                         .settingChangeable = [&window] { return !window.runner().running(); },
+                         .settingChanged = [&readers](simulated_reader::SimulatorMode m) { readers.setSimulatorMode(m); }});
     readers.start();
+    if (!simulatorError.empty()) prompts.showError(promptLiteral(simulatorError));
 
     ControlServer control;
     QObject::connect(&control, &ControlServer::showRequested, &window, &MainWindow::showRequested);

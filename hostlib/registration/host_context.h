@@ -3,11 +3,14 @@
 // name (the script variable ReaderName points at it), the card-access settings, the cancel
 // flag, the console, and the reader set the card routines use.
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "hostlib/cardaccess/card_settings.h"
 #include "hostlib/console/console.h"
+#include "hostlib/ctapi/ctapi.h"
 #include "hostlib/random/general_random.h"
+#include "hostlib/terminals/evolis_printer.h"
 
 namespace tessaline::readers {
 class TPCSC;
@@ -29,6 +32,10 @@ struct HostContext {
     readers::TPCSC* readers = nullptr;
     // Set by the stop command; waiting routines watch it.
     std::atomic<bool> cancelRequested{false};
+    // The CT-API library the script loaded last in this run (LoadCTAPI), or none.
+    std::unique_ptr<ctapi::TCTAPI> ctapi;
+    // The card printer; its connection outlives runs (only EvolisClose closes it).
+    terminals::TEvolisPrinter printer;
 
     // The state every run starts from.
     void resetForRun() {
@@ -37,9 +44,13 @@ struct HostContext {
         atr.clear();
         card = CardAccessSettings{};
         cancelRequested = false;
+        ctapi.reset();
         // The general-purpose generator starts each run from a fresh seed.
         GeneralRandom::instance().reseedFromClock();
     }
+
+    // What a run loaded for itself goes when it ends: the CT-API library is released.
+    void endRun() { ctapi.reset(); }
 };
 
 } // namespace tessaline::hostlib

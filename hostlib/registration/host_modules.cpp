@@ -6,8 +6,10 @@
 #include "hostlib/cardaccess/card_routines.h"
 #include "hostlib/cardauth/card_auth_routines.h"
 #include "hostlib/console/console_routines.h"
+#include "hostlib/ctapi/ctapi_routines.h"
 #include "hostlib/errortexts/error_text_routines.h"
 #include "hostlib/system/system_routines.h"
+#include "hostlib/terminals/terminal_routines.h"
 #include "hostlib/capfiles/cap_routines.h"
 #include "hostlib/cryptofn/crypto_routines.h"
 #include "hostlib/identity/identity_routines.h"
@@ -42,6 +44,10 @@ std::vector<std::span<const HostRoutine>> hostModules() {
         identityRoutines(),
         // DESFire, Ultralight C and MIFARE Plus authentication
         cardAuthRoutines(),
+        // CT-API terminals
+        ctapiRoutines(),
+        // serial ports of USB terminals, card printer
+        terminalRoutines(),
     };
 }
 

@@ -123,6 +123,7 @@ RunOutcome RunSession::run(std::string_view scriptText, const std::function<void
     }
     // Logging off and the card released, however the run ended.
     hostlib::cardaccess::EndRun(host_);
+    host_.endRun();
     return outcome;
 }
 

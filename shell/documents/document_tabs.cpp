@@ -90,12 +90,21 @@ ScriptPage* DocumentTabs::NewDocument(bool counting) {
     return p;
 }
 
-ScriptPage* DocumentTabs::NewSkeleton() {
-    ScriptPage* p = NewDocument(true);
+ScriptPage* DocumentTabs::NewSkeleton(bool intoUntouchedTab) {
+    ScriptPage* p = intoUntouchedTab ? untouchedCurrent() : nullptr;
+    if (!p) p = NewDocument(true);
     QFile f(QStringLiteral(":/SKELETON"));
     if (f.open(QIODevice::ReadOnly)) p->editor()->setText(QString::fromUtf8(f.readAll()));
     updateIcon(p);
     emit stateChanged();
+    return p;
+}
+
+// The current page when it is an empty new document nobody has typed into: a file or the
+// skeleton takes its place instead of opening a tab beside it.
+ScriptPage* DocumentTabs::untouchedCurrent() const {
+    ScriptPage* p = current();
+    if (!p || !p->editor()->isEmptyDocument() || p->isModified() || !p->fileName.isEmpty()) return nullptr;
     return p;
 }
 
@@ -123,9 +132,8 @@ bool DocumentTabs::OpenFile(const QString& fileName) {
                            promptLiteral(error.toStdString()));
         return false;
     }
-    ScriptPage* p = current();
-    if (!p || !p->editor()->isEmptyDocument() || p->isModified() || !p->fileName.isEmpty())
-        p = NewDocument(false);
+    ScriptPage* p = untouchedCurrent();
+    if (!p) p = NewDocument(false);
     p->fileName = path;
     p->encoding = loaded->encoding;
     if (loaded->text.contains(QLatin1String("\r\n")))

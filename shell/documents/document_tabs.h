@@ -21,7 +21,9 @@ public:
                  std::shared_ptr<const HostNames> names);
 
     ScriptPage* NewDocument(bool counting);
-    ScriptPage* NewSkeleton();
+    // A counted new tab holding the skeleton; at start-up it may take the untouched first
+    // tab's place instead.
+    ScriptPage* NewSkeleton(bool intoUntouchedTab = false);
     // Opens the file, or activates its tab when it is already open; false when the file
     // does not exist or cannot be read (then nothing changes).
     bool OpenFile(const QString& fileName);
@@ -64,6 +66,7 @@ signals:
     void currentEditorChanged(ScriptEditor* editor);
 
 private:
+    ScriptPage* untouchedCurrent() const;
     static QString tabText(QString caption);
     void connectEditor(ScriptPage* page);
     void setCaption(ScriptPage* page, const QString& caption);

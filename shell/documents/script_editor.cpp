@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <cstring>
 
+#include "editor_hints.h"
 #include "shell/core/document_rules.h"
+#include "shell/core/keyword_list.h"
 
 namespace tessaline::shell {
 
@@ -76,6 +78,7 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
                 else if (!trimming_)
                     editedLine_ = first;
             });
+    installEditorHints(*this, keywordList());
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool modified) {
         if (!modified) markerDeleteAll(kModifiedMarker);
     });

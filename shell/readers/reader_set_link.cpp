@@ -28,9 +28,17 @@ ReaderRowTexts readerRowTexts(const readers::TPCSC& set, const std::string& name
     return t;
 }
 
-ReaderSetLink::ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host)
-    : set_(std::make_unique<readers::TPCSC>(dispatcher_)), panel_(panel), host_(host) {
+ReaderSetLink::ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host,
+                             std::unique_ptr<simulated_reader::SimulatedReader> simulated,
+                             simulated_reader::SimulatorMode mode)
+    : simulated_(std::move(simulated)),
+      set_(std::make_unique<readers::TPCSC>(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode))),
+      panel_(panel), host_(host) {
     panel_.setRowTexts([this](const std::string& name) { return readerRowTexts(*set_, name); });
+    wire();
+}
+
+void ReaderSetLink::wire() {
     set_->OnReaderListChanged = [this](readers::TPCSC& s) {
         std::vector<std::string> names;
         for (const auto& r : s.Readers())
@@ -48,6 +56,14 @@ ReaderSetLink::~ReaderSetLink() {
 }
 
 void ReaderSetLink::start() {
+    set_->Start();
+}
+
+void ReaderSetLink::setSimulatorMode(simulated_reader::SimulatorMode mode) {
+    host_.readers = nullptr;
+    set_.reset();
+    set_ = std::make_unique<readers::TPCSC>(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode));
+    wire();
     set_->Start();
 }
 

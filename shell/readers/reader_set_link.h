@@ -7,6 +7,7 @@
 #include "readers/main_thread_dispatcher.h"
 #include "readers/reader_set.h"
 #include "shell/readers/reader_panel.h"
+#include "simulated_reader/simulator_request.h"
 
 namespace tessaline::hostlib {
 struct HostContext;
@@ -25,15 +26,26 @@ ReaderRowTexts readerRowTexts(const readers::TPCSC& set, const std::string& name
 
 class ReaderSetLink {
 public:
-    // Creates the reader set (loading the PC/SC library when it exists) and wires it.
-    ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host);
+    // Creates the reader set (loading the PC/SC library when it exists) and wires it; the
+    // simulated reader, when given, is listed as `mode` says.
+    ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host,
+                  std::unique_ptr<simulated_reader::SimulatedReader> simulated = nullptr,
+                  simulated_reader::SimulatorMode mode = simulated_reader::SimulatorMode::Off);
     ~ReaderSetLink();
     // Starts card monitoring; the first list fills the panel.
     void start();
     readers::TPCSC& set() { return *set_; }
+    // Lists the simulated reader as `mode` says from now on: a new reader set replaces
+    // this one (never while a script runs: its readers would go).
+    void setSimulatorMode(simulated_reader::SimulatorMode mode);
+
+    simulated_reader::SimulatedReader* simulated() const { return simulated_.get(); }
 
 private:
+    void wire();
+
     QtMainThreadDispatcher dispatcher_;
+    std::unique_ptr<simulated_reader::SimulatedReader> simulated_; // outlives the set
     std::unique_ptr<readers::TPCSC> set_;
     ReaderPanel& panel_;
     hostlib::HostContext& host_;

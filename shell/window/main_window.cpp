@@ -12,7 +12,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -220,9 +219,8 @@ void MainWindow::buildLayout() {
     scriptTabs_->tabBar()->setMouseTracking(true);
     treeTabs_ = pageControl(treeSplitter_, QTabWidget::North);
     treeTabs_->setMinimumWidth(50);
-    auto* tree = new QTreeWidget;
-    tree->setHeaderHidden(true);
-    treeTabs_->addTab(tree, QStringLiteral("Functions"));
+    functionPanel_ = new FunctionPanel(keywordList());
+    treeTabs_->addTab(functionPanel_, QStringLiteral("Functions"));
     treeSplitter_->addWidget(scriptTabs_);
     treeSplitter_->addWidget(treeTabs_);
     treeSplitter_->setStretchFactor(0, 1);

@@ -17,6 +17,7 @@
 #include "shell/dialogs/message_boxes.h"
 #include "shell/documents/document_tabs.h"
 #include "shell/readers/reader_panel.h"
+#include "shell/reference/function_panel.h"
 #include "shell/run/run_controller.h"
 
 class QAction;
@@ -44,6 +45,7 @@ public:
     ConsoleView& console() { return *console_; }
     MessagesView& messages() { return *messages_; }
     ReaderPanel& readerPanel() { return *readerPanel_; }
+    FunctionPanel& functionPanel() { return *functionPanel_; }
     RunController& runner() { return *runner_; }
     QTabWidget& logTabs() { return *logTabs_; }
     QTabWidget& scriptTabs() { return *scriptTabs_; }
@@ -112,6 +114,7 @@ private:
     QTabWidget* treeTabs_ = nullptr;
     QTabWidget* logTabs_ = nullptr;
     ReaderPanel* readerPanel_ = nullptr;
+    FunctionPanel* functionPanel_ = nullptr;
     ConsoleView* console_ = nullptr;
     MessagesView* messages_ = nullptr;
     std::array<QLabel*, 4> statusPanels_{};

@@ -38,6 +38,13 @@ void MainWindow::connectControllers() {
             [this](bool running) { setRunningState(running); });
     connect(runner_.get(), &RunController::showMessages, this, [this] { logTabs_->setCurrentIndex(0); });
     connect(runner_.get(), &RunController::executionStarting, this, [this] { logTabs_->setCurrentIndex(1); });
+    // A name chosen in the function reference replaces the editor's selection.
+    connect(functionPanel_, &FunctionPanel::nameChosen, this, [this](const QString& name) {
+        ScriptPage* p = documents_->current();
+        if (!p || p->editor()->isReadOnly()) return;
+        p->editor()->replaceSelectedText(name);
+        p->editor()->setFocus();
+    });
 }
 
 WorkbenchState MainWindow::currentState() const {

@@ -65,9 +65,12 @@ ScriptRun runScript(const fs::path& script, const fs::path& cwd) {
     posix_spawn_file_actions_addclose(&fa, err[0]);
     std::string binary = TESSALINE_BINARY, command = "run", path = script.string();
     char* argv[] = {binary.data(), command.data(), path.data(), nullptr};
-    std::vector<std::string> env{"NO_COLOR=1"};
-    for (char** e = environ; *e; ++e)
-        if (!std::string_view(*e).starts_with("NO_COLOR=")) env.emplace_back(*e);
+    // The CT-API sample finds its terminal library through TESSALINE_CTAPI_LIBRARY.
+    std::vector<std::string> env{"NO_COLOR=1", std::string("TESSALINE_CTAPI_LIBRARY=") + SAMPLE_CTAPI_LIBRARY};
+    for (char** e = environ; *e; ++e) {
+        std::string_view v(*e);
+        if (!v.starts_with("NO_COLOR=") && !v.starts_with("TESSALINE_CTAPI_LIBRARY=")) env.emplace_back(v);
+    }
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

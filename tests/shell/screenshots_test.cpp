@@ -1,7 +1,10 @@
 // Screenshots of the workbench on a real X display (the test runs under Xvfb): the main
 // window after a run with coloured output and readers listed, the messages after an error,
-// a message box and a question box. The pictures are kept for people to look at.
+// a message box and a question box; the function
+// reference as a tree and as a search list. The pictures are kept for people to look at.
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
@@ -84,6 +87,16 @@ TEST_F(Screenshots, MessagesAfterARunTimeError) {
     window->action(CommandId::ARun)->trigger();
     EXPECT_EQ(window->logTabs().currentIndex(), 0);
     save(*window, "main_window_runtime_error.png");
+}
+
+TEST_F(Screenshots, FunctionReferenceTreeAndSearchList) {
+    window->documents().current()->editor()->setText("begin\n  SetResponseBufferSize(264);\nend.\n");
+    FunctionPanel& panel = window->functionPanel();
+    save(*window, "function_reference_tree.png");
+    panel.searchBox().setText("Buffer");
+    panel.resultList().setCurrentRow(2);
+    EXPECT_TRUE(panel.showsResults());
+    save(*window, "function_reference_search.png");
 }
 
 TEST_F(Screenshots, MessageAndQuestionBoxes) {

@@ -30,13 +30,8 @@ std::string upper(std::string_view s) {
 // a name on this list that is registered fails the test.
 // clang-format off
 const std::set<std::string_view> kNotLandedYet = {
-    // error texts
-    "CTAPIErrorToString",
-    // CT-API
-    "LoadCTAPI", "CT_Init", "CT_Data", "CT_Close", "CT_APDU",
     // network terminals, COM ports and the printer
-    "GetEH500Ports", "FindEH200", "GetEH200Count", "GetEH200Info", "EvolisOpen", "EvolisClose",
-    "EvolisCommand",
+    "FindEH200", "GetEH200Count", "GetEH200Info",
 };
 // clang-format on
 

@@ -1,0 +1,13 @@
+#pragma once
+// The pictures of the function reference: closed and open category, procedure, function,
+// constant, type (by ReferenceIcon), and the search box's magnifier.
+#include <QIcon>
+
+#include "shell/core/reference_tree.h"
+
+namespace tessaline::shell {
+
+const QIcon& referenceIcon(ReferenceIcon which);
+QIcon magnifierIcon();
+
+} // namespace tessaline::shell

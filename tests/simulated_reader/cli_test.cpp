@@ -1,0 +1,121 @@
+// tessaline's headless commands with the simulated reader: the reader list, every card
+// sample against the simulated card (its output the same as against the vpcd test bed,
+// reader names aside), and an empty reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/cardbed/child_process.h"
+
+namespace tessaline::simulated_reader {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome tessaline(const std::vector<std::string>& args) {
+    cardbed::ChildProcess p;
+    EXPECT_TRUE(p.start(TESSALINE_BINARY, args, true));
+    Outcome r;
+    r.out = p.output(60s);
+    r.err = p.errorOutput();
+    r.status = p.wait(1s);
+    return r;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+class SimulatorCli : public ::testing::Test {
+protected:
+    std::string script(const std::string& text) {
+        const fs::path path = dir_ / ("s" + std::to_string(++count_) + ".pass");
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_ = [] {
+        auto d = fs::temp_directory_path() / ("tessaline-simcli-" + std::to_string(getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    int count_ = 0;
+};
+
+TEST_F(SimulatorCli, ReadersListsTheSimulatedReader) {
+    Outcome r = tessaline({"readers", "--simulator"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Tessaline Simulator\n  Tessaline\n  Driver: unknown, Firmware: V1.0.0.0\n  card present, ATR = "
+                         "3B 81 80 01 80 80\n"),
+              std::string::npos)
+        << r.out;
+    r = tessaline({"readers", "--simulator-card", "none"});
+    EXPECT_NE(r.out.find("Tessaline Simulator\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  no card present\n"), std::string::npos) << r.out;
+    // Without the option the list is what PC/SC offers.
+    r = tessaline({"readers"});
+    EXPECT_EQ(r.out.find("Tessaline Simulator"), std::string::npos) << r.out;
+}
+
+TEST_F(SimulatorCli, RunPicksTheSimulatedCardAndAnEmptyReaderWaitsInVain) {
+    const std::string path = script("begin WriteLn(ReaderName + ': ' + GetCardATRasString);\n"
+                                    "if WaitForCard(50) then WriteLn('card') else WriteLn('no card'); end.");
+    Outcome r = tessaline({"run", "--simulator", path, "--reader", "Tessaline Simulator"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Tessaline Simulator: 3B 81 80 01 80 80\ncard\n");
+    r = tessaline({"run", path, "--simulator-card", "none", "--reader", "Tessaline Simulator"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Tessaline Simulator: \nno card\n");
+}
+
+TEST_F(SimulatorCli, BadSimulatorOptionsAreUsageErrors) {
+    const std::string path = script("begin end.");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"run", path, "--simulator-card"}, {"run", path, "--simulator-card", "maybe"},
+          {"readers", "--simulator-profile"}, {"readers", "--simulator-card", "full"}}) {
+        const Outcome r = tessaline(args);
+        EXPECT_EQ(r.status, 64) << args.back();
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    }
+}
+
+std::vector<std::string> cardSamples() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(SAMPLES_DIR)) {
+        const std::string name = e.path().stem().string();
+        if (e.path().extension() == ".pass" && name.starts_with("card_")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SimulatedCardSample : public ::testing::TestWithParam<std::string> {};
+
+// The expected output is that of the vpcd test bed's reader "Virtual PCD 00 00".
+TEST_P(SimulatedCardSample, PrintsWhatTheTestBedPrints) {
+    const std::string name = GetParam();
+    std::ifstream expectedFile(fs::path(EXPECTED_DIR) / (name + ".txt"), std::ios::binary);
+    ASSERT_TRUE(expectedFile) << "no expected output for " << name;
+    std::stringstream expected;
+    expected << expectedFile.rdbuf();
+    const Outcome r = tessaline({"run", "--simulator", (fs::path(SAMPLES_DIR) / (name + ".pass")).string(), "--reader",
+                                 "Tessaline Simulator"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(replaced(r.out, "Tessaline Simulator", "Virtual PCD 00 00"), expected.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SimulatedCardSample, ::testing::ValuesIn(cardSamples()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace tessaline::simulated_reader
