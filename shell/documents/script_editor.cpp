@@ -66,10 +66,18 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
     SendScintilla(SCI_CLEARCMDKEY, 'T' + (SCMOD_CTRL << 16));
     SendScintilla(SCI_CLEARCMDKEY, 'D' + (SCMOD_CTRL << 16));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int, int linesAdded, int, int, int, int, int) {
+            [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int, int) {
                 if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
                 const int first = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, position));
-                for (int line = first; line <= first + std::max(linesAdded, 0) && line < lines(); ++line)
+                int last = first;
+                if ((type & SC_MOD_INSERTTEXT) && linesAdded > 0) {
+                    // A block ending in a line break leaves the line after it as it was.
+                    const long end = position + length;
+                    last = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, end));
+                    if (SendScintilla(SCI_POSITIONFROMLINE, last) == end) --last;
+                    last = std::max(last, first);
+                }
+                for (int line = first; line <= last && line < lines(); ++line)
                     if (!(markersAtLine(line) & (1 << kModifiedMarker))) markerAdd(line, kModifiedMarker);
                 // Only the user's own edits make a line a candidate for trimming; undo and
                 // redo restore text exactly as it was.
@@ -96,6 +104,10 @@ void ScriptEditor::loadText(const QString& text) {
     markerDeleteAll(kModifiedMarker);
     setCursorPosition(0, 0);
     editedLine_ = -1;
+}
+
+bool ScriptEditor::lineMarkedModified(int line) const {
+    return (const_cast<ScriptEditor*>(this)->markersAtLine(line) & (1 << kModifiedMarker)) != 0;
 }
 
 int ScriptEditor::caretLine() const {

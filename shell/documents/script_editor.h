@@ -27,6 +27,8 @@ public:
     // Puts the caret on a 1-based row and a 1-based column counted in characters.
     void placeCaret(int row, int column);
     void applyFont(const QFont& font);
+    // Whether the gutter marks the line (0-based) as changed since loading or saving.
+    bool lineMarkedModified(int line) const;
     ScriptLexer* scriptLexer() const { return lexer_; }
 
 signals:

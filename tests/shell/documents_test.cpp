@@ -318,6 +318,27 @@ TEST_F(Documents, EditedLinesLoseTheirTrailingBlanksWhenTheCaretLeaves) {
     EXPECT_EQ(editor().text(), "a  x\nb\t\n");
 }
 
+TEST_F(Documents, TheGutterMarksEveryChangedLineUntilSaved) {
+    const QString path = writeFile("gutter.pass", "a\nb\nc\nd\n");
+    ASSERT_TRUE(docs().OpenFile(path));
+    auto marked = [&] {
+        QString m;
+        for (int line = 0; line < editor().lines(); ++line)
+            m += editor().lineMarkedModified(line) ? QLatin1Char('x') : QLatin1Char('.');
+        return m;
+    };
+    EXPECT_EQ(marked(), ".....");
+    editor().insertAt("x\ny\n", 1, 0); // a pasted block marks all of its lines
+    EXPECT_EQ(marked(), ".xx....");
+    editor().setCursorPosition(5, 0);
+    QTest::keyClick(&editor(), Qt::Key_Z);
+    EXPECT_EQ(marked(), ".xx..x.");
+    editor().insertAt("1\n2", 3, 1); // a break inside a line marks both halves
+    EXPECT_EQ(marked(), ".xxxx.x.");
+    EXPECT_TRUE(docs().saveCurrent(false));
+    EXPECT_EQ(marked(), "........");
+}
+
 TEST_F(Documents, UndoGoesLineByLine) {
     editor().setFocus();
     QTest::keyClicks(&editor(), "ab");
