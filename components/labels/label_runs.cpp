@@ -185,9 +185,12 @@ AccelCaption ResolveAccelerator(std::string_view text) {
         // The marked character, whole even when it takes several UTF-8 bytes.
         size_t len = 1;
         const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead >= 0xF0) len = 4;
-        else if (lead >= 0xE0) len = 3;
-        else if (lead >= 0xC0) len = 2;
+        if (lead >= 0xF0)
+            len = 4;
+        else if (lead >= 0xE0)
+            len = 3;
+        else if (lead >= 0xC0)
+            len = 2;
         len = std::min(len, text.size() - at);
         const std::string ch(text.substr(at, len));
         if (out.accelerator == 0) {

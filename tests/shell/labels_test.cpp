@@ -2,8 +2,8 @@
 // and links.
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QTest>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "components/labels/formatting_label.h"
 #include "components/labels/label_runs.h"
@@ -65,7 +65,7 @@ TEST(FormattingLabelAccelerator, PrefixesResolve) {
     struct Case {
         std::string caption;
         bool show;
-        std::string drawn;    // the pieces' text, joined
+        std::string drawn;      // the pieces' text, joined
         std::string underlined; // the character drawn as the accelerator
         char32_t accelerator;
     };
