@@ -23,6 +23,9 @@ std::u16string readWide(ValueRef v);
 PSVariant readVariant(ValueRef v);
 
 // Stores an integer into an ordinal destination, keeping its low bits.
+// Stores a real into a Single, Double or Extended; false, and nothing stored, where
+// storeReal raises its error (a finite value too large for the type).
+bool storeFloat(ValueRef dest, long double v);
 void storeOrdinal(ValueRef dest, int64_t v);
 
 void assignValue(ValueRef dest, ValueRef src);
