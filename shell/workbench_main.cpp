@@ -56,6 +56,7 @@ int runWorkbench(int argc, char** argv) {
     simulated_reader::SimulatorRequest simulator;
     simulator.mode = storedSimulatorMode();
     const std::span<char* const> args(argv + 1, static_cast<size_t>(argc - 1));
+    // The most recent file that still exists, then the files named on the command line.
     bool opened = window.openMostRecentFile();
     for (size_t i = 0; i < args.size(); ++i) {
         if (simulated_reader::takeSimulatorOption(args, i, simulator) != simulated_reader::OptionTaken::NotMine)

@@ -64,7 +64,7 @@ public:
     const SearchOptions& searchOptions() const { return searchOptions_; }
 
     // At startup: reopens the most recent file that still exists, unless the first tab
-    // holds changes already; true when a file was opened.
+    // holds changes already. Whether a file was opened.
     bool openMostRecentFile();
 
     // Recomputes every command's enabled state from the current state.
