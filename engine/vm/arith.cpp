@@ -12,6 +12,25 @@ namespace tessaline::engine {
 
 namespace {
 
+// readOrdinal and readReal, with the common types first.
+inline int64_t ordinalOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::S64: return as<int64_t>(v.data);
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readOrdinal(v);
+    }
+}
+inline long double realOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::Double: return as<double>(v.data);
+    case BaseType::Extended: return as<long double>(v.data);
+    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readReal(v);
+    }
+}
+
+
 [[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
 
 // x op y for the real operators; false where realCalc raises an error.
@@ -87,8 +106,8 @@ template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b 
 
 // Three-way comparison of two numbers.
 int numberOrder(ValueRef l, ValueRef r) {
-    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return cmp3(readReal(l), readReal(r));
-    return cmp3(readOrdinal(l), readOrdinal(r)); // exact: every integer type fits in Int64
+    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return cmp3(realOf(l), realOf(r));
+    return cmp3(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
 }
 
 // An ordering operator's result from a three-way comparison.
@@ -295,28 +314,36 @@ bool tryCalcNumber(ValueRef dest, uint8_t op, ValueRef src) {
     const BaseType db = dest.type->baseType(), sb = src.type->baseType();
     if (isIntegerType(db)) {
         if (!isIntegerType(sb) || op > static_cast<uint8_t>(CalcOp::Xor)) return false;
-        const int64_t y = readOrdinal(src);
+        const int64_t y = ordinalOf(src);
         if (y == 0 && (op == static_cast<uint8_t>(CalcOp::Div) || op == static_cast<uint8_t>(CalcOp::Mod)))
             return false;
-        storeOrdinal(dest, integerCalc(db == BaseType::S64, readOrdinal(dest), op, y));
+        if (db == BaseType::S64) {
+            as<int64_t>(dest.data) = integerCalc(true, as<int64_t>(dest.data), op, y);
+            return true;
+        }
+        storeOrdinal(dest, integerCalc(false, ordinalOf(dest), op, y));
         return true;
     }
     if (!isFloatType(db) || !isNumberBase(sb)) return false;
     long double r;
-    return realCalcTry(readReal(dest), op, readReal(src), r) && storeFloat(dest, r);
+    return realCalcTry(realOf(dest), op, realOf(src), r) && storeFloat(dest, r);
 }
 
 bool tryAssignNumber(ValueRef dest, ValueRef src) {
     const BaseType db = dest.type->baseType(), sb = src.type->baseType();
     if (dest.type == src.type && isNumberBase(db)) {
-        copyValue(dest.type, dest.data, src.data); // assignValue's copy, to the byte (NaNs too)
+        // assignValue's copy, to the byte (NaNs too).
+        if (db == BaseType::S64 || db == BaseType::Double)
+            std::memmove(dest.data, src.data, 8);
+        else
+            copyValue(dest.type, dest.data, src.data);
         return true;
     }
     if (isIntegerType(db) && isIntegerType(sb)) {
-        storeOrdinal(dest, readOrdinal(src));
+        storeOrdinal(dest, ordinalOf(src));
         return true;
     }
-    return isFloatType(db) && isNumberBase(sb) && storeFloat(dest, readReal(src));
+    return isFloatType(db) && isNumberBase(sb) && storeFloat(dest, realOf(src));
 }
 
 bool tryCompareNumbers(uint8_t op, ValueRef left, ValueRef right, bool& result) {

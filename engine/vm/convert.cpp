@@ -97,7 +97,6 @@ bool isOrdinalBase(BaseType t) {
     return isIntegerType(t) || t == BaseType::Char || t == BaseType::WideChar;
 }
 
-bool isNumberBase(BaseType t) { return isIntegerType(t) || isRealType(t); }
 
 long double checkedReal(long double v) {
     if (!std::isfinite(v)) throwVm(ExecError::ErMathError);

@@ -9,7 +9,8 @@
 namespace tessaline::engine {
 
 bool isOrdinalBase(BaseType t); // integers 1..6, Int64, Char, WideChar
-bool isNumberBase(BaseType t);  // integers, Int64, floats, Currency
+// Integers, Int64, floats, Currency.
+constexpr bool isNumberBase(BaseType t) { return isIntegerType(t) || isRealType(t); }
 
 // Ordinals, Int64 and variants as a 64-bit integer (a one-character string variant gives
 // its character code); other types: 12.

@@ -495,7 +495,8 @@ struct FastOps::NumberRegs {
     struct alignas(16) Cell {
         uint8_t data[16];
     };
-    Cell cell[ExprSeq::kMaxRegs];
+    explicit NumberRegs(const ExprSeq& s) : q(s) {}
+    Cell cell[ExprSeq::kMaxRegs]; // set by each temporary's Zero step
     const ExprSeq& q;
     ValueRef ref(uint8_t r) { return {cell[r].data, q.regType[r]}; }
 };
@@ -503,6 +504,10 @@ struct FastOps::NumberRegs {
 inline bool FastOps::numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out) {
     if (o.kind == ExprOperand::Kind::Reg) {
         out = regs.ref(o.reg);
+        return true;
+    }
+    if (o.fast.kind == FastKind::Addr && o.fast.rec) { // a global or a constant: a number (decoder)
+        out = {o.fast.addr, o.fast.rec};
         return true;
     }
     return numberRef(e, o.fast, out);
@@ -514,7 +519,7 @@ inline bool FastOps::numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs
 const Instr* FastOps::numberSeq(const Instr* ip, TPSExec& e) {
     const ExprSeq& q = *ip->seq;
     if (!exprFits(e, q)) return ip + 1;
-    NumberRegs regs{{}, q};
+    NumberRegs regs(q);
     ValueRef a, b;
     for (const ExprStep& s : q.steps) {
         switch (s.op) {
