@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "editor_hints.h"
+#include "line_checker.h"
 #include "shell/core/document_rules.h"
 #include "shell/core/keyword_list.h"
 
@@ -87,6 +88,7 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
                     editedLine_ = first;
             });
     installEditorHints(*this, keywordList());
+    installLineChecker(*this, keywordList());
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool modified) {
         if (!modified) markerDeleteAll(kModifiedMarker);
     });

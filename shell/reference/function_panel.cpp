@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "components/edit/step_undo_edit.h"
 #include "reference_icons.h"
 
 namespace tessaline::shell {
@@ -99,7 +100,7 @@ FunctionPanel::FunctionPanel(const TKeyWordList& words, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
-    search_ = new QLineEdit(this);
+    search_ = new components::StepUndoEdit(this);
     search_->setObjectName(QStringLiteral("FunctionEdit"));
     search_->setPlaceholderText(QStringLiteral("Search for functions"));
     search_->addAction(magnifierIcon(), QLineEdit::LeadingPosition);

@@ -93,6 +93,34 @@ TEST_F(ReferencePanelTest, SearchShowsTheListAndClearingTheTree) {
     EXPECT_EQ(list.count(), 0);
 }
 
+TEST_F(ReferencePanelTest, SearchBoxUndoesOneEditAtATime) {
+    QLineEdit& box = panel().searchBox();
+    box.setFocus();
+    QTest::keyClicks(&box, "ab");
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "a");
+    EXPECT_EQ(panel().query(), "a");
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "ab");
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClicks(&box, "c");
+    EXPECT_EQ(box.text(), "ac");
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier); // the redo was dropped
+    EXPECT_EQ(box.text(), "ac");
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), "");
+    EXPECT_FALSE(panel().showsResults());
+    // With a length limit a selected character is replaced.
+    box.setMaxLength(3);
+    box.setText("abc");
+    box.setSelection(1, 1);
+    QTest::keyClicks(&box, "d");
+    EXPECT_EQ(box.text(), "adc");
+    QTest::keyClicks(&box, "e");
+    EXPECT_EQ(box.text(), "adc");
+}
+
 TEST_F(ReferencePanelTest, ResultRowsAreDrawnWithTheirColours) {
     panel().resize(300, 400);
     panel().searchBox().setText("timeout");

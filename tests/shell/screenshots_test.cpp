@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "box_watch.h"
@@ -97,6 +98,28 @@ TEST_F(Screenshots, FunctionReferenceTreeAndSearchList) {
     panel.resultList().setCurrentRow(2);
     EXPECT_TRUE(panel.showsResults());
     save(*window, "function_reference_search.png");
+}
+
+TEST_F(Screenshots, RecentFilesPopup) {
+    QTemporaryDir files;
+    auto touch = [&](const char* name) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("begin end.\n");
+        return path;
+    };
+    RecentFiles& mru = window->recentFiles();
+    mru.AddRecentFile(files.filePath(QStringLiteral("removed long ago.pass")).toStdString(), false);
+    mru.AddRecentFile(touch("desfire_personalise.pass").toStdString(), false);
+    mru.AddRecentFile(touch("read_atr.pass").toStdString(), false);
+    window->documents().OpenFile(files.filePath(QStringLiteral("read_atr.pass")));
+    window->action(CommandId::AMRUList)->trigger();
+    ASSERT_TRUE(waitFor([&] { return window->recentFilesPopup().isVisible(); }, 2000));
+    waitFor([] { return false; }, 200);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_TRUE(screen.save(artifact("recent_files_popup_screen.png")));
+    window->recentFilesPopup().close();
 }
 
 TEST_F(Screenshots, MessageAndQuestionBoxes) {
