@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 #include "label_runs.h"
 
@@ -16,7 +17,43 @@ FormattingLabel::FormattingLabel(QWidget* parent) : QWidget(parent) {
 
 void FormattingLabel::setCaption(std::string caption) {
     caption_ = std::move(caption);
+    updateAccelerator();
     relayout();
+}
+void FormattingLabel::setShowAccelChar(bool on) {
+    showAccelChar_ = on;
+    updateAccelerator();
+    relayout();
+}
+
+void FormattingLabel::updateAccelerator() {
+    if (showAccelChar_) {
+        AccelCaption resolved = ResolveAccelerator(caption_);
+        drawn_ = std::move(resolved.caption);
+        accelerator_ = resolved.accelerator;
+    } else {
+        drawn_.clear();
+        for (char c : caption_)
+            if (c != kAccelMark) drawn_ += c;
+        accelerator_ = 0;
+    }
+    if (shortcutId_) releaseShortcut(shortcutId_);
+    shortcutId_ = 0;
+    if (accelerator_ != 0 && accelerator_ != U' ') {
+        const QString key = QString::fromUcs4(&accelerator_, 1);
+        shortcutId_ = grabShortcut(QKeySequence::mnemonic(QStringLiteral("&") + key));
+    }
+}
+
+bool FormattingLabel::event(QEvent* e) {
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->shortcutId() == shortcutId_) {
+        QWidget* target = focusControl_;
+        if (target && showAccelChar_ && isEnabled() && target->isEnabled() && target->isVisible() &&
+            target->focusPolicy() != Qt::NoFocus)
+            target->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QWidget::event(e);
 }
 void FormattingLabel::setWordWrap(bool on) {
     wordWrap_ = on;
@@ -61,7 +98,7 @@ std::vector<FormattingLabel::Piece> FormattingLabel::layout(int width, QSize* ex
     std::vector<Item> items;
     RunStyle style;
     LabelRun run;
-    std::string_view rest = caption_;
+    std::string_view rest = drawn_;
     bool pendingBreak = false;
     std::optional<int> pendingPos;
     while (NextRun(rest, style, run)) {
@@ -80,10 +117,16 @@ std::vector<FormattingLabel::Piece> FormattingLabel::layout(int width, QSize* ex
             if (run.style.inLink) color = hover_ ? linkActiveColor : linkNormalColor;
             const QFontMetrics fm(f);
             Piece p{QString::fromStdString(run.text), f, color, QRect(), run.style.inLink};
-            p.rect.setSize(QSize(fm.horizontalAdvance(p.text), fm.height()));
-            items.push_back({p, fm.ascent(), fm.descent(), pendingBreak, pendingPos});
-            pendingBreak = false;
-            pendingPos.reset();
+            if (const qsizetype mark = p.text.indexOf(QChar(kAccelMark)); mark >= 0) {
+                p.text.remove(mark, 1);
+                if (mark < p.text.size()) p.accelIndex = static_cast<int>(mark);
+            }
+            if (!p.text.isEmpty()) {
+                p.rect.setSize(QSize(fm.horizontalAdvance(p.text), fm.height()));
+                items.push_back({p, fm.ascent(), fm.descent(), pendingBreak, pendingPos});
+                pendingBreak = false;
+                pendingPos.reset();
+            }
         }
         if (run.lineBreak) pendingBreak = true;
         if (run.position) pendingPos = run.position;
@@ -149,6 +192,13 @@ void FormattingLabel::paintEvent(QPaintEvent*) {
         p.setFont(piece.font);
         p.setPen(piece.color);
         p.drawText(piece.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, piece.text);
+        if (piece.accelIndex >= 0) {
+            const QFontMetrics fm(piece.font);
+            const int x = piece.rect.left() + fm.horizontalAdvance(piece.text.left(piece.accelIndex));
+            const int w = fm.horizontalAdvance(piece.text.mid(piece.accelIndex, 1));
+            const int y = piece.rect.top() + fm.ascent() + fm.underlinePos();
+            p.fillRect(QRect(x, y, std::max(w, 1), std::max(1, fm.lineWidth())), piece.color);
+        }
         if (piece.link) hot = QRect(QPoint(0, 0), piece.rect.bottomRight());
     }
     hotRect_ = rotated_ ? QRect() : hot.translated(0, std::max(0, (height() - extent.height()) / 2));

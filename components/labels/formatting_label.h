@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 
 namespace tessaline::components {
@@ -24,6 +25,15 @@ public:
     void setRotated(bool on);
     void setAutoSize(bool on);
     void setTransparent(bool on);
+    // "&" marks the accelerator character (drawn underlined, "&&" draws "&"); when off the
+    // caption is drawn without prefix processing.
+    void setShowAccelChar(bool on);
+    bool showAccelChar() const { return showAccelChar_; }
+    // The widget that gets the focus when the accelerator is pressed (Alt and the character).
+    void setFocusControl(QWidget* control) { focusControl_ = control; }
+    QWidget* focusControl() const { return focusControl_; }
+    // The accelerator character of the caption, 0 for none (or with ShowAccelChar off).
+    char32_t accelerator() const { return accelerator_; }
     QColor linkNormalColor{0, 0, 128};
     QColor linkActiveColor{0, 0, 255};
     std::function<void()> linkCallback;
@@ -35,6 +45,7 @@ public:
         QColor color;
         QRect rect; // in unrotated layout coordinates
         bool link = false;
+        int accelIndex = -1; // the character of `text` drawn underlined as the accelerator
     };
     // Lays the caption out for a given width (word wrap only) and returns the pieces.
     std::vector<Piece> layout(int width, QSize* extent = nullptr) const;
@@ -46,9 +57,11 @@ protected:
     void leaveEvent(QEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void relayout();
+    void updateAccelerator();
 
     std::string caption_;
     bool wordWrap_ = false;
@@ -56,6 +69,11 @@ private:
     bool autoSize_ = true;
     bool transparent_ = false;
     bool hover_ = false;
+    bool showAccelChar_ = true;
+    QPointer<QWidget> focusControl_;
+    std::string drawn_; // the caption as NextRun reads it (accelerator resolved)
+    char32_t accelerator_ = 0;
+    int shortcutId_ = 0;
     QRect hotRect_;
 };
 

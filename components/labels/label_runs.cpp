@@ -1,5 +1,9 @@
 #include "label_runs.h"
 
+#include <QList>
+#include <QString>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -155,6 +159,50 @@ bool NextRun(std::string_view& rest, RunStyle& style, LabelRun& run) {
         break;
     }
     return true;
+}
+
+AccelCaption ResolveAccelerator(std::string_view text) {
+    AccelCaption out;
+    bool literal = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == kAccelMark) continue; // never taken from the caller's text
+        if (c == kLiteralBegin) literal = true;
+        if (c == kLiteralEnd) literal = false;
+        if (literal || c != '&' || at + 1 == text.size()) {
+            out.caption += c;
+            continue;
+        }
+        ++at; // the prefix itself is not drawn
+        if (text[at] == '&') {
+            out.caption += '&';
+            continue;
+        }
+        if (text[at] == kLiteralBegin || text[at] == kAccelMark) {
+            --at; // nothing to mark: the next character is not drawn text
+            continue;
+        }
+        // The marked character, whole even when it takes several UTF-8 bytes.
+        size_t len = 1;
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0xF0)
+            len = 4;
+        else if (lead >= 0xE0)
+            len = 3;
+        else if (lead >= 0xC0)
+            len = 2;
+        len = std::min(len, text.size() - at);
+        const std::string ch(text.substr(at, len));
+        if (out.accelerator == 0) {
+            const QString q = QString::fromUtf8(ch.data(), static_cast<qsizetype>(ch.size()));
+            const auto ucs = q.toUcs4();
+            if (!ucs.isEmpty()) out.accelerator = ucs.front();
+            out.caption += kAccelMark;
+        }
+        out.caption += ch;
+        at += len - 1;
+    }
+    return out;
 }
 
 } // namespace tessaline::components

@@ -26,6 +26,17 @@ struct LabelRun {
     std::optional<int> position; // "<tN>": this run starts at pixel N
 };
 
+// A caption with its accelerator prefixes resolved: "&&" stands for "&", "&x" marks x as
+// the accelerator (the first one counts; later prefixes are only removed), a "&" at the end
+// stays. Literal text is left as it is. The accelerator character is preceded by
+// kAccelMark in `caption`, which NextRun passes through as text.
+inline constexpr char kAccelMark = '\x01';
+struct AccelCaption {
+    std::string caption;
+    char32_t accelerator = 0; // 0: none
+};
+AccelCaption ResolveAccelerator(std::string_view caption);
+
 // Reads the next run from `rest` (advancing it); a tag after the run's text changes
 // `style` for the runs that follow. False when nothing
 // remains.

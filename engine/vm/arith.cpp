@@ -12,22 +12,48 @@ namespace tessaline::engine {
 
 namespace {
 
+// readOrdinal and readReal, with the common types first.
+inline int64_t ordinalOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::S64: return as<int64_t>(v.data);
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readOrdinal(v);
+    }
+}
+inline long double realOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::Double: return as<double>(v.data);
+    case BaseType::Extended: return as<long double>(v.data);
+    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readReal(v);
+    }
+}
+
+
 [[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
 
-long double realCalc(long double x, uint8_t op, long double y) {
-    long double r;
+// x op y for the real operators; false where realCalc raises an error.
+bool realCalcTry(long double x, uint8_t op, long double y, long double& r) {
     switch (static_cast<CalcOp>(op)) {
     case CalcOp::Add: r = x + y; break;
     case CalcOp::Sub: r = x - y; break;
     case CalcOp::Mul: r = x * y; break;
     case CalcOp::Div:
-        if (y == 0) throwVm(ExecError::ErDivideByZero);
+        if (y == 0) return false;
         r = x / y;
         break;
-    default: mismatch();
+    default: return false;
     }
-    if (!std::isfinite(r) && std::isfinite(x) && std::isfinite(y)) throwVm(ExecError::ErMathError);
-    return r;
+    return std::isfinite(r) || !std::isfinite(x) || !std::isfinite(y);
+}
+
+long double realCalc(long double x, uint8_t op, long double y) {
+    long double r;
+    if (realCalcTry(x, op, y, r)) return r;
+    if (op > static_cast<uint8_t>(CalcOp::Div)) mismatch();
+    if (op == static_cast<uint8_t>(CalcOp::Div) && y == 0) throwVm(ExecError::ErDivideByZero);
+    throwVm(ExecError::ErMathError);
 }
 
 int64_t currencyOf(ValueRef v) {
@@ -78,16 +104,31 @@ bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
 
 template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
+// Three-way comparison of two numbers.
+int numberOrder(ValueRef l, ValueRef r) {
+    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return cmp3(realOf(l), realOf(r));
+    return cmp3(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
+}
+
+// An ordering operator's result from a three-way comparison.
+bool orderedResult(uint8_t op, int c) {
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::GreaterEqual: return c >= 0;
+    case CompareOp::LessEqual: return c <= 0;
+    case CompareOp::Greater: return c > 0;
+    case CompareOp::Less: return c < 0;
+    case CompareOp::NotEqual: return c != 0;
+    default: return c == 0;
+    }
+}
+
 // Three-way comparison of two values for the ordering operators; equality-only kinds
 // return through `equalOnly`.
 int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
     const BaseType lb = l.type->baseType(), rb = r.type->baseType();
     equalOnly = false;
     if (lb == BaseType::Variant || rb == BaseType::Variant) return variantCompare(readVariant(l), readVariant(r));
-    if (isNumberBase(lb) && isNumberBase(rb)) {
-        if (isRealType(lb) || isRealType(rb)) return cmp3(readReal(l), readReal(r));
-        return cmp3(readOrdinal(l), readOrdinal(r)); // exact: every integer type fits in Int64
-    }
+    if (isNumberBase(lb) && isNumberBase(rb)) return numberOrder(l, r);
     if ((isStringLike(lb) || isWideLike(lb)) && (isStringLike(rb) || isWideLike(rb))) {
         if (isWideLike(lb) || isWideLike(rb)) {
             const int c = readWide(l).compare(readWide(r));
@@ -264,18 +305,53 @@ bool compareValues(const TPSExec& exec, uint8_t op, ValueRef left, ValueRef righ
     }
     bool equalOnly = false;
     int c = compareOrdered(left, right, equalOnly);
-    switch (static_cast<CompareOp>(op)) {
-    case CompareOp::NotEqual: return c != 0;
-    case CompareOp::Equal: return c == 0;
-    default: break;
+    if (equalOnly && op != static_cast<uint8_t>(CompareOp::NotEqual) && op != static_cast<uint8_t>(CompareOp::Equal))
+        mismatch();
+    return orderedResult(op, c);
+}
+
+bool tryCalcNumber(ValueRef dest, uint8_t op, ValueRef src) {
+    const BaseType db = dest.type->baseType(), sb = src.type->baseType();
+    if (isIntegerType(db)) {
+        if (!isIntegerType(sb) || op > static_cast<uint8_t>(CalcOp::Xor)) return false;
+        const int64_t y = ordinalOf(src);
+        if (y == 0 && (op == static_cast<uint8_t>(CalcOp::Div) || op == static_cast<uint8_t>(CalcOp::Mod)))
+            return false;
+        if (db == BaseType::S64) {
+            as<int64_t>(dest.data) = integerCalc(true, as<int64_t>(dest.data), op, y);
+            return true;
+        }
+        storeOrdinal(dest, integerCalc(false, ordinalOf(dest), op, y));
+        return true;
     }
-    if (equalOnly) mismatch();
-    switch (static_cast<CompareOp>(op)) {
-    case CompareOp::GreaterEqual: return c >= 0;
-    case CompareOp::LessEqual: return c <= 0;
-    case CompareOp::Greater: return c > 0;
-    default: return c < 0;
+    if (!isFloatType(db) || !isNumberBase(sb)) return false;
+    long double r;
+    return realCalcTry(realOf(dest), op, realOf(src), r) && storeFloat(dest, r);
+}
+
+bool tryAssignNumber(ValueRef dest, ValueRef src) {
+    const BaseType db = dest.type->baseType(), sb = src.type->baseType();
+    if (dest.type == src.type && isNumberBase(db)) {
+        // assignValue's copy, to the byte (NaNs too).
+        if (db == BaseType::S64 || db == BaseType::Double)
+            std::memmove(dest.data, src.data, 8);
+        else
+            copyValue(dest.type, dest.data, src.data);
+        return true;
     }
+    if (isIntegerType(db) && isIntegerType(sb)) {
+        storeOrdinal(dest, ordinalOf(src));
+        return true;
+    }
+    return isFloatType(db) && isNumberBase(sb) && storeFloat(dest, realOf(src));
+}
+
+bool tryCompareNumbers(uint8_t op, ValueRef left, ValueRef right, bool& result) {
+    if (op > static_cast<uint8_t>(CompareOp::Equal) || !isNumberBase(left.type->baseType()) ||
+        !isNumberBase(right.type->baseType()))
+        return false;
+    result = orderedResult(op, numberOrder(left, right));
+    return true;
 }
 
 void negate(ValueRef v) {

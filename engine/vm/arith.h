@@ -76,6 +76,18 @@ inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src);
 // left op right for the Compare operator codes 0..7.
 bool compareValues(const TPSExec& exec, uint8_t op, ValueRef left, ValueRef right);
+// The same rules for numbers, without raising: false, and nothing written, where they
+// raise an error or the operands are not numbers (the caller then runs the instruction
+// itself, which raises the error). Integers of any size and Single, Double, Extended as
+// destinations; any number (Currency too) as a float's source. A Boolean destination of a
+// comparison gets 0 or 1.
+bool tryCalcNumber(ValueRef dest, uint8_t op, ValueRef src);
+bool tryAssignNumber(ValueRef dest, ValueRef src); // assignValue's rule for these types
+bool tryCompareNumbers(uint8_t op, ValueRef left, ValueRef right, bool& result);
+// Single, Double and Extended (not Currency).
+constexpr bool isFloatType(BaseType t) {
+    return t == BaseType::Single || t == BaseType::Double || t == BaseType::Extended;
+}
 void negate(ValueRef v);
 void boolNot(ValueRef v);
 void intNot(ValueRef v);

@@ -40,22 +40,36 @@ int64_t realToCurrency(long double r) {
     return static_cast<int64_t>(r);
 }
 
-void storeReal(ValueRef dest, long double v) {
+} // namespace
+
+bool storeFloat(ValueRef dest, long double v) {
     switch (dest.type->baseType()) {
     case BaseType::Single: {
         auto f = static_cast<float>(v);
-        if (std::isinf(f) && std::isfinite(v)) throwVm(ExecError::ErMathError);
+        if (std::isinf(f) && std::isfinite(v)) return false;
         as<float>(dest.data) = f;
-        return;
+        return true;
     }
     case BaseType::Double: {
         auto d = static_cast<double>(v);
-        if (std::isinf(d) && std::isfinite(v)) throwVm(ExecError::ErMathError);
+        if (std::isinf(d) && std::isfinite(v)) return false;
         as<double>(dest.data) = d;
-        return;
+        return true;
     }
-    case BaseType::Extended:
+    default:
         as<long double>(dest.data) = v;
+        return true;
+    }
+}
+
+namespace {
+
+void storeReal(ValueRef dest, long double v) {
+    switch (dest.type->baseType()) {
+    case BaseType::Single:
+    case BaseType::Double:
+    case BaseType::Extended:
+        if (!storeFloat(dest, v)) throwVm(ExecError::ErMathError);
         return;
     case BaseType::Currency:
         as<int64_t>(dest.data) = realToCurrency(v);
@@ -83,7 +97,6 @@ bool isOrdinalBase(BaseType t) {
     return isIntegerType(t) || t == BaseType::Char || t == BaseType::WideChar;
 }
 
-bool isNumberBase(BaseType t) { return isIntegerType(t) || isRealType(t); }
 
 long double checkedReal(long double v) {
     if (!std::isfinite(v)) throwVm(ExecError::ErMathError);

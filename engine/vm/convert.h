@@ -9,7 +9,8 @@
 namespace tessaline::engine {
 
 bool isOrdinalBase(BaseType t); // integers 1..6, Int64, Char, WideChar
-bool isNumberBase(BaseType t);  // integers, Int64, floats, Currency
+// Integers, Int64, floats, Currency.
+constexpr bool isNumberBase(BaseType t) { return isIntegerType(t) || isRealType(t); }
 
 // Ordinals, Int64 and variants as a 64-bit integer (a one-character string variant gives
 // its character code); other types: 12.
@@ -23,6 +24,9 @@ std::u16string readWide(ValueRef v);
 PSVariant readVariant(ValueRef v);
 
 // Stores an integer into an ordinal destination, keeping its low bits.
+// Stores a real into a Single, Double or Extended; false, and nothing stored, where
+// storeReal raises its error (a finite value too large for the type).
+bool storeFloat(ValueRef dest, long double v);
 void storeOrdinal(ValueRef dest, int64_t v);
 
 void assignValue(ValueRef dest, ValueRef src);

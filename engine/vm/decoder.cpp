@@ -6,6 +6,7 @@
 #include "engine/core/container_format.h"
 #include "engine/core/extended.h"
 #include "engine/core/opcodes.h"
+#include "arith.h"
 #include "convert.h"
 #include "fast_ops.h"
 
@@ -83,6 +84,7 @@ private:
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
     bool sameInstruction(const Parsed& a, const Parsed& b) const;
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t numberExpression(const std::vector<Parsed>& list, size_t i, Instr& out);
     std::optional<ExprOperand> staticElement(const RawOperand& r, uint8_t reg);
     std::optional<FastOperand> dynamicElement(const RawOperand& r, StackItem* g, BaseType want);
     std::optional<FastOperand> constElement(const RawOperand& r, BaseType want);
@@ -770,6 +772,145 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
     return parts;
 }
 
+// PushType (numbers, Boolean) ... : a sequence as `expression` takes it, of temporaries of
+// any number type (Int64, Double, Extended, Single, the integers) and Booleans, ending in a
+// store or in a test and a branch, with nothing left on the stack (FastOps::numberSeq).
+// Operand types are checked when it runs; every operand is read through the VM's own
+// number rules.
+size_t Decoder::numberExpression(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    ExprSeq q;
+    uint32_t depth = 0;
+    bool firstKnown = false;
+    int64_t first = 0;
+    bool sealed = false;
+    bool wide = false; // a temporary that is not an Integer or a Byte
+    auto tempOf = [&](const RawOperand& r) -> int {
+        if (!firstKnown || !slotOperand(r)) return -1;
+        const int64_t k = slotOf(r.var) - first;
+        if (k < 0) return -1;
+        return k < depth ? static_cast<int>(k) : -2;
+    };
+    // A slot at or above the first temporary, read other than as a temporary itself.
+    auto reachesTemps = [&](const RawOperand& r) {
+        if (r.kind == OperandKind::Constant || r.kind == OperandKind::Variable) return false;
+        if (!firstKnown) return true;
+        if (onSlot(r) && slotOf(r.var) >= first) return true;
+        return r.kind == OperandKind::ElementVar && r.index >= container::kGlobalLimit && slotOf(r.index) >= first;
+    };
+    auto operand = [&](const RawOperand& r, bool writable) -> std::optional<ExprOperand> {
+        const int t = tempOf(r);
+        if (t == -2 || (t >= 0 && writable) || reachesTemps(r)) return std::nullopt;
+        ExprOperand o;
+        if (t >= 0) {
+            o.kind = ExprOperand::Kind::Reg;
+            o.reg = static_cast<uint8_t>(t);
+            return o;
+        }
+        auto f = numberOperand(r, writable);
+        if (!f) return std::nullopt;
+        o.fast = *f;
+        return o;
+    };
+    auto learnFirst = [&](const RawOperand& dest) {
+        if (!firstKnown && slotOperand(dest) && depth > 0) {
+            first = slotOf(dest.var) - static_cast<int64_t>(depth - 1);
+            firstKnown = true;
+        }
+    };
+    size_t k = i;
+    for (; k < list.size(); ++k) {
+        const Parsed& p = list[k];
+        if (p.op == Opcode::PushType) {
+            if (sealed || depth >= ExprSeq::kMaxRegs || p.number >= FastOps::typeCount(e_)) break;
+            const TPSTypeRec* t = FastOps::type(e_, p.number);
+            const BaseType b = t->baseType();
+            if (!isIntegerType(b) && !isFloatType(b)) break;
+            wide = wide || (b != BaseType::S32 && b != BaseType::U8);
+            q.regType[depth] = t;
+            q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(depth), {}, {}});
+            q.maxDepth = std::max(q.maxDepth, ++depth);
+            continue;
+        }
+        if (p.op == Opcode::Pop) {
+            if (depth == 0) break;
+            --depth;
+            continue;
+        }
+        if (p.op == Opcode::FlagGoto) {
+            if (q.flag) {
+                q.branch = true;
+                ++k;
+            }
+            break;
+        }
+        if (sealed) break;
+        bool taken = false;
+        switch (p.op) {
+        case Opcode::Assign: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            auto src = operand(p.o[1], false);
+            if (!src || t == -2) break;
+            if (t >= 0) {
+                q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), *src, {}});
+            } else {
+                auto dest = operand(p.o[0], true);
+                if (!dest) break;
+                q.store = true;
+                q.storeDest = *dest;
+                q.storeSrc = *src;
+                sealed = true;
+            }
+            taken = true;
+            break;
+        }
+        case Opcode::CalcAssign: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            auto src = operand(p.o[1], false);
+            if (t < 0 || !src) break;
+            q.steps.push_back({ExprStep::Op::Calc, p.byte, static_cast<uint8_t>(t), *src, {}});
+            taken = true;
+            break;
+        }
+        case Opcode::Compare: {
+            learnFirst(p.o[0]);
+            const int t = tempOf(p.o[0]);
+            auto l = operand(p.o[1], false);
+            auto r = operand(p.o[2], false);
+            if (t < 0 || !l || !r) break;
+            q.steps.push_back({ExprStep::Op::Compare, p.byte, static_cast<uint8_t>(t), *l, *r});
+            taken = true;
+            break;
+        }
+        case Opcode::SetFlag: {
+            const int t = tempOf(p.o[0]);
+            if (t < 0) break;
+            q.flag = true;
+            q.flagReg = static_cast<uint8_t>(t);
+            q.invert = p.byte;
+            sealed = true;
+            taken = true;
+            break;
+        }
+        default:
+            break;
+        }
+        if (!taken) break;
+    }
+    const size_t parts = k - i;
+    // Integer-only sequences are the integer forms' (they fall back here only for operands
+    // of other types, which a Boolean test of numbers has).
+    const bool numbersOnly = wide || q.flag;
+    if (!firstKnown || parts < 3 || depth != 0 || !numbersOnly || (!q.store && !(q.flag && q.branch))) return 0;
+    q.firstSlot = first;
+    out.fn = FastOps::numberSeq;
+    ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
+    out.seq = &seq;
+    out.next = list[k - 1].next;
+    return parts;
+}
+
 bool sameVariable(const RawOperand& a, const RawOperand& b) {
     return a.kind == OperandKind::Variable && b.kind == OperandKind::Variable && a.var == b.var;
 }
@@ -900,6 +1041,9 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
     // Longer integer expressions on temporaries.
     if (at(0, Opcode::PushType)) {
         if (size_t n = expression(list, i, out)) return n;
+        out = Instr{};
+        out.pos = p0.pos;
+        if (size_t n = numberExpression(list, i, out)) return n;
         out = Instr{};
         out.pos = p0.pos;
     }

@@ -5,6 +5,8 @@
 // cases keep one implementation and their exact positions.
 #include "fast_ops.h"
 
+#include <cstring>
+
 #include "arith.h"
 #include "convert.h"
 #include "engine/core/opcodes.h"
@@ -485,6 +487,71 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
         e.flag_ = flag;
         if (q.branch && flag) return jump(ip, e);
     }
+    return ip + 1 + ip->skip;
+}
+
+// The temporaries of a number sequence, as the values the stack items would hold.
+struct FastOps::NumberRegs {
+    struct alignas(16) Cell {
+        uint8_t data[16];
+    };
+    explicit NumberRegs(const ExprSeq& s) : q(s) {}
+    Cell cell[ExprSeq::kMaxRegs]; // set by each temporary's Zero step
+    const ExprSeq& q;
+    ValueRef ref(uint8_t r) { return {cell[r].data, q.regType[r]}; }
+};
+
+inline bool FastOps::numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out) {
+    if (o.kind == ExprOperand::Kind::Reg) {
+        out = regs.ref(o.reg);
+        return true;
+    }
+    if (o.fast.kind == FastKind::Addr && o.fast.rec) { // a global or a constant: a number (decoder)
+        out = {o.fast.addr, o.fast.rec};
+        return true;
+    }
+    return numberRef(e, o.fast, out);
+}
+
+// The steps run on copies of the temporaries through the VM's number rules (arith.h), and
+// only the final store writes a variable; a step that would raise an error, or an operand
+// of another type, sends the run to the parts, which the interpreter runs one by one.
+const Instr* FastOps::numberSeq(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    NumberRegs regs(q);
+    ValueRef a, b;
+    for (const ExprStep& s : q.steps) {
+        switch (s.op) {
+        case ExprStep::Op::Zero:
+            std::memset(regs.cell[s.reg].data, 0, sizeof regs.cell[s.reg].data);
+            break;
+        case ExprStep::Op::Set:
+            if (!numberOf(e, s.a, regs, a) || !tryAssignNumber(regs.ref(s.reg), a)) return ip + 1;
+            break;
+        case ExprStep::Op::Calc:
+            if (!numberOf(e, s.a, regs, a) || !tryCalcNumber(regs.ref(s.reg), s.code, a)) return ip + 1;
+            break;
+        case ExprStep::Op::Compare: {
+            bool r;
+            if (!numberOf(e, s.a, regs, a) || !numberOf(e, s.b, regs, b) || !tryCompareNumbers(s.code, a, b, r) ||
+                !isIntegerType(q.regType[s.reg]->baseType()))
+                return ip + 1;
+            storeOrdinal(regs.ref(s.reg), r ? 1 : 0);
+            break;
+        }
+        }
+    }
+    if (q.flag) {
+        // SetFlag's rule: the integer types up to 32 bits.
+        const uint8_t t = static_cast<uint8_t>(q.regType[q.flagReg]->baseType());
+        if (t < 1 || t > 6) return ip + 1;
+        const bool flag = (readOrdinal(regs.ref(q.flagReg)) != 0) != (q.invert != 0);
+        e.flag_ = flag;
+        return flag && q.branch ? jump(ip, e) : ip + 1 + ip->skip;
+    }
+    if (!numberOf(e, q.storeSrc, regs, a) || !numberRef(e, q.storeDest.fast, b) || !tryAssignNumber(b, a))
+        return ip + 1;
     return ip + 1 + ip->skip;
 }
 

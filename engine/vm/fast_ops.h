@@ -128,6 +128,8 @@ struct FastOps {
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
     static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
+    // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
+    static const Instr* numberSeq(const Instr* ip, TPSExec& e);
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
     // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
@@ -187,6 +189,8 @@ private:
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     static bool canPop(const TPSExec& e, uint32_t count);
     static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
+    struct NumberRegs;
+    static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);

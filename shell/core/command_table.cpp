@@ -76,6 +76,28 @@ std::string commandToolTip(const CommandInfo& c, std::string_view shortcutText) 
     return tip;
 }
 
+std::string hintShortcutText(std::string_view platformText) {
+    std::string out;
+    size_t start = 0;
+    // Every part up to the last "+" that follows a name is a modifier; a "+" key itself
+    // ("Ctrl++") stays as it is.
+    while (true) {
+        const size_t plus = platformText.find('+', start);
+        if (plus == std::string_view::npos || plus == start || plus + 1 == platformText.size()) break;
+        const std::string_view name = platformText.substr(start, plus - start);
+        if (name == "Strg")
+            out += "Ctrl";
+        else if (name == "Umsch" || name == "Umschalt")
+            out += "Shift";
+        else
+            out += name;
+        out += '+';
+        start = plus + 1;
+    }
+    out += platformText.substr(start);
+    return out;
+}
+
 std::span<const LayoutSlot> menuLayout(MenuName menu) {
     switch (menu) {
     case MenuName::File:

@@ -96,6 +96,11 @@ constexpr const CommandInfo& commandInfo(CommandId id) { return kCommands[static
 // The tool-tip text: the hint, and the shortcut text in brackets when there is one.
 std::string commandToolTip(const CommandInfo& c, std::string_view shortcutText);
 
+// The shortcut as hints and menus show it: the platform's text with German modifier names
+// put in English ("Strg" -> "Ctrl", "Umsch" and "Umschalt" -> "Shift"). Only the modifier
+// names before the key are touched; their order stays the platform's.
+std::string hintShortcutText(std::string_view platformText);
+
 // Menu entries and tool-bar buttons in their order; CommandId-less slots are separators.
 struct LayoutSlot {
     bool separator;

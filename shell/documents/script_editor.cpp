@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <cstring>
 
 #include "editor_hints.h"
@@ -65,12 +66,27 @@ ScriptEditor::ScriptEditor(std::shared_ptr<const HostNames> names, QWidget* pare
     SendScintilla(SCI_CLEARCMDKEY, 'L' + (SCMOD_CTRL << 16));
     SendScintilla(SCI_CLEARCMDKEY, 'T' + (SCMOD_CTRL << 16));
     SendScintilla(SCI_CLEARCMDKEY, 'D' + (SCMOD_CTRL << 16));
-    connect(this, &QsciScintilla::textChanged, this, [this] {
-        int line = -1, index = -1;
-        getCursorPosition(&line, &index);
-        if (line >= 0 && isModified() && !(markersAtLine(line) & (1 << kModifiedMarker)))
-            markerAdd(line, kModifiedMarker);
-    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int, int) {
+                if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+                const int first = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, position));
+                int last = first;
+                if ((type & SC_MOD_INSERTTEXT) && linesAdded > 0) {
+                    // A block ending in a line break leaves the line after it as it was.
+                    const long end = position + length;
+                    last = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, end));
+                    if (SendScintilla(SCI_POSITIONFROMLINE, last) == end) --last;
+                    last = std::max(last, first);
+                }
+                for (int line = first; line <= last && line < lines(); ++line)
+                    if (!(markersAtLine(line) & (1 << kModifiedMarker))) markerAdd(line, kModifiedMarker);
+                // Only the user's own edits make a line a candidate for trimming; undo and
+                // redo restore text exactly as it was.
+                if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO))
+                    editedLine_ = -1;
+                else if (!trimming_)
+                    editedLine_ = first;
+            });
     installEditorHints(*this, keywordList());
     installLineChecker(*this, keywordList());
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool modified) {
@@ -89,6 +105,35 @@ void ScriptEditor::loadText(const QString& text) {
     setModified(false);
     markerDeleteAll(kModifiedMarker);
     setCursorPosition(0, 0);
+    editedLine_ = -1;
+}
+
+bool ScriptEditor::lineMarkedModified(int line) const {
+    return (const_cast<ScriptEditor*>(this)->markersAtLine(line) & (1 << kModifiedMarker)) != 0;
+}
+
+int ScriptEditor::caretLine() const {
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+void ScriptEditor::trimLeftLine(int caretLineBefore) {
+    const int line = editedLine_;
+    if (line < 0 || line >= lines() || line == caretLine() || caretLine() == caretLineBefore) return;
+    editedLine_ = -1;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+    long keep = end;
+    while (keep > start) {
+        const int c = static_cast<int>(SendScintilla(SCI_GETCHARAT, keep - 1));
+        if (c != ' ' && c != '\t') break;
+        --keep;
+    }
+    if (keep == end) return;
+    trimming_ = true;
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_DELETERANGE, keep, end - keep);
+    SendScintilla(SCI_ENDUNDOACTION);
+    trimming_ = false;
 }
 
 bool ScriptEditor::isEmptyDocument() const {
@@ -142,16 +187,29 @@ void ScriptEditor::autoCorrect() {
 void ScriptEditor::keyPressEvent(QKeyEvent* e) {
     // A word typed wrongly in a known way is corrected when it ends.
     const QString t = e->text();
-    if (t.size() == 1 &&
-        (t[0].isSpace() || QStringLiteral(";.,()[]").contains(t[0]) || e->key() == Qt::Key_Return))
+    const bool lineBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (t.size() == 1 && (t[0].isSpace() || QStringLiteral(";.,()[]").contains(t[0]) || lineBreak))
         autoCorrect();
+    const int lineBefore = caretLine();
+    QsciScintilla::keyPressEvent(e);
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
-        QsciScintilla::keyPressEvent(e);
         overwriteMode_ = SendScintilla(SCI_GETOVERTYPE) != 0;
         emit overwriteToggled(overwriteMode_);
         return;
     }
-    QsciScintilla::keyPressEvent(e);
+    // Trailing blanks go when the caret leaves the line they were typed on.
+    trimLeftLine(lineBefore);
+    // Undo goes line by line: typing after a line break starts a new step.
+    if (lineBreak) {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_ENDUNDOACTION);
+    }
+}
+
+void ScriptEditor::mousePressEvent(QMouseEvent* e) {
+    const int lineBefore = caretLine();
+    QsciScintilla::mousePressEvent(e);
+    trimLeftLine(lineBefore);
 }
 
 void ScriptEditor::dragEnterEvent(QDragEnterEvent* e) {

@@ -38,7 +38,9 @@ std::optional<ScriptText> readScriptFile(const QString& path, QString* error) {
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    // Unbuffered, so that a short write (disk full, file-size limit) shows here: a buffered
+    // flush at commit time can lose the rest silently and still replace the old file.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return false;

@@ -88,7 +88,8 @@ void MainWindow::buildActions() {
             QKeySequence::PortableText);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
-        const std::string tip = commandToolTip(c, key.toString(QKeySequence::PortableText).toStdString());
+        const std::string tip =
+            commandToolTip(c, hintShortcutText(key.toString(QKeySequence::NativeText).toStdString()));
         a->setToolTip(QString::fromStdString(tip));
         a->setStatusTip(QString::fromUtf8(c.hint.data(), static_cast<qsizetype>(c.hint.size())));
         a->setIcon(commandIcon(c.id));

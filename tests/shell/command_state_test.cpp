@@ -27,6 +27,23 @@ TEST(CommandTable, CaptionsHintsAndShortcuts) {
     }
 }
 
+TEST(CommandTable, ShortcutTextsUseEnglishModifierNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"F9", "F9"},
+        {"Strg+F", "Ctrl+F"},
+        {"Strg+Umschalt+S", "Ctrl+Shift+S"},
+        {"Umsch+Strg+F4", "Shift+Ctrl+F4"},
+        {"Strg+Alt+F4", "Ctrl+Alt+F4"},
+        {"Ctrl+Shift+S", "Ctrl+Shift+S"},
+        {"Strg++", "Ctrl++"},
+        {"+", "+"},
+        {"Umsch", "Umsch"}, // a key name, not a modifier
+        {"", ""},
+    };
+    for (const auto& [platform, shown] : cases)
+        EXPECT_EQ(hintShortcutText(platform), shown) << platform;
+}
+
 const C kDisabledWhileRunning[] = {
     C::ANew,         C::AOpen,           C::ASave,      C::ASaveAs,    C::ASaveAll,    C::AClose,
     C::ACloseAll,    C::ACloseAllOthers, C::APrint,     C::AExit,      C::ARun,        C::ACompile,

@@ -1,11 +1,16 @@
 // Documents and tabs: opening, saving and closing with every question they ask.
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "window_fixture.h"
 
@@ -119,17 +124,39 @@ TEST_F(Documents, UnnamedDocumentProposesItsCaptionInTheSaveFolder) {
 
 TEST_F(Documents, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     const QString path = writeFile("keep.pass", "old text");
+    auto expectFailedSave = [&](const char* how, const std::function<bool()>& save) {
+        SCOPED_TRACE(how);
+        prompts.log.clear();
+        EXPECT_FALSE(save());
+        EXPECT_EQ(readFile(path), "old text");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.pass"});
+        EXPECT_TRUE(docs().current()->isModified());
+        ASSERT_EQ(prompts.log.size(), 1u);
+        EXPECT_EQ(prompts.log.back().kind, "error");
+        EXPECT_TRUE(prompts.log.back().text.starts_with("Unable to save \""));
+    };
     docs().OpenFile(path);
-    type("new ");
-    chmod(dir.path().toLocal8Bit().constData(), 0500); // no new files in the folder
-    const bool saved = docs().saveCurrent(false);
+    type("new text longer than the file may grow ");
+
+    // The write itself fails half-way (the file-size limit holds for root too).
+    expectFailedSave("write fails", [&] {
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool saved = docs().saveCurrent(false);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        return saved;
+    });
+
+    // The folder takes no new files (only where its mode is honoured).
+    chmod(dir.path().toLocal8Bit().constData(), 0500);
+    if (access(dir.path().toLocal8Bit().constData(), W_OK) != 0)
+        expectFailedSave("folder read-only", [&] { return docs().saveCurrent(false); });
     chmod(dir.path().toLocal8Bit().constData(), 0700);
-    if (saved) GTEST_SKIP() << "running as a user who writes everywhere";
-    EXPECT_EQ(readFile(path), "old text");
-    EXPECT_TRUE(docs().current()->isModified());
-    ASSERT_FALSE(prompts.log.empty());
-    EXPECT_EQ(prompts.log.back().kind, "error");
-    EXPECT_TRUE(prompts.log.back().text.starts_with("Unable to save \""));
 }
 
 TEST_F(Documents, AnUnwritableNameShowsTheErrorAndKeepsTheDocumentModified) {
@@ -257,6 +284,75 @@ TEST_F(Documents, HomeGoesToTheFirstColumn) {
     int line, index;
     editor().getCursorPosition(&line, &index);
     EXPECT_EQ(index, 0);
+}
+
+TEST_F(Documents, EditedLinesLoseTheirTrailingBlanksWhenTheCaretLeaves) {
+    // Loading keeps every byte; moving over an untouched line leaves it alone.
+    ASSERT_TRUE(docs().OpenFile(writeFile("blanks.pass", "a  \nb\t\n")));
+    editor().setFocus();
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    EXPECT_EQ(editor().text(), "a  \nb\t\n");
+
+    // Blanks typed at the end of a line go when the caret leaves it, by arrow or by Enter.
+    editor().setCursorPosition(0, 3);
+    QTest::keyClicks(&editor(), "x   ");
+    EXPECT_EQ(editor().text(), "a  x   \nb\t\n"); // still on the line: nothing trimmed yet
+    QTest::keyClick(&editor(), Qt::Key_Down);
+    EXPECT_EQ(editor().text(), "a  x\nb\t\n");
+    trigger(C::AUndo); // the trimming is a step of its own
+    EXPECT_EQ(editor().text(), "a  x   \nb\t\n");
+    trigger(C::ARedo);
+    EXPECT_EQ(editor().text(), "a  x\nb\t\n");
+
+    editor().setCursorPosition(1, 2);
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    EXPECT_EQ(editor().text(), "a  x\nb\n\n");
+
+    // A line restored by undo keeps its blanks when the caret leaves it.
+    trigger(C::AUndo);
+    trigger(C::AUndo);
+    EXPECT_EQ(editor().text(), "a  x\nb\t\n");
+    editor().setCursorPosition(1, 2);
+    QTest::keyClick(&editor(), Qt::Key_Up);
+    EXPECT_EQ(editor().text(), "a  x\nb\t\n");
+}
+
+TEST_F(Documents, TheGutterMarksEveryChangedLineUntilSaved) {
+    const QString path = writeFile("gutter.pass", "a\nb\nc\nd\n");
+    ASSERT_TRUE(docs().OpenFile(path));
+    auto marked = [&] {
+        QString m;
+        for (int line = 0; line < editor().lines(); ++line)
+            m += editor().lineMarkedModified(line) ? QLatin1Char('x') : QLatin1Char('.');
+        return m;
+    };
+    EXPECT_EQ(marked(), ".....");
+    editor().insertAt("x\ny\n", 1, 0); // a pasted block marks all of its lines
+    EXPECT_EQ(marked(), ".xx....");
+    editor().setCursorPosition(5, 0);
+    QTest::keyClick(&editor(), Qt::Key_Z);
+    EXPECT_EQ(marked(), ".xx..x.");
+    editor().insertAt("1\n2", 3, 1); // a break inside a line marks both halves
+    EXPECT_EQ(marked(), ".xxxx.x.");
+    EXPECT_TRUE(docs().saveCurrent(false));
+    EXPECT_EQ(marked(), "........");
+}
+
+TEST_F(Documents, UndoGoesLineByLine) {
+    editor().setFocus();
+    QTest::keyClicks(&editor(), "ab");
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QTest::keyClicks(&editor(), "cd");
+    QTest::keyClick(&editor(), Qt::Key_Return);
+    QTest::keyClicks(&editor(), "ef");
+    for (const char* expected : {"ab\ncd\n", "ab\n", ""}) {
+        trigger(C::AUndo);
+        EXPECT_EQ(editor().text(), expected);
+    }
+    EXPECT_FALSE(enabled(C::AUndo));
+    trigger(C::ARedo);
+    EXPECT_EQ(editor().text(), "ab\n");
 }
 
 TEST_F(Documents, SkeletonAndIndent) {

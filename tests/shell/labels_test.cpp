@@ -1,7 +1,9 @@
 // The two label controls: the formatting label's runs and the rich label's words, layout
 // and links.
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "components/labels/formatting_label.h"
 #include "components/labels/label_runs.h"
@@ -57,6 +59,77 @@ TEST(FormattingLabelRuns, LiteralTextIsPlain) {
         EXPECT_FALSE(run.style.bold);
     }
     EXPECT_EQ(all, "Save <b>R&D.pass now");
+}
+
+TEST(FormattingLabelAccelerator, PrefixesResolve) {
+    struct Case {
+        std::string caption;
+        bool show;
+        std::string drawn;      // the pieces' text, joined
+        std::string underlined; // the character drawn as the accelerator
+        char32_t accelerator;
+    };
+    const Case cases[] = {
+        {"&Name", true, "Name", "N", U'N'},
+        {"R&&D", true, "R&D", "", 0},
+        {"a&&&b", true, "a&b", "b", U'b'},
+        {"&one &two", true, "one two", "o", U'o'}, // the first prefix counts
+        {"end&", true, "end&", "", 0},
+        {"<b>&Bold</b> x", true, "Bold x", "B", U'B'},
+        {"&\xC3\xA4rger", true, "\xC3\xA4rger", "\xC3\xA4", U'\u00E4'},
+        {"R&D", false, "R&D", "", 0},
+        {"Save " + literalText("R&D.pass"), true, "Save R&D.pass", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        FormattingLabel label;
+        label.setShowAccelChar(c.show);
+        label.setCaption(c.caption);
+        EXPECT_EQ(label.accelerator(), c.accelerator);
+        QString drawn, underlined;
+        for (const auto& piece : label.layout(1 << 20)) {
+            drawn += piece.text;
+            if (piece.accelIndex >= 0) underlined += piece.text.mid(piece.accelIndex, 1);
+        }
+        EXPECT_EQ(drawn, QString::fromStdString(c.drawn));
+        EXPECT_EQ(underlined, QString::fromStdString(c.underlined));
+    }
+}
+
+TEST(FormattingLabelAccelerator, PressingItFocusesTheFocusControl) {
+    struct Case {
+        const char* name;
+        bool show, labelEnabled, targetEnabled, withTarget;
+        bool focused;
+    };
+    const Case cases[] = {
+        {"all set", true, true, true, true, true},
+        {"ShowAccelChar off", false, true, true, true, false},
+        {"label disabled", true, false, true, true, false},
+        {"target disabled", true, true, false, true, false},
+        {"no FocusControl", true, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* other = new QLineEdit(&window);
+        auto* target = new QLineEdit(&window);
+        target->move(0, 30);
+        auto* label = new FormattingLabel(&window);
+        label->move(0, 60);
+        label->setShowAccelChar(c.show);
+        label->setCaption("&Name");
+        if (c.withTarget) label->setFocusControl(target);
+        label->setEnabled(c.labelEnabled);
+        target->setEnabled(c.targetEnabled);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_N, Qt::AltModifier);
+        EXPECT_EQ(target->hasFocus(), c.focused);
+        EXPECT_EQ(other->hasFocus(), !c.focused);
+    }
 }
 
 TEST(FormattingLabel, WrapsAndRotates) {

@@ -1,5 +1,7 @@
 // The main window's commands as the user meets them: captions, tool tips with shortcuts,
 // menus, initial states, and the states a run and the documents give.
+#include <map>
+
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
@@ -55,6 +57,61 @@ TEST_F(WindowTest, InitialStates) {
     EXPECT_EQ(window->statusPanel(1)->text(), "Insert");
     EXPECT_EQ(window->statusPanel(3)->text(), "  New 1");
     EXPECT_EQ(window->logTabs().currentIndex(), 0);
+}
+
+// Every command's hint as the tool tip shows it, and the same shortcut text in the menus.
+TEST_F(WindowTest, EveryHintShowsItsShortcut) {
+    const std::map<C, QString> expected = {
+        {C::ANew, "New empty script (Ctrl+N)"},
+        {C::ANewSkel, "New script skeleton (Ctrl+Alt+N)"},
+        {C::AOpen, "Open script file (Ctrl+O)"},
+        {C::ASave, "Save script to file (Ctrl+S)"},
+        {C::ASaveAs, "Save script with a new name (F12)"},
+        {C::ASaveAll, "Save all open scripts (Ctrl+Shift+S)"},
+        {C::AMRUList, "Recently used files"},
+        {C::AClose, "Close current script (Ctrl+F4)"},
+        {C::ACloseAll, "Close all scripts (Ctrl+Shift+F4)"},
+        {C::ACloseAllOthers, "Close all scripts except the current one (Ctrl+Alt+F4)"},
+        {C::APrint, "Print script (Ctrl+P)"},
+        {C::AExit, "Exit application (Alt+F4)"},
+        {C::AUndo, "Undo last change (Ctrl+Z)"},
+        {C::ARedo, "Redo last undone change (Ctrl+Y)"},
+        {C::ACopy, "Copy selected text to clipboard (Ctrl+C)"},
+        {C::APaste, "Paste text from clipboard into selection (Ctrl+V)"},
+        {C::ACut, "Cut selected text to clipboard (Ctrl+X)"},
+        {C::ASelectAll, "Select all (Ctrl+A)"},
+        {C::AIncIndent, "Increase indent (Ctrl+I)"},
+        {C::ADecIndent, "Decrease indent (Ctrl+U)"},
+        {C::AFind, "Find in editor (Ctrl+F)"},
+        {C::AFindNext, "Find next occurence of the search text (F3)"},
+        {C::AReplace, "Replace text (Ctrl+R)"},
+        {C::ARun, "Run script (F9)"},
+        {C::AStop, "Stop script execution (Ctrl+F2)"},
+        {C::ACompile, "Check the script's syntax (Ctrl+F9)"},
+        {C::AClearLog, "Clear script output"},
+        {C::ACopyLog, "Copy script output to clipboard"},
+        {C::ASaveLog, "Save script output to file"},
+        {C::APrintLog, "Print script output"},
+        {C::AClearSearch, "Clear messages"},
+        {C::ACopySearch, "Copy messages to clipboard"},
+        {C::ASaveSearch, "Save messages to file"},
+        {C::APrintSearch, "Print messages"},
+        {C::AFont, "Change font"},
+        {C::AHelp, "Show help (F1)"},
+        {C::AInfo, "Show info about Tessaline (Shift+F1)"},
+    };
+    for (const CommandInfo& c : kCommands) {
+        SCOPED_TRACE(std::string(c.name));
+        QAction* a = window->action(c.id);
+        const auto it = expected.find(c.id);
+        ASSERT_NE(it, expected.end()) << "no expected hint";
+        EXPECT_EQ(a->toolTip(), it->second);
+        const QString menuText = a->shortcut().toString(QKeySequence::NativeText);
+        if (menuText.isEmpty())
+            EXPECT_FALSE(it->second.endsWith(')'));
+        else
+            EXPECT_TRUE(it->second.endsWith(" (" + menuText + ")")) << menuText.toStdString();
+    }
 }
 
 TEST_F(WindowTest, DocumentStateDrivesTheFileCommands) {

@@ -284,6 +284,39 @@ const ScriptCase kScripts[] = {
     {"RealDivisionByZero",
      "var d, z: Double; i: Integer;\nbegin\n  d := 1;\n  for i := 1 to 3 do\n    d := d / z;\nend.", "",
      ExecError::ErDivideByZero, 5, 5},
+    // Sequences of Int64 and real temporaries (FastOps::numberSeq): tests and branches,
+    // stores into globals, stack items and var parameters, and the errors the VM's number
+    // rules raise inside them.
+    {"Int64AndRealTestsAndBranches",
+     "var x: Int64; d: Double; e: Extended; s: Single; n, i: Integer;\nbegin\n  x := 1; d := 1; n := 0;\n"
+     "  while x < 1000000000000 do begin x := x * 3; n := n + 1; end;\n  while d > 0.001 do d := d / 2;\n"
+     "  e := 1; s := 1;\n  for i := 1 to 20 do begin e := e * 1.5; s := s + 0.25; end;\n"
+     "  if (x >= n) and (d <= 0.001) and (e <> s) then Print('ok');\n"
+     "  Print(Int64ToStr(x) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(d * 1000000)) + ' ' + IntToStr(Trunc(e)) + "
+     "' ' + IntToStr(Trunc(s * 4)));\nend.",
+     "ok\n2541865828329 26 976 3325 24\n", ExecError::ErNoError, 0, 0},
+    {"LocalNumbersAndVarParameters",
+     "procedure Acc(var t: Double; v: Int64);\nbegin\n  t := t + v / 4.0;\nend;\n"
+     "function Sum(n: Integer): Int64;\nvar k: Integer; a: Int64; h: Double;\nbegin\n  a := 0; h := 0;\n"
+     "  for k := 1 to n do begin a := a + k * k; Acc(h, a); end;\n  Result := a + Trunc(h);\nend;\n"
+     "begin\n  Print(Int64ToStr(Sum(100)));\nend.",
+     "2506062\n", ExecError::ErNoError, 0, 0},
+    {"Int64MinDivMinusOneShiftsAndMod",
+     "var x, y: Int64;\nbegin\n  x := -9223372036854775807 - 1; y := -1;\n  x := x div y; Print(Int64ToStr(x));\n"
+     "  y := 1; y := y shl 63; Print(Int64ToStr(y shr 60));\n  x := -17; x := (x + 0) mod 5; Print(Int64ToStr(x));\n"
+     "end.",
+     "-9223372036854775808\n8\n-2\n", ExecError::ErNoError, 0, 0},
+    {"Int64ModByZeroInsideAnExpression",
+     "var x, y, z: Int64;\nbegin\n  x := 7;\n  y := 1; y := (x + y) mod z;\nend.", "", ExecError::ErDivideByZero,
+     4, 11},
+    {"DoubleOverflowInALoopReportsItsStatement",
+     "var d: Double; i: Integer;\nbegin\n  d := 1e300;\n  for i := 1 to 5 do\n    d := d * 1e10 + 1;\nend.", "",
+     ExecError::ErMathError, 5, 5},
+    {"SingleOverflow",
+     "var f: Single; d: Double;\nbegin\n  f := 1e30; d := f * 2;\n  f := f * f + d;\nend.", "",
+     ExecError::ErMathError, 4, 3},
+    {"RealDivisionByZeroInATest",
+     "var d, z: Double;\nbegin\n  d := 1;\n  if d / z > 1 then d := 2;\nend.", "", ExecError::ErDivideByZero, 4, 3},
     {"BytesFromIntegersAndIntoSums",
      "var b: array of Byte; i, s, seed: Integer;\nbegin\n  SetArrayLength(b, 256);\n  seed := 7;\n"
      "  for i := 0 to 255 do begin seed := (seed * 1103515245 + 12345) and $7FFFFFFF; b[i] := seed shr 16; end;\n"
@@ -353,6 +386,17 @@ TEST_F(DecodedForms, Int64RealAndMixedNumbersAreNotInterpreted) {
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign}), 0u);
     EXPECT_GT(entries(FastOps::calcNumber), 0u);
     EXPECT_GT(entries(FastOps::assignNumber), 0u);
+}
+
+TEST_F(DecodedForms, NumberExpressionsAndTestsAreFused) {
+    // Int64 and real expressions with temporaries, stored and tested, in the main code and
+    // on stack items.
+    ASSERT_TRUE(compile("var x: Int64; d: Double;\nfunction F(a: Int64; var r: Double): Boolean;\n"
+                        "var e: Extended;\nbegin\n  e := a * 2 + r;\n  r := e / 3 - a;\n  Result := e > r;\nend;\n"
+                        "begin\n  x := x * 3 + 1; d := d + (x and 255) / 2.0;\n"
+                        "  while d < x do d := d * 2 + 1;\n  if F(x, d) then x := 0;\nend."))
+        << messages();
+    EXPECT_GE(entries(FastOps::numberSeq), 6u);
 }
 
 // ---- The hook, stop requests and the debugger.

@@ -84,26 +84,48 @@ TEST_F(BufferFiles, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// Saves that must fail whoever runs them: /proc takes no new files and its files take no
+// new content, even from root. The mode-based cases run where the mode is honoured.
 TEST_F(BufferFiles, SaveIntoAFolderThatCannotTakeFilesFails) {
+    const std::string environ = "/proc/self/environ";
+    const std::string before = readFile(environ);
+    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + environ + "', HexStringToBuffer('01 02'))));"),
+              "FALSE\n");
+    EXPECT_EQ(readFile(environ), before);
+
+    const std::string plain = path("plain");
+    std::ofstream(plain, std::ios::binary) << "a file, not a folder";
+    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + plain + "/x.bin', HexStringToBuffer('01'))));"),
+              "FALSE\n");
+    EXPECT_EQ(readFile(plain), "a file, not a folder");
+
     const std::string p = path("keep.bin");
     std::ofstream(p, std::ios::binary) << "old content";
     fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
-    if (::access(dir.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with permissions that ignore the folder's mode";
-    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01 02'))));"),
-              "FALSE\n");
+    if (::access(dir.c_str(), W_OK) != 0) {
+        EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01 02'))));"),
+                  "FALSE\n");
+    }
     fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(readFile(p), "old content");
 }
 
 TEST_F(BufferFiles, ReadOnlyFileIsNotReplaced) {
+    const std::string version = "/proc/version";
+    const std::string before = readFile(version);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + version + "', HexStringToBuffer('01'))));"),
+              "FALSE\n");
+    EXPECT_EQ(readFile(version), before);
+
     const std::string p = path("readonly.bin");
     std::ofstream(p, std::ios::binary) << "keep";
     fs::permissions(p, fs::perms::owner_read);
-    if (::access(p.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with permissions that ignore the file's mode";
-    EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01'))));"), "FALSE\n");
-    EXPECT_EQ(readFile(p), "keep");
+    if (::access(p.c_str(), W_OK) != 0) {
+        EXPECT_EQ(run("WriteLn(BoolToStr(SaveBufferToFile('" + p + "', HexStringToBuffer('01'))));"),
+                  "FALSE\n");
+        EXPECT_EQ(readFile(p), "keep");
+    }
 }
 
 TEST_F(BufferFiles, SaveKeepsTheModeOfTheFileItReplaces) {
