@@ -42,7 +42,9 @@ void MainWindow::connectControllers() {
     // run's file once it compiled.
     recentFiles_.onChanged = [this] { updateCommands(); };
     connect(documents_.get(), &DocumentTabs::fileUsed, this,
-            [this](const QString& name) { recentFiles_.AddRecentFile(name.toStdString(), true); });
+            [this](const QString& name) {
+                recentFiles_.AddRecentFile(RecentFiles::absoluteName(name.toStdString()), true);
+            });
     connect(runner_.get(), &RunController::executionStarting, this, [this] {
         if (ScriptPage* p = documents_->current(); p && !p->fileName.isEmpty())
             recentFiles_.AddRecentFile(p->fileName.toStdString(), true);
