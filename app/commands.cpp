@@ -143,10 +143,7 @@ int runCommand(std::span<char* const> args) {
     auto text = readScript(path);
     if (!text) return kExitUnreadableFile;
 
-    bool failed = false;
-    auto simulated = simulatedReaderFor(simulator, failed);
-    if (failed) return kExitUsage;
-    TerminalReaders readers(std::move(simulated));
+    TerminalReaders readers(simulatedReaderFor(simulator));
     Session s(path);
     s.host.readers = &readers.set();
     // A reader named but not attached is still the script's ReaderName: the card routines

@@ -10,14 +10,11 @@
 
 namespace tessaline::app {
 
-std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request,
-                                                                      bool& failed) {
-    failed = false;
+std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request) {
     if (request.mode == simulated_reader::SimulatorMode::Off) return nullptr;
     std::string error;
     auto reader = simulated_reader::makeSimulatedReader(request, error);
-    failed = !error.empty();
-    if (failed) std::cerr << "tessaline: " << error << '\n';
+    if (!error.empty()) std::cerr << "tessaline: " << error << '\n';
     return reader;
 }
 
@@ -56,10 +53,7 @@ int readersCommand(std::span<char* const> args) {
     for (size_t i = 0; i < args.size(); ++i)
         if (simulated_reader::takeSimulatorOption(args, i, request) != simulated_reader::OptionTaken::Taken)
             return kExitUsage;
-    bool failed = false;
-    auto simulated = simulatedReaderFor(request, failed);
-    if (failed) return kExitUsage;
-    TerminalReaders readers(std::move(simulated));
+    TerminalReaders readers(simulatedReaderFor(request));
     if (const std::string problem = readers.problem(); !problem.empty()) {
         std::cerr << "tessaline: " << problem << '\n';
         return kExitNoReaders;

@@ -34,10 +34,10 @@ private:
     readers::TPCSC set_;
 };
 
-// The simulated reader the command line asks for; nullptr when it asks for none, or with
-// `failed` set when its card cannot be made (the message is on standard error).
-std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request,
-                                                                      bool& failed);
+// The simulated reader the command line asks for; nullptr when it asks for none, or when
+// its card cannot be made (a bad profile: the message is on standard error, and the
+// command goes on without the reader).
+std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request);
 
 // tessaline readers: every reader with its vendor, versions and card state.
 int readersCommand(std::span<char* const> args);

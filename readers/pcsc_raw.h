@@ -4,7 +4,7 @@
 // it calls, so that it starts (with no readers) on a machine without the library. Every
 // wrapper returns SCARD_F_INTERNAL_ERROR without calling anything while nothing is loaded.
 // An in-process provider (a reader that lives in this program) binds a table of its own
-// functions with the same signatures instead, through Bind().
+// functions with the same signatures instead (the constructor that takes a table).
 #include <string_view>
 
 #include "pcsc_api.h"

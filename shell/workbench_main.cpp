@@ -64,7 +64,7 @@ int runWorkbench(int argc, char** argv) {
             opened = window.documents().OpenFile(QString::fromLocal8Bit(args[i])) || opened;
     }
     // Without a script the skeleton waits in the first tab, ready to run.
-    if (!opened) window.documents().NewSkeleton(true);
+    if (!opened) window.documents().StartWithSkeleton();
 
     // The simulated reader exists whatever the setting says, so that the setting can switch
     // it on; it is listed as the setting says.

@@ -1,6 +1,7 @@
 // The simulated reader's card, contexts and card events.
 #include "simulated_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>

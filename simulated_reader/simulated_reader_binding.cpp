@@ -8,7 +8,7 @@ namespace {
 
 constexpr LONG kNoService = SCARD_E_NO_SERVICE;
 
-// Calls `member` on the active reader; the service's "not running" without one.
+// Runs `call` on the active reader; the service's "not running" without one.
 template <class Call> LONG onActive(Call call) {
     SimulatedReader* reader = SimulatedReader::active();
     return reader ? static_cast<LONG>(call(*reader)) : kNoService;

@@ -1,6 +1,5 @@
 // The simulated reader's connections: connect, disconnect, transactions, APDUs, reader
 // functions and attributes.
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 

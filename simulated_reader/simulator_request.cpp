@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "simulator/card_profile.h"
+#include "simulator/profile_reader.h"
 
 namespace tessaline::simulated_reader {
 
@@ -30,7 +31,15 @@ OptionTaken takeSimulatorOption(std::span<char* const> args, size_t& i, Simulato
 
 std::unique_ptr<SimulatedReader> makeSimulatedReader(const SimulatorRequest& request, std::string& error) {
     error.clear();
-    return std::make_unique<SimulatedReader>(simulator::makeDefaultCard(), request.cardInserted);
+    if (request.profile.empty())
+        return std::make_unique<SimulatedReader>(simulator::makeDefaultCard(), request.cardInserted);
+    auto read = simulator::readCardProfile(request.profile);
+    if (auto* message = std::get_if<std::string>(&read)) {
+        error = *message;
+        return nullptr;
+    }
+    return std::make_unique<SimulatedReader>(
+        simulator::makeCard(std::get<simulator::CardContents>(read), simulator::osRandomSource()), request.cardInserted);
 }
 
 readers::TPCSC::Options readerSetOptions(const SimulatedReader* simulated, SimulatorMode mode) {

@@ -29,13 +29,13 @@ ByteVector repeated(uint8_t b, size_t n) {
     return ByteVector(n, b);
 }
 
-// The Ultralight C with the factory key; pages 4-7 hold a 16-byte text.
-std::unique_ptr<UltralightCApplet> ultralightC(std::span<const uint8_t> uid, const RandomSource& random) {
-    auto ulc = std::make_unique<UltralightCApplet>(defaultUltralightCKey(), uid, random);
-    const auto text = textBytes("Tessaline ULC 01");
-    for (size_t page = 0; page < text.size() / 4; ++page)
-        ulc->writePage(4 + page,
-                       {text[4 * page], text[4 * page + 1], text[4 * page + 2], text[4 * page + 3]});
+// The Ultralight C with its key and its user data from page 4 on.
+std::unique_ptr<UltralightCApplet> ultralightC(const UltralightCContents& contents, std::span<const uint8_t> uid,
+                                               const RandomSource& random) {
+    auto ulc = std::make_unique<UltralightCApplet>(contents.key, uid, random);
+    const ByteVector& data = contents.userData;
+    for (size_t page = 0; page < data.size() / 4; ++page)
+        ulc->writePage(4 + page, {data[4 * page], data[4 * page + 1], data[4 * page + 2], data[4 * page + 3]});
     return ulc;
 }
 
@@ -96,24 +96,35 @@ std::map<uint16_t, ByteVector> defaultMifarePlusKeys() {
     return keys;
 }
 
-std::unique_ptr<Card> makeDefaultCard(const CardOptions& options) {
-    ByteVector atr = options.atr.empty() ? defaultAtr() : options.atr;
-    ByteVector uid = options.uid.empty() ? defaultUid() : options.uid;
-    auto card = std::make_unique<Card>(atr, uid);
+CardContents defaultCardContents(const CardOptions& options) {
+    CardContents c;
+    c.atr = options.atr.empty() ? defaultAtr() : options.atr;
+    c.uid = options.uid.empty() ? defaultUid() : options.uid;
+    if (options.families & kFamilyIso)
+        c.isoFiles = {{0x0001, 1, textBytes("Tessaline emulated card, EF 0001")}, {0x0002, 2, ByteVector(64, 0x00)}};
+    if (options.families & kFamilyDesfire) c.desfire = defaultDesfireData();
+    if (options.families & kFamilyUltralightC)
+        c.ultralightC = UltralightCContents{defaultUltralightCKey(), textBytes("Tessaline ULC 01")};
+    if (options.families & kFamilyMifarePlus) c.mifarePlusKeys = defaultMifarePlusKeys();
+    return c;
+}
 
-    card->addApplet(std::make_unique<ReaderDataApplet>(uid, historicalBytes(atr)));
-    if (options.families & kFamilyIso) {
-        auto iso = std::make_unique<IsoApplet>(options.random);
-        iso->addFile({0x0001, 1, textBytes("Tessaline emulated card, EF 0001")});
-        iso->addFile({0x0002, 2, ByteVector(64, 0x00)});
+std::unique_ptr<Card> makeCard(const CardContents& contents, const RandomSource& random) {
+    auto card = std::make_unique<Card>(contents.atr, contents.uid);
+    card->addApplet(std::make_unique<ReaderDataApplet>(contents.uid, historicalBytes(contents.atr)));
+    if (contents.isoFiles) {
+        auto iso = std::make_unique<IsoApplet>(random);
+        for (const IsoFile& f : *contents.isoFiles) iso->addFile(f);
         card->addApplet(std::move(iso));
     }
-    if (options.families & kFamilyDesfire)
-        card->addApplet(std::make_unique<DesfireApplet>(defaultDesfireData(), uid, options.random));
-    if (options.families & kFamilyUltralightC) card->addApplet(ultralightC(uid, options.random));
-    if (options.families & kFamilyMifarePlus)
-        card->addApplet(std::make_unique<MifarePlusApplet>(defaultMifarePlusKeys(), options.random));
+    if (contents.desfire) card->addApplet(std::make_unique<DesfireApplet>(*contents.desfire, contents.uid, random));
+    if (contents.ultralightC) card->addApplet(ultralightC(*contents.ultralightC, contents.uid, random));
+    if (contents.mifarePlusKeys) card->addApplet(std::make_unique<MifarePlusApplet>(*contents.mifarePlusKeys, random));
     return card;
+}
+
+std::unique_ptr<Card> makeDefaultCard(const CardOptions& options) {
+    return makeCard(defaultCardContents(options), options.random);
 }
 
 std::optional<uint8_t> parseCardFamilies(std::string_view list) {

@@ -10,6 +10,7 @@
 
 #include "card.h"
 #include "desfire_model.h"
+#include "iso_applet.h"
 #include "random_source.h"
 
 namespace tessaline::simulator {
@@ -34,6 +35,29 @@ struct CardOptions {
     uint8_t families = kAllFamilies;
     RandomSource random = osRandomSource();
 };
+
+// The Ultralight C's key and the user data written from page 4 on (whole pages).
+struct UltralightCContents {
+    ByteVector key;
+    ByteVector userData;
+    bool operator==(const UltralightCContents&) const = default;
+};
+
+// Everything a card holds: each family it answers as is present with its contents. The
+// reader's GET DATA answers for every card.
+struct CardContents {
+    ByteVector atr;
+    ByteVector uid;
+    std::optional<std::vector<IsoFile>> isoFiles;
+    std::optional<DesfireCardData> desfire;
+    std::optional<UltralightCContents> ultralightC;
+    std::optional<std::map<uint16_t, ByteVector>> mifarePlusKeys;
+    bool operator==(const CardContents&) const = default;
+};
+
+// The default card's contents with the options' ATR, UID and families.
+CardContents defaultCardContents(const CardOptions& options = {});
+std::unique_ptr<Card> makeCard(const CardContents& contents, const RandomSource& random);
 
 ByteVector defaultAtr();
 ByteVector defaultUid();

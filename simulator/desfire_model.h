@@ -16,6 +16,7 @@ enum class DesfireKeyType : uint8_t { TripleDes, Aes };
 struct DesfireKey {
     ByteVector value; // 16 bytes
     uint8_t version = 0;
+    bool operator==(const DesfireKey&) const = default;
 };
 
 // Access rights, one key number per nibble: read (bits 15-12), write (11-8), read and
@@ -25,6 +26,7 @@ struct DesfireFile {
     uint8_t commSettings = 0; // 0 plain
     uint16_t accessRights = 0xEEEE;
     ByteVector data; // a standard data file: its size is the data's size
+    bool operator==(const DesfireFile&) const = default;
 };
 
 struct DesfireApplication {
@@ -33,6 +35,7 @@ struct DesfireApplication {
     DesfireKeyType keyType = DesfireKeyType::TripleDes;
     std::vector<DesfireKey> keys;
     std::vector<DesfireFile> files;
+    bool operator==(const DesfireApplication&) const = default;
 
     const DesfireFile* file(uint8_t no) const {
         for (const auto& f : files)
@@ -48,12 +51,14 @@ struct DesfireVersion {
     uint8_t software[7] = {0x04, 0x01, 0x01, 0x01, 0x04, 0x18, 0x05};
     uint8_t batch[5] = {0xBA, 0x5E, 0x11, 0x1E, 0x01};
     uint8_t week = 0x26, year = 0x26;
+    bool operator==(const DesfireVersion&) const = default;
 };
 
 struct DesfireCardData {
     DesfireApplication picc;
     std::vector<DesfireApplication> applications;
     DesfireVersion version;
+    bool operator==(const DesfireCardData&) const = default;
 };
 
 } // namespace tessaline::simulator

@@ -16,6 +16,7 @@ struct IsoFile {
     uint16_t fid = 0;
     uint8_t sfi = 0; // 1..30, 0 for none
     ByteVector data;
+    bool operator==(const IsoFile&) const = default;
 };
 
 class IsoApplet : public CardApplet {

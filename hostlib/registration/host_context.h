@@ -5,12 +5,14 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostlib/cardaccess/card_settings.h"
 #include "hostlib/console/console.h"
 #include "hostlib/ctapi/ctapi.h"
 #include "hostlib/random/general_random.h"
 #include "hostlib/terminals/evolis_printer.h"
+#include "hostlib/terminals/terminal_info.h"
 
 namespace tessaline::readers {
 class TPCSC;
@@ -34,6 +36,8 @@ struct HostContext {
     std::atomic<bool> cancelRequested{false};
     // The CT-API library the script loaded last in this run (LoadCTAPI), or none.
     std::unique_ptr<ctapi::TCTAPI> ctapi;
+    // The network terminals the last FindEH200 of this run found, in order of arrival.
+    std::vector<terminals::TTerminalInfo> eh200Terminals;
     // The card printer; its connection outlives runs (only EvolisClose closes it).
     terminals::TEvolisPrinter printer;
 
@@ -49,8 +53,12 @@ struct HostContext {
         GeneralRandom::instance().reseedFromClock();
     }
 
-    // What a run loaded for itself goes when it ends: the CT-API library is released.
-    void endRun() { ctapi.reset(); }
+    // What a run loaded or found for itself goes when it ends: the CT-API library is
+    // released, the discovered terminals are forgotten.
+    void endRun() {
+        ctapi.reset();
+        eh200Terminals.clear();
+    }
 };
 
 } // namespace tessaline::hostlib

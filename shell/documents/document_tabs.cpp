@@ -90,9 +90,14 @@ ScriptPage* DocumentTabs::NewDocument(bool counting) {
     return p;
 }
 
-ScriptPage* DocumentTabs::NewSkeleton(bool intoUntouchedTab) {
-    ScriptPage* p = intoUntouchedTab ? untouchedCurrent() : nullptr;
-    if (!p) p = NewDocument(true);
+ScriptPage* DocumentTabs::NewSkeleton() { return fillWithSkeleton(NewDocument(true)); }
+
+ScriptPage* DocumentTabs::StartWithSkeleton() {
+    ScriptPage* p = untouchedCurrent();
+    return fillWithSkeleton(p ? p : NewDocument(true));
+}
+
+ScriptPage* DocumentTabs::fillWithSkeleton(ScriptPage* p) {
     QFile f(QStringLiteral(":/SKELETON"));
     if (f.open(QIODevice::ReadOnly)) p->editor()->setText(QString::fromUtf8(f.readAll()));
     updateIcon(p);

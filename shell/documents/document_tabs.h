@@ -21,9 +21,10 @@ public:
                  std::shared_ptr<const HostNames> names);
 
     ScriptPage* NewDocument(bool counting);
-    // A counted new tab holding the skeleton; at start-up it may take the untouched first
-    // tab's place instead.
-    ScriptPage* NewSkeleton(bool intoUntouchedTab = false);
+    ScriptPage* NewSkeleton();
+    // The skeleton in the untouched first tab (or a new one): what the window starts with
+    // when no script is named.
+    ScriptPage* StartWithSkeleton();
     // Opens the file, or activates its tab when it is already open; false when the file
     // does not exist or cannot be read (then nothing changes).
     bool OpenFile(const QString& fileName);
@@ -67,6 +68,7 @@ signals:
 
 private:
     ScriptPage* untouchedCurrent() const;
+    ScriptPage* fillWithSkeleton(ScriptPage* page);
     static QString tabText(QString caption);
     void connectEditor(ScriptPage* page);
     void setCaption(ScriptPage* page, const QString& caption);

@@ -78,10 +78,24 @@ TEST_F(SimulatorCli, RunPicksTheSimulatedCardAndAnEmptyReaderWaitsInVain) {
     EXPECT_EQ(r.out, "Tessaline Simulator: \nno card\n");
 }
 
+TEST_F(SimulatorCli, ABadProfileIsOneMessageAndNoReader) {
+    const std::string profile = script("{\n  \"atr\": \"3B 81 80 01 80 80\",\n  \"uid\": \"0102\"\n}\n");
+    const std::string path = script("begin if ConnectCard = 0 then WriteLn('connected') else WriteLn('no reader'); end.");
+    Outcome r = tessaline({"readers", "--simulator-profile", profile});
+    EXPECT_EQ(r.out.find("Tessaline Simulator"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("tessaline: card profile " + profile + ", line 3: field \"uid\": 4, 7 or 10 bytes expected\n"),
+              std::string::npos)
+        << r.err;
+    r = tessaline({"run", path, "--simulator", "--simulator-profile", profile, "--reader", "Tessaline Simulator"});
+    EXPECT_NE(r.err.find("line 3: field \"uid\""), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("no reader"), std::string::npos) << r.out;
+}
+
 TEST_F(SimulatorCli, BadSimulatorOptionsAreUsageErrors) {
     const std::string path = script("begin end.");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"run", path, "--simulator-card"}, {"run", path, "--simulator-card", "maybe"},
+          {"run", path, "--simulator-profile", ""},
           {"readers", "--simulator-profile"}, {"readers", "--simulator-card", "full"}}) {
         const Outcome r = tessaline(args);
         EXPECT_EQ(r.status, 64) << args.back();
@@ -101,17 +115,24 @@ std::vector<std::string> cardSamples() {
 
 class SimulatedCardSample : public ::testing::TestWithParam<std::string> {};
 
-// The expected output is that of the vpcd test bed's reader "Virtual PCD 00 00".
+// The expected output is that of the vpcd test bed's reader "Virtual PCD 00 00"; the card is
+// the built-in one, then the one of the profile shipped beside the samples.
 TEST_P(SimulatedCardSample, PrintsWhatTheTestBedPrints) {
     const std::string name = GetParam();
     std::ifstream expectedFile(fs::path(EXPECTED_DIR) / (name + ".txt"), std::ios::binary);
     ASSERT_TRUE(expectedFile) << "no expected output for " << name;
     std::stringstream expected;
     expected << expectedFile.rdbuf();
-    const Outcome r = tessaline({"run", "--simulator", (fs::path(SAMPLES_DIR) / (name + ".pass")).string(), "--reader",
-                                 "Tessaline Simulator"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(replaced(r.out, "Tessaline Simulator", "Virtual PCD 00 00"), expected.str());
+    const std::string sample = (fs::path(SAMPLES_DIR) / (name + ".pass")).string();
+    const std::string profile = (fs::path(SAMPLES_DIR) / "simulator_card.json").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"run", "--simulator", sample, "--reader", "Tessaline Simulator"},
+          {"run", sample, "--simulator-profile", profile, "--reader", "Tessaline Simulator"}}) {
+        const Outcome r = tessaline(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "Compiling...\nOK.\n");
+        EXPECT_EQ(replaced(r.out, "Tessaline Simulator", "Virtual PCD 00 00"), expected.str()) << args[2];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SimulatedCardSample, ::testing::ValuesIn(cardSamples()),

@@ -71,7 +71,7 @@ protected:
 TEST_F(SimulatedWorkbench, TheSkeletonRunsAgainstTheSimulatedCard) {
     // The setting's default: listed only when PC/SC offers no reader.
     EXPECT_EQ(storedSimulatorMode(), SimulatorMode::OnlyAlone);
-    docs().NewSkeleton();
+    docs().StartWithSkeleton();
     ASSERT_TRUE(waitFor([&] { return panelState().starts_with("card present"); })) << panelState();
     window->readerPanel().setCurrentRow(simulatedRow());
     EXPECT_EQ(window->readerPanel().selectedReader(), "Tessaline Simulator");

@@ -30,8 +30,6 @@ std::string upper(std::string_view s) {
 // a name on this list that is registered fails the test.
 // clang-format off
 const std::set<std::string_view> kNotLandedYet = {
-    // network terminals, COM ports and the printer
-    "FindEH200", "GetEH200Count", "GetEH200Info",
 };
 // clang-format on
 
