@@ -14,6 +14,11 @@
 #include "shell/dialogs/message_boxes.h"
 #include "window_fixture.h"
 
+// Under a real X server the platform plug-in talks to D-Bus and fontconfig, which keep
+// allocations for the life of the process; in sanitizer builds the leak checker would
+// count them against the screenshots.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
+
 namespace tessaline::shell::testing {
 namespace {
 
