@@ -6,12 +6,9 @@
 
 namespace tessaline::shell {
 
-namespace {
-
 using Sci = QsciScintillaBase;
 
-// The comment a line starts in, from the colouring's state of the line above.
-CommentState commentBefore(QsciScintilla& e, int line) {
+CommentState commentStateBefore(QsciScintilla& e, int line) {
     if (line <= 0) return CommentState::None;
     e.SendScintilla(Sci::SCI_COLOURISE, 0, e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
     switch (e.SendScintilla(Sci::SCI_GETLINESTATE, line - 1)) {
@@ -24,8 +21,6 @@ CommentState commentBefore(QsciScintilla& e, int line) {
     }
 }
 
-} // namespace
-
 bool formatEditorLine(QsciScintilla& e, int line, const TKeyWordList& words) {
     const long start = e.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
     const long end = e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
@@ -34,12 +29,27 @@ bool formatEditorLine(QsciScintilla& e, int line, const TKeyWordList& words) {
     e.SendScintilla(Sci::SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end), text.data());
     text.resize(static_cast<size_t>(end - start));
     std::string formatted = text;
-    if (!FormatLine(formatted, commentBefore(e, line), words) || formatted == text) return false;
+    if (!FormatLine(formatted, commentStateBefore(e, line), words) || formatted == text) return false;
     e.SendScintilla(Sci::SCI_BEGINUNDOACTION);
     e.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
     e.SendScintilla(Sci::SCI_REPLACETARGET, formatted.size(), formatted.c_str());
     e.SendScintilla(Sci::SCI_ENDUNDOACTION);
     return true;
+}
+
+int formatEditorText(QsciScintilla& e, const TKeyWordList& words) {
+    // Painting waits until every line is done; the nested undo actions of the lines join
+    // into one step.
+    const bool updates = e.updatesEnabled();
+    e.setUpdatesEnabled(false);
+    e.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    int changed = 0;
+    for (int line = 0; line < e.lines(); ++line)
+        if (formatEditorLine(e, line, words)) ++changed;
+    e.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    e.setUpdatesEnabled(updates);
+    e.update();
+    return changed;
 }
 
 void installLineChecker(QsciScintilla& e, const TKeyWordList& words) {
