@@ -68,7 +68,8 @@ FormattedCopy formattedCopy(ScriptEditor& e, const TKeyWordList& words, const QF
     html = QStringLiteral("<pre style=\"font-family:'%1';font-size:%2pt\">")
                .arg(font.family().toHtmlEscaped())
                .arg(font.pointSizeF());
-    const int count = e.lines();
+    const std::vector<CommentState> states = commentStates(e);
+    const int count = static_cast<int>(states.size());
     FormattedLine f;
     for (int line = 0; line < count; ++line) {
         const std::string text = lineText(e, line);
@@ -76,7 +77,7 @@ FormattedCopy formattedCopy(ScriptEditor& e, const TKeyWordList& words, const QF
             html += QStringLiteral("<br>"); // a line break at the end would be dropped
             out.plain += QLatin1Char('\n');
         }
-        if (!formatTokens(text, commentStateBefore(e, line), words, f)) {
+        if (!formatTokens(text, states[static_cast<size_t>(line)], words, f)) {
             const QString raw = QString::fromStdString(text);
             appendRun(html, raw, ScriptLexer::Default);
             out.plain += raw;

@@ -38,6 +38,9 @@ TEST_F(FormattedTextTest, FormatTextIsOneUndoStep) {
     trigger(C::AFormatText);
     EXPECT_EQ(editor().text(), kFormatted);
     EXPECT_TRUE(docs().current()->isModified());
+    // Only the rewritten lines are marked as changed, not the ones between them.
+    for (int line = 0; line < 6; ++line)
+        EXPECT_EQ(editor().lineMarkedModified(line), line == 0 || line == 4) << line;
     EXPECT_TRUE(enabled(C::AUndo));
     editor().undo();
     EXPECT_EQ(editor().text(), kScript);
