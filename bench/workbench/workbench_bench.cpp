@@ -2,8 +2,13 @@
 //  - ConsoleFlood: a script writes 100 000 lines through the GUI console; the time of the
 //    run, and the longest gap between two turns of the event loop (a 5 ms timer's ticks);
 //  - StartToFirstPaint: from starting the window program to its first painted window, and
-//    the memory the idle window holds then (the program is started as a child).
+//    the memory the idle window holds then (the program is started as a child);
+//  - FormatText and CopyFormatted: the two formatter commands over a script of 5 000
+//    unformatted lines (assignments, calls, comments, a brace comment over two lines and a
+//    line the formatter cannot read).
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QProcess>
@@ -11,6 +16,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -54,6 +60,57 @@ void ConsoleFlood(benchmark::State& state) {
     state.counters["max_event_gap_ms"] = maxGap;
 }
 BENCHMARK(ConsoleFlood)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// `lines` lines of unformatted script.
+QString unformattedScript(int lines) {
+    static const char* const kLines[] = {
+        "VAR i:integer;b:tbuffer;",
+        "BEGIN",
+        "\tfor i:=1 to 10 do writeln ( 'Line '+inttostr(i) ) ;//loop",
+        "  if(i>2)then b:=hexstringtobuffer('00 A4 04 00');",
+        "{ a comment",
+        "  over two lines }",
+        "  s:=\"not readable\" ;",
+        "  x:=$1F*2.5e3 - y[1..2] ;",
+        "END;",
+    };
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QString::fromLatin1(kLines[i % std::size(kLines)]) + QLatin1Char('\n');
+    return text;
+}
+
+// Times one command over the script, with the text restored before each turn.
+void formatterCommand(benchmark::State& state, CommandId id) {
+    MessageBoxes prompts;
+    MainWindow window(prompts);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    ScriptEditor& editor = *window.documents().current()->editor();
+    const QString script = unformattedScript(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        editor.loadText(script);
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        window.action(id)->trigger();
+        QApplication::processEvents();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    const bool changed = editor.text() != script;
+    if (id == CommandId::AFormatText && !changed) state.SkipWithError("nothing was formatted");
+    if (id == CommandId::ACopyFormatted && (changed || QApplication::clipboard()->text().count('\n') != state.range(0)))
+        state.SkipWithError("the copy is not the whole script");
+}
+void FormatText(benchmark::State& state) {
+    formatterCommand(state, CommandId::AFormatText);
+}
+void CopyFormatted(benchmark::State& state) {
+    formatterCommand(state, CommandId::ACopyFormatted);
+}
+BENCHMARK(FormatText)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyFormatted)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The resident memory of this process in MB.
 double residentMb() {

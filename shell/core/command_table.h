@@ -64,7 +64,9 @@ enum class MenuName : uint8_t { None, File, Edit, Search, Run, Settings, Help };
     X(APrintSearch, None, "&Print messages...", "Print messages", "", 0)                                     \
     X(AFont, Settings, "&Font...", "Change font", "", kInMenu | kInToolBar)                                   \
     X(AHelp, Help, "&Help", "Show help", "F1", kInMenu | kInToolBar)                                          \
-    X(AInfo, Help, "&Info...", "Show info about Tessaline", "Shift+F1", kInMenu | kInToolBar)
+    X(AInfo, Help, "&Info...", "Show info about Tessaline", "Shift+F1", kInMenu | kInToolBar)              \
+    X(AFormatText, None, "", "", "Ctrl+Alt+F", 0)                                                           \
+    X(ACopyFormatted, None, "", "", "Ctrl+Alt+C", 0)
 
 enum class CommandId : uint8_t {
 #define X(id, menu, caption, hint, shortcut, places) id,

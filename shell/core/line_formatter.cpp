@@ -208,22 +208,36 @@ bool blankBetween(const TToken& p, const TToken& q) {
     }
 }
 
-bool FormatLine(std::string& line, CommentState inComment, const TKeyWordList& words) {
-    size_t indent = 0;
-    while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t'))
-        ++indent;
-    if (line.find_first_not_of(" \t\r\n") == std::string::npos) return true;
-    std::vector<TToken> tokens;
-    if (!tokenizeLine(std::string_view(line).substr(indent), inComment, tokens)) return false;
-    std::string out(indent, ' ');
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        TToken& t = tokens[i];
+bool formatTokens(std::string_view line, CommentState inComment, const TKeyWordList& words,
+                  FormattedLine& out) {
+    out.indent = 0;
+    out.tokens.clear();
+    while (out.indent < line.size() && (line[out.indent] == ' ' || line[out.indent] == '\t'))
+        ++out.indent;
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
+    if (!tokenizeLine(line.substr(out.indent), inComment, out.tokens)) return false;
+    for (TToken& t : out.tokens)
         if (t.kind == FormatTokenKind::Identifier) {
             t.wordKind = words.KindOf(t.text);
             t.text = words.DisplayName(t.text);
         }
-        if (i > 0 && blankBetween(tokens[i - 1], t)) out += ' ';
-        out += t.text;
+    // A comment may end in blanks; the written line never does.
+    if (!out.tokens.empty()) {
+        std::string& last = out.tokens.back().text;
+        while (!last.empty() && (last.back() == ' ' || last.back() == '\t'))
+            last.pop_back();
+    }
+    return true;
+}
+
+bool FormatLine(std::string& line, CommentState inComment, const TKeyWordList& words) {
+    FormattedLine f;
+    if (!formatTokens(line, inComment, words, f)) return false;
+    if (f.tokens.empty()) return true; // a blank line stays as it is
+    std::string out(f.indent, ' ');
+    for (size_t i = 0; i < f.tokens.size(); ++i) {
+        if (i > 0 && blankBetween(f.tokens[i - 1], f.tokens[i])) out += ' ';
+        out += f.tokens[i].text;
     }
     while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
         out.pop_back();

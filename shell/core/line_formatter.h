@@ -52,6 +52,16 @@ bool tokenizeLine(std::string_view line, CommentState inComment, std::vector<TTo
 // Whether a blank goes between two tokens.
 bool blankBetween(const TToken& previous, const TToken& next);
 
+// A line in the dictionary's spelling: the number of blanks and tabs it starts with and its
+// tokens (none for a blank line), the last one without trailing blanks.
+struct FormattedLine {
+    size_t indent = 0;
+    std::vector<TToken> tokens;
+};
+// False when the line cannot be read.
+bool formatTokens(std::string_view line, CommentState inComment, const TKeyWordList& words,
+                  FormattedLine& out);
+
 // Rewrites the line when it can be read: its indentation as blanks, then the tokens in the
 // dictionary's spelling joined by the spacing rule. Returns whether the line was read.
 bool FormatLine(std::string& line, CommentState inComment, const TKeyWordList& words);

@@ -1,17 +1,16 @@
 #include "line_checker.h"
 
+#include <algorithm>
+
 #include <Qsci/qsciscintilla.h>
 
 #include "shell/core/line_formatter.h"
 
 namespace tessaline::shell {
 
-namespace {
-
 using Sci = QsciScintillaBase;
 
-// The comment a line starts in, from the colouring's state of the line above.
-CommentState commentBefore(QsciScintilla& e, int line) {
+CommentState commentStateBefore(QsciScintilla& e, int line) {
     if (line <= 0) return CommentState::None;
     e.SendScintilla(Sci::SCI_COLOURISE, 0, e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
     switch (e.SendScintilla(Sci::SCI_GETLINESTATE, line - 1)) {
@@ -24,9 +23,18 @@ CommentState commentBefore(QsciScintilla& e, int line) {
     }
 }
 
-} // namespace
+namespace {
 
-bool formatEditorLine(QsciScintilla& e, int line, const TKeyWordList& words) {
+std::string textBetween(QsciScintilla& e, long start, long end) {
+    if (start < 0 || end <= start) return {};
+    std::string text(static_cast<size_t>(end - start) + 1, '\0');
+    e.SendScintilla(Sci::SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end), text.data());
+    text.resize(static_cast<size_t>(end - start));
+    return text;
+}
+
+// Formats one line that starts in `comment`.
+bool formatLineIn(QsciScintilla& e, int line, CommentState comment, const TKeyWordList& words) {
     const long start = e.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
     const long end = e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
     if (start < 0 || end < start) return false;
@@ -34,12 +42,75 @@ bool formatEditorLine(QsciScintilla& e, int line, const TKeyWordList& words) {
     e.SendScintilla(Sci::SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end), text.data());
     text.resize(static_cast<size_t>(end - start));
     std::string formatted = text;
-    if (!FormatLine(formatted, commentBefore(e, line), words) || formatted == text) return false;
+    if (!FormatLine(formatted, comment, words) || formatted == text) return false;
     e.SendScintilla(Sci::SCI_BEGINUNDOACTION);
     e.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
     e.SendScintilla(Sci::SCI_REPLACETARGET, formatted.size(), formatted.c_str());
     e.SendScintilla(Sci::SCI_ENDUNDOACTION);
     return true;
+}
+
+} // namespace
+
+bool formatEditorLine(QsciScintilla& e, int line, const TKeyWordList& words) {
+    return formatLineIn(e, line, commentStateBefore(e, line), words);
+}
+
+std::vector<CommentState> commentStates(QsciScintilla& e) {
+    e.SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+    std::vector<CommentState> states(static_cast<size_t>(e.lines()), CommentState::None);
+    for (int line = 1; line < e.lines(); ++line) {
+        const long s = e.SendScintilla(Sci::SCI_GETLINESTATE, line - 1);
+        states[static_cast<size_t>(line)] = s == 1 ? CommentState::Brace : s == 2 ? CommentState::Paren : CommentState::None;
+    }
+    return states;
+}
+
+int formatEditorText(QsciScintilla& e, const TKeyWordList& words) {
+    // A line the formatter rewrites keeps its comments, so the states read before the
+    // change hold for every line.
+    const std::vector<CommentState> states = commentStates(e);
+    const int count = static_cast<int>(states.size());
+    std::vector<std::string> lines(static_cast<size_t>(count));
+    std::vector<bool> changed(static_cast<size_t>(count), false);
+    int first = -1, last = -1;
+    for (int line = 0; line < count; ++line) {
+        std::string& text = lines[static_cast<size_t>(line)];
+        text = textBetween(e, e.SendScintilla(Sci::SCI_POSITIONFROMLINE, line),
+                           e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line));
+        std::string formatted = text;
+        if (!FormatLine(formatted, states[static_cast<size_t>(line)], words) || formatted == text) continue;
+        text = std::move(formatted);
+        changed[static_cast<size_t>(line)] = true;
+        if (first < 0) first = line;
+        last = line;
+    }
+    if (first < 0) return 0;
+    // The lines from the first to the last changed one are replaced at once: one undo step
+    // and one change of the text, however many lines change.
+    std::string replacement;
+    std::vector<long> markers;
+    for (int line = first; line <= last; ++line) {
+        replacement += lines[static_cast<size_t>(line)];
+        if (line < last)
+            replacement += textBetween(e, e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line),
+                                       e.SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1));
+        markers.push_back(e.SendScintilla(Sci::SCI_MARKERGET, line));
+    }
+    const bool updates = e.updatesEnabled();
+    e.setUpdatesEnabled(false);
+    e.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(e.SendScintilla(Sci::SCI_POSITIONFROMLINE, first)),
+                    e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, last));
+    e.SendScintilla(Sci::SCI_REPLACETARGET, replacement.size(), replacement.c_str());
+    // The unchanged lines in between keep the markers they had.
+    for (int line = first; line <= last; ++line)
+        if (!changed[static_cast<size_t>(line)]) {
+            e.SendScintilla(Sci::SCI_MARKERDELETE, line, -1);
+            e.SendScintilla(Sci::SCI_MARKERADDSET, line, markers[static_cast<size_t>(line - first)]);
+        }
+    e.setUpdatesEnabled(updates);
+    e.update();
+    return static_cast<int>(std::count(changed.begin(), changed.end(), true));
 }
 
 void installLineChecker(QsciScintilla& e, const TKeyWordList& words) {

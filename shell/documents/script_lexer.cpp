@@ -13,13 +13,9 @@ namespace {
 // Line states: whether a line ends inside a brace comment or a (* *) comment.
 enum LineState { kNoComment = 0, kInBraceComment = 1, kInParenComment = 2 };
 
-struct StyleLook {
-    QColor color;
-    bool bold;
-    bool italic;
-};
+} // namespace
 
-StyleLook lookOf(int style) {
+ScriptLexer::Look ScriptLexer::lookOf(int style) {
     switch (style) {
     case ScriptLexer::Number:
         return {QColor(0, 128, 0), true, false};
@@ -39,8 +35,6 @@ StyleLook lookOf(int style) {
         return {QColor(0, 0, 0), false, false};
     }
 }
-
-} // namespace
 
 ScriptLexer::ScriptLexer(std::shared_ptr<const HostNames> names, QObject* parent)
     : QsciLexerCustom(parent), names_(std::move(names)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include <QColor>
 #include <Qsci/qscilexercustom.h>
 
 namespace tessaline::shell {
@@ -32,6 +33,14 @@ public:
         Type,
         StyleCount
     };
+
+    // The colour, weight and slant of a style.
+    struct Look {
+        QColor color;
+        bool bold;
+        bool italic;
+    };
+    static Look lookOf(int style);
 
     ScriptLexer(std::shared_ptr<const HostNames> names, QObject* parent = nullptr);
 

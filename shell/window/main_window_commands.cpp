@@ -15,6 +15,8 @@
 #include "settings_store.h"
 #include "shell/console/rtf_writer.h"
 #include "shell/core/document_rules.h"
+#include "shell/documents/formatted_copy.h"
+#include "shell/documents/line_checker.h"
 #include "shell/documents/script_file.h"
 #include "shell/documents/script_printer.h"
 
@@ -79,6 +81,14 @@ void MainWindow::connectCommands() {
     on(C::AFont, [this] { changeFont(); });
     on(C::AHelp, [this] { prompts_.showInformation(helpText().toStdString()); });
     on(C::AInfo, [this] { showInfo(); });
+    on(C::AFormatText, [editor] {
+        if (auto* e = editor(); e && !e->isReadOnly()) formatEditorText(*e, keywordList());
+    });
+    on(C::ACopyFormatted, [editor] {
+        if (auto* e = editor())
+            QApplication::clipboard()->setMimeData(formattedCopyMimeData(
+                formattedCopy(*e, keywordList(), e->scriptLexer()->defaultFont())));
+    });
 }
 
 QString MainWindow::helpText() {

@@ -37,6 +37,23 @@ TEST(LineFormatter, RespacesAndRespells) {
         EXPECT_EQ(formatted(in), out) << in;
 }
 
+TEST(LineFormatter, TokensInTheDictionarysSpelling) {
+    FormattedLine f;
+    ASSERT_TRUE(formatTokens("\t  BEGIN writeln(x) // c  ", CommentState::None, keywordList(), f));
+    EXPECT_EQ(f.indent, 3u);
+    ASSERT_EQ(f.tokens.size(), 6u);
+    EXPECT_EQ(f.tokens[0].text, "begin");
+    EXPECT_EQ(f.tokens[0].wordKind, WordKind::Keyword);
+    EXPECT_EQ(f.tokens[1].text, "WriteLn");
+    EXPECT_EQ(f.tokens[1].wordKind, WordKind::HostFunction);
+    EXPECT_EQ(f.tokens[3].wordKind, WordKind::None);
+    EXPECT_EQ(f.tokens[5].kind, FormatTokenKind::Comment);
+    EXPECT_EQ(f.tokens[5].text, "// c"); // trailing blanks dropped
+    ASSERT_TRUE(formatTokens(" \t ", CommentState::None, keywordList(), f));
+    EXPECT_TRUE(f.tokens.empty());
+    EXPECT_FALSE(formatTokens("s:=\"x\"", CommentState::None, keywordList(), f));
+}
+
 TEST(LineFormatter, UnreadableLinesStayAsTheyAre) {
     const char* cases[] = {
         "x := \"quoted\";", // a double quote outside a string

@@ -99,6 +99,8 @@ TEST_F(WindowTest, EveryHintShowsItsShortcut) {
         {C::AFont, "Change font"},
         {C::AHelp, "Show help (F1)"},
         {C::AInfo, "Show info about Tessaline (Shift+F1)"},
+        {C::AFormatText, " (Ctrl+Alt+F)"}, // no hint: the command is a shortcut only
+        {C::ACopyFormatted, " (Ctrl+Alt+C)"},
     };
     for (const CommandInfo& c : kCommands) {
         SCOPED_TRACE(std::string(c.name));
