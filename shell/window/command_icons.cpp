@@ -102,6 +102,9 @@ QIcon commandIcon(CommandId id) {
         return standard(QStyle::SP_DialogHelpButton);
     case C::AInfo:
         return standard(QStyle::SP_MessageBoxInformation);
+    case C::AFormatText:
+    case C::ACopyFormatted:
+        return {}; // reached by their shortcuts only: no menu or tool-bar place
     }
     return {};
 }
