@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "card_test_bed.h"
+#include "tests/samples/card_samples.h"
 
 namespace tessaline::cardbed {
 namespace {
@@ -59,28 +60,18 @@ TEST(Cli, RunUsesTheFirstReaderHoldingACard) {
     fs::remove(path);
 }
 
-std::vector<std::string> cardSamples() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(SAMPLES_DIR)) {
-        const std::string name = e.path().stem().string();
-        if (e.path().extension() == ".pass" && name.starts_with("card_")) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> cardSamples() { return tessaline::testing::cardSampleNames(SAMPLES_DIR); }
 
 class CardSample : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CardSample, PrintsWhatIsExpected) {
     const std::string name = GetParam();
-    std::ifstream expectedFile(fs::path(EXPECTED_DIR) / (name + ".txt"), std::ios::binary);
-    ASSERT_TRUE(expectedFile) << "no expected output for " << name;
-    std::stringstream expected;
-    expected << expectedFile.rdbuf();
+    const auto expected = tessaline::testing::expectedSampleOutput(EXPECTED_DIR, name);
+    ASSERT_TRUE(expected) << "no expected output for " << name;
     EmulatedCard card(0);
     const Outcome r = tessaline({"run", (fs::path(SAMPLES_DIR) / (name + ".pass")).string(), "--reader", kReader0});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, expected.str());
+    EXPECT_EQ(r.out, *expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, CardSample, ::testing::ValuesIn(cardSamples()),

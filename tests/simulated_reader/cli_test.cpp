@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/cardbed/child_process.h"
+#include "tests/samples/card_samples.h"
 
 namespace tessaline::simulated_reader {
 namespace {
@@ -103,15 +104,7 @@ TEST_F(SimulatorCli, BadSimulatorOptionsAreUsageErrors) {
     }
 }
 
-std::vector<std::string> cardSamples() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(SAMPLES_DIR)) {
-        const std::string name = e.path().stem().string();
-        if (e.path().extension() == ".pass" && name.starts_with("card_")) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> cardSamples() { return tessaline::testing::cardSampleNames(SAMPLES_DIR); }
 
 class SimulatedCardSample : public ::testing::TestWithParam<std::string> {};
 
@@ -119,10 +112,8 @@ class SimulatedCardSample : public ::testing::TestWithParam<std::string> {};
 // the built-in one, then the one of the profile shipped beside the samples.
 TEST_P(SimulatedCardSample, PrintsWhatTheTestBedPrints) {
     const std::string name = GetParam();
-    std::ifstream expectedFile(fs::path(EXPECTED_DIR) / (name + ".txt"), std::ios::binary);
-    ASSERT_TRUE(expectedFile) << "no expected output for " << name;
-    std::stringstream expected;
-    expected << expectedFile.rdbuf();
+    const auto expected = tessaline::testing::expectedSampleOutput(EXPECTED_DIR, name);
+    ASSERT_TRUE(expected) << "no expected output for " << name;
     const std::string sample = (fs::path(SAMPLES_DIR) / (name + ".pass")).string();
     const std::string profile = (fs::path(SAMPLES_DIR) / "simulator_card.json").string();
     for (const std::vector<std::string>& args :
@@ -131,7 +122,7 @@ TEST_P(SimulatedCardSample, PrintsWhatTheTestBedPrints) {
         const Outcome r = tessaline(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "Compiling...\nOK.\n");
-        EXPECT_EQ(replaced(r.out, "Tessaline Simulator", "Virtual PCD 00 00"), expected.str()) << args[2];
+        EXPECT_EQ(replaced(r.out, "Tessaline Simulator", "Virtual PCD 00 00"), *expected) << args[2];
     }
 }
 
