@@ -69,7 +69,9 @@ TEST_F(Discovery, EndsWithTheFirstAnswerWhenOneIsEnough) {
 
 TEST_F(Discovery, WaitsTheTimeOutWhenTooFewAnswer) {
     testing::FakeAnnouncer a({announcement({127, 0, 0, 1}, "EH")});
-    EXPECT_GE(discover(a, 2, 300), 300);
+    // The wait counts whole milliseconds of the tick count, whose start is truncated: the
+    // measured time may fall short of the time-out by less than one millisecond.
+    EXPECT_GE(discover(a, 2, 300), 299);
     EXPECT_EQ(s.host.eh200Terminals.size(), 1u);
 }
 
