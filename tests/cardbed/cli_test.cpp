@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "card_test_bed.h"
+#include "command_outcome.h"
 #include "tests/samples/card_samples.h"
 
 namespace tessaline::cardbed {
@@ -15,20 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome tessaline(const std::vector<std::string>& args) {
-    ChildProcess p;
-    EXPECT_TRUE(p.start(TESSALINE_BINARY, args, true));
-    Outcome r;
-    r.out = p.output(60s);
-    r.err = p.errorOutput();
-    r.status = p.wait(1s);
-    return r;
-}
+Outcome tessaline(const std::vector<std::string>& args) { return runCommand(TESSALINE_BINARY, args); }
 
 std::string scriptFile(const std::string& text) {
     const fs::path path = fs::temp_directory_path() / ("tessaline-cardbed-" + std::to_string(getpid()) + ".pass");

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/cardbed/child_process.h"
+#include "tests/cardbed/command_outcome.h"
 #include "tests/samples/card_samples.h"
 
 namespace tessaline::simulated_reader {
@@ -16,20 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using cardbed::Outcome;
 
-Outcome tessaline(const std::vector<std::string>& args) {
-    cardbed::ChildProcess p;
-    EXPECT_TRUE(p.start(TESSALINE_BINARY, args, true));
-    Outcome r;
-    r.out = p.output(60s);
-    r.err = p.errorOutput();
-    r.status = p.wait(1s);
-    return r;
-}
+Outcome tessaline(const std::vector<std::string>& args) { return cardbed::runCommand(TESSALINE_BINARY, args); }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
