@@ -427,7 +427,7 @@ bool ScriptParser::parseCase() {
         for (;;) {
             ExprPtr label = parseExpression();
             if (!label) return false;
-            if (!binaryType(static_cast<int>(Op::Equal), selType, *label))
+            if (!binaryType(Op::Equal, selType, *label))
                 return errAt(label->pos, CompilerError::TypeMismatch);
             uint32_t m = depth_;
             Loc target = first ? pushTemp(std(Std::Boolean)) : Loc{};
