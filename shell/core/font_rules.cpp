@@ -82,12 +82,16 @@ int selectedFontSizeIndex(const std::vector<std::string>& entries, int wanted) {
     return best < 0 ? 0 : best;
 }
 
-int selectedFontFamilyIndex(const std::vector<std::string>& families, std::string_view name) {
-    if (families.empty()) return -1;
+int findFontFamily(const std::vector<std::string>& families, std::string_view name) {
     const std::string wanted = lowerCase(name);
     for (int i = 0; i < static_cast<int>(families.size()); ++i)
         if (lowerCase(families[i]) == wanted) return i;
-    return 0;
+    return -1;
+}
+
+int selectedFontFamilyIndex(const std::vector<std::string>& families, std::string_view name) {
+    if (families.empty()) return -1;
+    return std::max(findFontFamily(families, name), 0);
 }
 
 } // namespace tessaline::shell

@@ -37,6 +37,8 @@ std::string fontSizeEntry(int points);
 // The size entry selected after a refill: the largest not above `wanted`, else the first;
 // -1 for an empty list.
 int selectedFontSizeIndex(const std::vector<std::string>& entries, int wanted);
+// The entry equal to `name` ignoring case; -1 when there is none.
+int findFontFamily(const std::vector<std::string>& families, std::string_view name);
 // The family entry selected on opening: the one equal to `name` ignoring case, else the
 // first; -1 for an empty list.
 int selectedFontFamilyIndex(const std::vector<std::string>& families, std::string_view name);

@@ -25,6 +25,13 @@ QString fromStd(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Whether the font database matches `family` to a family of another name.
+bool isGenericFamily(const QString& family) {
+    QFont f(family);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return QFontInfo(f).family().compare(family, Qt::CaseInsensitive) != 0;
+}
+
 FontFamilyInfo describeFamily(const QString& family) {
     FontFamilyInfo info;
     info.name = family.toStdString();
@@ -33,6 +40,9 @@ FontFamilyInfo describeFamily(const QString& family) {
     info.latin = QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin);
     for (const QString& style : QFontDatabase::styles(family))
         if (QFontDatabase::weight(family, style) == QFont::Normal) info.regularWeight = true;
+    // A generic name ("Monospace") stands for another family and is no font of its own.
+    if (info.fixedPitch && info.scalable && !isGenericFamily(family)) return info;
+    info.fixedPitch = false;
     return info;
 }
 
@@ -156,7 +166,11 @@ bool TFontSelectForm::execute(QFont& font) {
         for (const std::string& f : families)
             fonts_->addItem(fromStd(f));
     }
-    fonts_->setCurrentRow(selectedFontFamilyIndex(families, font.family().toStdString()));
+    // The font's own name, else the family the font database draws it with (a generic
+    // name such as "Monospace" is not listed itself).
+    int row = findFontFamily(families, font.family().toStdString());
+    if (row < 0) row = selectedFontFamilyIndex(families, QFontInfo(font).family().toStdString());
+    fonts_->setCurrentRow(row);
     if (fonts_->currentRow() < 0) updateSample(); // no family at all: the sample stays as it is
     fonts_->setFocus();
     if (exec() != QDialog::Accepted || fonts_->currentRow() < 0 || sizes_->currentRow() < 0) return false;

@@ -2,6 +2,7 @@
 // opening and on a change of family, its keys, its place, and the editor font after OK
 // and Cancel through the window's font command.
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,6 +56,9 @@ TEST(FontDialog, ListsOnlyFixedPitchFamilies) {
     if (installed("Liberation Mono")) {
         EXPECT_TRUE(offered("Liberation Mono"));
     }
+    // Generic names stand for other families and are not listed themselves.
+    EXPECT_FALSE(offered("Monospace"));
+    EXPECT_FALSE(offered("Sans Serif"));
     for (const std::string& f : offeredInstalledFamilies())
         EXPECT_TRUE(QFontDatabase::isFixedPitch(QString::fromStdString(f))) << f;
 }
@@ -96,6 +100,16 @@ TEST(FontDialog, AFontNotOfferedSelectsTheFirstAndSize13Selects12) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(font.family().toStdString(), offeredInstalledFamilies().front());
     EXPECT_EQ(font.pointSize(), 12);
+}
+
+TEST(FontDialog, AGenericNameSelectsTheFamilyItIsDrawnWith) {
+    QFont font(QStringLiteral("Monospace"), 10);
+    const std::string drawnWith = QFontInfo(font).family().toStdString();
+    if (!offered(drawnWith.c_str())) GTEST_SKIP() << "Monospace is drawn with " << drawnWith;
+    openForm(font, [&](TFontSelectForm& d) {
+        EXPECT_EQ(selectedText(d.fontList()).toStdString(), drawnWith);
+        d.reject();
+    });
 }
 
 TEST(FontDialog, ChangingTheFamilyKeepsTheChosenSizeAndEscapeCancels) {

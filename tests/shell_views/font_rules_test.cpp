@@ -81,6 +81,8 @@ TEST(FontRules, SelectedFamilyMatchesTheNameIgnoringCaseElseTheFirst) {
     EXPECT_EQ(selectedFontFamilyIndex(families, "DejaVu Sans"), 0);
     EXPECT_EQ(selectedFontFamilyIndex(families, ""), 0);
     EXPECT_EQ(selectedFontFamilyIndex({}, "Courier New"), -1);
+    EXPECT_EQ(findFontFamily(families, "DEJAVU SANS MONO"), 1);
+    EXPECT_EQ(findFontFamily(families, "DejaVu Sans"), -1);
 }
 
 } // namespace
