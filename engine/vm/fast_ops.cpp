@@ -476,12 +476,13 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
     if (ev.failed) return ip + 1;
     if (dest) *dest = stored;
+    // Integer and Byte temporaries: plain values, room checked by exprFits.
+    StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
-        StackItem* it = e.stack_.push(q.regType[r]);
         if (q.regType[r]->baseType() == BaseType::U8)
-            as<uint8_t>(it->data()) = static_cast<uint8_t>(live[r]);
+            as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
         else
-            as<int32_t>(it->data()) = live[r];
+            as<int32_t>(pushed[r]->data()) = live[r];
     }
     if (q.flag) {
         e.flag_ = flag;
