@@ -77,6 +77,8 @@ private:
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
+    bool textAssign(const Parsed& p, Instr& in);
+    std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
@@ -461,6 +463,40 @@ bool Decoder::textAppend(const Parsed& p, Instr& in) {
     return true;
 }
 
+// A string variable (global or stack item, checked on every use), or a string constant.
+std::optional<FastOperand> Decoder::textOperand(const RawOperand& r, bool writable) {
+    FastOperand f;
+    f.type = BaseType::String;
+    if (r.kind == OperandKind::Constant) {
+        if (writable || FastOps::type(e_, r.typeNo)->baseType() != BaseType::String) return std::nullopt;
+        uint32_t n;
+        std::memcpy(&n, r.data, 4);
+        std::string& text = out_.texts.emplace_back(reinterpret_cast<const char*>(r.data) + 4, n);
+        f.kind = FastKind::Addr;
+        f.addr = reinterpret_cast<uint8_t*>(&text);
+        return f;
+    }
+    if (r.kind != OperandKind::Variable) return std::nullopt;
+    return fast(r, BaseType::String, writable);
+}
+
+// Assign d, s with a string known on one side and nothing known to be otherwise on the
+// other: FastOps::assignText.
+bool Decoder::textAssign(const Parsed& p, Instr& in) {
+    const TPSTypeRec* dt = typeRecord(p.o[0]);
+    const TPSTypeRec* st = typeRecord(p.o[1]);
+    auto text = [](const TPSTypeRec* t) { return t && t->baseType() == BaseType::String; };
+    if (!text(dt) && !text(st)) return false;
+    if ((dt && !text(dt)) || (st && !text(st))) return false;
+    auto d = textOperand(p.o[0], true);
+    auto s = textOperand(p.o[1], false);
+    if (!d || !s) return false;
+    in.fn = FastOps::assignText;
+    in.a = *d;
+    in.b = *s;
+    return true;
+}
+
 Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at) {
     Instr in;
     in.fn = FastOps::interpreted;
@@ -501,6 +537,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         }
         break;
     case Opcode::Assign: {
+        if (textAssign(p, in)) break;
         const BaseType t = pickType(p.o[0], p.o[1]);
         auto d = fast(p.o[0], t, true);
         auto s = fast(p.o[1], t, false);

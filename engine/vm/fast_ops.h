@@ -178,6 +178,8 @@ struct FastOps {
     // Assign d, s; Pop ...; Ret, and Assign d, s; Goto <a Ret>: a function's result stored,
     // then its return (`target`: the Ret's entry).
     static Handler storeReturn(BaseType valueType, bool viaJump);
+    // Assign of a string to a string (fast_text.cpp).
+    static const Instr* assignText(const Instr* ip, TPSExec& e);
     // PushVar of a global (a.kind Addr, a.slot its number) or a stack item (a.kind Slot)
     // that is no pointer: the pointer item a var parameter receives.
     static const Instr* pushVar(const Instr* ip, TPSExec& e);

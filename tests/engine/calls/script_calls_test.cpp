@@ -171,6 +171,14 @@ const CallCase kCalls[] = {
      "function Outer(n: Integer): Integer;\nbegin\n  Result := Divide(10, n) + Outer(n - 1);\nend;\n"
      "begin\n  Print(IntToStr(Outer(3)));\nend.",
      "", ExecError::ErDivideByZero, 4, 3},
+    {"TextArgumentsResultsAndConversions",
+     "var g: string; c: Char; v: Variant;\n"
+     "function Wrap(s: string; var dst: string): string;\nbegin\n  dst := s;\n  dst := dst + ']';\n"
+     "  Result := '[';\n  Result := Result + dst;\nend;\n"
+     "var r, o: string; w: WideString;\nbegin\n  g := 'ab';\n  r := Wrap(g, o);\n  Print(r + ' ' + o);\n"
+     "  r := Wrap('cd', g);\n  Print(r + ' ' + g);\n  c := 'x'; g := c; Print(g);\n  g := g; Print(g);\n"
+     "  v := 12; g := v; Print(g);\n  w := 'wide'; g := w; Print(g);\n  g := ''; Print('<' + g + '>');\nend.",
+     "[ab] ab]\n[cd] cd]\nx\nx\n12\nwide\n<>\n", ExecError::ErNoError, 0, 0},
     {"CallsInsideLoopsAndConditions",
      "function Gcd(a, b: Integer): Integer;\nbegin\n  if b = 0 then Result := a else Result := Gcd(b, a mod "
      "b);\nend;\n"
@@ -197,8 +205,20 @@ TEST_F(Calls, CallsReturnsAndVarParametersGetTheirFastEntries) {
     // Result := the sum; end, and the main code's last statement a := Fib(a).
     EXPECT_EQ(entries(FastOps::storeReturn(BaseType::S32, false)), 2u);
     EXPECT_EQ(entries(FastOps::pushVar), 2u);
+    EXPECT_EQ(entries(FastOps::assignText), 0u);
     // Nothing of Step's body, nor the passing of its var parameters, needs the interpreter.
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::PushVar}), 0u);
+}
+
+TEST_F(Calls, StringsKnownOnOneSideAreAssignedWithoutTheInterpreter) {
+    // Arguments from globals and constants, a result from a constant; the Char and the
+    // Variant sources are conversions, which stay the interpreter's.
+    ASSERT_TRUE(compile(
+        "var g: string; c: Char; v: Variant;\nfunction Id(s: string): string;\nbegin\n"
+        "  Result := 'xy';\nend;\nbegin\n  g := Id(g);\n  g := Id('lit');\n  g := c;\n  g := v;\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::assignText), 5u); // Result := 'xy', the two arguments, g := either result
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign}), 2u);
 }
 
 // ---- The debugger inside called routines (it runs the interpreter while it watches).
