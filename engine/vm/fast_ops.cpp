@@ -227,7 +227,7 @@ bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
 
 const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
     ValueRef d, s;
-    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return assignSlotText(ip, e);
     // Integers of any size: assignValue's own rule for them, without its dispatch.
     if (isIntegerType(d.type->baseType()) && isIntegerType(s.type->baseType())) {
         storeOrdinal(d, readOrdinal(s));

@@ -180,6 +180,7 @@ struct FastOps {
     static Handler storeReturn(BaseType valueType, bool viaJump);
     // Assign of a string to a string (fast_text.cpp).
     static const Instr* assignText(const Instr* ip, TPSExec& e);
+    static const Instr* assignSlotText(const Instr* ip, TPSExec& e); // two stack items
     // PushVar of a global (a.kind Addr, a.slot its number) or a stack item (a.kind Slot)
     // that is no pointer: the pointer item a var parameter receives.
     static const Instr* pushVar(const Instr* ip, TPSExec& e);

@@ -179,6 +179,18 @@ const CallCase kCalls[] = {
      "  r := Wrap('cd', g);\n  Print(r + ' ' + g);\n  c := 'x'; g := c; Print(g);\n  g := g; Print(g);\n"
      "  v := 12; g := v; Print(g);\n  w := 'wide'; g := w; Print(g);\n  g := ''; Print('<' + g + '>');\nend.",
      "[ab] ab]\n[cd] cd]\nx\nx\n12\nwide\n<>\n", ExecError::ErNoError, 0, 0},
+    {"TextPassedOnBetweenStackItems",
+     "type R = record A: Integer; B: string; end;\n"
+     "function Rep(s: string; n: Integer): string;\nvar t: string;\nbegin\n"
+     "  if n = 0 then Result := '' else begin t := s; Result := t + Rep(t, n - 1); end;\nend;\n"
+     "function Next(r: R): R;\nbegin\n  Result := r;\n  Result.A := Result.A + 1;\nend;\n"
+     "function FromVariant(x: Variant): string;\nvar s: string;\nbegin\n  s := x;\n  Result := s;\nend;\n"
+     "procedure Swap(var a, b: string);\nvar t: string;\nbegin\n  t := a; a := b; b := t;\nend;\n"
+     "var q: R; x, y: string;\nbegin\n  Print(Rep('ab', 3));\n  q.A := 1; q.B := 'q';\n  q := "
+     "Next(Next(q));\n"
+     "  Print(IntToStr(q.A) + q.B);\n  Print(FromVariant(42));\n  x := 'l'; y := 'r'; Swap(x, y);\n"
+     "  Print(x + y);\nend.",
+     "ababab\n3q\n42\nrl\n", ExecError::ErNoError, 0, 0},
     {"CallsInsideLoopsAndConditions",
      "function Gcd(a, b: Integer): Integer;\nbegin\n  if b = 0 then Result := a else Result := Gcd(b, a mod "
      "b);\nend;\n"
