@@ -174,7 +174,9 @@ int QxEdit::caretX() const {
                       std::max(area.left(), area.left() + area.width() - 1));
 }
 
-int QxEdit::xOfCharacter(int index) const { return view().x(index); }
+int QxEdit::xOfCharacter(int index) const {
+    return view().x(index);
+}
 
 void QxEdit::ensureCaretVisible() {
     model_.setScroll(view().scrollToShow(model_.caret(), static_cast<int>(width() * kScrollLead)));

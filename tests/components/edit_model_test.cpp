@@ -30,8 +30,10 @@ TEST_P(Typing, FollowsTheTypingRules) {
     m.setMaxLength(c.maxLength);
     m.setCharCase(c.charCase);
     m.setReadOnly(c.readOnly);
-    if (c.selLength) m.setSelection(c.selStart, c.selLength);
-    else m.moveCaret(c.selStart, false);
+    if (c.selLength)
+        m.setSelection(c.selStart, c.selLength);
+    else
+        m.moveCaret(c.selStart, false);
     const bool changed = m.type(QString::fromUtf16(c.typed));
     EXPECT_EQ(m.text(), QString::fromUtf16(c.expected));
     EXPECT_EQ(changed, m.text() != QString::fromUtf16(c.text));
@@ -48,7 +50,8 @@ const TypingCase kTyping[] = {
     {"LowerCase", u"", 0, 0, 0, CharCase::Lower, false, u"Q", u"q", 1},
     {"ControlCharactersAreIgnored", u"a", 1, 0, 0, CharCase::Normal, false, u"\t\r\x7f", u"a", 1},
     {"ReadOnlyIgnoresTyping", u"a", 1, 0, 0, CharCase::Normal, true, u"b", u"a", 1},
-    {"ComposedTextIsCutToTheRoomLeft", u"ab", 2, 0, 3, CharCase::Normal, false, u"\u65e5\u672c", u"ab\u65e5", 3},
+    {"ComposedTextIsCutToTheRoomLeft", u"ab", 2, 0, 3, CharCase::Normal, false, u"\u65e5\u672c", u"ab\u65e5",
+     3},
     {"APairIsNotSplitAtTheLimit", u"ab", 2, 0, 3, CharCase::Normal, false, u"\U0001F600", u"ab", 2},
 };
 
@@ -72,8 +75,10 @@ TEST_P(WordSteps, StopAtWordStarts) {
     m.moveCaret(c.from, false);
     std::vector<int> stops;
     for (size_t i = 0; i < c.stops.size(); ++i) {
-        if (c.right) m.moveRight(true, false);
-        else m.moveLeft(true, false);
+        if (c.right)
+            m.moveRight(true, false);
+        else
+            m.moveLeft(true, false);
         stops.push_back(m.caret());
     }
     EXPECT_EQ(stops, c.stops);
@@ -205,7 +210,9 @@ TEST(EditModel, SettingTheTextClearsTheUndoList) {
 }
 
 TEST(EditText, SingleLineText) {
-    EXPECT_EQ(singleLineText(QStringLiteral("a\r\nb\nc\rd\te\x01" "f")), "a b c d ef");
+    EXPECT_EQ(singleLineText(QStringLiteral("a\r\nb\nc\rd\te\x01"
+                                            "f")),
+              "a b c d ef");
     EXPECT_EQ(maskedText(QStringLiteral("a\U0001F600b"), u'*'), "***");
     EXPECT_EQ(maskedText("ab", QChar()), "ab");
 }

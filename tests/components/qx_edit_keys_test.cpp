@@ -43,11 +43,13 @@ const KeyCase kKeys[] = {
     {"LeftCollapsesTheSelectionToItsStart", "abcd", 1, 2, Qt::Key_Left, kNone, "abcd", 0, 0, 1, "clip"},
     {"ShiftLeftSelectsBackwards", "abc", 3, 0, Qt::Key_Left, kShift, "abc", 4, -1, 2, "clip"},
     {"CtrlLeftStopsBeforeTheWord", "foo_bar baz", 11, 0, Qt::Key_Left, kCtrl, "foo_bar baz", 0, 0, 8, "clip"},
-    {"CtrlShiftLeftSelectsTheWord", "foo_bar baz", 8, 0, Qt::Key_Left, kCtrlShift, "foo_bar baz", 9, -8, 0, "clip"},
+    {"CtrlShiftLeftSelectsTheWord", "foo_bar baz", 8, 0, Qt::Key_Left, kCtrlShift, "foo_bar baz", 9, -8, 0,
+     "clip"},
     {"RightMovesOneCharacter", "abc", 0, 0, Qt::Key_Right, kNone, "abc", 0, 0, 1, "clip"},
     {"RightCollapsesTheSelectionToItsEnd", "abcd", 1, 2, Qt::Key_Right, kNone, "abcd", 0, 0, 3, "clip"},
     {"ShiftRightExtendsTheSelection", "abcd", 1, 2, Qt::Key_Right, kShift, "abcd", 2, 3, 4, "clip"},
-    {"CtrlRightStopsAtTheNextWord", "foo_bar baz", 0, 0, Qt::Key_Right, kCtrl, "foo_bar baz", 0, 0, 8, "clip"},
+    {"CtrlRightStopsAtTheNextWord", "foo_bar baz", 0, 0, Qt::Key_Right, kCtrl, "foo_bar baz", 0, 0, 8,
+     "clip"},
     {"HomeGoesToTheStart", "abc", 2, 0, Qt::Key_Home, kNone, "abc", 0, 0, 0, "clip"},
     {"ShiftHomeSelectsToTheStart", "abc", 2, 0, Qt::Key_Home, kShift, "abc", 3, -2, 0, "clip"},
     {"EndGoesToTheEnd", "abc", 1, 0, Qt::Key_End, kNone, "abc", 0, 0, 3, "clip"},
@@ -74,8 +76,10 @@ TEST_P(EditKeys, KeyTable) {
     focus();
     edit->setText(QString::fromLatin1(c.text));
     edit->setReadOnly(c.readOnly);
-    if (c.selLength) edit->setSelection(c.selStart, c.selLength);
-    else edit->setCaretPosition(c.selStart);
+    if (c.selLength)
+        edit->setSelection(c.selStart, c.selLength);
+    else
+        edit->setCaretPosition(c.selStart);
     QApplication::clipboard()->setText(QStringLiteral("clip"));
     QTest::keyClick(edit, c.key, c.modifiers);
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.expected));

@@ -62,7 +62,9 @@ TEST_F(QxEditMouse, RightReleaseAsksForTheContextMenu) {
     EXPECT_EQ(menus.at(0).at(0).toPoint(), edit->mapToGlobal(QPoint(30, 8)));
 }
 
-TEST_F(QxEditMouse, TheCursorIsTheIBeam) { EXPECT_EQ(edit->cursor().shape(), Qt::IBeamCursor); }
+TEST_F(QxEditMouse, TheCursorIsTheIBeam) {
+    EXPECT_EQ(edit->cursor().shape(), Qt::IBeamCursor);
+}
 
 using QxEditFocus = EditTest;
 

@@ -10,9 +10,9 @@ namespace {
 TEST(EditLook, DocumentedColoursFromWindowsValues) {
     EXPECT_EQ(rgbFromWindowsColor(0x0000FF), qRgb(255, 0, 0)); // red in the low byte
     const EditLook look = EditLook::defaults();
-    EXPECT_EQ(look.selectionColor, QColor(85, 90, 181));      // 11885141
-    EXPECT_EQ(look.disabledColor, QColor(233, 233, 233));     // 15329769
-    EXPECT_EQ(look.disabledFontColor, QColor(96, 96, 96));    // 6316128
+    EXPECT_EQ(look.selectionColor, QColor(85, 90, 181));   // 11885141
+    EXPECT_EQ(look.disabledColor, QColor(233, 233, 233));  // 15329769
+    EXPECT_EQ(look.disabledFontColor, QColor(96, 96, 96)); // 6316128
     EXPECT_EQ(look.emptyFontColor, QColor(128, 128, 128));
     EXPECT_EQ(look.focusedBorderColor, QColor(0, 0, 255));
     EXPECT_EQ(look.selectionFontColor, QColor(255, 255, 255));
@@ -119,7 +119,8 @@ TEST_F(QxEditPaint, TheGlyphIsBlendedAgainOnlyForANewBackground) {
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 15; ++x) {
             const QRgb p = img.pixel(2 + x, top + y);
-            ASSERT_TRUE(std::abs(qRed(p) - qGreen(p)) <= 1 && std::abs(qGreen(p) - qBlue(p)) <= 1) << x << "," << y;
+            ASSERT_TRUE(std::abs(qRed(p) - qGreen(p)) <= 1 && std::abs(qGreen(p) - qBlue(p)) <= 1)
+                << x << "," << y;
         }
 }
 
@@ -127,7 +128,8 @@ TEST(MagnifierGlyph, BlendsColourByOpacity) {
     EXPECT_EQ(blendGlyphPixel(0xFF102030, qRgb(200, 200, 200), false), qRgb(0x10, 0x20, 0x30));
     EXPECT_EQ(blendGlyphPixel(0x00102030, qRgb(200, 100, 50), false), qRgb(200, 100, 50));
     EXPECT_EQ(blendGlyphPixel(0x80FF0000, qRgb(0, 0, 0), false), qRgb(128, 0, 0));
-    EXPECT_EQ(blendGlyphPixel(0xFF3060F0, qRgb(0, 0, 0), true), qRgb(0x80, 0x80, 0x80)); // mean of 48, 96, 240
+    EXPECT_EQ(blendGlyphPixel(0xFF3060F0, qRgb(0, 0, 0), true),
+              qRgb(0x80, 0x80, 0x80)); // mean of 48, 96, 240
 }
 
 TEST_F(QxEditPaint, UnitTextInsideTheRightIndent) {
