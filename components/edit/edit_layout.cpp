@@ -1,5 +1,6 @@
 #include "edit_layout.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,13 +8,26 @@
 
 namespace tessaline::components {
 
-void EditLayout::measure(const QString& text, const QFontMetrics& metrics, QChar passwordChar) {
+int EditLayout::advanceOf(char32_t character) {
+    auto it = advances_.find(character);
+    if (it == advances_.end())
+        it = advances_.insert(character,
+                              QFontMetrics(font_).horizontalAdvance(QString::fromUcs4(&character, 1)));
+    return *it;
+}
+
+void EditLayout::measure(const QString& text, const QFont& font, QChar passwordChar) {
+    if (!measured_ || font != font_) {
+        font_ = font;
+        advances_.clear();
+        measured_ = true;
+    }
     prefix_.assign(static_cast<size_t>(text.size()) + 1, 0);
-    const int masked = passwordChar.isNull() ? 0 : metrics.horizontalAdvance(passwordChar);
+    const int masked = passwordChar.isNull() ? 0 : advanceOf(passwordChar.unicode());
     int x = 0;
     for (int i = 0; i < text.size();) {
         const int next = nextCharacter(text, i);
-        x += passwordChar.isNull() ? metrics.horizontalAdvance(text.mid(i, next - i)) : masked;
+        x += passwordChar.isNull() ? advanceOf(codePointAt(text, i)) : masked;
         // The second half of a pair stands at the end of the character.
         for (int j = i + 1; j <= next; ++j)
             prefix_[static_cast<size_t>(j)] = x;

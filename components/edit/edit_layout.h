@@ -5,7 +5,8 @@
 // by one), so a position is a sum of advances. Left-aligned text starts at the area's left
 // edge from its first visible character; right-aligned text ends at the area's right edge at
 // its last visible character. `scroll` is that first (left) or last (right, exclusive) index.
-#include <QFontMetrics>
+#include <QFont>
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -15,8 +16,9 @@ enum class TextAlignment { Left, Right };
 
 class EditLayout {
 public:
-    // Measures `text` as drawn: every character as itself, or as `passwordChar` when set.
-    void measure(const QString& text, const QFontMetrics& metrics, QChar passwordChar);
+    // Measures `text` as drawn in `font`: every character as itself, or as `passwordChar`
+    // when set. The advance of each character is kept for the next measuring in that font.
+    void measure(const QString& text, const QFont& font, QChar passwordChar);
     int length() const { return static_cast<int>(prefix_.size()) - 1; }
     // The width of the characters from `from` up to `to`.
     int advance(int from, int to) const {
@@ -25,7 +27,12 @@ public:
     int width() const { return prefix_.back(); }
 
 private:
+    int advanceOf(char32_t character);
+
     std::vector<int> prefix_{0}; // prefix_[i]: width of the first i code units
+    QFont font_;
+    bool measured_ = false;
+    QHash<char32_t, int> advances_; // per character in font_
 };
 
 // The text area and its scroll position over a measured text.

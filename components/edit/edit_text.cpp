@@ -17,11 +17,15 @@ int nextCharacter(const QString& text, int pos) {
     return pos;
 }
 
+char32_t codePointAt(const QString& text, int pos) {
+    if (text[pos].isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[pos], text[pos + 1]);
+    return text[pos].unicode();
+}
+
 bool isWordCharacter(const QString& text, int pos) {
     if (pos < 0 || pos >= text.size()) return false;
-    char32_t c = text[pos].unicode();
-    if (text[pos].isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate())
-        c = QChar::surrogateToUcs4(text[pos], text[pos + 1]);
+    const char32_t c = codePointAt(text, pos);
     return c == U'_' || QChar::isLetterOrNumber(c);
 }
 

@@ -9,6 +9,8 @@ namespace tessaline::components {
 int previousCharacter(const QString& text, int pos);
 // The index after the character at `pos` (the end stays the end).
 int nextCharacter(const QString& text, int pos);
+// The code point of the character starting at `pos` (a lone surrogate stands for itself).
+char32_t codePointAt(const QString& text, int pos);
 // Whether the character starting at `pos` is a letter, a digit or an underscore.
 bool isWordCharacter(const QString& text, int pos);
 // Ctrl+Left: over the separators before `pos`, then over the word before them.

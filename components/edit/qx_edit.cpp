@@ -153,7 +153,7 @@ void QxEdit::repaintLook() {
 }
 
 void QxEdit::relayout() {
-    layout_.measure(model_.text(), QFontMetrics(look_.font), passwordChar_);
+    layout_.measure(model_.text(), look_.font, passwordChar_);
 }
 
 QRect QxEdit::textArea() const {

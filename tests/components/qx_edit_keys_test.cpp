@@ -1,7 +1,9 @@
 // The edit control's keys, one table of cases, and what the keys report: change, selection,
 // Enter and the context menu; the keys win over the window's shortcuts.
 #include <QAction>
+#include <QDialog>
 #include <QInputMethodEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include "edit_fixture.h"
@@ -159,6 +161,24 @@ TEST_F(QxEditKeys, EnterAndTheMenuKeyAreReported) {
     ASSERT_EQ(menus.count(), 1);
     EXPECT_EQ(menus.at(0).at(0).toPoint(), edit->mapToGlobal(edit->rect().center()));
     EXPECT_EQ(edit->text(), "");
+}
+
+TEST_F(QxEditKeys, InADialogEnterGoesToTheBox) {
+    QDialog dialog;
+    auto* box = new QxEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setGeometry(0, 30, 60, 24);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    box->setFocus();
+    QSignalSpy returns(box, &QxEdit::returnPressed);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(returns.count(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
 }
 
 TEST_F(QxEditKeys, TheBoxKeysWinOverWindowShortcuts) {

@@ -151,5 +151,28 @@ TEST_F(QxEditPaint, PasswordCharactersReplaceTheText) {
     EXPECT_EQ(edit->text(), "iiii");
 }
 
+TEST_F(QxEditPaint, DisabledTextInTheDisabledColour) {
+    edit->setText(QStringLiteral("WWW"));
+    edit->setEnabled(false);
+    const QImage img = shot();
+    const QColor back(233, 233, 233);
+    EXPECT_GT(countInk(img, area(), back), 10);
+    for (int y = area().top(); y <= area().bottom(); ++y)
+        for (int x = area().left(); x <= area().right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << "no blue while disabled";
+        }
+}
+
+TEST_F(QxEditPaint, AnotherFontMeasuresTheTextAgain) {
+    edit->setText(QStringLiteral("www"));
+    const int small = edit->xOfCharacter(3) - edit->xOfCharacter(0);
+    QFont big = edit->font();
+    big.setPointSize(16);
+    edit->setFont(big);
+    EXPECT_EQ(edit->look().font.pointSize(), 16);
+    EXPECT_GT(edit->xOfCharacter(3) - edit->xOfCharacter(0), small * 3 / 2);
+}
+
 } // namespace
 } // namespace tessaline::components::testing
