@@ -6,6 +6,7 @@
 //  - FormatText and CopyFormatted: the two formatter commands over a script of 5 000
 //    unformatted lines (assignments, calls, comments, a brace comment over two lines and a
 //    line the formatter cannot read);
+//  - StyleScript: colouring those 5 000 lines at once;
 //  - FindAll and FindInAllScripts: the hits of a word over 20 open scripts of 5 000 lines,
 //    listed in the messages.
 #include <QAction>
@@ -114,6 +115,31 @@ void CopyFormatted(benchmark::State& state) {
 }
 BENCHMARK(FormatText)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyFormatted)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Colouring a whole script of 5 000 lines in which every ninth line holds characters the
+// tokenizer cannot read (the scan resumes after each of them) and two lines a brace comment.
+void StyleScript(benchmark::State& state) {
+    MessageBoxes prompts;
+    MainWindow window(prompts);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    ScriptEditor& editor = *window.documents().current()->editor();
+    editor.loadText(unformattedScript(static_cast<int>(state.range(0))));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        editor.SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        QElapsedTimer t;
+        t.start();
+        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    // The second line of the last complete brace comment (the ninth line from the end).
+    const long inComment = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, state.range(0) - 9) + 2;
+    if (editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, inComment) != ScriptLexer::Comment)
+        state.SkipWithError("the comment near the end is not coloured");
+}
+BENCHMARK(StyleScript)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Find all over open scripts: `state.range(0)` tabs of `state.range(1)` lines each, the
 // search text on every third line (twice on some). The time from the command to the hits
