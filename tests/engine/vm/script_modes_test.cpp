@@ -396,7 +396,9 @@ TEST_F(DecodedForms, NumberExpressionsAndTestsAreFused) {
                         "begin\n  x := x * 3 + 1; d := d + (x and 255) / 2.0;\n"
                         "  while d < x do d := d * 2 + 1;\n  if F(x, d) then x := 0;\nend."))
         << messages();
-    EXPECT_GE(entries(FastOps::numberSeq), 6u);
+    EXPECT_GE(entries(FastOps::numberSeq) + entries(FastOps::numberTree), 6u);
+    // Every one of these has a typed tree (the operands on the stack are checked at run time).
+    EXPECT_EQ(entries(FastOps::numberSeq), 0u);
 }
 
 // ---- The hook, stop requests and the debugger.
