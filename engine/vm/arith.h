@@ -19,7 +19,7 @@ class TPSExec;
 // caller keeps the destination's low bits. Narrower types are exact in 64 bits (unsigned
 // ones too, as their values are non-negative); only Int64's MIN div -1 overflows, and it
 // wraps. The fast loop uses the same function for its 32-bit forms.
-inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
+[[gnu::always_inline]] inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
     const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
     switch (static_cast<CalcOp>(op)) {
     case CalcOp::Add:

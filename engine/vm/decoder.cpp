@@ -908,7 +908,7 @@ size_t Decoder::numberExpression(const std::vector<Parsed>& list, size_t i, Inst
     q.firstSlot = first;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     seq.numbers = buildNumberTree(seq);
-    out.fn = seq.numbers ? FastOps::numberTree : FastOps::numberSeq;
+    out.fn = FastOps::numberTreeFor(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
     return parts;

@@ -177,8 +177,10 @@ struct FastOps {
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
-    // The same sequence through its typed tree; numberSeq when a node fails.
+    // The same sequence through its typed tree (numberSeq when a node fails): a test and a
+    // branch; a store by the tree's own store routine; the common stores inline.
     static const Instr* numberTree(const Instr* ip, TPSExec& e);
+    static Handler numberTreeFor(const ExprSeq& q);
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
     // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
@@ -236,6 +238,8 @@ private:
     template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
+    template <bool (*Store)(const struct NumberTree&, ExprEval&)>
+    static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
     static bool canPop(const TPSExec& e, uint32_t count);
     static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     struct NumberRegs;

@@ -46,13 +46,6 @@ int64_t anyCompare(const NumberNode& n, ExprEval& ev) {
     return result ? 1 : 0;
 }
 
-bool storeInt64At(const NumberTree& t, ExprEval& ev) {
-    const int64_t v = t.value->ival(*t.value, ev);
-    if (ev.failed) return false;
-    std::memcpy(t.dest.addr, &v, sizeof v);
-    return true;
-}
-
 bool storeIntAny(const NumberTree& t, ExprEval& ev) {
     const int64_t v = t.value->ival(*t.value, ev);
     ValueRef d;
@@ -63,16 +56,6 @@ bool storeIntAny(const NumberTree& t, ExprEval& ev) {
         return true;
     }
     return isFloatType(b) && storeFloat(d, static_cast<long double>(v));
-}
-
-// A NaN goes to the VM's rules, which copy its bits where the types are the same.
-bool storeDoubleAt(const NumberTree& t, ExprEval& ev) {
-    const long double v = t.value->rval(*t.value, ev);
-    if (ev.failed || std::isnan(v)) return false;
-    const auto d = static_cast<double>(v);
-    if (std::isinf(d) && std::isfinite(v)) return false;
-    std::memcpy(t.dest.addr, &d, sizeof d);
-    return true;
 }
 
 bool storeRealAny(const NumberTree& t, ExprEval& ev) {

@@ -5,6 +5,7 @@
 // raises an error or could differ in the last bit, it sets `failed` instead.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "arith.h"
 #include "fast_ops.h"
@@ -100,16 +101,25 @@ inline int64_t intRef(const NumberNode& n, ExprEval& ev) {
 
 // ---- Real temporaries.
 
-// Rounds a finite result to the temporary's type; storeFloat's rule: a finite value that
-// does not fit is an error.
-template <typename T> inline long double roundTo(long double r, ExprEval& ev) {
-    if constexpr (sizeof(T) == sizeof(long double)) {
-        return r;
-    } else {
-        const T v = static_cast<T>(r);
-        if (std::isinf(v)) return static_cast<long double>(fail(ev));
-        return v;
-    }
+// The smallest magnitude that rounds to infinity in T (the largest finite value plus half
+// its last place: that midpoint rounds to the even infinity); for Extended, infinity.
+constexpr long double powerOfTwo(int k) {
+    long double v = 1;
+    for (; k > 0; --k) v *= 2;
+    return v;
+}
+template <typename T>
+constexpr long double kOverflowAt = static_cast<long double>(std::numeric_limits<T>::max()) +
+                                    powerOfTwo(std::numeric_limits<T>::max_exponent - std::numeric_limits<T>::digits - 1);
+template <> constexpr long double kOverflowAt<long double> = std::numeric_limits<long double>::infinity();
+
+// A result rounded to the temporary's type, storeFloat's rounding; false where it is
+// not finite, or is finite but does not fit the type (storeFloat's error): one test for
+// both, and for a NaN, which fails every comparison.
+template <typename T> inline bool roundTo(long double r, long double& out) {
+    if (!(std::fabs(r) < kOverflowAt<T>)) return false;
+    out = static_cast<T>(r);
+    return true;
 }
 
 template <uint8_t Op> inline long double realOp(long double a, long double b) {
@@ -129,15 +139,15 @@ template <uint8_t Op, typename T, RealForm L, RealForm R> long double realCalc(c
     if constexpr (Op == static_cast<uint8_t>(CalcOp::Div)) {
         if (b == 0) return static_cast<long double>(fail(ev));
     }
-    const long double r = realOp<Op>(a, b);
-    if (!std::isfinite(r)) return static_cast<long double>(fail(ev));
-    return roundTo<T>(r, ev);
+    long double r;
+    if (!roundTo<T>(realOp<Op>(a, b), r)) return static_cast<long double>(fail(ev));
+    return r;
 }
 
 template <typename T> long double realRound(const NumberNode& n, ExprEval& ev) {
-    const long double v = n.l->rval(*n.l, ev);
-    if (!std::isfinite(v)) return static_cast<long double>(fail(ev));
-    return roundTo<T>(v, ev);
+    long double r;
+    if (!roundTo<T>(n.l->rval(*n.l, ev), r)) return static_cast<long double>(fail(ev));
+    return r;
 }
 
 // An integer operand of a real step: realOf's exact conversion.
@@ -179,9 +189,34 @@ namespace tessaline::engine::number_nodes {
 
 // ---- Stores: tryAssignNumber's rule for the value of the tree into its destination.
 
-bool storeInt64At(const NumberTree& t, ExprEval& ev);  // an Int64 at a fixed address
-bool storeIntAny(const NumberTree& t, ExprEval& ev);   // an integer value, any number destination
-bool storeDoubleAt(const NumberTree& t, ExprEval& ev); // a real value into a Double at a fixed address
-bool storeRealAny(const NumberTree& t, ExprEval& ev);  // a real value, any float destination
+// An integer value into an Int64 at a fixed address.
+inline bool storeInt64At(const NumberTree& t, ExprEval& ev) {
+    const int64_t v = t.value->ival(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &v, sizeof v);
+    return true;
+}
+
+// A real value into a Double at a fixed address. A NaN goes to the VM's rules, which copy
+// its bits where the types are the same.
+inline bool storeDoubleAt(const NumberTree& t, ExprEval& ev) {
+    const long double v = t.value->rval(*t.value, ev);
+    if (ev.failed || std::isnan(v)) return false;
+    const auto d = static_cast<double>(v);
+    if (std::isinf(d) && std::isfinite(v)) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+
+// A computed Double (finite, rounded already) into a Double at a fixed address.
+inline bool storeRoundedDoubleAt(const NumberTree& t, ExprEval& ev) {
+    const auto d = static_cast<double>(t.value->rval(*t.value, ev));
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+
+bool storeIntAny(const NumberTree& t, ExprEval& ev);  // an integer value, any number destination
+bool storeRealAny(const NumberTree& t, ExprEval& ev); // a real value, any float destination
 
 } // namespace tessaline::engine::number_nodes

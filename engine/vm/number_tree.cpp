@@ -155,6 +155,7 @@ struct Val {
     BaseType type = BaseType::S64;
     bool constant = false;
     long double value = 0;
+    bool rounded = false; // a real computed and rounded to `type` (finite)
 };
 
 struct IntChild {
@@ -239,6 +240,7 @@ private:
             n.rval = kRealCalc[op][*realTypeIndex(tb)][static_cast<size_t>(l.form) * kRealForms +
                                                        static_cast<size_t>(r.form)];
             regs_[s.reg] = computed(n, tb);
+            regs_[s.reg].rounded = true;
             return true;
         }
         case ExprStep::Op::Compare: {
@@ -414,7 +416,9 @@ private:
         }
         NumberNode& n = node(Form::Real, realNode(v), nullptr, nullptr, nullptr);
         n.rval = kRealRound[*realTypeIndex(to)];
-        return computed(n, to);
+        Val c = computed(n, to);
+        c.rounded = true;
+        return c;
     }
 
     // numberOrder: real when either operand is real, else integer; operands of unknown
@@ -493,6 +497,8 @@ private:
         } else {
             t_->value = realNode(*v);
             t_->store = fixed && db == BaseType::Double ? storeDoubleAt : storeRealAny;
+            if (fixed && db == BaseType::Double && v->rounded && v->type == BaseType::Double)
+                t_->store = storeRoundedDoubleAt;
         }
         return true;
     }

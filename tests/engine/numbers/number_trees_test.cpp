@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/vm/fast_ops.h"
+#include "engine/vm/decoded.h"
 #include "engine/vm/procs.h"
 
 using namespace tessaline::engine;
@@ -101,7 +101,7 @@ protected:
             if (p->imported()) continue;
             DecodedRoutine d;
             decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
-            for (const Instr& in : d.code) n += in.fn == FastOps::numberTree;
+            for (const Instr& in : d.code) n += in.seq && in.seq->numbers;
         }
         return n;
     }
@@ -216,7 +216,6 @@ TEST_P(OperatorMatrix, TypedTreesAgreeWithTheInterpreter) {
     Outcome o = runBothWays();
     EXPECT_EQ(o.code, ExecError::ErNoError) << o.out;
     EXPECT_FALSE(o.out.empty());
-    if (getenv("SHOW_NUMBERS")) printf("%s\n---\n%s\n", text.c_str(), o.out.substr(0, 3000).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, OperatorMatrix, ::testing::ValuesIn(matrix()), [](const auto& info) {
