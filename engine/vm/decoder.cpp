@@ -9,6 +9,7 @@
 #include "arith.h"
 #include "convert.h"
 #include "fast_ops.h"
+#include "number_tree.h"
 
 namespace tessaline::engine {
 
@@ -400,6 +401,7 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         f.kind = FastKind::Addr;
         f.addr = c.data;
         f.rec = t;
+        f.constant = true;
         return f;
     }
     case OperandKind::ElementVar: {
@@ -904,8 +906,9 @@ size_t Decoder::numberExpression(const std::vector<Parsed>& list, size_t i, Inst
     const bool numbersOnly = wide || q.flag;
     if (!firstKnown || parts < 3 || depth != 0 || !numbersOnly || (!q.store && !(q.flag && q.branch))) return 0;
     q.firstSlot = first;
-    out.fn = FastOps::numberSeq;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
+    seq.numbers = buildNumberTree(seq);
+    out.fn = FastOps::numberTreeFor(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
     return parts;

@@ -179,50 +179,8 @@ const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
-// Where a numeric operand is: a fixed address with its type, a stack item (followed
-// through a var parameter's pointer), an element of a dynamic array of numbers. False
-// sends the instruction to the interpreter, which raises what it must.
 bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
-    switch (o.kind) {
-    case FastKind::Addr:
-        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
-        out = {o.addr, o.rec};
-        return true;
-    case FastKind::Slot: {
-        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
-        if (!it) return false;
-        const BaseType b = it->type->baseType();
-        if (b == BaseType::Pointer) {
-            const PointerValue& p = as<PointerValue>(it->data());
-            uint8_t* t = pointerTarget(p);
-            if (!t) return false;
-            out = {t, p.type};
-        } else {
-            out = {it->data(), it->type};
-        }
-        return isNumberBase(out.type->baseType());
-    }
-    case FastKind::DynElem: {
-        ArrayBlock* b = fastArrayBlock(e.stack_, e.stackBase_, o);
-        if (!b) return false;
-        uint8_t* v;
-        if (o.index) {
-            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
-                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
-                    : nullptr;
-        } else {
-            StackItem* it = e.stack_.itemAt(e.stackBase_ + o.indexSlot);
-            if (!it || it->type->baseType() != BaseType::S32) return false;
-            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
-            v = i < b->length ? b->element(i) : nullptr;
-        }
-        if (!v) return false;
-        out = {v, b->elementType};
-        return true;
-    }
-    default:
-        return false;
-    }
+    return fastNumberRef(e.stack_, e.stackBase_, o, out);
 }
 
 const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
@@ -417,14 +375,6 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
     if (!v) return ip + 1;
     as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
     return jump(ip, e);
-}
-
-// Nothing is written before every operand has been read and every guard has passed, so a
-// failing guard (an operand of another type, an index out of range, a division by zero)
-// leaves the VM untouched and the parts run one by one instead. The stack must be as the
-// sequence expects, with room for the temporaries it would push.
-inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
-    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
 }
 
 // Where a sequence stores its value; nullptr when the destination cannot be written.
