@@ -18,7 +18,7 @@ inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t
     const PointerValue& p = as<PointerValue>(it->data());
     if (p.isNil() || p.type->baseType() != want) return nullptr;
     type = p.type;
-    return pointerTarget(p);
+    return livePointerTarget(p);
 }
 
 // The block of a DynElem operand's array when its elements are of the operand's type.
@@ -64,7 +64,7 @@ template <typename T>
         const PointerValue& p = as<PointerValue>(v);
         if (p.isNil()) return nullptr;
         t = p.type;
-        v = pointerTarget(p);
+        v = livePointerTarget(p);
         if (!v) return nullptr;
     }
     if (t->baseType() == BaseType::Record) {
@@ -108,6 +108,8 @@ template <typename T>
     }
     return nullptr;
 }
+
+struct IntCell; // fast_int_cells.h
 
 struct FastOps {
     // ---- Handlers with one form.
@@ -192,7 +194,7 @@ private:
     struct NumberRegs;
     static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
-    static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
+    static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };
