@@ -12,6 +12,7 @@
 
 #include "components/edit/step_undo_edit.h"
 #include "reference_icons.h"
+#include "tree_hints.h"
 
 namespace tessaline::shell {
 
@@ -114,6 +115,7 @@ FunctionPanel::FunctionPanel(const TKeyWordList& words, QWidget* parent)
     tree_->setIconSize(QSize(16, 16));
     tree_->setUniformRowHeights(true);
     tree_->setMouseTracking(true);
+    new TreeHints(*tree_); // owned by the tree: hints only over an entry's icon or label
     // Long entries scroll sideways instead of being cut short.
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree_->header()->setStretchLastSection(false);

@@ -1,7 +1,7 @@
 // Screenshots of the workbench on a real X display (the test runs under Xvfb): the main
 // window after a run with coloured output and readers listed, the messages after an error,
 // a message box and a question box; the function
-// reference as a tree and as a search list. The pictures are kept for people to look at.
+// reference as a tree and as a search list; the font selection dialog. The pictures are kept for people to look at.
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +174,23 @@ TEST_F(Screenshots, WhoMadeMeOverTheWindow) {
         d.accept();
     });
     window->action(CommandId::ARun)->trigger();
+    EXPECT_TRUE(grabbed);
+}
+
+TEST_F(Screenshots, FontSelectionOverTheWindow) {
+    // A script with a stray character before a comment over two lines, coloured behind
+    // the dialog; the dialog alone and over the window.
+    window->documents().current()->editor()->setText(
+        "s := \"x\"; { a comment\n  over two lines }\nbegin\n  WriteLn('text');\nend.\n");
+    bool grabbed = false;
+    whenModalOpens([&](QDialog& d) {
+        save(d, "font_dialog.png");
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(screen.save(artifact("font_dialog_screen.png")));
+        grabbed = true;
+        d.reject();
+    });
+    window->action(CommandId::AFont)->trigger();
     EXPECT_TRUE(grabbed);
 }
 
