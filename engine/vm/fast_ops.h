@@ -19,7 +19,7 @@ inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t
     const PointerValue& p = as<PointerValue>(it->data());
     if (p.isNil() || p.type->baseType() != want) return nullptr;
     type = p.type;
-    return pointerTarget(p);
+    return livePointerTarget(p);
 }
 
 // A var parameter's target when it is a value of the wanted type (the pointer item stands
@@ -28,7 +28,7 @@ inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t
     if (it->type->baseType() != BaseType::Pointer) return nullptr;
     const PointerValue& p = as<PointerValue>(it->data());
     if (p.isNil() || p.type->baseType() != want) return nullptr;
-    return pointerTarget(p);
+    return livePointerTarget(p);
 }
 
 // The block of a DynElem operand's array when its elements are of the operand's type.
@@ -74,7 +74,7 @@ template <typename T>
         const PointerValue& p = as<PointerValue>(v);
         if (p.isNil()) return nullptr;
         t = p.type;
-        v = pointerTarget(p);
+        v = livePointerTarget(p);
         if (!v) return nullptr;
     }
     if (t->baseType() == BaseType::Record) {
@@ -135,7 +135,7 @@ inline bool fastNumberRef(const TPSStack& stack, int64_t base, const FastOperand
         const BaseType b = it->type->baseType();
         if (b == BaseType::Pointer) {
             const PointerValue& p = as<PointerValue>(it->data());
-            uint8_t* t = pointerTarget(p);
+            uint8_t* t = livePointerTarget(p);
             if (!t) return false;
             out = {t, p.type};
         } else {
@@ -165,6 +165,8 @@ inline bool fastNumberRef(const TPSStack& stack, int64_t base, const FastOperand
         return false;
     }
 }
+
+struct IntCell; // fast_int_cells.h
 
 struct FastOps {
     // ---- Handlers with one form.
@@ -268,7 +270,7 @@ private:
     struct NumberRegs;
     static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
-    static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
+    static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };
