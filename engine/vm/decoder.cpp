@@ -9,6 +9,7 @@
 #include "arith.h"
 #include "convert.h"
 #include "fast_ops.h"
+#include "number_tree.h"
 
 namespace tessaline::engine {
 
@@ -404,6 +405,7 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         f.kind = FastKind::Addr;
         f.addr = c.data;
         f.rec = t;
+        f.constant = true;
         return f;
     }
     case OperandKind::ElementVar: {
@@ -642,19 +644,25 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
     return in;
 }
 
-// An element of a global static array of Integer whose index is in register `reg`.
+// An element of an array of Integers or Bytes (a global static or dynamic one, or a dynamic
+// one in a stack item) whose index is in register `reg`.
 std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t reg) {
     StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
     if (!g && !onSlot(r)) return std::nullopt;
+    auto intLike = [](const TPSTypeRec* t) {
+        return (t->baseType() == BaseType::S32 && t->realSize() == 4) ||
+               (t->baseType() == BaseType::U8 && t->realSize() == 1);
+    };
     if (!g || g->type->baseType() == BaseType::Array) {
-        // A dynamic array: the block is looked up when the element is read or written.
-        if (g && static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType() != BaseType::S32)
-            return std::nullopt;
+        // A dynamic array of Integers or Bytes: the block and its element type are looked
+        // up when the element is read or written.
+        const TPSTypeRec* et = g ? static_cast<const TPSTypeRec_Array*>(g->type)->elementType() : nullptr;
+        if (et && !intLike(et)) return std::nullopt;
         ExprOperand o;
         o.kind = ExprOperand::Kind::ElemReg;
         o.reg = reg;
         o.fast.kind = FastKind::DynElem;
-        o.fast.type = BaseType::S32;
+        o.fast.type = et ? et->baseType() : BaseType::S32;
         if (g)
             o.fast.addr = g->data();
         else
@@ -663,11 +671,11 @@ std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t r
     }
     if (g->type->baseType() != BaseType::StaticArray) return std::nullopt;
     const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
-    if (t->elementType()->baseType() != BaseType::S32 || t->elementType()->realSize() != 4 || t->count() <= 0)
-        return std::nullopt;
+    if (!intLike(t->elementType()) || t->count() <= 0) return std::nullopt;
     ExprOperand o;
     o.kind = ExprOperand::Kind::ElemReg;
     o.reg = reg;
+    o.fast.type = t->elementType()->baseType();
     o.fast.addr = g->data();
     o.fast.count = static_cast<uint32_t>(t->count());
     return o;
@@ -682,7 +690,11 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
     int64_t first = 0;
     bool sealed = false; // after the store or the flag only Pops and a final FlagGoto follow
     bool useful = false;
-    auto isInt = [&](int reg) { return q.regType[reg]->baseType() == BaseType::S32; };
+    // Integer and Byte temporaries (Booleans too) are computed; a Byte keeps its low 8 bits.
+    auto isInt = [&](int reg) {
+        const BaseType b = q.regType[reg]->baseType();
+        return b == BaseType::S32 || b == BaseType::U8;
+    };
     // The register of a live temporary; -1 for anything else, -2 for a temporary's slot
     // that is not alive (the sequence is then not taken).
     auto tempOf = [&](const RawOperand& r) -> int {
@@ -716,9 +728,20 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             return staticElement(r, static_cast<uint8_t>(k));
         }
         auto f = fast(r, BaseType::S32, writable);
+        if (!f) f = fast(r, BaseType::U8, writable);
         if (!f) return std::nullopt;
         ExprOperand o;
         o.fast = *f;
+        return o;
+    };
+    // -x as (x xor -1) + 1, and not x as x = 0: steps on constants, same values.
+    auto constant = [&](int32_t v) {
+        DecodedRoutine::Constant& c = out_.constants.emplace_back();
+        std::memcpy(c.data, &v, 4);
+        ExprOperand o;
+        o.fast.kind = FastKind::Addr;
+        o.fast.type = BaseType::S32;
+        o.fast.addr = c.data;
         return o;
     };
     size_t k = i;
@@ -776,6 +799,23 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             auto src = operand(p.o[1], false);
             if (t < 0 || !isInt(t) || p.byte > static_cast<uint8_t>(CalcOp::Xor) || !src) break;
             q.steps.push_back({ExprStep::Op::Calc, p.byte, static_cast<uint8_t>(t), *src, {}});
+            taken = true;
+            break;
+        }
+        case Opcode::Neg:
+        case Opcode::BoolNot: {
+            const int t = tempOf(p.o[0]);
+            if (t < 0 || !isInt(t)) break;
+            const auto reg = static_cast<uint8_t>(t);
+            if (p.op == Opcode::Neg) {
+                q.steps.push_back({ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Xor), reg, constant(-1), {}});
+                q.steps.push_back({ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Add), reg, constant(1), {}});
+            } else {
+                ExprOperand self;
+                self.kind = ExprOperand::Kind::Reg;
+                self.reg = reg;
+                q.steps.push_back({ExprStep::Op::Compare, static_cast<uint8_t>(CompareOp::Equal), reg, self, constant(0)});
+            }
             taken = true;
             break;
         }
@@ -951,8 +991,9 @@ size_t Decoder::numberExpression(const std::vector<Parsed>& list, size_t i, Inst
     const bool numbersOnly = wide || q.flag;
     if (!firstKnown || parts < 3 || depth != 0 || !numbersOnly || (!q.store && !(q.flag && q.branch))) return 0;
     q.firstSlot = first;
-    out.fn = FastOps::numberSeq;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
+    seq.numbers = buildNumberTree(seq);
+    out.fn = FastOps::numberTreeFor(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
     return parts;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "convert.h"
 #include "exec.h"
 
 namespace tessaline::engine {
@@ -18,7 +19,7 @@ inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t
     const PointerValue& p = as<PointerValue>(it->data());
     if (p.isNil() || p.type->baseType() != want) return nullptr;
     type = p.type;
-    return pointerTarget(p);
+    return livePointerTarget(p);
 }
 
 // A var parameter's target when it is a value of the wanted type (the pointer item stands
@@ -27,7 +28,7 @@ inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t
     if (it->type->baseType() != BaseType::Pointer) return nullptr;
     const PointerValue& p = as<PointerValue>(it->data());
     if (p.isNil() || p.type->baseType() != want) return nullptr;
-    return pointerTarget(p);
+    return livePointerTarget(p);
 }
 
 // The block of a DynElem operand's array when its elements are of the operand's type.
@@ -73,7 +74,7 @@ template <typename T>
         const PointerValue& p = as<PointerValue>(v);
         if (p.isNil()) return nullptr;
         t = p.type;
-        v = pointerTarget(p);
+        v = livePointerTarget(p);
         if (!v) return nullptr;
     }
     if (t->baseType() == BaseType::Record) {
@@ -119,6 +120,54 @@ template <typename T>
     return nullptr;
 }
 
+// Where a numeric operand is: a fixed address with its type, a stack item (followed
+// through a var parameter's pointer), an element of a dynamic array of numbers. False
+// sends the instruction to the interpreter, which raises what it must.
+inline bool fastNumberRef(const TPSStack& stack, int64_t base, const FastOperand& o, ValueRef& out) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
+        out = {o.addr, o.rec};
+        return true;
+    case FastKind::Slot: {
+        StackItem* it = stack.itemAt(base + o.slot);
+        if (!it) return false;
+        const BaseType b = it->type->baseType();
+        if (b == BaseType::Pointer) {
+            const PointerValue& p = as<PointerValue>(it->data());
+            uint8_t* t = livePointerTarget(p);
+            if (!t) return false;
+            out = {t, p.type};
+        } else {
+            out = {it->data(), it->type};
+        }
+        return isNumberBase(out.type->baseType());
+    }
+    case FastKind::DynElem: {
+        ArrayBlock* b = fastArrayBlock(stack, base, o);
+        if (!b) return false;
+        uint8_t* v;
+        if (o.index) {
+            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
+                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
+                    : nullptr;
+        } else {
+            StackItem* it = stack.itemAt(base + o.indexSlot);
+            if (!it || it->type->baseType() != BaseType::S32) return false;
+            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+            v = i < b->length ? b->element(i) : nullptr;
+        }
+        if (!v) return false;
+        out = {v, b->elementType};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+struct IntCell; // fast_int_cells.h
+
 struct FastOps {
     // ---- Handlers with one form.
     static const Instr* interpreted(const Instr* ip, TPSExec& e); // the byte-code interpreter
@@ -140,6 +189,10 @@ struct FastOps {
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
+    // The same sequence through its typed tree (numberSeq when a node fails): a test and a
+    // branch; a store by the tree's own store routine; the common stores inline.
+    static const Instr* numberTree(const Instr* ip, TPSExec& e);
+    static Handler numberTreeFor(const ExprSeq& q);
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
     // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
@@ -213,14 +266,24 @@ private:
     template <typename T> static const Instr* storeReturnPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* storeReturnJumpT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
+    template <bool (*Store)(const struct NumberTree&, ExprEval&)>
+    static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
     static bool canPop(const TPSExec& e, uint32_t count);
     static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     struct NumberRegs;
     static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
-    static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
+    static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };
+
+// Nothing is written before every operand has been read and every guard has passed, so a
+// failing guard (an operand of another type, an index out of range, a division by zero)
+// leaves the VM untouched and the parts run one by one instead. The stack must be as the
+// sequence expects, with room for the temporaries it would push.
+inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
+    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
+}
 
 } // namespace tessaline::engine

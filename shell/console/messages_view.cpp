@@ -62,6 +62,7 @@ void MessagesView::addSearchGroup(const SearchGroup& g) {
     auto* heading = new QListWidgetItem(QString::fromStdString(headingText(g)));
     heading->setData(kLineKindRole, static_cast<int>(MessageLineKind::Heading));
     heading->setData(kExpandedRole, true);
+    heading->setData(kWidthRole, drawnWidth(MessageLineKind::Heading, heading->text()));
     addItem(heading);
     for (const HitRecord& r : g.records) {
         auto* hit = new QListWidgetItem(QString::fromStdString(hitLineText(r)));
@@ -70,6 +71,7 @@ void MessagesView::addSearchGroup(const SearchGroup& g) {
         hit->setData(kHitColumnsRole, QVariant::fromValue(QList<int>(r.columns.begin(), r.columns.end())));
         hit->setData(kHitLengthRole, r.searchLength);
         hit->setData(kHitTextRole, QString::fromStdString(r.lineText));
+        hit->setData(kWidthRole, drawnWidth(MessageLineKind::Hit, hit->text()));
         addItem(hit);
     }
     setUpdatesEnabled(true);
