@@ -604,11 +604,6 @@ Handler FastOps::assignPop(BaseType valueType) {
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);
 }
-// The forms the call entries (fast_calls.cpp) are built from.
-template const Instr* FastOps::assignPopT<int32_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignPopT<uint8_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignJumpT<int32_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignJumpT<uint8_t>(const Instr*, TPSExec&);
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<6>(), 0);

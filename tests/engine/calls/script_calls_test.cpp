@@ -1,6 +1,6 @@
 // Calls between script routines, run through the fast loop and, with a hook on every
 // instruction, through the byte-code interpreter alone: output, errors and their positions
-// must be the same both ways. Also which calls get their fused entries, and the debugger
+// must be the same both ways. Also which parts of calls get fast entries, and the debugger
 // stopping inside called routines.
 #include <gtest/gtest.h>
 
@@ -204,20 +204,14 @@ const CallCase kCalls[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, CallsBothWays, ::testing::ValuesIn(kCalls),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The cases above ran both ways only if the calls get their fast entries.
-TEST_F(Calls, CallsReturnsAndVarParametersGetTheirFastEntries) {
+// The var parameter cases above ran both ways only if their entries are fast ones.
+TEST_F(Calls, VarParametersArePassedAndFollowedWithoutTheInterpreter) {
     ASSERT_TRUE(compile(
         "procedure Step(var x, y: Integer; d: Integer);\nbegin\n  x := x + d;\n  y := y xor x;\nend;\n"
-        "function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
-        "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\n"
-        "var a, b: Integer;\nbegin\n  Step(a, b, 3);\n  a := Fib(a);\nend."))
+        "procedure Local;\nvar u, v: Integer;\nbegin\n  Step(u, v, 1);\nend;\n"
+        "var a, b: Integer;\nbegin\n  Step(a, b, 3);\n  Local;\nend."))
         << messages();
-    EXPECT_EQ(entries(FastOps::callSeq), 3u); // both calls of Fib and the one from the main code
-    EXPECT_EQ(entries(FastOps::storeReturn(BaseType::S32, true)), 1u); // Result := n, then to the end
-    // Result := the sum; end, and the main code's last statement a := Fib(a).
-    EXPECT_EQ(entries(FastOps::storeReturn(BaseType::S32, false)), 2u);
-    EXPECT_EQ(entries(FastOps::pushVar), 2u);
-    EXPECT_EQ(entries(FastOps::assignText), 0u);
+    EXPECT_EQ(entries(FastOps::pushVar), 4u); // globals and locals
     // Nothing of Step's body, nor the passing of its var parameters, needs the interpreter.
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::PushVar}), 0u);
 }
