@@ -1,6 +1,7 @@
 #pragma once
 // TPSExec: loads a compiled container and runs it.
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -277,8 +278,15 @@ private:
     uint32_t lineInterval_ = 1;
     int64_t ticks_ = 0; // backward jumps and calls left before the next hook call
     // When the throttled hook last ran: slow host calls (card I/O, waits) bring the next
-    // call forward, so that a stop request never waits for a thousand of them.
-    std::chrono::steady_clock::time_point lastHook_{};
+    // call forward, so that a stop request never waits for a thousand of them. Read after
+    // every host call, so from the coarse monotonic clock: its few milliseconds of
+    // resolution tell a 20 ms gap, at a small part of the precise clock's cost.
+    static std::chrono::nanoseconds hookClock() {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
+    std::chrono::nanoseconds lastHook_{};
     static constexpr std::chrono::milliseconds kMaxHookGap{20};
     bool everyMode_ = false;
     std::vector<std::unique_ptr<DecodedRoutine>> decoded_; // per routine, decoded on first use

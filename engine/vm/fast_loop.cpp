@@ -35,7 +35,7 @@ const Instr* TPSExec::resume() {
             // from another thread.
             ticks_ = onRunLine_ ? std::max<int64_t>(lineInterval_, 1) : kStatusInterval;
             if (onRunLine_) {
-                lastHook_ = std::chrono::steady_clock::now();
+                lastHook_ = hookClock();
                 instrStart_ = pos_;
                 TPSExec::RunLine();
                 continue; // it may have stopped, paused or raised

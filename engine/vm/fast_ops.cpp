@@ -78,7 +78,7 @@ const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
     // The host may stop, clear or re-enter the VM: nothing of `ip` is used afterwards.
     e.pos_ = ip->next;
     e.callRoutine(ip->routine);
-    if (e.onRunLine_ && std::chrono::steady_clock::now() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
+    if (e.onRunLine_ && TPSExec::hookClock() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
     return nullptr;
 }
 
