@@ -551,7 +551,10 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         break;
     }
     case Opcode::CalcAssign: {
-        if (p.byte == static_cast<uint8_t>(CalcOp::Add) && textAppend(p, in)) break;
+        if (p.byte == static_cast<uint8_t>(CalcOp::Add) && textAppend(p, in)) {
+            in.op = p.byte; // for the number form it falls back to
+            break;
+        }
         const auto dt = knownType(p.o[0]);
         if (dt == BaseType::U8) {
             // A Byte destination: Byte or Integer source.

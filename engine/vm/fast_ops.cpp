@@ -157,7 +157,9 @@ const Instr* FastOps::condJumpU8(const Instr* ip, TPSExec& e) {
 // per-value limit go to the interpreter, which defines the meaning and raises the error.
 const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
     std::string* d = value<std::string>(e, ip->a);
-    if (!d) return interpreted(ip, e);
+    // A stack item the decoder could not know: numbers added (a + b of two parameters) take
+    // the number form, which hands everything else to the interpreter.
+    if (!d) return calcNumber(ip, e);
     const uint8_t* src = nullptr;
     BaseType srcType = ip->b.type;
     if (ip->b.kind == FastKind::Slot) {

@@ -191,6 +191,24 @@ const CallCase kCalls[] = {
      "  Print(IntToStr(q.A) + q.B);\n  Print(FromVariant(42));\n  x := 'l'; y := 'r'; Swap(x, y);\n"
      "  Print(x + y);\nend.",
      "ababab\n3q\n42\nrl\n", ExecError::ErNoError, 0, 0},
+    // A call's result plus a parameter: the sum is computed on stack items whose types
+    // only the run knows.
+    {"ResultsPlusParametersOfEveryKind",
+     "function IdI(x: Integer): Integer;\nbegin\n  Result := x;\nend;\n"
+     "function IdL(x: Int64): Int64;\nbegin\n  Result := x;\nend;\n"
+     "function IdD(x: Double): Double;\nbegin\n  Result := x;\nend;\n"
+     "function IdS(x: string): string;\nbegin\n  Result := x;\nend;\n"
+     "function IdB(x: Byte): Byte;\nbegin\n  Result := x;\nend;\n"
+     "function AddI(a, b: Integer): Integer;\nbegin\n  Result := IdI(a) + b;\nend;\n"
+     "function AddL(a: Int64; b: Integer): Int64;\nbegin\n  Result := IdL(a) + b;\nend;\n"
+     "function AddD(a, b: Double): Double;\nbegin\n  Result := IdD(a) + b;\nend;\n"
+     "function AddS(a, b: string): string;\nbegin\n  Result := IdS(a) + b;\nend;\n"
+     "function AddC(a: string; c: Char): string;\nbegin\n  Result := IdS(a) + c;\nend;\n"
+     "function AddB(a, b: Byte): Byte;\nbegin\n  Result := IdB(a) + b;\nend;\n"
+     "begin\n  Print(IntToStr(AddI(2147483647, 1)));\n  Print(IntToStr(AddL(5000000000, 7)));\n"
+     "  Print(FloatToStr(AddD(1.5, 2.25)));\n  Print(AddS('ab', 'cd'));\n  Print(AddC('ab', 'z'));\n"
+     "  Print(IntToStr(AddB(200, 100)));\nend.",
+     "-2147483648\n5000000007\n3.750000000000\nabcd\nabz\n44\n", ExecError::ErNoError, 0, 0},
     {"CallsInsideLoopsAndConditions",
      "function Gcd(a, b: Integer): Integer;\nbegin\n  if b = 0 then Result := a else Result := Gcd(b, a mod "
      "b);\nend;\n"
