@@ -12,25 +12,6 @@ namespace tessaline::engine {
 
 namespace {
 
-// readOrdinal and readReal, with the common types first.
-inline int64_t ordinalOf(ValueRef v) {
-    switch (v.type->baseType()) {
-    case BaseType::S64: return as<int64_t>(v.data);
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readOrdinal(v);
-    }
-}
-inline long double realOf(ValueRef v) {
-    switch (v.type->baseType()) {
-    case BaseType::Double: return as<double>(v.data);
-    case BaseType::Extended: return as<long double>(v.data);
-    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readReal(v);
-    }
-}
-
-
 [[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
 
 // x op y for the real operators; false where realCalc raises an error.
@@ -102,24 +83,10 @@ bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
     return o && o->isClass(nameUpper(ct->className()));
 }
 
-template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
 // Three-way comparison of two numbers.
 int numberOrder(ValueRef l, ValueRef r) {
     if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return cmp3(realOf(l), realOf(r));
     return cmp3(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
-}
-
-// An ordering operator's result from a three-way comparison.
-bool orderedResult(uint8_t op, int c) {
-    switch (static_cast<CompareOp>(op)) {
-    case CompareOp::GreaterEqual: return c >= 0;
-    case CompareOp::LessEqual: return c <= 0;
-    case CompareOp::Greater: return c > 0;
-    case CompareOp::Less: return c < 0;
-    case CompareOp::NotEqual: return c != 0;
-    default: return c == 0;
-    }
 }
 
 // Three-way comparison of two values for the ordering operators; equality-only kinds

@@ -5,6 +5,7 @@
 // finite from finite operands (16).
 #include <cstdint>
 
+#include "convert.h"
 #include "engine/core/opcodes.h"
 #include "errors.h"
 #include "stack.h"
@@ -18,7 +19,7 @@ class TPSExec;
 // caller keeps the destination's low bits. Narrower types are exact in 64 bits (unsigned
 // ones too, as their values are non-negative); only Int64's MIN div -1 overflows, and it
 // wraps. The fast loop uses the same function for its 32-bit forms.
-inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
+[[gnu::always_inline]] inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
     const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
     switch (static_cast<CalcOp>(op)) {
     case CalcOp::Add:
@@ -69,6 +70,39 @@ inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
     case CompareOp::Less: return l < r;
     case CompareOp::NotEqual: return l != r;
     default: return l == r;
+    }
+}
+
+// readOrdinal and readReal, with the common types first.
+inline int64_t ordinalOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::S64: return as<int64_t>(v.data);
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readOrdinal(v);
+    }
+}
+inline long double realOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::Double: return as<double>(v.data);
+    case BaseType::Extended: return as<long double>(v.data);
+    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readReal(v);
+    }
+}
+
+// Three-way comparison; values that are unordered (a NaN) compare equal.
+template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// An ordering operator's result from a three-way comparison.
+inline bool orderedResult(uint8_t op, int c) {
+    switch (static_cast<CompareOp>(op)) {
+    case CompareOp::GreaterEqual: return c >= 0;
+    case CompareOp::LessEqual: return c <= 0;
+    case CompareOp::Greater: return c > 0;
+    case CompareOp::Less: return c < 0;
+    case CompareOp::NotEqual: return c != 0;
+    default: return c == 0;
     }
 }
 
