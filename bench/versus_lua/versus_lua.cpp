@@ -39,7 +39,7 @@ namespace {
 
 // Programs shaped like real scripts, one of each kind.
 const char* const kPrograms[] = {"fib",   "loops",   "bubble",  "appends",   "dynsort",
-                                 "bytes", "records", "numeric", "textsearch"};
+                                 "bytes", "records", "numeric", "newton", "textsearch"};
 
 std::string readProgram(const std::string& name) {
     std::ifstream in(std::string(PROGRAMS_DIR) + "/" + name, std::ios::binary);
