@@ -7,7 +7,7 @@
 #include <array>
 #include <cctype>
 
-#include "literal_text.h"
+#include "components/text/literal_text.h"
 
 namespace tessaline::components {
 

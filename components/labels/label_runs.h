@@ -1,7 +1,7 @@
 #pragma once
 // The tag language of the formatting label, without any drawing: one step over the rest
 // of a caption gives the next run of text and changes the run style. Text between the
-// literal marks (literal_text.h) is plain text.
+// literal marks (components/text/literal_text.h) is plain text.
 #include <cstdint>
 #include <optional>
 #include <string>

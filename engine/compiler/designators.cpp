@@ -129,7 +129,7 @@ ExprPtr ScriptParser::parseSelectors(ExprPtr e) {
                     low->type = idx->type;
                     low->cv.type = idx->type;
                     low->cv.i = sa->startIndex;
-                    idx = makeBinary(static_cast<int>(Op::Sub), std::move(idx), std::move(low), bpos);
+                    idx = makeBinary(Op::Sub, std::move(idx), std::move(low), bpos);
                     if (!idx) return nullptr;
                 }
             }

@@ -260,8 +260,8 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
     case Expr::Kind::Binary: {
         bool direct = fresh && sameType(e.type);
         Loc target = direct ? dest : pushTemp(e.type);
-        auto op = static_cast<Op>(e.op);
-        if (isRelational(e.op)) {
+        const Op op = e.op;
+        if (isRelational(op)) {
             Loc la, lb;
             if (e.a->kind == Expr::Kind::Nil) {
                 if (!nilLoc(e.b->type, la)) return false;
@@ -273,7 +273,7 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
             } else if (!emitValue(*e.b, lb)) {
                 return false;
             }
-            cb().compare(compareOpFor(e.op), target.op, la.op, lb.op);
+            cb().compare(compareOpFor(op), target.op, la.op, lb.op);
         } else if ((op == Op::And || op == Op::Or) && isBooleanType(e.type) &&
                    c_.Options.has(CompilerOption::icBooleanShortCircuit)) {
             if (!emitInto(target, *e.a, true)) return false;
@@ -287,7 +287,7 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
             uint32_t m = depth_;
             Loc rb;
             if (!emitValue(*e.b, rb)) return false;
-            cb().calcAssign(static_cast<CalcOp>(e.op), target.op, rb.op);
+            cb().calcAssign(calcOpFor(op), target.op, rb.op);
             popTo(m);
         }
         if (!direct) cb().assign(dest.op, target.op);

@@ -7,16 +7,13 @@
 #include "engine/compiler/types.h"
 #include "engine/core/code_builder.h"
 #include "engine/core/container_format.h"
+#include "engine/core/operators.h"
 
 namespace tessaline::engine {
 
-// Compiler operator codes. 0..10 are the VM's CalcAssign codes; 11..18 are relational and
-// map to the VM's Compare codes through compareOpFor().
-enum class Op : uint8_t {
-    Add = 0, Sub = 1, Mul = 2, Div = 3, Mod = 4, Shl = 5, Shr = 6, And = 7, Or = 8, Xor = 9, As = 10,
-    GreaterEqual = 11, LessEqual = 12, Greater = 13, Less = 14, Equal = 15, NotEqual = 16, Is = 17, In = 18,
-};
-inline bool isRelational(int op) { return op >= 11; }
+// The compiler's name for the binary operators (engine/core/operators.h): arithmetic ones
+// compile to CalcAssign (calcOpFor), relational ones to Compare (compareOpFor).
+using Op = BinaryOp;
 
 // An operand as the instructions encode it, with the type of the value it denotes.
 struct Loc {
@@ -62,7 +59,7 @@ struct Expr {
     bool isVariable = false;   // writable designator
     std::vector<Selector> sel;
     // Operators
-    int op = 0;
+    Op op = Op::Add;
     ExprPtr a, b;
     // Calls
     int32_t procNo = -1;

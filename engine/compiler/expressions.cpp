@@ -2,6 +2,8 @@
 #include "engine/compiler/parser.h"
 #include "engine/compiler/type_checks.h"
 
+#include <optional>
+
 namespace tessaline::engine {
 
 using namespace typecheck;
@@ -45,28 +47,30 @@ bool ScriptParser::isBooleanType(TPSType* t) {
 // The binary operators of each precedence level and the operator codes they compile to.
 struct BinaryOperator {
     TokenKind token;
-    int op;
+    Op op;
 };
 
 namespace {
 
 constexpr BinaryOperator kRelationalOperators[] = {
-    {TokenKind::Equal, 15},     {TokenKind::NotEqual, 16}, {TokenKind::Less, 14},
-    {TokenKind::Greater, 13},   {TokenKind::LessEqual, 12}, {TokenKind::GreaterEqual, 11},
-    {TokenKind::In, 18},        {TokenKind::Is, 17},
+    {TokenKind::Equal, Op::Equal},         {TokenKind::NotEqual, Op::NotEqual},
+    {TokenKind::Less, Op::Less},           {TokenKind::Greater, Op::Greater},
+    {TokenKind::LessEqual, Op::LessEqual}, {TokenKind::GreaterEqual, Op::GreaterEqual},
+    {TokenKind::In, Op::In},               {TokenKind::Is, Op::Is},
 };
 constexpr BinaryOperator kAddingOperators[] = {
-    {TokenKind::Plus, 0}, {TokenKind::Minus, 1}, {TokenKind::Or, 8}, {TokenKind::Xor, 9},
+    {TokenKind::Plus, Op::Add}, {TokenKind::Minus, Op::Sub}, {TokenKind::Or, Op::Or}, {TokenKind::Xor, Op::Xor},
 };
 constexpr BinaryOperator kMultiplyingOperators[] = {
-    {TokenKind::Multiply, 2}, {TokenKind::Divide, 3}, {TokenKind::Div, 3}, {TokenKind::Mod, 4},
-    {TokenKind::And, 7},      {TokenKind::Shl, 5},    {TokenKind::Shr, 6}, {TokenKind::As, 10},
+    {TokenKind::Multiply, Op::Mul}, {TokenKind::Divide, Op::Div}, {TokenKind::Div, Op::Div},
+    {TokenKind::Mod, Op::Mod},      {TokenKind::And, Op::And},    {TokenKind::Shl, Op::Shl},
+    {TokenKind::Shr, Op::Shr},      {TokenKind::As, Op::As},
 };
 
-int operatorFor(std::span<const BinaryOperator> level, TokenKind token) {
+std::optional<Op> operatorFor(std::span<const BinaryOperator> level, TokenKind token) {
     for (const BinaryOperator& o : level)
         if (o.token == token) return o.op;
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace
@@ -76,13 +80,13 @@ int operatorFor(std::span<const BinaryOperator> level, TokenKind token) {
 ExprPtr ScriptParser::parseBinaryLevel(std::span<const BinaryOperator> level, ExprPtr (ScriptParser::*operand)()) {
     ExprPtr a = (this->*operand)();
     while (a) {
-        int op = operatorFor(level, tk());
-        if (op < 0) break;
+        const std::optional<Op> op = operatorFor(level, tk());
+        if (!op) break;
         DeclPos pos = here();
         next();
         ExprPtr b = (this->*operand)();
         if (!b) return nullptr;
-        a = makeBinary(op, std::move(a), std::move(b), pos);
+        a = makeBinary(*op, std::move(a), std::move(b), pos);
     }
     return a;
 }
@@ -128,7 +132,7 @@ ExprPtr ScriptParser::parseFactor() {
         }
         if (a->isConst()) {
             ConstValue v;
-            if (!foldUnary(isNot ? 0 : 1, *a, v)) {
+            if (!foldUnary(isNot ? Expr::Kind::Not : Expr::Kind::Neg, *a, v)) {
                 errAt(pos, foldError_);
                 return nullptr;
             }

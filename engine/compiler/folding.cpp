@@ -66,12 +66,11 @@ template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b 
 
 } // namespace
 
-bool ScriptParser::fold(int op, Expr& a, Expr& b, TPSType* result, ConstValue& out) {
-    auto o = static_cast<Op>(op);
+bool ScriptParser::fold(Op o, Expr& a, Expr& b, TPSType* result, ConstValue& out) {
     BaseType rc = storedCode(result);
     BaseType ca = storedCode(a.type), cb = storedCode(b.type);
     foldError_ = CompilerError::MathError;
-    if (isRelational(op)) {
+    if (isRelational(o)) {
         int c = 0;
         if (isTextCode(ca) && isTextCode(cb)) {
             c = cmp3(asWide(a), asWide(b));
@@ -179,11 +178,11 @@ bool ScriptParser::fold(int op, Expr& a, Expr& b, TPSType* result, ConstValue& o
     return false;
 }
 
-bool ScriptParser::foldUnary(int op, Expr& a, ConstValue& out) {
+bool ScriptParser::foldUnary(Expr::Kind kind, Expr& a, ConstValue& out) {
     BaseType c = storedCode(a.type);
     foldError_ = CompilerError::MathError;
     out = a.cv;
-    if (op == 0) {  // NOT
+    if (kind == Expr::Kind::Not) {
         if (isBooleanType(a.type)) {
             out.i = a.cv.i == 0 ? 1 : 0;
             return true;

@@ -191,7 +191,7 @@ private:
     ExprPtr parseNumber();
     ExprPtr parseIntrinsic(TokenKind kind, std::string_view upperName);
     ExprPtr parseSetOrArrayCtor();
-    ExprPtr makeBinary(int op, ExprPtr a, ExprPtr b, const DeclPos& opPos);
+    ExprPtr makeBinary(Op op, ExprPtr a, ExprPtr b, const DeclPos& opPos);
     ExprPtr makeCall(ProcEntry* proc, const DeclPos& pos);
     ExprPtr makeRegCall(TPSRegProc* reg, const DeclPos& pos, std::vector<ExprPtr> args);
     bool checkCallArgs(Expr& call);
@@ -221,7 +221,7 @@ private:
 
     // Type rules.
     bool assignable(TPSType* target, Expr& source, bool explicitConversion = false);
-    TPSType* binaryType(int op, Expr& a, Expr& b);
+    TPSType* binaryType(Op op, Expr& a, Expr& b);
     bool isBooleanType(TPSType* t);
     bool typeAssignable(TPSType* target, TPSType* source, bool explicitConversion);
     enum class Std : uint8_t { Boolean, LongBool, LongInt, LongWord, Int64, Extended, String, Char, WideChar,
@@ -234,8 +234,8 @@ private:
     void leaveNesting() { --nesting_; }
 
     // Folding (folding.cpp).
-    bool fold(int op, Expr& a, Expr& b, TPSType* result, ConstValue& out);
-    bool foldUnary(int op, Expr& a, ConstValue& out);
+    bool fold(Op op, Expr& a, Expr& b, TPSType* result, ConstValue& out);
+    bool foldUnary(Expr::Kind kind, Expr& a, ConstValue& out);
     bool castConst(ConstValue& v, TPSType* target);
 
     // Emission (emit.cpp).

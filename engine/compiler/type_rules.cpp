@@ -100,11 +100,10 @@ bool ScriptParser::convertSetCtor(Expr& e, TPSType* setType) {
     return true;
 }
 
-TPSType* ScriptParser::binaryType(int op, Expr& a, Expr& b) {
+TPSType* ScriptParser::binaryType(Op o, Expr& a, Expr& b) {
     TPSType* ta = resolveType(a.type);
     TPSType* tb = resolveType(b.type);
-    auto o = static_cast<Op>(op);
-    if (isRelational(op) && o != Op::In && o != Op::Is) {
+    if (isRelational(o) && o != Op::In && o != Op::Is) {
         bool aNil = a.kind == Expr::Kind::Nil, bNil = b.kind == Expr::Kind::Nil;
         if (aNil || bNil) {
             TPSType* other = aNil ? tb : ta;
@@ -178,10 +177,9 @@ TPSType* ScriptParser::binaryType(int op, Expr& a, Expr& b) {
     }
 }
 
-ExprPtr ScriptParser::makeBinary(int op, ExprPtr a, ExprPtr b, const DeclPos& opPos) {
-    auto o = static_cast<Op>(op);
+ExprPtr ScriptParser::makeBinary(Op o, ExprPtr a, ExprPtr b, const DeclPos& opPos) {
     // A constructor beside a set operand is a set constant.
-    if (o == Op::Add || o == Op::Sub || o == Op::Mul || (isRelational(op) && o != Op::In && o != Op::Is)) {
+    if (o == Op::Add || o == Op::Sub || o == Op::Mul || (isRelational(o) && o != Op::In && o != Op::Is)) {
         if (a->kind == Expr::Kind::ArrayCtor && codeOf(b->type) == BaseType::Set) {
             if (!convertSetCtor(*a, resolveType(b->type))) return nullptr;
         } else if (b->kind == Expr::Kind::ArrayCtor && codeOf(a->type) == BaseType::Set) {
@@ -193,7 +191,7 @@ ExprPtr ScriptParser::makeBinary(int op, ExprPtr a, ExprPtr b, const DeclPos& op
             errAt(side->pos, CompilerError::NoResult);
             return nullptr;
         }
-    TPSType* rt = binaryType(op, *a, *b);
+    TPSType* rt = binaryType(o, *a, *b);
     if (!rt) {
         errAt(opPos, CompilerError::TypeMismatch);
         return nullptr;
@@ -218,7 +216,7 @@ ExprPtr ScriptParser::makeBinary(int op, ExprPtr a, ExprPtr b, const DeclPos& op
         auto e = std::make_unique<Expr>(Expr::Kind::Const);
         e->pos = a->pos;
         e->type = rt;
-        if (!fold(op, *a, *b, rt, e->cv)) {
+        if (!fold(o, *a, *b, rt, e->cv)) {
             errAt(opPos, foldError_);
             return nullptr;
         }
@@ -227,7 +225,7 @@ ExprPtr ScriptParser::makeBinary(int op, ExprPtr a, ExprPtr b, const DeclPos& op
     }
     auto e = std::make_unique<Expr>(Expr::Kind::Binary);
     e->pos = a->pos;
-    e->op = op;
+    e->op = o;
     e->type = rt;
     e->height = heightOf(a, b);
     if (e->height > kMaxTreeHeight) {

@@ -4,6 +4,7 @@
 // or continues with the entry of its first part (fused entries), so errors and unusual
 // cases keep one implementation and their exact positions.
 #include "fast_ops.h"
+#include "fast_int_cells.h"
 
 #include <cstring>
 
@@ -377,13 +378,11 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
     return jump(ip, e);
 }
 
-// Where a sequence stores its value; nullptr when the destination cannot be written.
-inline int32_t* FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
-    if (!q.storeIndex) return value<int32_t>(e, q.storeDest.fast);
+// Where a sequence stores its value (an Integer or a Byte); empty when it cannot be written.
+inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
+    if (!q.storeIndex) return fastIntCell(e.stack_, e.stackBase_, q.storeDest.fast);
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
-    if (q.storeDest.fast.kind == FastKind::DynElem)
-        return fastArrayElement<int32_t>(fastArrayBlock(e.stack_, e.stackBase_, q.storeDest.fast), i);
-    return i < q.storeDest.fast.count ? reinterpret_cast<int32_t*>(q.storeDest.fast.addr) + i : nullptr;
+    return fastIntElementAt(e.stack_, e.stackBase_, q.storeDest.fast, i);
 }
 
 // A statement: a value computed on temporaries and stored into a variable.
@@ -392,9 +391,9 @@ const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
     if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
     const int32_t v = q.storeValue->eval(*q.storeValue, ev);
-    int32_t* dest = exprDest(e, q, ev);
+    const IntCell dest = exprDest(e, q, ev);
     if (!dest || ev.failed) return ip + 1;
-    *dest = v;
+    dest.put(v);
     return ip + 1 + ip->skip;
 }
 
@@ -416,7 +415,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) live[r] = q.live[r]->eval(*q.live[r], ev);
-    int32_t* dest = nullptr;
+    IntCell dest;
     int32_t stored = 0;
     if (q.store) {
         stored = q.storeValue->eval(*q.storeValue, ev);
@@ -425,7 +424,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     }
     const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
     if (ev.failed) return ip + 1;
-    if (dest) *dest = stored;
+    if (dest) dest.put(stored);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
         StackItem* it = e.stack_.push(q.regType[r]);
         if (q.regType[r]->baseType() == BaseType::U8)
@@ -604,6 +603,11 @@ Handler FastOps::assignPop(BaseType valueType) {
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);
 }
+// The forms the call entries (fast_calls.cpp) are built from.
+template const Instr* FastOps::assignPopT<int32_t>(const Instr*, TPSExec&);
+template const Instr* FastOps::assignPopT<uint8_t>(const Instr*, TPSExec&);
+template const Instr* FastOps::assignJumpT<int32_t>(const Instr*, TPSExec&);
+template const Instr* FastOps::assignJumpT<uint8_t>(const Instr*, TPSExec&);
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<6>(), 0);

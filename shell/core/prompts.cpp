@@ -1,6 +1,6 @@
 #include "prompts.h"
 
-#include "components/labels/literal_text.h"
+#include "components/text/literal_text.h"
 
 namespace tessaline::shell {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/classes/import_classes.h"
+#include "engine/frame/import_classes.h"
 #include "engine/frame/script_debugger.h"
 #include "hostlib/registration/host_context.h"
 #include "message_list.h"

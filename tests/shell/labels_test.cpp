@@ -7,7 +7,7 @@
 
 #include "components/labels/formatting_label.h"
 #include "components/labels/label_runs.h"
-#include "components/labels/literal_text.h"
+#include "components/text/literal_text.h"
 #include "components/labels/rich_label.h"
 #include "window_fixture.h"
 

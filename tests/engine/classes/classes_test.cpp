@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/classes/class_imports.h"
-#include "engine/classes/import_classes.h"
+#include "engine/frame/import_classes.h"
 #include "engine/frame/script.h"
 
 using namespace tessaline::engine;

@@ -378,6 +378,30 @@ TEST_F(DecodedForms, AppendsToStringsGetTheirFastEntry) {
     EXPECT_EQ(entries(FastOps::appendText), 7u);
 }
 
+// The compiler emits a FOR loop as entry test, body, exit test, step and jump back (see
+// parseFor); the decoder fuses the exit test, step and jump into one entry. Each loop here
+// must get it: counting up and down, global and local counters, limits that are constants,
+// variables and expressions, loops nested and inside routines.
+TEST_F(DecodedForms, ForLoopsGetTheirFusedStep) {
+    ASSERT_TRUE(compile("var i, j, n, s: Integer;\n"
+                        "procedure P(m: Integer);\nvar k, t: Integer;\nbegin\n"
+                        "  for k := 0 to m - 1 do t := t + k;\n"
+                        "  for k := m downto 1 do t := t - k;\n"
+                        "  for k := 1 to 10 do for i := k to m do t := t + i;\nend;\n"
+                        "begin\n  n := 5;\n"
+                        "  for i := 1 to 10 do s := s + i;\n"
+                        "  for i := n downto 0 do s := s - i;\n"
+                        "  for j := 0 to n * 2 do s := s + j;\n  P(n);\n  Print(IntToStr(s));\nend."))
+        << messages();
+    const auto up = static_cast<uint8_t>(CompareOp::GreaterEqual);  // an upward loop exits at >=
+    const auto down = static_cast<uint8_t>(CompareOp::LessEqual);
+    const size_t fused = entries(FastOps::forStepCompare(up, true)) + entries(FastOps::forStepCompare(down, false)) +
+                         entries(FastOps::forStepExpr(true)) + entries(FastOps::forStepExpr(false));
+    EXPECT_EQ(fused, 7u);
+    // And the loops still compute what the interpreter computes.
+    EXPECT_EQ(runBothWays().out, "95\n");
+}
+
 TEST_F(DecodedForms, ElementsOfDynamicArraysAndRecordFieldsAreNotInterpreted) {
     // Global, local and var-parameter arrays of Integer, a byte array, record fields: no
     // assignment, operation or comparison needs the interpreter.

@@ -1,4 +1,4 @@
-#include "engine/classes/import_classes.h"
+#include "engine/frame/import_classes.h"
 
 #include "engine/classes/class_imports.h"
 #include "engine/frame/script.h"
