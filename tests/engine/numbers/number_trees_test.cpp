@@ -307,7 +307,9 @@ TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
     ASSERT_TRUE(compile(c.script)) << messages();
     EXPECT_GT(typedTrees(), 0u);
     Outcome o = runBothWays();
-    if (c.out) EXPECT_EQ(o.out, c.out);
+    if (c.out) {
+        EXPECT_EQ(o.out, c.out);
+    }
     EXPECT_EQ(o.code, c.error);
     if (c.error != ExecError::ErNoError) {
         EXPECT_EQ(o.row, c.row);
