@@ -16,25 +16,17 @@ namespace {
 
 // x op y for the real operators; false where realCalc raises an error.
 bool realCalcTry(long double x, uint8_t op, long double y, long double& r) {
-    switch (static_cast<CalcOp>(op)) {
-    case CalcOp::Add: r = x + y; break;
-    case CalcOp::Sub: r = x - y; break;
-    case CalcOp::Mul: r = x * y; break;
-    case CalcOp::Div:
-        if (y == 0) return false;
-        r = x / y;
-        break;
-    default: return false;
-    }
-    return std::isfinite(r) || !std::isfinite(x) || !std::isfinite(y);
+    return realOp(x, static_cast<CalcOp>(op), y, r) == RealOutcome::Ok;
 }
 
 long double realCalc(long double x, uint8_t op, long double y) {
-    long double r;
-    if (realCalcTry(x, op, y, r)) return r;
-    if (op > static_cast<uint8_t>(CalcOp::Div)) mismatch();
-    if (op == static_cast<uint8_t>(CalcOp::Div) && y == 0) throwVm(ExecError::ErDivideByZero);
-    throwVm(ExecError::ErMathError);
+    long double r = 0;
+    switch (realOp(x, static_cast<CalcOp>(op), y, r)) {
+    case RealOutcome::Ok: return r;
+    case RealOutcome::DivideByZero: throwVm(ExecError::ErDivideByZero);
+    case RealOutcome::MathError: throwVm(ExecError::ErMathError);
+    default: mismatch();
+    }
 }
 
 int64_t currencyOf(ValueRef v) {
@@ -85,8 +77,8 @@ bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
 
 // Three-way comparison of two numbers.
 int numberOrder(ValueRef l, ValueRef r) {
-    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return cmp3(realOf(l), realOf(r));
-    return cmp3(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
+    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return threeWay(realOf(l), realOf(r));
+    return threeWay(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
 }
 
 // Three-way comparison of two values for the ordering operators; equality-only kinds
@@ -108,7 +100,7 @@ int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
         int c = readString(l).compare(readString(r));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
-    if (isOrdinalBase(lb) && isOrdinalBase(rb)) return cmp3(readOrdinal(l), readOrdinal(r));
+    if (isOrdinalBase(lb) && isOrdinalBase(rb)) return threeWay(readOrdinal(l), readOrdinal(r));
     equalOnly = true;
     switch (lb) {
     case BaseType::Class:
@@ -274,7 +266,7 @@ bool compareValues(const TPSExec& exec, uint8_t op, ValueRef left, ValueRef righ
     int c = compareOrdered(left, right, equalOnly);
     if (equalOnly && op != static_cast<uint8_t>(CompareOp::NotEqual) && op != static_cast<uint8_t>(CompareOp::Equal))
         mismatch();
-    return orderedResult(op, c);
+    return orderedResult(static_cast<CompareOp>(op), c);
 }
 
 bool tryCalcNumber(ValueRef dest, uint8_t op, ValueRef src) {
@@ -317,7 +309,7 @@ bool tryCompareNumbers(uint8_t op, ValueRef left, ValueRef right, bool& result) 
     if (op > static_cast<uint8_t>(CompareOp::Equal) || !isNumberBase(left.type->baseType()) ||
         !isNumberBase(right.type->baseType()))
         return false;
-    result = orderedResult(op, numberOrder(left, right));
+    result = orderedResult(static_cast<CompareOp>(op), numberOrder(left, right));
     return true;
 }
 

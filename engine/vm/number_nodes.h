@@ -180,13 +180,13 @@ inline long double realRef(const NumberNode& n, ExprEval& ev) {
 template <uint8_t Op, IntForm L, IntForm R> int64_t intCompare(const NumberNode& n, ExprEval& ev) {
     int64_t a, b;
     intChildren<L, R>(n, ev, a, b);
-    return orderedResult(Op, cmp3(a, b)) ? 1 : 0;
+    return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
 }
 
 template <uint8_t Op, RealForm L, RealForm R> int64_t realCompare(const NumberNode& n, ExprEval& ev) {
     long double a, b;
     realChildren<L, R>(n, ev, a, b);
-    return orderedResult(Op, cmp3(a, b)) ? 1 : 0;
+    return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
 }
 
 // Operands whose types are known only at run time: the VM's comparison of two numbers.
