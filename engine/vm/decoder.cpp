@@ -394,8 +394,9 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         if (writable || !isNumberBase(t->baseType())) return std::nullopt;
         DecodedRoutine::Constant& c = out_.constants.emplace_back();
         if (t->baseType() == BaseType::Extended) {
+            // The ten bytes of the value; the cell's padding stays zero, as in a variable.
             const long double v = unpackExtended(r.data);
-            std::memcpy(c.data, &v, sizeof v);
+            std::memcpy(c.data, &v, kExtendedSize);
         } else {
             if (t->realSize() > sizeof c.data) return std::nullopt;
             std::memcpy(c.data, r.data, t->realSize());
@@ -599,6 +600,12 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         if (auto v = fast(p.o[0], BaseType::S32, true)) {
             in.fn = FastOps::incDecI32(p.op == Opcode::Increment);
             in.a = *v;
+        } else if (const auto t = knownType(p.o[0]); t && isIntegerType(*t)) {
+            // An Int64, a Byte ... at a fixed address or in a dynamic array.
+            if (auto n = numberOperand(p.o[0], true)) {
+                in.fn = p.op == Opcode::Increment ? FastOps::incrementNumber : FastOps::decrementNumber;
+                in.a = *n;
+            }
         }
         break;
     default:

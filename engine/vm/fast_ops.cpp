@@ -323,7 +323,7 @@ template <uint8_t Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, 
 
 template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) {
     int32_t* v = value<int32_t>(e, ip->a);
-    if (!v) return interpreted(ip, e);
+    if (!v) return Delta > 0 ? incrementNumber(ip, e) : decrementNumber(ip, e); // an Int64, a Byte ...
     as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
     return ip + 1;
 }

@@ -193,6 +193,9 @@ struct FastOps {
     // branch; a store by the tree's own store routine; the common stores inline.
     static const Instr* numberTree(const Instr* ip, TPSExec& e);
     static Handler numberTreeFor(const ExprSeq& q);
+    // Increment and Decrement of an integer of any type (increment's rule, in arith.h).
+    static const Instr* incrementNumber(const Instr* ip, TPSExec& e);
+    static const Instr* decrementNumber(const Instr* ip, TPSExec& e);
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
     // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
