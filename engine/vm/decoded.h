@@ -113,6 +113,16 @@ struct ExprSeq {
     bool store = false; // a final Assign of a value to a variable
     ExprOperand storeDest;
     ExprOperand storeSrc;
+    // Short-circuit tests (a or b, a and b): a CondGoto (orElse) or CondNotGoto of register
+    // `reg` after `hold` steps jumps forward to where the steps have reached `join`; the
+    // register then holds the kept value when the jump is taken, its own value otherwise.
+    // Nested ones are listed in the order their joins are reached.
+    struct ShortCircuit {
+        uint32_t hold = 0, join = 0;
+        uint8_t reg = 0;
+        bool orElse = true;
+    };
+    std::vector<ShortCircuit> shortCircuits;
     bool flag = false; // a final SetFlag of a register
     uint8_t flagReg = 0;
     uint8_t invert = 0;

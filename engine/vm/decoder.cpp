@@ -695,9 +695,33 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         o.fast.addr = c.data;
         return o;
     };
+    // Short-circuit jumps not yet joined: target, depth and the steps' count at the jump.
+    struct Pending {
+        uint32_t target;
+        uint32_t depth;
+        ExprSeq::ShortCircuit sc;
+    };
+    std::vector<Pending> pending;
+    // Reaching `pos`: the jumps to it join, innermost first; one jumping past it, or one
+    // whose way round changed a register other than its own, ends the sequence here.
+    auto join = [&](uint32_t pos) {
+        while (!pending.empty() && pending.back().target == pos) {
+            const Pending& j = pending.back();
+            if (depth != j.depth) return false;
+            for (size_t s = j.sc.hold; s < q.steps.size(); ++s)
+                if (q.steps[s].reg < depth && q.steps[s].reg != j.sc.reg) return false;
+            q.shortCircuits.push_back(j.sc);
+            q.shortCircuits.back().join = static_cast<uint32_t>(q.steps.size());
+            pending.pop_back();
+        }
+        for (const Pending& j : pending)
+            if (j.target <= pos) return false;
+        return true;
+    };
     size_t k = i;
     for (; k < list.size(); ++k) {
         const Parsed& p = list[k];
+        if (!join(p.pos)) break;
         if (p.op == Opcode::PushType) {
             if (sealed || depth >= ExprSeq::kMaxRegs || p.number >= FastOps::typeCount(e_)) break;
             const TPSTypeRec* t = FastOps::type(e_, p.number);
@@ -753,6 +777,20 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             taken = true;
             break;
         }
+        case Opcode::CondGoto:
+        case Opcode::CondNotGoto: {
+            const int t = tempOf(p.o[0]);
+            const int64_t target = static_cast<int64_t>(p.next) + p.jump;
+            if (t < 0 || !isInt(t) || target <= p.next || target > len_) break;
+            if (!pending.empty() && pending.back().target < target) break; // not nested
+            ExprSeq::ShortCircuit sc;
+            sc.hold = static_cast<uint32_t>(q.steps.size());
+            sc.reg = static_cast<uint8_t>(t);
+            sc.orElse = p.op == Opcode::CondGoto;
+            pending.push_back({static_cast<uint32_t>(target), depth, sc});
+            taken = true;
+            break;
+        }
         case Opcode::Neg:
         case Opcode::BoolNot: {
             const int t = tempOf(p.o[0]);
@@ -796,6 +834,8 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         if (!taken) break;
         useful = true;
     }
+    // A jump out of the sequence, or to its very end (past its last part): not taken.
+    if (!pending.empty()) return 0;
     const size_t parts = k - i;
     if (!useful || !firstKnown || parts < 3) return 0;
     q.firstSlot = first;

@@ -7,6 +7,7 @@
 // common case (globals, constants and temporaries) runs without any dispatch on kinds.
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "arith.h"
 #include "decoded.h"
@@ -73,6 +74,16 @@ template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
     return 0;
 }
 
+// a or b, a and b: b is evaluated (and its guards checked) only when a does not decide.
+int32_t orElseNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t a = n.l->eval(*n.l, ev);
+    return a != 0 ? a : n.r->eval(*n.r, ev);
+}
+int32_t andThenNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t a = n.l->eval(*n.l, ev);
+    return a == 0 ? a : n.r->eval(*n.r, ev);
+}
+
 // The value a Byte temporary keeps: the low 8 bits.
 int32_t byteNode(const ExprNode& n, ExprEval& ev) { return n.l->eval(*n.l, ev) & 0xFF; }
 
@@ -112,7 +123,17 @@ public:
 
     void run() {
         Value regs[ExprSeq::kMaxRegs];
-        for (const ExprStep& s : q_.steps) {
+        std::vector<Value> kept(q_.shortCircuits.size());
+        for (size_t k = 0; k <= q_.steps.size(); ++k) {
+            // Short-circuit joins after k steps, then the values kept at k steps.
+            for (size_t c = 0; c < q_.shortCircuits.size(); ++c) {
+                const ExprSeq::ShortCircuit& sc = q_.shortCircuits[c];
+                if (sc.join == k) regs[sc.reg] = either(sc.orElse, kept[c], regs[sc.reg]);
+            }
+            for (size_t c = 0; c < q_.shortCircuits.size(); ++c)
+                if (q_.shortCircuits[c].hold == k) kept[c] = regs[q_.shortCircuits[c].reg];
+            if (k == q_.steps.size()) break;
+            const ExprStep& s = q_.steps[k];
             switch (s.op) {
             case ExprStep::Op::Zero:
                 regs[s.reg] = {nullptr, &kZero, true};
@@ -167,6 +188,15 @@ private:
         n.eval = o.fast.kind == FastKind::Addr ? byteAddressNode : operandNode;
         n.leaf = o.fast;
         return {&n, nullptr, byte};
+    }
+
+    // kept, when the jump is taken (kept non-zero for orElse, zero otherwise), else later.
+    Value either(bool orElse, Value kept, Value later) {
+        ExprNode& n = q_.nodes.emplace_back();
+        n.eval = orElse ? orElseNode : andThenNode;
+        n.l = node(kept);
+        n.r = node(later);
+        return {&n, nullptr, kept.byte && later.byte};
     }
 
     // The value a temporary keeps: a Byte temporary its low 8 bits.

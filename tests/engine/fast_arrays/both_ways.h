@@ -44,7 +44,12 @@ protected:
     // Instructions with one of these opcodes, in any script routine, that only the
     // interpreter runs: outside every fused entry, with no fast form of their own. Each as
     // "routine:position".
-    std::vector<std::string> interpreted(std::initializer_list<Opcode> ops) {
+    std::vector<std::string> interpreted(std::initializer_list<Opcode> ops) { return outside(ops, true); }
+    // ... outside every fused entry, with or without a fast form of their own.
+    std::vector<std::string> unfused(std::initializer_list<Opcode> ops) { return outside(ops, false); }
+
+private:
+    std::vector<std::string> outside(std::initializer_list<Opcode> ops, bool onlyInterpreted) {
         std::vector<std::string> found;
         const TPSExec& exec = script_.Exec();
         for (uint32_t r = 0; r < exec.GetProcCount(); ++r) {
@@ -56,7 +61,8 @@ protected:
             uint32_t coveredTo = 0; // fused entries cover their parts' bytes
             for (const Instr& in : d.code) {
                 if (in.skip && in.fn != FastOps::firstPart) coveredTo = std::max(coveredTo, in.next);
-                if (in.skip || in.fn != FastOps::interpreted || in.pos >= code.size() || in.pos < coveredTo) continue;
+                if (in.skip || in.pos >= code.size() || in.pos < coveredTo) continue;
+                if (onlyInterpreted && in.fn != FastOps::interpreted) continue;
                 const auto op = static_cast<Opcode>(code[in.pos]);
                 if (std::find(ops.begin(), ops.end(), op) != ops.end())
                     found.push_back(std::to_string(r) + ":" + std::to_string(in.pos));

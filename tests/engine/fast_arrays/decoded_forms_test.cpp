@@ -36,4 +36,13 @@ TEST_F(DecodedElements, RecordFieldsNegationAndNot) {
     EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, ShortCircuitConditionsOnElements) {
+    ASSERT_TRUE(compile("var a: array of Integer; i, n, s: Integer;\nbegin\n"
+                        "  while (i < n) and (a[i] < 0) do i := i + 1;\n"
+                        "  if (a[0] < 0) or (a[1] > 10000) or not (s = 3) then s := s + 1;\nend."))
+        << messages();
+    EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
+    EXPECT_EQ(unfused({Opcode::Compare, Opcode::CondGoto, Opcode::CondNotGoto}), std::vector<std::string>{});
+}
+
 } // namespace

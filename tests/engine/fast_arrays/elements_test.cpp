@@ -92,6 +92,20 @@ const ElementCase kElements[] = {
      "  for i := 0 to 20 do begin SetArrayLength(a, i + 1); a[i] := i; SetArrayLength(b, i + 1); b[i] := a[i] * 20;\n"
      "    s := s + a[i div 2] + b[i];\n  end;\n  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(a)));\nend.",
      "2252 21\n", ExecError::ErNoError, 0, 0},
+    // a or b, a and b: b is not evaluated when a decides, so its index may be out of range.
+    {"ShortCircuitTestsGuardTheirSecondOperand",
+     "var a: array of Integer; b: array of Byte; i, n, s: Integer; f: Boolean;\nbegin\n  n := 6; SetArrayLength(a, n); SetArrayLength(b, n);\n"
+     "  for i := 0 to n - 1 do begin a[i] := i * i - 9; b[i] := i * 50; end;\n"
+     "  i := 0; while (i < n) and (a[i] < 0) do i := i + 1;\n  s := i;\n"
+     "  i := n - 1; while (i >= 0) and ((b[i] > 100) or (a[i] = 0)) do i := i - 1;\n  s := s * 10 + i;\n"
+     "  for i := 0 to n do if (i = n) or (a[i] > 10) or (b[i] = 50) then s := s * 2 + 1 else s := s * 2;\n"
+     "  for i := 0 to n do begin f := (i < n) and (b[i] >= 100) and not (a[i] = 16); if f then s := s + 100; end;\n"
+     "  Print(IntToStr(s));\nend.",
+     "4431\n", ExecError::ErNoError, 0, 0},
+    {"ShortCircuitSecondOperandOutOfRange",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 3);\n"
+     "  for i := 0 to 5 do\n    if (i = 1) or (a[i] = 0) then s := s + 1;\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
     // ---- Errors: the interpreter's, at the statement.
     {"NegativeIndexInARead",
      "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 5);\n"
