@@ -841,13 +841,20 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
     q.firstSlot = first;
     q.liveAtEnd = depth;
     out.fn = FastOps::exprSeq;
-    if (depth == 0 && q.store && !q.flag) out.fn = FastOps::exprStore;
+    if (depth == 0 && q.store && !q.flag) {
+        out.fn = FastOps::exprStore;
+        // The jump that follows a statement (back to a loop's test, past an else part).
+        if (k < list.size() && list[k].op == Opcode::Goto) {
+            out.fn = FastOps::exprStoreJump;
+            ++k;
+        }
+    }
     if (depth == 0 && !q.store && q.flag && q.branch) out.fn = FastOps::exprBranch;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     buildExprTrees(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
-    return parts;
+    return k - i;
 }
 
 // PushType (numbers, Boolean) ... : a sequence as `expression` takes it, of temporaries of

@@ -129,6 +129,7 @@ struct FastOps {
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
     static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store
+    static const Instr* exprStoreJump(const Instr* ip, TPSExec& e); // a store, then a Goto
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
@@ -195,6 +196,7 @@ private:
     static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
+    static bool storeExpr(const TPSExec& e, const ExprSeq& q);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };

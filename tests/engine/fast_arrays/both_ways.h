@@ -22,8 +22,21 @@ struct Outcome {
     uint32_t row = 0, col = 0;
 };
 
+// Scripts also get `function MakeBytes(s: string): TVariantArray;`: a byte block, as the
+// host's buffers (TBuffer) are.
 class BothWays : public FrameFixture<TPSScript> {
 protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        script_.OnCompile = [](TPSScript& s) {
+            declarePrint(s);
+            s.AddFunction(makeBytes, "function MakeBytes(s: string): TVariantArray;");
+        };
+    }
+    static bool makeBytes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+        stack.SetBuffer(-1, stack.GetAnsiString(-2));
+        return true;
+    }
     Outcome run() {
         out_.clear();
         script_.Exec().Cleanup();

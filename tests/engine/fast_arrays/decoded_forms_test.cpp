@@ -42,7 +42,8 @@ TEST_F(DecodedElements, ShortCircuitConditionsOnElements) {
                         "  if (a[0] < 0) or (a[1] > 10000) or not (s = 3) then s := s + 1;\nend."))
         << messages();
     EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
-    EXPECT_EQ(unfused({Opcode::Compare, Opcode::CondGoto, Opcode::CondNotGoto}), std::vector<std::string>{});
+    EXPECT_EQ(unfused({Opcode::Compare, Opcode::CondGoto, Opcode::CondNotGoto, Opcode::Goto}),
+              std::vector<std::string>{});
 }
 
 } // namespace

@@ -107,6 +107,10 @@ const ElementCase kElements[] = {
      "  for i := 0 to 5 do\n    if (i = 1) or (a[i] = 0) then s := s + 1;\nend.",
      "", ExecError::ErOutOfRange, 5, 5},
     // ---- Errors: the interpreter's, at the statement.
+    {"OutOfRangeInAStatementBeforeAJump",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 8);\n  while i < 10 do begin\n"
+     "    if i mod 2 = 0 then s := s + a[i] else s := s - a[i];\n    i := i + 1;\n  end;\nend.",
+     "", ExecError::ErOutOfRange, 5, 25},
     {"NegativeIndexInARead",
      "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 5);\n"
      "  for i := 4 downto -1 do\n    s := s + a[i] * 2;\nend.",
@@ -141,6 +145,18 @@ const ElementCase kElements[] = {
      "var a: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(a, 4); a[2] := 0; a[0] := 1; a[1] := 1; a[3] := 1;\n"
      "  for i := 0 to 3 do\n    s := s + 100 div a[i];\nend.",
      "", ExecError::ErDivideByZero, 5, 5},
+    // A byte buffer has no elements for scripts, an array of variants no Integer ones:
+    // the interpreter's rules either way, in a var parameter (checked when it runs).
+    {"VariantArrayElementsInAVarParameter",
+     "var v: TVariantArray; s: Integer;\nprocedure Sum(var x: TVariantArray; n: Integer);\nvar i: Integer;\n"
+     "begin\n  for i := 0 to n - 1 do\n    s := s + x[i] * 2;\nend;\n"
+     "begin\n  SetArrayLength(v, 3); v[0] := 1; v[1] := 20; v[2] := 300;\n  Sum(v, 3);\n  Print(IntToStr(s));\nend.",
+     "642\n", ExecError::ErNoError, 0, 0},
+    {"ByteBufferElementInAVarParameter",
+     "var b: TVariantArray; s: Integer;\nprocedure Sum(var x: TVariantArray; n: Integer);\nvar i: Integer;\n"
+     "begin\n  for i := 0 to n - 1 do\n    s := s + x[i] * 2;\nend;\n"
+     "begin\n  b := MakeBytes('abc');\n  Sum(b, 3);\nend.",
+     "", ExecError::ErTypeMismatch, 6, 5},
     // ---- Memory: one value may take at most 64 MiB.
     {"ArraysAtAndPastTheValueLimit",
      "var b: array of Byte; a: array of Integer;\nbegin\n  SetArrayLength(b, 67108864); b[67108863] := 7;\n"
