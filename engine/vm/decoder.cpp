@@ -582,6 +582,19 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         }
         break;
     }
+    case Opcode::PushVar:
+        if (p.o[0].kind != OperandKind::Variable) break;
+        if (slotOperand(p.o[0])) {
+            in.a.kind = FastKind::Slot;
+            in.a.slot = slotOf(p.o[0].var);
+        } else if (FastOps::global(e_, p.o[0].var)) {
+            in.a.kind = FastKind::Addr;
+            in.a.count = p.o[0].var;
+        } else {
+            break;
+        }
+        in.fn = FastOps::pushVar;
+        break;
     case Opcode::Increment:
     case Opcode::Decrement:
         if (auto v = fast(p.o[0], BaseType::S32, true)) {

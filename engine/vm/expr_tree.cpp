@@ -66,6 +66,22 @@ int32_t operandNode(const ExprNode& n, ExprEval& ev) {
     return 0;
 }
 
+// The two commonest leaves without the dispatch on kinds: a stack item, and an element of a
+// global dynamic array indexed by a global.
+int32_t slotNode(const ExprNode& n, ExprEval& ev) {
+    const TPSTypeRec* t;
+    if (uint8_t* v = fastItemTarget(ev.stack, ev.base, n.leaf.slot, t))
+        if (const IntCell c = intCellOf(v, t->baseType())) return c.get();
+    ev.failed = true;
+    return 0;
+}
+int32_t globalElementNode(const ExprNode& n, ExprEval& ev) {
+    const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(n.leaf.index));
+    if (const IntCell c = fastIntArrayElement(as<ArrayBlock*>(n.leaf.addr), i)) return c.get();
+    ev.failed = true;
+    return 0;
+}
+
 // An element of an array (static or dynamic, of Integers or Bytes) indexed by a computed value.
 template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
     const auto i = static_cast<uint32_t>(left<LN>(n, ev));
@@ -185,7 +201,10 @@ private:
         const bool byte = o.fast.type == BaseType::U8;
         if (o.fast.kind == FastKind::Addr && !byte) return {nullptr, reinterpret_cast<const int32_t*>(o.fast.addr)};
         ExprNode& n = q_.nodes.emplace_back();
-        n.eval = o.fast.kind == FastKind::Addr ? byteAddressNode : operandNode;
+        n.eval = operandNode;
+        if (o.fast.kind == FastKind::Addr) n.eval = byteAddressNode;
+        if (o.fast.kind == FastKind::Slot) n.eval = slotNode;
+        if (o.fast.kind == FastKind::DynElem && o.fast.addr && o.fast.index) n.eval = globalElementNode;
         n.leaf = o.fast;
         return {&n, nullptr, byte};
     }

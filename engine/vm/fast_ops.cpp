@@ -437,7 +437,7 @@ inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& e
 
 // A statement: a value computed on temporaries and stored into a variable; false, with
 // nothing written, when a guard fails.
-inline bool FastOps::storeExpr(const TPSExec& e, const ExprSeq& q) {
+[[gnu::always_inline]] inline bool FastOps::storeExpr(const TPSExec& e, const ExprSeq& q) {
     if (!exprFits(e, q)) return false;
     ExprEval ev{e.stack_, e.stackBase_};
     const int32_t v = q.storeValue->eval(*q.storeValue, ev);

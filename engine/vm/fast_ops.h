@@ -126,6 +126,7 @@ struct FastOps {
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
     static const Instr* pushCopyI32(const Instr* ip, TPSExec& e);
+    static const Instr* pushVar(const Instr* ip, TPSExec& e); // a pointer to a plain variable
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
     static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store

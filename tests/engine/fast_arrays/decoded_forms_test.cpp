@@ -27,6 +27,13 @@ TEST_F(DecodedElements, ByteArraysInExpressionsAndStores) {
     EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, VarParametersArePushedFast) {
+    ASSERT_TRUE(compile("var g: Integer;\nprocedure P(var x: Integer; n: Integer);\nvar k: Integer;\nbegin\n"
+                        "  if n > 0 then P(x, n - 1);\n  P(k, 0); P(g, 0);\nend;\nbegin\n  P(g, 3);\nend."))
+        << messages();
+    EXPECT_EQ(interpreted({Opcode::PushVar}), std::vector<std::string>{});
+}
+
 TEST_F(DecodedElements, RecordFieldsNegationAndNot) {
     ASSERT_TRUE(compile("type R = record X, VX: Integer; K: Byte; On: Boolean; end;\nvar p: R; f: Boolean; i: Integer;\n"
                         "procedure Step(var t: R);\nbegin\n  t.X := t.X + t.VX;\n"

@@ -92,6 +92,17 @@ const ElementCase kElements[] = {
      "  for i := 0 to 20 do begin SetArrayLength(a, i + 1); a[i] := i; SetArrayLength(b, i + 1); b[i] := a[i] * 20;\n"
      "    s := s + a[i div 2] + b[i];\n  end;\n  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(a)));\nend.",
      "2252 21\n", ExecError::ErNoError, 0, 0},
+    // Var parameters: globals, locals, and a var parameter passed on (a copy of its pointer).
+    {"VarParametersPassedOnAndLocals",
+     "type R = record N: Integer; K: Byte; end;\nvar g: Integer; a: array of Integer;\n"
+     "procedure Bump(var x: Integer; var r: R; d: Integer);\nbegin\n  x := x + d; r.N := r.N + x; r.K := r.K + d;\n"
+     "  if d > 0 then Bump(x, r, d - 1);\nend;\n"
+     "procedure Fill(var v: array of Integer; lo, hi: Integer);\nbegin\n  v[lo] := hi - lo;\n"
+     "  if lo < hi then Fill(v, lo + 1, hi);\nend;\n"
+     "procedure Local;\nvar k: Integer; q: R;\nbegin\n  k := 5; q.K := 250;\n  Bump(k, q, 3); Bump(g, q, 2);\n"
+     "  Print(IntToStr(k) + ' ' + IntToStr(q.N) + ' ' + IntToStr(q.K) + ' ' + IntToStr(g));\nend;\n"
+     "begin\n  SetArrayLength(a, 6);\n  Fill(a, 0, 5);\n  Local;\n  Print(IntToStr(a[0]) + IntToStr(a[5]));\nend.",
+     "11 48 3 3\n50\n", ExecError::ErNoError, 0, 0},
     // a or b, a and b: b is not evaluated when a decides, so its index may be out of range.
     {"ShortCircuitTestsGuardTheirSecondOperand",
      "var a: array of Integer; b: array of Byte; i, n, s: Integer; f: Boolean;\nbegin\n  n := 6; SetArrayLength(a, n); SetArrayLength(b, n);\n"
