@@ -495,6 +495,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
     case Opcode::Call:
         if (p.number < FastOps::procCount(e_)) {
             in.fn = FastOps::imported(e_, p.number) ? FastOps::callHost : FastOps::callScript;
+            if (FastOps::arrayLengthImport(e_, p.number)) in.fn = FastOps::callArrayLength;
             in.routine = p.number;
         }
         break;

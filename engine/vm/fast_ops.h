@@ -122,6 +122,7 @@ struct FastOps {
     static const Instr* pop(const Instr* ip, TPSExec& e);
     static const Instr* callScript(const Instr* ip, TPSExec& e);
     static const Instr* callHost(const Instr* ip, TPSExec& e);
+    static const Instr* callArrayLength(const Instr* ip, TPSExec& e); // the GetArrayLength routine
     static const Instr* ret(const Instr* ip, TPSExec& e);
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
@@ -170,6 +171,10 @@ struct FastOps {
     static const TPSTypeRec* type(const TPSExec& e, uint32_t n) { return e.types_[n].get(); }
     static uint32_t procCount(const TPSExec& e) { return static_cast<uint32_t>(e.procs_.size()); }
     static bool imported(const TPSExec& e, uint32_t n) { return e.procs_[n]->imported(); }
+    // The routine the engine's GetArrayLength import names (its own built-in).
+    static bool arrayLengthImport(const TPSExec& e, uint32_t n) {
+        return e.procs_[n]->imported() && static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->name() == "GETARRAYLENGTH";
+    }
     static StackItem* global(TPSExec& e, uint32_t n) { return n < e.globals_.Count() ? e.globals_.item(n) : nullptr; }
 
 private:

@@ -61,7 +61,26 @@ protected:
     // ... outside every fused entry, with or without a fast form of their own.
     std::vector<std::string> unfused(std::initializer_list<Opcode> ops) { return outside(ops, false); }
 
+    // Entries with handler `h` in every script routine.
+    size_t entries(Handler h) {
+        size_t n = 0;
+        forEachRoutine([&](const std::string&, const DecodedRoutine& d) {
+            for (const Instr& in : d.code) n += in.fn == h;
+        });
+        return n;
+    }
+
 private:
+    template <typename F> void forEachRoutine(F f) {
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t r = 0; r < exec.GetProcCount(); ++r) {
+            const TPSProcRec* p = exec.GetProcNo(r);
+            if (p->imported()) continue;
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
+            f(static_cast<const TPSInternalProcRec*>(p)->code(), d);
+        }
+    }
     std::vector<std::string> outside(std::initializer_list<Opcode> ops, bool onlyInterpreted) {
         std::vector<std::string> found;
         const TPSExec& exec = script_.Exec();

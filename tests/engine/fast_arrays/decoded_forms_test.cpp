@@ -34,6 +34,14 @@ TEST_F(DecodedElements, VarParametersArePushedFast) {
     EXPECT_EQ(interpreted({Opcode::PushVar}), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, ArrayLengthsAreNotHostCalls) {
+    ASSERT_TRUE(compile("var a: array of Integer; i, s: Integer;\nbegin\n"
+                        "  for i := 0 to GetArrayLength(a) - 1 do s := s + a[i];\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::callArrayLength), 2u); // the loop's entry and exit tests
+    EXPECT_EQ(entries(FastOps::callHost), 0u);
+}
+
 TEST_F(DecodedElements, RecordFieldsNegationAndNot) {
     ASSERT_TRUE(compile("type R = record X, VX: Integer; K: Byte; On: Boolean; end;\nvar p: R; f: Boolean; i: Integer;\n"
                         "procedure Step(var t: R);\nbegin\n  t.X := t.X + t.VX;\n"

@@ -117,6 +117,19 @@ const ElementCase kElements[] = {
      "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 3);\n"
      "  for i := 0 to 5 do\n    if (i = 1) or (a[i] = 0) then s := s + 1;\nend.",
      "", ExecError::ErOutOfRange, 5, 5},
+    // GetArrayLength in loop bounds: nil arrays, var parameters, arrays resized meanwhile.
+    {"ArrayLengthsInLoopBounds",
+     "var a: array of Integer; b: array of Byte; i, s: Integer;\n"
+     "function Total(var v: array of Byte): Integer;\nvar k: Integer;\nbegin\n"
+     "  for k := 0 to GetArrayLength(v) - 1 do Result := Result + v[k];\nend;\n"
+     "begin\n  s := GetArrayLength(a);\n  SetArrayLength(a, 4);\n"
+     "  i := 0; while i < GetArrayLength(a) do begin a[i] := i; if i = 2 then SetArrayLength(a, 6); i := i + 1; end;\n  s := s + i * 100;\n"
+     "  SetArrayLength(b, 300); for i := 0 to GetArrayLength(b) - 1 do b[i] := i;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(i) + ' ' + IntToStr(Total(b)));\nend.",
+     "600 299 33586\n", ExecError::ErNoError, 0, 0},
+    {"ArrayLengthOfAByteBuffer",
+     "var b: TVariantArray; n: Integer;\nbegin\n  b := MakeBytes('abc');\n  n := GetArrayLength(b) + 1;\nend.",
+     "", ExecError::ErTypeMismatch, 4, 3},
     // ---- Errors: the interpreter's, at the statement.
     {"OutOfRangeInAStatementBeforeAJump",
      "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 8);\n  while i < 10 do begin\n"
