@@ -61,9 +61,11 @@ struct FastOperand {
 // popped again: the sequence runs on registers, and only the items still alive at its end
 // are pushed (see FastOps::exprSeq).
 struct ExprOperand {
-    enum class Kind : uint8_t { Reg, Fast, ElemReg } kind = Kind::Fast;
+    // ArrayLength: GetArrayLength of the array variable in `fast` (a global at addr, or the
+    // stack item `slot`, itself or through a var parameter's pointer).
+    enum class Kind : uint8_t { Reg, Fast, ElemReg, ArrayLength } kind = Kind::Fast;
     uint8_t reg = 0;  // Reg; ElemReg: the register holding the index
-    FastOperand fast; // Fast; ElemReg: the array (addr, count)
+    FastOperand fast; // Fast; ElemReg: the array (addr, count); ArrayLength: the array
 };
 
 struct ExprStep {

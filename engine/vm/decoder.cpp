@@ -758,6 +758,36 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             break;
         }
         if (sealed) break;
+        // PushVar a; PushType Integer; Call GetArrayLength; Assign <temporary>, <result>;
+        // Pop; Pop: the temporary := the length of a. The pointer and the result it pushes
+        // are counted as three small items in the room the sequence needs.
+        if (p.op == Opcode::PushVar && k + 5 < list.size() && list[k + 1].op == Opcode::PushType &&
+            list[k + 2].op == Opcode::Call && list[k + 3].op == Opcode::Assign && list[k + 4].op == Opcode::Pop &&
+            list[k + 5].op == Opcode::Pop && list[k + 1].number < FastOps::typeCount(e_) &&
+            FastOps::type(e_, list[k + 1].number)->baseType() == BaseType::S32 &&
+            list[k + 2].number < FastOps::procCount(e_) && FastOps::arrayLengthImport(e_, list[k + 2].number) &&
+            p.o[0].kind == OperandKind::Variable) {
+            learnFirst(list[k + 3].o[0]);
+            const int t = tempOf(list[k + 3].o[0]);
+            const RawOperand& res = list[k + 3].o[1];
+            ExprOperand len;
+            len.kind = ExprOperand::Kind::ArrayLength;
+            StackItem* g = slotOperand(p.o[0]) ? nullptr : FastOps::global(e_, p.o[0].var);
+            if (g && g->type->baseType() == BaseType::Array)
+                len.fast.addr = g->data();
+            else if (slotOperand(p.o[0]))
+                len.fast.slot = slotOf(p.o[0].var);
+            else
+                break;
+            if (t < 0 || !isInt(t) || !slotOperand(res) || slotOf(res.var) != first + depth + 1 ||
+                list[k + 3].o[0].kind != OperandKind::Variable)
+                break;
+            q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), len, {}});
+            q.maxDepth = std::max(q.maxDepth, depth + 3);
+            useful = true;
+            k += 5;
+            continue;
+        }
         bool taken = false;
         switch (p.op) {
         case Opcode::Assign: {

@@ -82,6 +82,23 @@ int32_t globalElementNode(const ExprNode& n, ExprEval& ev) {
     return 0;
 }
 
+// GetArrayLength of an array variable: 0 for nil; a byte buffer, or anything but an array,
+// is the routine's to refuse.
+int32_t arrayLengthNode(const ExprNode& n, ExprEval& ev) {
+    const uint8_t* v = n.leaf.addr;
+    if (!v) {
+        const TPSTypeRec* t;
+        v = fastItemTarget(ev.stack, ev.base, n.leaf.slot, t);
+        if (v && t->baseType() != BaseType::Array) v = nullptr;
+    }
+    const ArrayBlock* b = v ? as<ArrayBlock*>(v) : nullptr;
+    if (!v || (b && b->bytes)) {
+        ev.failed = true;
+        return 0;
+    }
+    return b ? static_cast<int32_t>(b->length) : 0;
+}
+
 // An element of an array (static or dynamic, of Integers or Bytes) indexed by a computed value.
 template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
     const auto i = static_cast<uint32_t>(left<LN>(n, ev));
@@ -194,6 +211,12 @@ private:
             n.lp = index.addr;
             n.leaf = o.fast;
             return {&n, nullptr, o.fast.type == BaseType::U8};
+        }
+        case ExprOperand::Kind::ArrayLength: {
+            ExprNode& n = q_.nodes.emplace_back();
+            n.eval = arrayLengthNode;
+            n.leaf = o.fast;
+            return {&n, nullptr};
         }
         case ExprOperand::Kind::Fast:
             break;

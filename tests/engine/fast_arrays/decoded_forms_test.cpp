@@ -40,6 +40,8 @@ TEST_F(DecodedElements, ArrayLengthsAreNotHostCalls) {
         << messages();
     EXPECT_EQ(entries(FastOps::callArrayLength), 2u); // the loop's entry and exit tests
     EXPECT_EQ(entries(FastOps::callHost), 0u);
+    // ... and the tests are single entries, the call a part of them.
+    EXPECT_EQ(unfused({Opcode::PushVar, Opcode::Call, Opcode::Compare}), std::vector<std::string>{});
 }
 
 TEST_F(DecodedElements, RecordFieldsNegationAndNot) {

@@ -127,6 +127,13 @@ const ElementCase kElements[] = {
      "  SetArrayLength(b, 300); for i := 0 to GetArrayLength(b) - 1 do b[i] := i;\n"
      "  Print(IntToStr(s) + ' ' + IntToStr(i) + ' ' + IntToStr(Total(b)));\nend.",
      "600 299 33586\n", ExecError::ErNoError, 0, 0},
+    {"ArrayLengthsOfLocalArrays",
+     "procedure P;\nvar l, e: array of Integer; k, s: Integer;\nbegin\n  SetArrayLength(l, 5);\n"
+     "  for k := 0 to GetArrayLength(l) - 1 do l[k] := k * k;\n"
+     "  for k := 0 to GetArrayLength(e) - 1 do s := s + 1000;\n"
+     "  k := 0; while k < GetArrayLength(l) do begin s := s + l[k]; k := k + 2; end;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(l) * 10 + GetArrayLength(e)));\nend;\nbegin\n  P;\nend.",
+     "20 50\n", ExecError::ErNoError, 0, 0},
     {"ArrayLengthOfAByteBuffer",
      "var b: TVariantArray; n: Integer;\nbegin\n  b := MakeBytes('abc');\n  n := GetArrayLength(b) + 1;\nend.",
      "", ExecError::ErTypeMismatch, 4, 3},
