@@ -385,16 +385,25 @@ inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& e
     return fastIntElementAt(e.stack_, e.stackBase_, q.storeDest.fast, i);
 }
 
-// A statement: a value computed on temporaries and stored into a variable.
-const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
-    const ExprSeq& q = *ip->seq;
-    if (!exprFits(e, q)) return ip + 1;
+// A statement: a value computed on temporaries and stored into a variable; false, with
+// nothing written, when a guard fails.
+[[gnu::always_inline]] inline bool FastOps::storeExpr(const TPSExec& e, const ExprSeq& q) {
+    if (!exprFits(e, q)) return false;
     ExprEval ev{e.stack_, e.stackBase_};
     const int32_t v = q.storeValue->eval(*q.storeValue, ev);
     const IntCell dest = exprDest(e, q, ev);
-    if (!dest || ev.failed) return ip + 1;
+    if (!dest || ev.failed) return false;
     dest.put(v);
-    return ip + 1 + ip->skip;
+    return true;
+}
+
+const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
+    return storeExpr(e, *ip->seq) ? ip + 1 + ip->skip : ip + 1;
+}
+
+// The same, then the Goto after it.
+const Instr* FastOps::exprStoreJump(const Instr* ip, TPSExec& e) {
+    return storeExpr(e, *ip->seq) ? jump(ip, e) : ip + 1;
 }
 
 // A condition: a value computed on temporaries, tested and branched on.
