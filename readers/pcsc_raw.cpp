@@ -1,27 +1,12 @@
 #include "pcsc_raw.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace tessaline::readers {
 
 namespace {
-
-// A soname without any folder, or an absolute path: the only names the loader resolves
-// without looking at the current folder.
-bool acceptableLibraryName(std::string_view name) {
-    return !name.empty() && (name.front() == '/' || name.find('/') == std::string_view::npos);
-}
-
-// Where the loader found the library; an empty search-path entry (LD_LIBRARY_PATH=":")
-// would make that the current folder, which gives a relative name here.
-bool loadedFromAbsolutePath(void* handle) {
-    link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return false;
-    return map->l_name[0] == '/';
-}
 
 // pcsc-lite's client keeps the reader states of every context in one table per process and
 // writes it in the calls that fetch them, whatever the context: those calls are made one at
@@ -40,35 +25,27 @@ template <class Fn, class... Args> PcscResult call(Fn fn, Args... args) {
 
 int TPCSCRaw::Load(std::string_view library) {
     if (Loaded()) return kLoaded; // a bound provider counts as loaded
-    if (!acceptableLibraryName(library)) return kLibraryMissing;
-    void* handle = dlopen(std::string(library).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return kLibraryMissing;
-    if (!loadedFromAbsolutePath(handle)) {
-        dlclose(handle);
-        return kLibraryMissing;
-    }
+    // A bare soname or an absolute path, never a library found in the current folder.
+    SharedLibrary opened(library, LibraryPaths::AbsoluteOnly);
+    if (!opened.isOpen()) return kLibraryMissing;
     Entries entries;
     bool complete = true;
 #define TESSALINE_PCSC_RESOLVE(member, name)                                      \
-    entries.member = reinterpret_cast<decltype(entries.member)>(dlsym(handle, #name)); \
+    entries.member = opened.function<decltype(entries.member)>(#name);                 \
     complete = complete && entries.member != nullptr;
     TESSALINE_PCSC_FUNCTIONS(TESSALINE_PCSC_RESOLVE)
     TESSALINE_PCSC_PCI(TESSALINE_PCSC_RESOLVE)
 #undef TESSALINE_PCSC_RESOLVE
-    if (!complete) {
-        dlclose(handle);
-        return kEntryMissing;
-    }
+    if (!complete) return kEntryMissing;
     fn_ = entries;
-    handle_ = handle;
+    library_ = std::move(opened);
     return kLoaded;
 }
 
 bool TPCSCRaw::Unload() {
-    if (!handle_) return false;
+    if (!library_.isOpen()) return false;
     fn_ = Entries{};
-    dlclose(handle_);
-    handle_ = nullptr;
+    library_.close();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pcsc_api.h"
+#include "shared_library.h"
 
 namespace tessaline::readers {
 
@@ -55,7 +56,7 @@ public:
     int Load(std::string_view library = kLibrary);
     // False when nothing was loaded.
     bool Unload();
-    bool Loaded() const { return handle_ != nullptr || bound_; }
+    bool Loaded() const { return library_.isOpen() || bound_; }
 
     PcscResult EstablishContext(DWORD scope, SCARDCONTEXT& context) const;
     // The system scope first, the user scope when that fails.
@@ -81,7 +82,7 @@ public:
     const SCARD_IO_REQUEST* ProtocolHeader(DWORD protocol) const;
 
 private:
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     Entries fn_;
     bool bound_ = false;
 };

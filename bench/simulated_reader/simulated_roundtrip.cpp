@@ -7,15 +7,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "hostlib/console/terminal_console.h"
-#include "readers/queued_dispatcher.h"
-#include "readers/reader_set.h"
-#include "shell/core/run_session.h"
+#include "bench/common/headless_runner.h"
 #include "simulated_reader/simulated_reader.h"
 #include "simulator/card_profile.h"
 
 using namespace tessaline;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::fastest;
+using bench::median;
 
 namespace {
 
@@ -23,49 +22,13 @@ constexpr int kExchanges = 10000;
 constexpr int kRounds = 9;
 constexpr double kTargetMicroseconds = 20;
 
-class NoMessages : public shell::MessageList {
-public:
-    void addLine(std::string_view, uint32_t) override {}
-    void selectLast() override {}
-    void clear() override {}
-};
-
-struct ScriptRunner {
-    readers::QueuedDispatcher dispatcher;
-    simulated_reader::SimulatedReader simulated{simulator::makeDefaultCard()};
-    readers::TPCSC readers{dispatcher, {.provider = &simulated.binding()}};
-    std::FILE* sinkFile = std::fopen("/dev/null", "w");
-    hostlib::TerminalConsole terminal{sinkFile, false};
-    hostlib::Console console{terminal};
-    hostlib::HostContext host{console};
-    engine::TPSScriptDebugger frame;
-    NoMessages messages;
-    shell::RunSession session{frame, host, messages};
-
-    ScriptRunner() {
-        host.readers = &readers;
-        readers.Start();
-        readers.PollReaders();
-        session.selectedReader = simulated_reader::SimulatedReader::kName;
-        frame.OnLine = [this](engine::TPSScript&) { dispatcher.runPending(); };
-    }
-    ~ScriptRunner() { std::fclose(sinkFile); }
-
-    double seconds() {
-        const std::string loop = "var C, R: TVariantArray; SW: Word; i: Integer;\n"
+const std::string kExchangeLoop = "var C, R: TVariantArray; SW: Word; i: Integer;\n"
                                  "begin DisableAPDULogging; ConnectCard;\n"
                                  "  C := HexStringToBuffer('00A40000023F00');\n"
                                  "  for i := 1 to " + std::to_string(kExchanges) +
                                  " do TransmitSW(C, R, SW);\n"
                                  "  if SW <> $9000 then WriteLn('unexpected status');\n"
                                  "end.";
-        const auto start = Clock::now();
-        const shell::RunOutcome outcome = session.run(loop);
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        if (outcome != shell::RunOutcome::Completed) std::fprintf(stderr, "the script did not complete\n");
-        return s;
-    }
-};
 
 double cardSeconds(simulator::CardPort& card) {
     static constexpr uint8_t kSelectMf[] = {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
@@ -78,21 +41,15 @@ double cardSeconds(simulator::CardPort& card) {
     return s;
 }
 
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main() {
-    ScriptRunner runner;
+    simulated_reader::SimulatedReader simulated{simulator::makeDefaultCard()};
+    bench::HeadlessRunner runner({.provider = &simulated.binding()}, simulated_reader::SimulatedReader::kName, false);
     auto card = simulator::makeDefaultCard();
     std::vector<double> script, bare;
     for (int round = 0; round < kRounds; ++round) {
-        script.push_back(runner.seconds());
+        script.push_back(runner.seconds(kExchangeLoop));
         bare.push_back(cardSeconds(*card));
     }
     const double perExchange = fastest(script) * 1e6 / kExchanges;

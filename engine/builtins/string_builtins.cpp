@@ -9,9 +9,9 @@ namespace tessaline::engine::builtins {
 
 namespace sl = tessaline::engine::stdlib;
 
-// function inttostr(i: Longint): string;
+// function inttostr(i: Int64): string; (Int64, so that no integer value loses digits)
 bool intToStr(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetAnsiString(kResult, sl::IntToStr(stack.GetInt(fnArg(1))));
+    stack.SetAnsiString(kResult, sl::Int64ToStr(stack.GetInt64(fnArg(1))));
     return true;
 }
 

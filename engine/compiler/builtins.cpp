@@ -25,7 +25,7 @@ constexpr BaseTypeDecl kBaseTypes[] = {
 
 // Built-in routines, declared as the host would declare them.
 constexpr const char* kBuiltinRoutines[] = {
-    "function inttostr(i: Longint): string;",
+    "function inttostr(i: Int64): string;",
     "function strtoint(s: string): Longint;",
     "function strtointdef(s: string; def: Longint): Longint;",
     "function copy(s: string; ifrom, icount: Longint): string;",

@@ -210,6 +210,12 @@ bool ScriptParser::parseAssignmentOrCall() {
     return err(CompilerError::AssignmentExpected);
 }
 
+// A conditional jump on a Boolean. A comparison condition comes out as
+//   PushType Boolean; Compare op, <that item>, left, right; SetFlag <item>, invert; Pop; FlagGoto
+// which the run-time decoder fuses into one compare-and-branch entry (and, with an integer
+// expression in place of the Compare, into one expression entry ending in the branch); a
+// change of this order or of the temporary's type loses those entries, and the decoded-forms
+// tests say so.
 bool ScriptParser::emitCondJump(Expr& cond, bool jumpIfTrue, JumpRef& patch, const char* internalCode) {
     TPSType* t = resolveType(cond.type);
     if (!t || !(t->baseType == BaseType::Enum || t->baseType == BaseType::Variant ||
@@ -332,6 +338,16 @@ bool ScriptParser::parseFor() {
 
     // The final value is read again on every round. The loop also ends when the variable
     // has reached it, before stepping, so that the step never wraps past the type's range.
+    // The code, in this order:
+    //   top:  entry test  v <= last (v >= last counting down), exit when false
+    //         body
+    //   cont: exit test   v >= last (v <= last), exit when true; the same instructions as the
+    //                     entry test but for the comparison, the flag's inversion and the jump
+    //         Increment v (Decrement v); Goto top
+    // The run-time decoder fuses exit test, step and jump into one entry that steps v and
+    // goes on right after the entry test (whose outcome it then knows); it relies on both
+    // tests being the same code and on v being only the comparison's left operand. The
+    // decoded-forms tests fail when a FOR loop no longer gets that entry.
     auto test = [&](CompareOp op, bool jumpIfTrue, JumpRef& j) {
         uint32_t mark = depth_;
         Loc b = pushTemp(std(Std::Boolean));

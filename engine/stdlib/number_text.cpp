@@ -65,9 +65,6 @@ std::optional<int64_t> parseInteger(std::string_view s, int bits) {
 
 } // namespace
 
-std::string IntToStr(LongInt i) {
-    return std::to_string(i);
-}
 std::string Int64ToStr(int64_t i) {
     return std::to_string(i);
 }

@@ -10,7 +10,6 @@ namespace tessaline::engine::stdlib {
 using LongInt = int32_t;
 using Extended = long double;
 
-std::string IntToStr(LongInt i);
 std::string Int64ToStr(int64_t i);
 
 // Decimal text with optional leading blanks and sign, or hexadecimal after "$", "0x" or "x"

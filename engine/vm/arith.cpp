@@ -12,25 +12,6 @@ namespace tessaline::engine {
 
 namespace {
 
-// readOrdinal and readReal, with the common types first.
-inline int64_t ordinalOf(ValueRef v) {
-    switch (v.type->baseType()) {
-    case BaseType::S64: return as<int64_t>(v.data);
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readOrdinal(v);
-    }
-}
-inline long double realOf(ValueRef v) {
-    switch (v.type->baseType()) {
-    case BaseType::Double: return as<double>(v.data);
-    case BaseType::Extended: return as<long double>(v.data);
-    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readReal(v);
-    }
-}
-
-
 [[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
 
 // x op y for the real operators; false where realCalc raises an error.

@@ -5,6 +5,7 @@
 // finite from finite operands (16).
 #include <cstdint>
 
+#include "convert.h"
 #include "engine/core/arithmetic.h"
 #include "engine/core/opcodes.h"
 #include "errors.h"
@@ -18,7 +19,7 @@ class TPSExec;
 // defines them, for the compiler's constant folding too); `wide` for an Int64
 // destination. The caller keeps the destination's low bits. Raises "Division by zero"
 // and, for an operator integers do not have, "Type Mismatch".
-inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
+[[gnu::always_inline]] inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
     if (op >= kIntegerCalcOpCount) throwVm(ExecError::ErTypeMismatch);
     const auto o = static_cast<CalcOp>(op);
     if (y == 0 && isDivision(o)) throwVm(ExecError::ErDivideByZero);
@@ -33,6 +34,31 @@ inline int32_t integerCalc32(int32_t x, uint8_t op, int32_t y) { return integerO
 inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
     return compareIntegers(static_cast<CompareOp>(op), l, r);
 }
+
+// readOrdinal and readReal, with the common types first.
+inline int64_t ordinalOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::S64: return as<int64_t>(v.data);
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readOrdinal(v);
+    }
+}
+inline long double realOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::Double: return as<double>(v.data);
+    case BaseType::Extended: return as<long double>(v.data);
+    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readReal(v);
+    }
+}
+
+// Three-way comparison (engine/core/arithmetic.h); values that are unordered (a NaN)
+// compare equal.
+template <typename T> int cmp3(const T& a, const T& b) { return threeWay(a, b); }
+
+// An ordering operator's result from a three-way comparison, by its compare code.
+inline bool orderedResult(uint8_t op, int c) { return orderedResult(static_cast<CompareOp>(op), c); }
 
 // dest := dest op src for the CalcAssign operator codes 0..10.
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src);

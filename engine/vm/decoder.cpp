@@ -10,6 +10,7 @@
 #include "constant_layout.h"
 #include "convert.h"
 #include "fast_ops.h"
+#include "number_tree.h"
 
 namespace tessaline::engine {
 
@@ -81,6 +82,8 @@ private:
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t withCall(const std::vector<Parsed>& list, size_t i, size_t parts, Instr& out);
+    size_t storeReturn(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
     bool sameInstruction(const Parsed& a, const Parsed& b) const;
@@ -380,6 +383,7 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         f.kind = FastKind::Addr;
         f.addr = c.data;
         f.rec = t;
+        f.constant = true;
         return f;
     }
     case OperandKind::ElementVar: {
@@ -562,6 +566,14 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         }
         break;
     }
+    case Opcode::PushVar:
+        // A variable (no element): a global by its number, or a stack item.
+        if (p.o[0].kind == OperandKind::Variable) {
+            in.fn = FastOps::pushVar;
+            in.a.kind = slotOperand(p.o[0]) ? FastKind::Slot : FastKind::Addr;
+            in.a.slot = slotOperand(p.o[0]) ? slotOf(p.o[0].var) : p.o[0].var;
+        }
+        break;
     case Opcode::Increment:
     case Opcode::Decrement:
         if (auto v = fast(p.o[0], BaseType::S32, true)) {
@@ -575,19 +587,25 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
     return in;
 }
 
-// An element of a global static array of Integer whose index is in register `reg`.
+// An element of an array of Integers or Bytes (a global static or dynamic one, or a dynamic
+// one in a stack item) whose index is in register `reg`.
 std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t reg) {
     StackItem* g = r.var < container::kGlobalLimit ? FastOps::global(e_, r.var) : nullptr;
     if (!g && !onSlot(r)) return std::nullopt;
+    auto intLike = [](const TPSTypeRec* t) {
+        return (t->baseType() == BaseType::S32 && t->realSize() == 4) ||
+               (t->baseType() == BaseType::U8 && t->realSize() == 1);
+    };
     if (!g || g->type->baseType() == BaseType::Array) {
-        // A dynamic array: the block is looked up when the element is read or written.
-        if (g && static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType() != BaseType::S32)
-            return std::nullopt;
+        // A dynamic array of Integers or Bytes: the block and its element type are looked
+        // up when the element is read or written.
+        const TPSTypeRec* et = g ? static_cast<const TPSTypeRec_Array*>(g->type)->elementType() : nullptr;
+        if (et && !intLike(et)) return std::nullopt;
         ExprOperand o;
         o.kind = ExprOperand::Kind::ElemReg;
         o.reg = reg;
         o.fast.kind = FastKind::DynElem;
-        o.fast.type = BaseType::S32;
+        o.fast.type = et ? et->baseType() : BaseType::S32;
         if (g)
             o.fast.addr = g->data();
         else
@@ -596,11 +614,11 @@ std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t r
     }
     if (g->type->baseType() != BaseType::StaticArray) return std::nullopt;
     const auto* t = static_cast<const TPSTypeRec_StaticArray*>(g->type);
-    if (t->elementType()->baseType() != BaseType::S32 || t->elementType()->realSize() != 4 || t->count() <= 0)
-        return std::nullopt;
+    if (!intLike(t->elementType()) || t->count() <= 0) return std::nullopt;
     ExprOperand o;
     o.kind = ExprOperand::Kind::ElemReg;
     o.reg = reg;
+    o.fast.type = t->elementType()->baseType();
     o.fast.addr = g->data();
     o.fast.count = static_cast<uint32_t>(t->count());
     return o;
@@ -615,7 +633,11 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
     int64_t first = 0;
     bool sealed = false; // after the store or the flag only Pops and a final FlagGoto follow
     bool useful = false;
-    auto isInt = [&](int reg) { return q.regType[reg]->baseType() == BaseType::S32; };
+    // Integer and Byte temporaries (Booleans too) are computed; a Byte keeps its low 8 bits.
+    auto isInt = [&](int reg) {
+        const BaseType b = q.regType[reg]->baseType();
+        return b == BaseType::S32 || b == BaseType::U8;
+    };
     // The register of a live temporary; -1 for anything else, -2 for a temporary's slot
     // that is not alive (the sequence is then not taken).
     auto tempOf = [&](const RawOperand& r) -> int {
@@ -649,9 +671,20 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             return staticElement(r, static_cast<uint8_t>(k));
         }
         auto f = fast(r, BaseType::S32, writable);
+        if (!f) f = fast(r, BaseType::U8, writable);
         if (!f) return std::nullopt;
         ExprOperand o;
         o.fast = *f;
+        return o;
+    };
+    // -x as (x xor -1) + 1, and not x as x = 0: steps on constants, same values.
+    auto constant = [&](int32_t v) {
+        DecodedRoutine::Constant& c = out_.constants.emplace_back();
+        std::memcpy(c.data, &v, 4);
+        ExprOperand o;
+        o.fast.kind = FastKind::Addr;
+        o.fast.type = BaseType::S32;
+        o.fast.addr = c.data;
         return o;
     };
     size_t k = i;
@@ -709,6 +742,23 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             auto src = operand(p.o[1], false);
             if (t < 0 || !isInt(t) || p.byte > static_cast<uint8_t>(CalcOp::Xor) || !src) break;
             q.steps.push_back({ExprStep::Op::Calc, p.byte, static_cast<uint8_t>(t), *src, {}});
+            taken = true;
+            break;
+        }
+        case Opcode::Neg:
+        case Opcode::BoolNot: {
+            const int t = tempOf(p.o[0]);
+            if (t < 0 || !isInt(t)) break;
+            const auto reg = static_cast<uint8_t>(t);
+            if (p.op == Opcode::Neg) {
+                q.steps.push_back({ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Xor), reg, constant(-1), {}});
+                q.steps.push_back({ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Add), reg, constant(1), {}});
+            } else {
+                ExprOperand self;
+                self.kind = ExprOperand::Kind::Reg;
+                self.reg = reg;
+                q.steps.push_back({ExprStep::Op::Compare, static_cast<uint8_t>(CompareOp::Equal), reg, self, constant(0)});
+            }
             taken = true;
             break;
         }
@@ -884,8 +934,9 @@ size_t Decoder::numberExpression(const std::vector<Parsed>& list, size_t i, Inst
     const bool numbersOnly = wide || q.flag;
     if (!firstKnown || parts < 3 || depth != 0 || !numbersOnly || (!q.store && !(q.flag && q.branch))) return 0;
     q.firstSlot = first;
-    out.fn = FastOps::numberSeq;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
+    seq.numbers = buildNumberTree(seq);
+    out.fn = FastOps::numberTreeFor(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
     return parts;
@@ -1007,6 +1058,50 @@ size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
     return n + 2;
 }
 
+// An expression sequence that pushes a call's arguments and result slot, followed by the
+// Call of a script routine: the call joins the sequence as its last part.
+size_t Decoder::withCall(const std::vector<Parsed>& list, size_t i, size_t parts, Instr& out) {
+    if (out.fn != FastOps::exprSeq || out.seq->flag || i + parts >= list.size()) return parts;
+    const Parsed& call = list[i + parts];
+    if (call.op != Opcode::Call || call.number >= FastOps::procCount(e_) ||
+        FastOps::imported(e_, call.number))
+        return parts;
+    out.fn = FastOps::callSeq;
+    out.next = call.next;
+    return parts + 1;
+}
+
+// Assign d, s; Pop ...; Ret, or Assign d, s; Goto <a Ret>: a function's result, then its
+// end (FastOps::storeReturn).
+size_t Decoder::storeReturn(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    const Parsed& p0 = list[i];
+    if (p0.op != Opcode::Assign || i + 1 >= list.size()) return 0;
+    size_t pops = 0;
+    while (i + 1 + pops < list.size() && list[i + 1 + pops].op == Opcode::Pop && pops < 2)
+        ++pops;
+    if (i + 1 + pops >= list.size()) return 0;
+    const Parsed& last = list[i + 1 + pops];
+    bool viaJump = false;
+    if (last.op == Opcode::Goto && pops == 0) {
+        const int64_t t = static_cast<int64_t>(last.next) + last.jump;
+        if (t < 0 || t >= len_ || code_[t] != static_cast<uint8_t>(Opcode::Ret)) return 0;
+        viaJump = true;
+    } else if (last.op != Opcode::Ret) {
+        return 0;
+    }
+    const BaseType t = pickType(p0.o[0], p0.o[1]);
+    auto d = fast(p0.o[0], t, true);
+    auto s = fast(p0.o[1], t, false);
+    const Handler h = FastOps::storeReturn(t, viaJump);
+    if (!d || !s || !h) return 0;
+    out.fn = h;
+    out.op = static_cast<uint8_t>(pops);
+    out.a = *d;
+    out.b = *s;
+    out.next = last.next;
+    return pops + 2;
+}
+
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when
 // none applies).
 size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
@@ -1020,7 +1115,7 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
     if (size_t n = compareBranch(list, i, out)) return n;
     // Longer integer expressions on temporaries.
     if (at(0, Opcode::PushType)) {
-        if (size_t n = expression(list, i, out)) return n;
+        if (size_t n = expression(list, i, out)) return withCall(list, i, n, out);
         out = Instr{};
         out.pos = p0.pos;
         if (size_t n = numberExpression(list, i, out)) return n;
@@ -1071,6 +1166,7 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
             return 2;
         }
     }
+    if (size_t n = storeReturn(list, i, out)) return n;
     // Assign d, s; Pop (or two), or Assign d, s; Goto.
     const bool popAfter = at(1, Opcode::Pop), jumpAfter = at(1, Opcode::Goto);
     if (at(0, Opcode::Assign) && (popAfter || jumpAfter)) {
@@ -1145,6 +1241,7 @@ void Decoder::run() {
             const Parsed& last = list[i + parts - (fused.loopPos ? 3 : 1)];
             if (last.op == Opcode::FlagGoto || last.op == Opcode::Goto)
                 jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(last.next) + last.jump));
+            if (last.op == Opcode::Ret) jumps.emplace_back(out_.code.size(), last.pos); // the Ret's own entry
             out_.code.push_back(fused);
             for (size_t k = 0; k < parts; ++k) {
                 if (k > 0) out_.index[list[i + k].pos] = static_cast<int32_t>(out_.code.size());

@@ -10,7 +10,7 @@
 
 #include "arith.h"
 #include "decoded.h"
-#include "fast_ops.h"
+#include "fast_int_cells.h"
 
 namespace tessaline::engine {
 
@@ -55,29 +55,26 @@ template <uint8_t Op, bool LN, bool RN> int32_t compareNode(const ExprNode& n, E
 // A fixed address as a node of its own (a tree that is only a global or a constant).
 int32_t addressNode(const ExprNode& n, ExprEval&) { return *n.lp; }
 
-// A stack item or an element of a global static array.
+// A Byte at a fixed address (a global, a field of a global record, a constant).
+int32_t byteAddressNode(const ExprNode& n, ExprEval&) { return *n.leaf.addr; }
+
+// A stack item, an element or a field: an Integer or a Byte (fast_int_cells.h).
 int32_t operandNode(const ExprNode& n, ExprEval& ev) {
-    const int32_t* p = fastValue<int32_t>(ev.stack, ev.base, n.leaf);
-    if (p) return *p;
+    if (const IntCell c = fastIntCell(ev.stack, ev.base, n.leaf)) return c.get();
     ev.failed = true;
     return 0;
 }
 
-// An element of a global static array indexed by a computed value.
+// An element of an array (static or dynamic, of Integers or Bytes) indexed by a computed value.
 template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
     const auto i = static_cast<uint32_t>(left<LN>(n, ev));
-    if (i < n.leaf.count) return reinterpret_cast<const int32_t*>(n.leaf.addr)[i];
+    if (const IntCell c = fastIntElementAt(ev.stack, ev.base, n.leaf, i)) return c.get();
     ev.failed = true;
     return 0;
 }
 
-// An element of a dynamic array indexed by a computed value.
-template <bool LN> int32_t dynElementNode(const ExprNode& n, ExprEval& ev) {
-    const auto i = static_cast<uint32_t>(left<LN>(n, ev));
-    if (const int32_t* p = fastArrayElement<int32_t>(fastArrayBlock(ev.stack, ev.base, n.leaf), i)) return *p;
-    ev.failed = true;
-    return 0;
-}
+// The value a Byte temporary keeps: the low 8 bits.
+int32_t byteNode(const ExprNode& n, ExprEval& ev) { return n.l->eval(*n.l, ev) & 0xFF; }
 
 template <uint8_t Op, bool LN, bool RN> constexpr Eval pick(bool compare) {
     if (compare) return compareNode<Op, LN, RN>;
@@ -93,7 +90,21 @@ template <bool Compare, size_t... I> constexpr auto evalTable(std::index_sequenc
 struct Value {
     const ExprNode* node = nullptr;
     const int32_t* addr = nullptr;
+    bool byte = false; // known to be 0..255
 };
+
+// Whether op keeps two values, of which those marked are 0..255, in 0..255.
+bool staysByte(uint8_t op, bool a, bool b) {
+    switch (static_cast<CalcOp>(op)) {
+    case CalcOp::And: return a || b;
+    case CalcOp::Or:
+    case CalcOp::Xor:
+    case CalcOp::Div:
+    case CalcOp::Mod: return a && b;
+    case CalcOp::Shr: return a;
+    default: return false;
+    }
+}
 
 class TreeBuilder {
 public:
@@ -104,16 +115,21 @@ public:
         for (const ExprStep& s : q_.steps) {
             switch (s.op) {
             case ExprStep::Op::Zero:
-                regs[s.reg] = {nullptr, &kZero};
+                regs[s.reg] = {nullptr, &kZero, true};
                 break;
             case ExprStep::Op::Set:
-                regs[s.reg] = operand(s.a, regs);
+                regs[s.reg] = keep(s.reg, operand(s.a, regs));
                 break;
-            case ExprStep::Op::Calc:
-                regs[s.reg] = binary(calcs[s.code], regs[s.reg], operand(s.a, regs));
+            case ExprStep::Op::Calc: {
+                const Value a = regs[s.reg], b = operand(s.a, regs);
+                Value v = binary(calcs[s.code], a, b);
+                v.byte = staysByte(s.code, a.byte, b.byte);
+                regs[s.reg] = keep(s.reg, v);
                 break;
+            }
             case ExprStep::Op::Compare:
                 regs[s.reg] = binary(compares[s.code], operand(s.a, regs), operand(s.b, regs));
+                regs[s.reg].byte = true;
                 break;
             }
         }
@@ -136,23 +152,30 @@ private:
         case ExprOperand::Kind::ElemReg: {
             const Value index = regs[o.reg];
             ExprNode& n = q_.nodes.emplace_back();
-            if (o.fast.kind == FastKind::DynElem)
-                n.eval = index.node ? dynElementNode<true> : dynElementNode<false>;
-            else
-                n.eval = index.node ? elementNode<true> : elementNode<false>;
+            n.eval = index.node ? elementNode<true> : elementNode<false>;
             n.l = index.node;
             n.lp = index.addr;
             n.leaf = o.fast;
-            return {&n, nullptr};
+            return {&n, nullptr, o.fast.type == BaseType::U8};
         }
         case ExprOperand::Kind::Fast:
             break;
         }
-        if (o.fast.kind == FastKind::Addr) return {nullptr, reinterpret_cast<const int32_t*>(o.fast.addr)};
+        const bool byte = o.fast.type == BaseType::U8;
+        if (o.fast.kind == FastKind::Addr && !byte) return {nullptr, reinterpret_cast<const int32_t*>(o.fast.addr)};
         ExprNode& n = q_.nodes.emplace_back();
-        n.eval = operandNode;
+        n.eval = o.fast.kind == FastKind::Addr ? byteAddressNode : operandNode;
         n.leaf = o.fast;
-        return {&n, nullptr};
+        return {&n, nullptr, byte};
+    }
+
+    // The value a temporary keeps: a Byte temporary its low 8 bits.
+    Value keep(uint8_t reg, Value v) {
+        if (v.byte || q_.regType[reg]->baseType() != BaseType::U8) return v;
+        ExprNode& n = q_.nodes.emplace_back();
+        n.eval = byteNode;
+        n.l = node(v);
+        return {&n, nullptr, true};
     }
 
     Value binary(const std::array<Eval, 4>& forms, Value a, Value b) {

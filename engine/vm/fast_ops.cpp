@@ -4,6 +4,7 @@
 // or continues with the entry of its first part (fused entries), so errors and unusual
 // cases keep one implementation and their exact positions.
 #include "fast_ops.h"
+#include "fast_int_cells.h"
 
 #include <cstring>
 
@@ -179,50 +180,8 @@ const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
-// Where a numeric operand is: a fixed address with its type, a stack item (followed
-// through a var parameter's pointer), an element of a dynamic array of numbers. False
-// sends the instruction to the interpreter, which raises what it must.
 bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
-    switch (o.kind) {
-    case FastKind::Addr:
-        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
-        out = {o.addr, o.rec};
-        return true;
-    case FastKind::Slot: {
-        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
-        if (!it) return false;
-        const BaseType b = it->type->baseType();
-        if (b == BaseType::Pointer) {
-            const PointerValue& p = as<PointerValue>(it->data());
-            uint8_t* t = pointerTarget(p);
-            if (!t) return false;
-            out = {t, p.type};
-        } else {
-            out = {it->data(), it->type};
-        }
-        return isNumberBase(out.type->baseType());
-    }
-    case FastKind::DynElem: {
-        ArrayBlock* b = fastArrayBlock(e.stack_, e.stackBase_, o);
-        if (!b) return false;
-        uint8_t* v;
-        if (o.index) {
-            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
-                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
-                    : nullptr;
-        } else {
-            StackItem* it = e.stack_.itemAt(e.stackBase_ + o.indexSlot);
-            if (!it || it->type->baseType() != BaseType::S32) return false;
-            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
-            v = i < b->length ? b->element(i) : nullptr;
-        }
-        if (!v) return false;
-        out = {v, b->elementType};
-        return true;
-    }
-    default:
-        return false;
-    }
+    return fastNumberRef(e.stack_, e.stackBase_, o, out);
 }
 
 const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
@@ -419,21 +378,11 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
     return jump(ip, e);
 }
 
-// Nothing is written before every operand has been read and every guard has passed, so a
-// failing guard (an operand of another type, an index out of range, a division by zero)
-// leaves the VM untouched and the parts run one by one instead. The stack must be as the
-// sequence expects, with room for the temporaries it would push.
-inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
-    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
-}
-
-// Where a sequence stores its value; nullptr when the destination cannot be written.
-inline int32_t* FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
-    if (!q.storeIndex) return value<int32_t>(e, q.storeDest.fast);
+// Where a sequence stores its value (an Integer or a Byte); empty when it cannot be written.
+inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
+    if (!q.storeIndex) return fastIntCell(e.stack_, e.stackBase_, q.storeDest.fast);
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
-    if (q.storeDest.fast.kind == FastKind::DynElem)
-        return fastArrayElement<int32_t>(fastArrayBlock(e.stack_, e.stackBase_, q.storeDest.fast), i);
-    return i < q.storeDest.fast.count ? reinterpret_cast<int32_t*>(q.storeDest.fast.addr) + i : nullptr;
+    return fastIntElementAt(e.stack_, e.stackBase_, q.storeDest.fast, i);
 }
 
 // A statement: a value computed on temporaries and stored into a variable.
@@ -442,9 +391,9 @@ const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
     if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
     const int32_t v = q.storeValue->eval(*q.storeValue, ev);
-    int32_t* dest = exprDest(e, q, ev);
+    const IntCell dest = exprDest(e, q, ev);
     if (!dest || ev.failed) return ip + 1;
-    *dest = v;
+    dest.put(v);
     return ip + 1 + ip->skip;
 }
 
@@ -466,7 +415,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) live[r] = q.live[r]->eval(*q.live[r], ev);
-    int32_t* dest = nullptr;
+    IntCell dest;
     int32_t stored = 0;
     if (q.store) {
         stored = q.storeValue->eval(*q.storeValue, ev);
@@ -475,7 +424,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     }
     const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
     if (ev.failed) return ip + 1;
-    if (dest) *dest = stored;
+    if (dest) dest.put(stored);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
         StackItem* it = e.stack_.push(q.regType[r]);
         if (q.regType[r]->baseType() == BaseType::U8)
@@ -654,6 +603,11 @@ Handler FastOps::assignPop(BaseType valueType) {
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);
 }
+// The forms the call entries (fast_calls.cpp) are built from.
+template const Instr* FastOps::assignPopT<int32_t>(const Instr*, TPSExec&);
+template const Instr* FastOps::assignPopT<uint8_t>(const Instr*, TPSExec&);
+template const Instr* FastOps::assignJumpT<int32_t>(const Instr*, TPSExec&);
+template const Instr* FastOps::assignJumpT<uint8_t>(const Instr*, TPSExec&);
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<6>(), 0);

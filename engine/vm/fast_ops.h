@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "convert.h"
 #include "exec.h"
 
 namespace tessaline::engine {
@@ -18,7 +19,16 @@ inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t
     const PointerValue& p = as<PointerValue>(it->data());
     if (p.isNil() || p.type->baseType() != want) return nullptr;
     type = p.type;
-    return pointerTarget(p);
+    return livePointerTarget(p);
+}
+
+// A var parameter's target when it is a value of the wanted type (the pointer item stands
+// for it, as in every instruction); nullptr for anything else.
+[[gnu::noinline]] inline uint8_t* fastPointee(StackItem* it, BaseType want) {
+    if (it->type->baseType() != BaseType::Pointer) return nullptr;
+    const PointerValue& p = as<PointerValue>(it->data());
+    if (p.isNil() || p.type->baseType() != want) return nullptr;
+    return livePointerTarget(p);
 }
 
 // The block of a DynElem operand's array when its elements are of the operand's type.
@@ -64,7 +74,7 @@ template <typename T>
         const PointerValue& p = as<PointerValue>(v);
         if (p.isNil()) return nullptr;
         t = p.type;
-        v = pointerTarget(p);
+        v = livePointerTarget(p);
         if (!v) return nullptr;
     }
     if (t->baseType() == BaseType::Record) {
@@ -88,8 +98,9 @@ template <typename T>
         return reinterpret_cast<T*>(o.addr);
     case FastKind::Slot: {
         StackItem* it = stack.itemAt(base + o.slot);
-        if (!it || it->type->baseType() != o.type) return nullptr;
-        return reinterpret_cast<T*>(it->data());
+        if (!it) return nullptr;
+        if (it->type->baseType() == o.type) return reinterpret_cast<T*>(it->data());
+        return reinterpret_cast<T*>(fastPointee(it, o.type));
     }
     case FastKind::ElemAddr: {
         const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
@@ -108,6 +119,54 @@ template <typename T>
     }
     return nullptr;
 }
+
+// Where a numeric operand is: a fixed address with its type, a stack item (followed
+// through a var parameter's pointer), an element of a dynamic array of numbers. False
+// sends the instruction to the interpreter, which raises what it must.
+inline bool fastNumberRef(const TPSStack& stack, int64_t base, const FastOperand& o, ValueRef& out) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
+        out = {o.addr, o.rec};
+        return true;
+    case FastKind::Slot: {
+        StackItem* it = stack.itemAt(base + o.slot);
+        if (!it) return false;
+        const BaseType b = it->type->baseType();
+        if (b == BaseType::Pointer) {
+            const PointerValue& p = as<PointerValue>(it->data());
+            uint8_t* t = livePointerTarget(p);
+            if (!t) return false;
+            out = {t, p.type};
+        } else {
+            out = {it->data(), it->type};
+        }
+        return isNumberBase(out.type->baseType());
+    }
+    case FastKind::DynElem: {
+        ArrayBlock* b = fastArrayBlock(stack, base, o);
+        if (!b) return false;
+        uint8_t* v;
+        if (o.index) {
+            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
+                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
+                    : nullptr;
+        } else {
+            StackItem* it = stack.itemAt(base + o.indexSlot);
+            if (!it || it->type->baseType() != BaseType::S32) return false;
+            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+            v = i < b->length ? b->element(i) : nullptr;
+        }
+        if (!v) return false;
+        out = {v, b->elementType};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+struct IntCell; // fast_int_cells.h
 
 struct FastOps {
     // ---- Handlers with one form.
@@ -130,6 +189,10 @@ struct FastOps {
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
+    // The same sequence through its typed tree (numberSeq when a node fails): a test and a
+    // branch; a store by the tree's own store routine; the common stores inline.
+    static const Instr* numberTree(const Instr* ip, TPSExec& e);
+    static Handler numberTreeFor(const ExprSeq& q);
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
     // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
@@ -161,6 +224,17 @@ struct FastOps {
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
 
+    // ---- Script-to-script calls (fast_calls.cpp).
+    // An expression sequence pushing a call's arguments and result slot, then the Call of
+    // a script routine: the sequence, then the call entry itself.
+    static const Instr* callSeq(const Instr* ip, TPSExec& e);
+    // Assign d, s; Pop ...; Ret, and Assign d, s; Goto <a Ret>: a function's result stored,
+    // then its return (`target`: the Ret's entry).
+    static Handler storeReturn(BaseType valueType, bool viaJump);
+    // PushVar of a global (a.kind Addr, a.slot its number) or a stack item (a.kind Slot)
+    // that is no pointer: the pointer item a var parameter receives.
+    static const Instr* pushVar(const Instr* ip, TPSExec& e);
+
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
     static const TPSTypeRec* type(const TPSExec& e, uint32_t n) { return e.types_[n].get(); }
@@ -186,15 +260,27 @@ private:
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
+    template <typename T> static const Instr* storeReturnPopT(const Instr* ip, TPSExec& e);
+    template <typename T> static const Instr* storeReturnJumpT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
+    template <bool (*Store)(const struct NumberTree&, ExprEval&)>
+    static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
     static bool canPop(const TPSExec& e, uint32_t count);
     static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     struct NumberRegs;
     static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
-    static int32_t* exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
+    static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };
+
+// Nothing is written before every operand has been read and every guard has passed, so a
+// failing guard (an operand of another type, an index out of range, a division by zero)
+// leaves the VM untouched and the parts run one by one instead. The stack must be as the
+// sequence expects, with room for the temporaries it would push.
+inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
+    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
+}
 
 } // namespace tessaline::engine

@@ -142,4 +142,15 @@ private:
     uint64_t nextSerial_ = 1;
 };
 
+// pointerTarget, inline for the fast loop's element and field forms (values.cpp's
+// pointerTarget is this).
+inline uint8_t* livePointerTarget(const PointerValue& p) {
+    if (!p.type) return nullptr;
+    if (p.stack) {
+        const StackItem* it = p.stack->itemIfLive(p.itemIndex, p.serial);
+        return it ? const_cast<uint8_t*>(it->data()) + reinterpret_cast<uintptr_t>(p.target) : nullptr;
+    }
+    return p.target;
+}
+
 } // namespace tessaline::engine

@@ -279,14 +279,7 @@ ScriptObject* liveObject(const ObjectCell* c) {
     return c->object.get();
 }
 
-uint8_t* pointerTarget(const PointerValue& p) {
-    if (!p.type) return nullptr;
-    if (p.stack) {
-        const StackItem* it = p.stack->itemIfLive(p.itemIndex, p.serial);
-        return it ? const_cast<uint8_t*>(it->data()) + reinterpret_cast<uintptr_t>(p.target) : nullptr;
-    }
-    return p.target;
-}
+uint8_t* pointerTarget(const PointerValue& p) { return livePointerTarget(p); }
 
 void initValue(const TPSTypeRec* t, uint8_t* p) {
     std::memset(p, 0, t->realSize());

@@ -7,9 +7,12 @@
 #include <span>
 #include <string>
 
-#include "shared_library.h"
+#include "readers/shared_library.h"
 
 namespace tessaline::hostlib::ctapi {
+
+using readers::LibraryPaths;
+using readers::SharedLibrary;
 
 // The terminal library's own result codes.
 inline constexpr int8_t kOk = 0;

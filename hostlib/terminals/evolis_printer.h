@@ -12,9 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "hostlib/ctapi/shared_library.h"
+#include "readers/shared_library.h"
 
 namespace tessaline::hostlib::terminals {
+
+using readers::LibraryPaths;
+using readers::SharedLibrary;
 
 enum class PrinterResult { Ok = 0, NotOpen = 1, WriteFailed = 2, ReadFailed = 3 };
 

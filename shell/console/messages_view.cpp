@@ -1,6 +1,8 @@
 #include "messages_view.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "search_hits_view.h"
 
@@ -13,6 +15,7 @@ constexpr int kPositionRole = Qt::UserRole + 1;
 MessagesView::MessagesView(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setItemDelegate(new SearchHitDelegate(this));
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (lineKind(item) == MessageLineKind::Hit) {
@@ -59,6 +62,7 @@ void MessagesView::addSearchGroup(const SearchGroup& g) {
     auto* heading = new QListWidgetItem(QString::fromStdString(headingText(g)));
     heading->setData(kLineKindRole, static_cast<int>(MessageLineKind::Heading));
     heading->setData(kExpandedRole, true);
+    heading->setData(kWidthRole, drawnWidth(MessageLineKind::Heading, heading->text()));
     addItem(heading);
     for (const HitRecord& r : g.records) {
         auto* hit = new QListWidgetItem(QString::fromStdString(hitLineText(r)));
@@ -67,6 +71,7 @@ void MessagesView::addSearchGroup(const SearchGroup& g) {
         hit->setData(kHitColumnsRole, QVariant::fromValue(QList<int>(r.columns.begin(), r.columns.end())));
         hit->setData(kHitLengthRole, r.searchLength);
         hit->setData(kHitTextRole, QString::fromStdString(r.lineText));
+        hit->setData(kWidthRole, drawnWidth(MessageLineKind::Hit, hit->text()));
         addItem(hit);
     }
     setUpdatesEnabled(true);
@@ -96,6 +101,23 @@ void MessagesView::mouseReleaseEvent(QMouseEvent* e) {
         setExpanded(r, !item(r)->data(kExpandedRole).toBool());
     pressedHeading_ = -1;
     QListWidget::mouseReleaseEvent(e);
+}
+
+void MessagesView::wheelEvent(QWheelEvent* e) {
+    const int delta = e->angleDelta().y();
+    if (delta == 0 || (e->modifiers() & Qt::ShiftModifier)) {
+        QListWidget::wheelEvent(e); // sideways
+        return;
+    }
+    constexpr int kNotch = 120;
+    if ((wheelRemainder_ > 0) != (delta > 0)) wheelRemainder_ = 0; // turned back: start afresh
+    wheelRemainder_ += delta;
+    const int lines = wheelRemainder_ / kNotch;
+    wheelRemainder_ -= lines * kNotch;
+    // The scroll bar counts shown lines: each step is one line.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() - lines * bar->singleStep());
+    e->accept();
 }
 
 QString MessagesView::linesText(bool allWhenNone) const {

@@ -36,9 +36,12 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // One line per notch of the wheel (a fine-grained wheel adds up to notches).
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     int pressedHeading_ = -1;
+    int wheelRemainder_ = 0; // eighths of a degree not yet turned into a line
 };
 
 } // namespace tessaline::shell

@@ -1,6 +1,8 @@
 #include "script_lexer.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <optional>
 
 #include "engine/lexer/tokenizer.h"
 
@@ -108,55 +110,73 @@ void ScriptLexer::styleText(int start, int end) {
     QByteArray bytes(end - start + 1, '\0');
     ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, start, end, bytes.data());
     bytes.resize(end - start);
-    std::string text = opener + bytes.toStdString();
+    const std::string text = opener + bytes.toStdString();
 
+    // Offsets in `text` where each line begins, to find the lines a comment ends.
+    std::vector<size_t> lineStarts{0};
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') lineStarts.push_back(i + 1);
     std::vector<int> lineStates(lastLine - firstLine + 1, kNoComment);
+    // Every line whose line break lies inside [from, to) ends inside a comment of `kind`.
     auto markCommentLines = [&](size_t from, size_t to, int kind) {
-        int line = 0;
-        for (size_t i = 0; i < from && i < text.size(); ++i)
-            if (text[i] == '\n') ++line;
-        for (size_t i = from; i < to && i < text.size(); ++i)
-            if (text[i] == '\n' && line < static_cast<int>(lineStates.size())) lineStates[line++] = kind;
+        const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), from);
+        size_t line = static_cast<size_t>(after - lineStarts.begin()) - 1;
+        for (; line + 1 < lineStarts.size() && lineStarts[line + 1] - 1 < to; ++line)
+            if (line < lineStates.size()) lineStates[line] = kind;
     };
 
     startStyling(start);
-    engine::TPSPascalParser p;
-    p.enableComments = true;
-    p.enableWhitespaces = true;
-    bool failed = false;
-    p.setErrorHandler([&failed](engine::TPSPascalParser&, engine::TokenizerError) { failed = true; });
-    p.SetText(text);
     size_t styled = opener.size(); // bytes of `text` styled so far (the opener is not in the editor)
     auto styleUpTo = [&](size_t to, int style) {
         if (to > styled) setStyling(static_cast<int>(to - styled), style);
         styled = std::max(styled, to);
     };
-    while (!failed && p.CurrTokenId() != TokenKind::EndOfText) {
-        const size_t pos = p.CurrTokenPos(), len = p.CurrTokenLength();
-        const TokenKind kind = p.CurrTokenId();
-        if (kind == TokenKind::Comment) {
-            const int commentKind = text.compare(pos, 1, "{") == 0    ? kInBraceComment
-                                    : text.compare(pos, 2, "(*") == 0 ? kInParenComment
-                                                                      : kNoComment;
-            if (commentKind != kNoComment) markCommentLines(pos, pos + len, commentKind);
+
+    // The tokenizer stops at what it cannot read; the scan then goes on after it, so that
+    // a stray character never ends the colouring of the comments and strings below it.
+    engine::TPSPascalParser p;
+    p.enableComments = true;
+    p.enableWhitespaces = true;
+    std::optional<engine::TokenizerError> error;
+    p.setErrorHandler([&error](engine::TPSPascalParser&, engine::TokenizerError e) { error = e; });
+    size_t base = 0; // offset in `text` of the text the tokenizer scans
+    p.SetText(text);
+    for (;;) {
+        while (!error && p.CurrTokenId() != TokenKind::EndOfText) {
+            const size_t pos = base + p.CurrTokenPos(), len = p.CurrTokenLength();
+            const TokenKind kind = p.CurrTokenId();
+            if (kind == TokenKind::Comment) {
+                const int commentKind = text.compare(pos, 1, "{") == 0    ? kInBraceComment
+                                        : text.compare(pos, 2, "(*") == 0 ? kInParenComment
+                                                                          : kNoComment;
+                if (commentKind != kNoComment) markCommentLines(pos, pos + len, commentKind);
+            }
+            styleUpTo(pos, Default);
+            styleUpTo(pos + len, classify(static_cast<int>(kind), p.GetToken(), *names_));
+            p.Next();
         }
-        styleUpTo(pos, Default);
-        styleUpTo(pos + len, classify(static_cast<int>(kind), p.GetToken(), *names_));
-        p.Next();
-    }
-    if (failed && styled < text.size()) {
-        // The scan stopped at an unterminated comment or string: the rest of the text is
-        // that comment, or the rest of the line that string.
-        const size_t at = styled + text.substr(styled).find_first_not_of(" \t\r\n");
-        if (at < text.size() && (text[at] == '{' || text.compare(at, 2, "(*") == 0)) {
+        if (!error) break;
+        const size_t at = base + p.CurrTokenPos(); // where the unreadable token starts
+        size_t resume = text.size();
+        if (*error == engine::TokenizerError::CommentError) {
+            // An unterminated comment runs to the end of the text.
             styleUpTo(at, Default);
             markCommentLines(at, text.size(), text[at] == '{' ? kInBraceComment : kInParenComment);
             styleUpTo(text.size(), Comment);
-        } else if (at < text.size() && text[at] == '\'') {
+        } else if (*error == engine::TokenizerError::StringError) {
+            // An unterminated string runs to the end of its line.
             styleUpTo(at, Default);
-            const size_t eol = text.find('\n', at);
-            styleUpTo(eol == std::string::npos ? text.size() : eol, String);
+            resume = std::min(text.find('\n', at), text.size());
+            styleUpTo(resume, String);
+        } else {
+            // A character that starts no token is plain text.
+            resume = at + 1;
+            styleUpTo(resume, Default);
         }
+        if (resume >= text.size()) break;
+        base = resume;
+        error.reset();
+        p.SetText(text.substr(base));
     }
     styleUpTo(text.size(), Default);
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
@@ -15,6 +14,7 @@
 #include "settings_store.h"
 #include "shell/console/rtf_writer.h"
 #include "shell/core/document_rules.h"
+#include "shell/dialogs/font_dialog.h"
 #include "shell/documents/formatted_copy.h"
 #include "shell/documents/line_checker.h"
 #include "shell/documents/script_file.h"
@@ -214,16 +214,11 @@ void MainWindow::printConsole() {
 void MainWindow::changeFont() {
     ScriptPage* p = documents_->current();
     if (!p) return;
-    bool ok = false;
-    QFont current = p->editor()->scriptLexer()->defaultFont();
-    current.setBold(false);
-    current.setItalic(false);
-    const QFont chosen =
-        QFontDialog::getFont(&ok, current, this, QStringLiteral("Font"), QFontDialog::MonospacedFonts);
-    if (!ok) return;
-    QFont f(chosen.family());
-    f.setPointSizeF(chosen.pointSizeF());
-    p->editor()->applyFont(f);
+    QFont font = p->editor()->scriptLexer()->defaultFont();
+    font.setBold(false);
+    font.setItalic(false);
+    if (!SelectFont(this, font)) return;
+    p->editor()->applyFont(font);
 }
 
 } // namespace tessaline::shell

@@ -1,9 +1,8 @@
 // Screenshots of the workbench on a real X display (the test runs under Xvfb): the main
 // window after a run with coloured output and readers listed, the messages after an error,
 // a message box and a question box; the function
-// reference as a tree and as a search list. The pictures are kept for people to look at.
+// reference as a tree and as a search list; the font selection dialog. The pictures are kept for people to look at.
 #include <QDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QDir>
 #include <QScreen>
@@ -105,6 +104,24 @@ TEST_F(Screenshots, FunctionReferenceTreeAndSearchList) {
     save(*window, "function_reference_search.png");
 }
 
+TEST_F(Screenshots, FunctionSearchBox) {
+    // The box alone: empty with its placeholder, then typed into with a part selected.
+    FunctionPanel& panel = window->functionPanel();
+    components::QxEdit& box = panel.searchBox();
+    save(panel, "function_search_box_empty.png");
+    window->activateWindow();
+    waitFor([&] { return window->isActiveWindow(); }, 2000);
+    box.setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitFor([&] { return box.hasFocus(); }, 2000));
+    box.setText("DumpBuffer");
+    box.setSelection(4, 6);
+    EXPECT_EQ(box.selectedText(), "Buffer");
+    save(box, "function_search_box_selection.png");
+    // Four times as large, to see the pixels of the glyph, caret and selection.
+    const QImage large = box.grab().toImage().scaled(box.size() * 4);
+    EXPECT_TRUE(large.save(artifact("function_search_box_selection_x4.png")));
+}
+
 TEST_F(Screenshots, FindAllHitsInTheMessages) {
     window->documents().current()->editor()->setText(
         "begin\n  WriteLn('a'); WriteLn('b');\n  x := 1;\n  WriteLn('c');\nend.\n");
@@ -174,6 +191,23 @@ TEST_F(Screenshots, WhoMadeMeOverTheWindow) {
         d.accept();
     });
     window->action(CommandId::ARun)->trigger();
+    EXPECT_TRUE(grabbed);
+}
+
+TEST_F(Screenshots, FontSelectionOverTheWindow) {
+    // A script with a stray character before a comment over two lines, coloured behind
+    // the dialog; the dialog alone and over the window.
+    window->documents().current()->editor()->setText(
+        "s := \"x\"; { a comment\n  over two lines }\nbegin\n  WriteLn('text');\nend.\n");
+    bool grabbed = false;
+    whenModalOpens([&](QDialog& d) {
+        save(d, "font_dialog.png");
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(screen.save(artifact("font_dialog_screen.png")));
+        grabbed = true;
+        d.reject();
+    });
+    window->action(CommandId::AFont)->trigger();
     EXPECT_TRUE(grabbed);
 }
 

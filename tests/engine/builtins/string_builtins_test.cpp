@@ -17,6 +17,7 @@ begin
   Print(IntToStr(StrToInt(' 42')) + ' ' + IntToStr(StrToInt('-17')) + ' ' + IntToStr(StrToInt('$1F')));
   Print(IntToStr(StrToIntDef('12x', -1)) + ' ' + IntToStr(StrToIntDef('', 7)) + ' ' + IntToStr(StrToIntDef('99', 0)));
   Print(Int64ToStr(StrToInt64('-9223372036854775808')) + ' ' + Int64ToStr(StrToInt64('9223372036854775807')));
+  Print(IntToStr(StrToInt64('10000000000')) + ' ' + IntToStr(StrToInt64('-9223372036854775808')));
   Print('[' + Copy('abcdef', 2, 3) + '][' + Copy('abcdef', 0, 2) + '][' + Copy('abcdef', -3, 5) + '][' + Copy('abcdef', 2, -1) + '][' + Copy('abcdef', 7, 1) + '][' + Copy('abcdef', 4, 100) + ']');
   Print(IntToStr(Pos('cd', 'abcdcd')) + ' ' + IntToStr(Pos('x', 'abc')) + ' ' + IntToStr(Pos('', 'abc')) + ' ' + IntToStr(Pos('abcd', 'abc')));
   s := 'abcdef'; Delete(s, 2, 2); Print(s);
@@ -46,6 +47,7 @@ constexpr std::string_view kFreePascalOutput = R"(0 -2147483648 2147483647
 42 -17 31
 -1 7 99
 -9223372036854775808 9223372036854775807
+10000000000 -9223372036854775808
 [bcd][ab][abcde][][][def]
 3 0 0 0
 adef

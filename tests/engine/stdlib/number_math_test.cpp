@@ -11,9 +11,9 @@
 namespace tessaline::engine::stdlib {
 namespace {
 
-TEST(NumberText, IntToStr) {
-    EXPECT_EQ(IntToStr(0), "0");
-    EXPECT_EQ(IntToStr(-2147483647 - 1), "-2147483648");
+TEST(NumberText, Int64ToStr) {
+    EXPECT_EQ(Int64ToStr(0), "0");
+    EXPECT_EQ(Int64ToStr(-2147483647 - 1), "-2147483648");
     EXPECT_EQ(Int64ToStr(INT64_MIN), "-9223372036854775808");
     EXPECT_EQ(Int64ToStr(1234567890123LL), "1234567890123");
 }

@@ -354,6 +354,19 @@ protected:
         }
         return n;
     }
+    // Entries that run a number sequence through its typed tree.
+    size_t typedTrees() {
+        size_t n = 0;
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
+            const TPSProcRec* p = exec.GetProcNo(i);
+            if (p->imported()) continue;
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
+            for (const Instr& in : d.code) n += in.seq && in.seq->numbers;
+        }
+        return n;
+    }
 };
 
 TEST_F(DecodedForms, AppendsToStringsGetTheirFastEntry) {
@@ -363,6 +376,30 @@ TEST_F(DecodedForms, AppendsToStringsGetTheirFastEntry) {
                         "begin\n  g := g + c; g := g + 'x'; g := g + #9; P;\nend."))
         << messages();
     EXPECT_EQ(entries(FastOps::appendText), 7u);
+}
+
+// The compiler emits a FOR loop as entry test, body, exit test, step and jump back (see
+// parseFor); the decoder fuses the exit test, step and jump into one entry. Each loop here
+// must get it: counting up and down, global and local counters, limits that are constants,
+// variables and expressions, loops nested and inside routines.
+TEST_F(DecodedForms, ForLoopsGetTheirFusedStep) {
+    ASSERT_TRUE(compile("var i, j, n, s: Integer;\n"
+                        "procedure P(m: Integer);\nvar k, t: Integer;\nbegin\n"
+                        "  for k := 0 to m - 1 do t := t + k;\n"
+                        "  for k := m downto 1 do t := t - k;\n"
+                        "  for k := 1 to 10 do for i := k to m do t := t + i;\nend;\n"
+                        "begin\n  n := 5;\n"
+                        "  for i := 1 to 10 do s := s + i;\n"
+                        "  for i := n downto 0 do s := s - i;\n"
+                        "  for j := 0 to n * 2 do s := s + j;\n  P(n);\n  Print(IntToStr(s));\nend."))
+        << messages();
+    const auto up = static_cast<uint8_t>(CompareOp::GreaterEqual);  // an upward loop exits at >=
+    const auto down = static_cast<uint8_t>(CompareOp::LessEqual);
+    const size_t fused = entries(FastOps::forStepCompare(up, true)) + entries(FastOps::forStepCompare(down, false)) +
+                         entries(FastOps::forStepExpr(true)) + entries(FastOps::forStepExpr(false));
+    EXPECT_EQ(fused, 7u);
+    // And the loops still compute what the interpreter computes.
+    EXPECT_EQ(runBothWays().out, "95\n");
 }
 
 TEST_F(DecodedForms, ElementsOfDynamicArraysAndRecordFieldsAreNotInterpreted) {
@@ -396,7 +433,9 @@ TEST_F(DecodedForms, NumberExpressionsAndTestsAreFused) {
                         "begin\n  x := x * 3 + 1; d := d + (x and 255) / 2.0;\n"
                         "  while d < x do d := d * 2 + 1;\n  if F(x, d) then x := 0;\nend."))
         << messages();
-    EXPECT_GE(entries(FastOps::numberSeq), 6u);
+    EXPECT_GE(typedTrees(), 6u);
+    // Every one of these has a typed tree (the operands on the stack are checked at run time).
+    EXPECT_EQ(entries(FastOps::numberSeq), 0u);
 }
 
 // ---- The hook, stop requests and the debugger.

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-namespace tessaline::hostlib {
+namespace tessaline::readers {
 
 namespace {
 
@@ -52,4 +52,4 @@ void* SharedLibrary::address(const char* name) const {
     return handle_ ? dlsym(handle_, name) : nullptr;
 }
 
-} // namespace tessaline::hostlib
+} // namespace tessaline::readers

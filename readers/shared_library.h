@@ -1,6 +1,6 @@
 #pragma once
-// A device library a script or a setting names (a CT-API terminal library, the card
-// printer's library), opened with dlopen and closed when the object goes.
+// A shared library opened at run time (the PC/SC client library, a CT-API terminal library,
+// the card printer's library), opened with dlopen and closed when the object goes.
 //
 // Where the library may come from: a bare name ("libctapi.so") goes through the system's
 // library search and never resolves in the current folder (ChangeDirectory lets a script
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaline::hostlib {
+namespace tessaline::readers {
 
 enum class LibraryPaths {
     AsGiven,      // a name with a "/" is used as given, relative or absolute
@@ -38,4 +38,4 @@ private:
     void* handle_ = nullptr;
 };
 
-} // namespace tessaline::hostlib
+} // namespace tessaline::readers

@@ -1,0 +1,69 @@
+#pragma once
+// Compiles scripts and runs them through the fast loop and, with a hook before every
+// instruction, through the byte-code interpreter alone; output, error and position must be
+// the same both ways. Also lists the instructions the decoder left outside fused entries.
+#include <gtest/gtest.h>
+
+#include "tests/engine/frame_fixture.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/core/opcodes.h"
+#include "engine/vm/decoded.h"
+#include "engine/vm/fast_ops.h"
+#include "engine/vm/procs.h"
+
+namespace tessaline::engine::testing {
+
+struct Outcome {
+    std::string out;
+    ExecError code = ExecError::ErNoError;
+    uint32_t row = 0, col = 0;
+};
+
+class BothWays : public FrameFixture<TPSScript> {
+protected:
+    Outcome run() {
+        out_.clear();
+        script_.Exec().Cleanup();
+        script_.Execute();
+        return {out_, script_.ExecErrorCode(), script_.ExecErrorRow(), script_.ExecErrorCol()};
+    }
+    Outcome runBothWays() {
+        Outcome fast = run();
+        script_.Exec().SetOnRunLine([](TPSExec&) {}, 1);
+        Outcome slow = run();
+        script_.Exec().SetOnRunLine(nullptr);
+        EXPECT_EQ(fast.out, slow.out);
+        EXPECT_EQ(fast.code, slow.code);
+        EXPECT_EQ(fast.row, slow.row);
+        EXPECT_EQ(fast.col, slow.col);
+        return fast;
+    }
+    // Instructions with one of these opcodes, in any script routine, that only the
+    // interpreter runs: outside every fused entry, with no fast form of their own. Each as
+    // "routine:position".
+    std::vector<std::string> interpreted(std::initializer_list<Opcode> ops) {
+        std::vector<std::string> found;
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t r = 0; r < exec.GetProcCount(); ++r) {
+            const TPSProcRec* p = exec.GetProcNo(r);
+            if (p->imported()) continue;
+            const std::string& code = static_cast<const TPSInternalProcRec*>(p)->code();
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), code, d);
+            uint32_t coveredTo = 0; // fused entries cover their parts' bytes
+            for (const Instr& in : d.code) {
+                if (in.skip && in.fn != FastOps::firstPart) coveredTo = std::max(coveredTo, in.next);
+                if (in.skip || in.fn != FastOps::interpreted || in.pos >= code.size() || in.pos < coveredTo) continue;
+                const auto op = static_cast<Opcode>(code[in.pos]);
+                if (std::find(ops.begin(), ops.end(), op) != ops.end())
+                    found.push_back(std::to_string(r) + ":" + std::to_string(in.pos));
+            }
+        }
+        return found;
+    }
+};
+
+} // namespace tessaline::engine::testing

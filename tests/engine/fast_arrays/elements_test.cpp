@@ -1,0 +1,140 @@
+// Elements of dynamic and static arrays of Integer and Byte, and record fields, in
+// expressions, conditions and assignments: the fast loop computes what the interpreter
+// computes, and where a guard fails (an index out of range, a nil array, an element of
+// another type) the interpreter raises the error at the same place.
+#include "both_ways.h"
+
+using namespace tessaline::engine;
+using tessaline::engine::testing::BothWays;
+using tessaline::engine::testing::Outcome;
+
+namespace {
+
+struct ElementCase {
+    const char* name;
+    const char* script;
+    const char* out;   // what Print wrote
+    ExecError error;   // the run-time error, if any
+    uint32_t row, col; // ... and where
+};
+
+class Elements : public BothWays, public ::testing::WithParamInterface<ElementCase> {};
+
+TEST_P(Elements, SameOutputErrorsAndPositionsBothWays) {
+    const ElementCase& c = GetParam();
+    ASSERT_TRUE(compile(c.script)) << messages();
+    const Outcome o = runBothWays();
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.code, c.error);
+    if (c.error != ExecError::ErNoError) {
+        EXPECT_EQ(o.row, c.row);
+        EXPECT_EQ(o.col, c.col);
+    }
+}
+
+const ElementCase kElements[] = {
+    // ---- Values.
+    {"ByteXorWithAKeyIndexedByAnExpression",
+     "var b, key: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(b, 40); SetArrayLength(key, 16);\n"
+     "  for i := 0 to 15 do key[i] := i * 37 + 11;\n  for i := 0 to 39 do b[i] := i * 7;\n"
+     "  for i := 0 to 39 do b[i] := b[i] xor key[i and 15];\n"
+     "  for i := 0 to 39 do s := s * 3 + b[i];\n  Print(IntToStr(s) + ' ' + IntToStr(b[39]));\nend.",
+     "-1547961744 31\n", ExecError::ErNoError, 0, 0},
+    {"ByteWritesKeepTheLowEightBits",
+     "var b: array of Byte; g: Byte; i: Integer;\nbegin\n  SetArrayLength(b, 4);\n  i := 300;\n"
+     "  b[0] := i; b[1] := i - 301; b[2] := b[0] + 250; g := b[2] * 9; i := b[2] * 2 - 1000;\n"
+     "  b[3] := (b[1] + 1) shr 1;\n"
+     "  Print(IntToStr(b[0]) + ' ' + IntToStr(b[1]) + ' ' + IntToStr(b[2]) + ' ' + IntToStr(g) + ' ' +\n"
+     "    IntToStr(i) + ' ' + IntToStr(b[3]));\nend.",
+     "44 255 38 86 100 0\n", ExecError::ErNoError, 0, 0},
+    {"ByteTemporariesDivideShiftAndWrapLikeTheInterpreter",
+     "var b: array of Byte; x, y: Byte; i, s: Integer;\nbegin\n  SetArrayLength(b, 8);\n"
+     "  for i := 0 to 7 do b[i] := 250 + i * 3;\n"
+     "  for i := 0 to 7 do begin x := b[i]; y := b[7 - i]; x := (x + y) div 3; y := (y * x) mod 7 + x shr 2;\n"
+     "    b[i] := x - y; s := s + b[i] + (y shl 5); end;\n  Print(IntToStr(s));\nend.",
+     "1823\n", ExecError::ErNoError, 0, 0},
+    {"NegationAndNotOnElementsAndFields",
+     "type R = record X, VX: Integer; On: Boolean; end;\nvar a: array of Integer; r: R; f: array of Boolean; i, n: Integer;\n"
+     "begin\n  SetArrayLength(a, 5); SetArrayLength(f, 5);\n  r.VX := 7;\n"
+     "  for i := 0 to 4 do begin a[i] := -(i * 3 - 5); r.VX := -r.VX; r.X := r.X + r.VX; f[i] := not (a[i] > 0);\n"
+     "    r.On := not r.On; if not f[i] then n := n + 1; end;\n"
+     "  a[0] := -2147483647 - 1; a[0] := -a[0];\n"
+     "  Print(IntToStr(a[1]) + ' ' + IntToStr(a[4]) + ' ' + IntToStr(r.X) + ' ' + IntToStr(n) + ' ' + IntToStr(a[0]));\n"
+     "end.",
+     "2 -7 -7 2 -2147483648\n", ExecError::ErNoError, 0, 0},
+    {"VarParameterArraysAndRecordsOfBothKinds",
+     "type R = record K: Byte; N: Integer; end;\nvar a: array of Integer; b: array of Byte; r: R; t: Integer;\n"
+     "procedure Fill(var x: array of Integer; var y: array of Byte; var q: R; n: Integer);\nvar i: Integer;\n"
+     "begin\n  for i := 0 to n - 1 do begin x[i] := i * i - q.N; y[i] := x[i] + q.K; q.K := q.K + y[i]; end;\n"
+     "  q.N := x[n - 1] + y[n - 1];\nend;\n"
+     "begin\n  SetArrayLength(a, 30); SetArrayLength(b, 30);\n  r.K := 200; r.N := 3;\n  Fill(a, b, r, 30);\n"
+     "  for t := 0 to 29 do r.N := r.N + b[t] - a[t];\n  Print(IntToStr(r.K) + ' ' + IntToStr(r.N));\nend.",
+     "64 -1424\n", ExecError::ErNoError, 0, 0},
+    {"LocalArraysByteIndexesAndCopiesBetweenArrays",
+     "procedure P;\nvar a, c: array of Integer; b: array of Byte; k: Byte; i, j: Integer;\nbegin\n"
+     "  SetArrayLength(a, 10); SetArrayLength(b, 10); SetArrayLength(c, 10);\n"
+     "  for i := 0 to 9 do begin b[i] := 9 - i; a[i] := i * 100; end;\n"
+     "  for k := 0 to 9 do c[b[k]] := a[k] + k;\n  j := 0;\n"
+     "  for i := 0 to 9 do begin a[i] := c[9 - i]; b[i] := a[i]; j := j * 2 + b[i] mod 5; end;\n"
+     "  Print(IntToStr(a[3]) + ' ' + IntToStr(c[0]) + ' ' + IntToStr(j));\nend;\nbegin\n  P;\nend.",
+     "303 909 833\n", ExecError::ErNoError, 0, 0},
+    {"SwapsInASortOfAVarParameter",
+     "var a: array of Integer; i, s: Integer;\n"
+     "procedure Sort(var v: array of Integer);\nvar i, j, t: Integer;\nbegin\n"
+     "  for i := 0 to GetArrayLength(v) - 2 do for j := 0 to GetArrayLength(v) - 2 - i do\n"
+     "    if v[j] > v[j + 1] then begin t := v[j]; v[j] := v[j + 1]; v[j + 1] := t; end;\nend;\n"
+     "begin\n  SetArrayLength(a, 50);\n  for i := 0 to 49 do a[i] := (i * 7919) mod 101 - 50;\n  Sort(a);\n"
+     "  for i := 1 to 49 do if a[i - 1] <= a[i] then s := s + 1;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(a[0]) + ' ' + IntToStr(a[49]));\nend.",
+     "49 -50 50\n", ExecError::ErNoError, 0, 0},
+    {"ArraysResizedWhileTheLoopRuns",
+     "var a: array of Integer; b: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(a, 4); SetArrayLength(b, 4);\n"
+     "  for i := 0 to 20 do begin SetArrayLength(a, i + 1); a[i] := i; SetArrayLength(b, i + 1); b[i] := a[i] * 20;\n"
+     "    s := s + a[i div 2] + b[i];\n  end;\n  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(a)));\nend.",
+     "2252 21\n", ExecError::ErNoError, 0, 0},
+    // ---- Errors: the interpreter's, at the statement.
+    {"NegativeIndexInARead",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 5);\n"
+     "  for i := 4 downto -1 do\n    s := s + a[i] * 2;\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
+    {"IndexEqualToTheLengthInAWrite",
+     "var b: array of Byte; i: Integer;\nbegin\n  SetArrayLength(b, 5);\n"
+     "  for i := 0 to 5 do\n    b[i] := i * 3;\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
+    {"IndexOutOfRangeInACondition",
+     "var a: array of Integer; i, n: Integer;\nbegin\n  SetArrayLength(a, 3);\n  i := 0;\n"
+     "  while a[i] < 10 do\n    i := i + 1;\nend.",
+     "", ExecError::ErOutOfRange, 5, 3},
+    {"IndexFromAnExpressionOutOfRange",
+     "var a: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(a, 8);\n"
+     "  for i := 0 to 7 do\n    s := s + a[(i * 3) and 7] + a[i + 1];\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
+    {"NilArrayRead",
+     "var a: array of Integer; s: Integer;\nbegin\n  s := 1;\n  s := s + a[0];\nend.",
+     "", ExecError::ErOutOfRange, 4, 3},
+    {"EmptiedArrayInsideTheLoop",
+     "var a: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(a, 10);\n"
+     "  for i := 0 to 9 do begin\n    s := s + a[i];\n    if i = 6 then SetArrayLength(a, 0);\n  end;\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
+    {"VarParameterIndexOutOfRange",
+     "var a: array of Integer;\nprocedure Touch(var v: array of Integer; k: Integer);\nbegin\n"
+     "  v[k] := v[k - 1] + 1;\nend;\nbegin\n  SetArrayLength(a, 3);\n  Touch(a, 2);\n  Touch(a, 3);\nend.",
+     "", ExecError::ErOutOfRange, 4, 3},
+    {"StaticByteArrayOutOfRange",
+     "var a: array[0..3] of Byte; i, s: Integer;\nbegin\n  for i := 0 to 4 do\n    a[i] := s + i;\nend.",
+     "", ExecError::ErOutOfRange, 4, 5},
+    {"DivisionByZeroOnAnElement",
+     "var a: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(a, 4); a[2] := 0; a[0] := 1; a[1] := 1; a[3] := 1;\n"
+     "  for i := 0 to 3 do\n    s := s + 100 div a[i];\nend.",
+     "", ExecError::ErDivideByZero, 5, 5},
+    // ---- Memory: one value may take at most 64 MiB.
+    {"ArraysAtAndPastTheValueLimit",
+     "var b: array of Byte; a: array of Integer;\nbegin\n  SetArrayLength(b, 67108864); b[67108863] := 7;\n"
+     "  Print(IntToStr(b[67108863]));\n  SetArrayLength(b, 0);\n  SetArrayLength(a, 16777217);\nend.",
+     "7\n", ExecError::erOutOfMemory, 6, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Elements, ::testing::ValuesIn(kElements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
