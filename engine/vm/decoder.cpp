@@ -7,6 +7,7 @@
 #include "engine/core/extended.h"
 #include "engine/core/opcodes.h"
 #include "arith.h"
+#include "constant_layout.h"
 #include "convert.h"
 #include "fast_ops.h"
 #include "number_tree.h"
@@ -122,33 +123,12 @@ bool Decoder::operand(uint32_t& p, RawOperand& r) const {
         if (!u32(p, r.typeNo) || r.typeNo >= FastOps::typeCount(e_)) return false;
         const TPSTypeRec* t = FastOps::type(e_, r.typeNo);
         r.data = code_ + p;
-        switch (t->baseType()) {
-        case BaseType::U8:
-        case BaseType::S8:
-        case BaseType::Char: return skip(p, 1);
-        case BaseType::U16:
-        case BaseType::S16:
-        case BaseType::WideChar: return skip(p, 2);
-        case BaseType::U32:
-        case BaseType::S32:
-        case BaseType::Single:
-        case BaseType::ProcPtr: return skip(p, 4);
-        case BaseType::Double:
-        case BaseType::S64:
-        case BaseType::Currency: return skip(p, 8);
-        case BaseType::Extended: return skip(p, kExtendedSize);
-        case BaseType::String:
-        case BaseType::PChar: {
+        const InlineConstantSize size = inlineConstantSize(*t);
+        if (size.counted()) {
             uint32_t n;
-            return u32(p, n) && skip(p, n);
+            return u32(p, n) && skip(p, uint64_t{n} * size.bytes);
         }
-        case BaseType::WideString: {
-            uint32_t n;
-            return u32(p, n) && skip(p, uint64_t{n} * 2);
-        }
-        case BaseType::Set: return skip(p, static_cast<const TPSTypeRec_Set*>(t)->bytes());
-        default: return false;
-        }
+        return size.fixed() && skip(p, size.bytes);
     }
     default:
         return false;

@@ -584,27 +584,27 @@ static Handler byValueType(BaseType t, Handler s32, Handler u8) {
 
 Handler FastOps::assign(BaseType valueType) { return byValueType(valueType, assignT<int32_t>, assignT<uint8_t>); }
 Handler FastOps::calcI32(uint8_t op) {
-    static const auto t = calcTable(std::make_index_sequence<10>(), false);
+    static const auto t = calcTable(std::make_index_sequence<kIntegerCalcOpCount>(), false);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::calcSlot(uint8_t op) {
     static const auto t = [] <size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcSlotT<static_cast<uint8_t>(I)>...};
-    }(std::make_index_sequence<10>());
+    }(std::make_index_sequence<kIntegerCalcOpCount>());
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::calcU8(uint8_t op, BaseType source) {
     static const auto bytes = [] <size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), uint8_t>...};
-    }(std::make_index_sequence<10>());
+    }(std::make_index_sequence<kIntegerCalcOpCount>());
     static const auto ints = [] <size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), int32_t>...};
-    }(std::make_index_sequence<10>());
+    }(std::make_index_sequence<kIntegerCalcOpCount>());
     if (op >= bytes.size()) return nullptr;
     return source == BaseType::U8 ? bytes[op] : source == BaseType::S32 ? ints[op] : nullptr;
 }
 Handler FastOps::calcPopI32(uint8_t op) {
-    static const auto t = calcTable(std::make_index_sequence<10>(), true);
+    static const auto t = calcTable(std::make_index_sequence<kIntegerCalcOpCount>(), true);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::assignPop(BaseType valueType) {
@@ -615,19 +615,19 @@ Handler FastOps::assignJump(BaseType valueType) {
 }
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 0);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 0);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::compareFlagI32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 1);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 1);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::compareBranchI32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 2);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 2);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::compareBranchPop2I32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 3);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 3);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::incDecI32(bool up) { return up ? incDecT<1> : incDecT<-1>; }

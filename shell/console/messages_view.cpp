@@ -23,8 +23,9 @@ MessagesView::MessagesView(QWidget* parent) : QListWidget(parent) {
             // The document is named by the nearest heading above.
             for (int r = row(item); r >= 0; --r)
                 if (lineKind(this->item(r)) == MessageLineKind::Heading) {
-                    emit openSearchHit(QString::fromStdString(documentOfHeading(this->item(r)->text().toStdString())),
-                                       item->data(kHitLineRole).toInt());
+                    emit openSearchHit(
+                        QString::fromStdString(documentOfHeading(this->item(r)->text().toStdString())),
+                        item->data(kHitLineRole).toInt());
                     return;
                 }
             return;
