@@ -45,7 +45,7 @@ std::optional<std::string> readScript(const char* path) {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(errno);
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
     std::string text;
@@ -151,7 +151,7 @@ int runCommand(std::span<char* const> args) {
     if (reader.empty()) reader = readers.defaultReader();
     s.run.selectedReader = reader;
     interrupted = 0;
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
@@ -168,23 +168,32 @@ int runCommand(std::span<char* const> args) {
     shell::RunOutcome outcome = s.run.run(*text);
     std::fflush(stdout);
     switch (outcome) {
-    case shell::RunOutcome::Completed: return kExitOk;
-    case shell::RunOutcome::CompileFailed: return kExitCompileError;
-    case shell::RunOutcome::RunTimeError: return kExitRunTimeError;
-    case shell::RunOutcome::Cancelled: return kExitCancelled;
+    case shell::RunOutcome::Completed:
+        return kExitOk;
+    case shell::RunOutcome::CompileFailed:
+        return kExitCompileError;
+    case shell::RunOutcome::RunTimeError:
+        return kExitRunTimeError;
+    case shell::RunOutcome::Cancelled:
+        return kExitCancelled;
     }
     return kExitRunTimeError;
 }
 
 constexpr Command kCommands[] = {
     {"check", "FILE", "checks the syntax of a script", checkCommand},
-    {"run", "FILE [--reader NAME] [--simulator] [--simulator-card none] [--simulator-profile FILE]", "runs a script, its output on standard output; cards in the reader NAME (by default the first reader holding a card); --simulator adds the simulated reader \"Tessaline Simulator\"", runCommand},
+    {"run", "FILE [--reader NAME] [--simulator] [--simulator-card none] [--simulator-profile FILE]",
+     "runs a script, its output on standard output; cards in the reader NAME (by default the first reader holding a card); --simulator adds the simulated reader \"Tessaline Simulator\"",
+     runCommand},
     {"dump", "FILE", "prints the compiled form of a script", dumpCommand},
-    {"readers", "[--simulator] [--simulator-card none] [--simulator-profile FILE]", "lists the smart card readers with their vendor, versions and card state", readersCommand},
+    {"readers", "[--simulator] [--simulator-card none] [--simulator-profile FILE]",
+     "lists the smart card readers with their vendor, versions and card state", readersCommand},
 };
 
 } // namespace
 
-std::span<const Command> commands() { return kCommands; }
+std::span<const Command> commands() {
+    return kCommands;
+}
 
 } // namespace tessaline::app

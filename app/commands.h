@@ -7,7 +7,7 @@ namespace tessaline::app {
 
 struct Command {
     std::string_view name;
-    std::string_view arguments;   // for the usage text
+    std::string_view arguments; // for the usage text
     std::string_view description;
     int (*run)(std::span<char* const> args);
 };

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     // No command: the workbench, with every argument a script to open or a simulated-reader
     // option (a first argument that is neither a command, a file nor such an option is a
     // mistyped command).
-    if (argc < 2 || std::filesystem::is_regular_file(argv[1]) || std::string_view(argv[1]).starts_with("--simulator"))
+    if (argc < 2 || std::filesystem::is_regular_file(argv[1]) ||
+        std::string_view(argv[1]).starts_with("--simulator"))
         return launchWorkbench(argv);
     usage(std::cerr);
     return kExitUsage;

@@ -10,7 +10,8 @@
 
 namespace tessaline::app {
 
-std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request) {
+std::unique_ptr<simulated_reader::SimulatedReader>
+simulatedReaderFor(const simulated_reader::SimulatorRequest& request) {
     if (request.mode == simulated_reader::SimulatorMode::Off) return nullptr;
     std::string error;
     auto reader = simulated_reader::makeSimulatedReader(request, error);
@@ -20,7 +21,8 @@ std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simu
 
 TerminalReaders::TerminalReaders(std::unique_ptr<simulated_reader::SimulatedReader> simulated,
                                  simulated_reader::SimulatorMode mode)
-    : simulated_(std::move(simulated)), set_(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode)) {
+    : simulated_(std::move(simulated)),
+      set_(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode)) {
     set_.Start();
     set_.PollReaders();
 }
@@ -38,14 +40,17 @@ std::string TerminalReaders::problem() const {
     case readers::TPCSCRaw::kLibraryMissing:
         return "the PC/SC library " + std::string(readers::TPCSCRaw::kLibrary) + " cannot be loaded";
     case readers::TPCSCRaw::kEntryMissing:
-        return "the PC/SC library " + std::string(readers::TPCSCRaw::kLibrary) + " lacks functions this program calls";
-    default: break;
+        return "the PC/SC library " + std::string(readers::TPCSCRaw::kLibrary) +
+               " lacks functions this program calls";
+    default:
+        break;
     }
     const uint32_t code = set_.LastError();
     if (code == readers::kSuccess || code == readers::kNoReadersAvailable) return {};
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", code);
-    return std::string("no smart card readers: ") + hex + " (" + std::string(hostlib::ResultCodeToString(code)) + ")";
+    return std::string("no smart card readers: ") + hex + " (" +
+           std::string(hostlib::ResultCodeToString(code)) + ")";
 }
 
 int readersCommand(std::span<char* const> args) {
@@ -63,7 +68,8 @@ int readersCommand(std::span<char* const> args) {
         std::cout << r->Name() << '\n';
         if (const std::string title = readers::ReaderTitle(r.get(), r->Name()); title != r->Name())
             std::cout << "  " << title << '\n';
-        if (const std::string vendor = readers::ReaderVendor(r.get()); !vendor.empty()) std::cout << "  " << vendor << '\n';
+        if (const std::string vendor = readers::ReaderVendor(r.get()); !vendor.empty())
+            std::cout << "  " << vendor << '\n';
         std::cout << "  " << readers::ReaderDetails(r.get()) << '\n';
         std::cout << "  " << readers::ReaderStateText(r.get()).text << '\n';
     }

@@ -37,7 +37,8 @@ private:
 // The simulated reader the command line asks for; nullptr when it asks for none, or when
 // its card cannot be made (a bad profile: the message is on standard error, and the
 // command goes on without the reader).
-std::unique_ptr<simulated_reader::SimulatedReader> simulatedReaderFor(const simulated_reader::SimulatorRequest& request);
+std::unique_ptr<simulated_reader::SimulatedReader>
+simulatedReaderFor(const simulated_reader::SimulatorRequest& request);
 
 // tessaline readers: every reader with its vendor, versions and card state.
 int readersCommand(std::span<char* const> args);

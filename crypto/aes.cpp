@@ -22,8 +22,7 @@ void decryptAny(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out,
         decryptPortable(rk, rounds, in, out, blocks);
 }
 
-template <int Nr, size_t N>
-AesExpandedKey<Nr> expand(std::span<const uint8_t, N> key, bool forDecryption) {
+template <int Nr, size_t N> AesExpandedKey<Nr> expand(std::span<const uint8_t, N> key, bool forDecryption) {
     AesExpandedKey<Nr> k;
     expandKey(key.data(), int(N), k.words.data());
     if (forDecryption) toDecryptionKey(k.words.data(), Nr);
@@ -32,29 +31,47 @@ AesExpandedKey<Nr> expand(std::span<const uint8_t, N> key, bool forDecryption) {
 
 } // namespace
 
-AesExpandedKey128 AesExpandKey128(std::span<const uint8_t, 16> key) { return expand<10>(key, false); }
-AesExpandedKey192 AesExpandKey192(std::span<const uint8_t, 24> key) { return expand<12>(key, false); }
-AesExpandedKey256 AesExpandKey256(std::span<const uint8_t, 32> key) { return expand<14>(key, false); }
-AesExpandedKey128 AesExpandDecryptionKey128(std::span<const uint8_t, 16> key) { return expand<10>(key, true); }
-AesExpandedKey192 AesExpandDecryptionKey192(std::span<const uint8_t, 24> key) { return expand<12>(key, true); }
-AesExpandedKey256 AesExpandDecryptionKey256(std::span<const uint8_t, 32> key) { return expand<14>(key, true); }
+AesExpandedKey128 AesExpandKey128(std::span<const uint8_t, 16> key) {
+    return expand<10>(key, false);
+}
+AesExpandedKey192 AesExpandKey192(std::span<const uint8_t, 24> key) {
+    return expand<12>(key, false);
+}
+AesExpandedKey256 AesExpandKey256(std::span<const uint8_t, 32> key) {
+    return expand<14>(key, false);
+}
+AesExpandedKey128 AesExpandDecryptionKey128(std::span<const uint8_t, 16> key) {
+    return expand<10>(key, true);
+}
+AesExpandedKey192 AesExpandDecryptionKey192(std::span<const uint8_t, 24> key) {
+    return expand<12>(key, true);
+}
+AesExpandedKey256 AesExpandDecryptionKey256(std::span<const uint8_t, 32> key) {
+    return expand<14>(key, true);
+}
 
-void AesEncryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key, std::span<uint8_t, 16> out) {
+void AesEncryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key,
+                        std::span<uint8_t, 16> out) {
     encryptAny(key.words.data(), 10, in.data(), out.data(), 1);
 }
-void AesEncryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key, std::span<uint8_t, 16> out) {
+void AesEncryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key,
+                        std::span<uint8_t, 16> out) {
     encryptAny(key.words.data(), 12, in.data(), out.data(), 1);
 }
-void AesEncryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key, std::span<uint8_t, 16> out) {
+void AesEncryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key,
+                        std::span<uint8_t, 16> out) {
     encryptAny(key.words.data(), 14, in.data(), out.data(), 1);
 }
-void AesDecryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key, std::span<uint8_t, 16> out) {
+void AesDecryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key,
+                        std::span<uint8_t, 16> out) {
     decryptAny(key.words.data(), 10, in.data(), out.data(), 1);
 }
-void AesDecryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key, std::span<uint8_t, 16> out) {
+void AesDecryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key,
+                        std::span<uint8_t, 16> out) {
     decryptAny(key.words.data(), 12, in.data(), out.data(), 1);
 }
-void AesDecryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key, std::span<uint8_t, 16> out) {
+void AesDecryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key,
+                        std::span<uint8_t, 16> out) {
     decryptAny(key.words.data(), 14, in.data(), out.data(), 1);
 }
 

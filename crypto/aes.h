@@ -13,8 +13,7 @@ namespace tessaline::crypto {
 // consecutive key-schedule bytes, so the words lie in memory exactly as the round-key bytes.
 // The decryption form has InvMixColumns applied to round keys 1 .. Nr-1 (the equivalent
 // inverse cipher) and is used from the last round key backwards.
-template <int Nr>
-struct AesExpandedKey {
+template <int Nr> struct AesExpandedKey {
     static constexpr int kRounds = Nr;
     alignas(16) std::array<uint32_t, 4 * (Nr + 1)> words{};
 };
@@ -30,12 +29,18 @@ AesExpandedKey192 AesExpandDecryptionKey192(std::span<const uint8_t, 24> key);
 AesExpandedKey256 AesExpandDecryptionKey256(std::span<const uint8_t, 32> key);
 
 // The input is read completely before the output is written: both may be the same memory.
-void AesEncryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key, std::span<uint8_t, 16> out);
-void AesEncryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key, std::span<uint8_t, 16> out);
-void AesEncryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key, std::span<uint8_t, 16> out);
-void AesDecryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key, std::span<uint8_t, 16> out);
-void AesDecryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key, std::span<uint8_t, 16> out);
-void AesDecryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key, std::span<uint8_t, 16> out);
+void AesEncryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key,
+                        std::span<uint8_t, 16> out);
+void AesEncryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key,
+                        std::span<uint8_t, 16> out);
+void AesEncryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key,
+                        std::span<uint8_t, 16> out);
+void AesDecryptBlock128(std::span<const uint8_t, 16> in, const AesExpandedKey128& key,
+                        std::span<uint8_t, 16> out);
+void AesDecryptBlock192(std::span<const uint8_t, 16> in, const AesExpandedKey192& key,
+                        std::span<uint8_t, 16> out);
+void AesDecryptBlock256(std::span<const uint8_t, 16> in, const AesExpandedKey256& key,
+                        std::span<uint8_t, 16> out);
 
 enum class AesKeySize { Aes128 = 16, Aes192 = 24, Aes256 = 32 };
 

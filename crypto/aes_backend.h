@@ -15,15 +15,18 @@ void toDecryptionKey(uint32_t* words, int rounds);
 void encryptPortable(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks);
 void decryptPortable(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks);
 // CBC with the chaining value iv (16 bytes); in and out may be the same memory.
-void cbcEncryptPortable(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks);
-void cbcDecryptPortable(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks);
+void cbcEncryptPortable(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out,
+                        size_t blocks);
+void cbcDecryptPortable(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out,
+                        size_t blocks);
 
 // The same with AES-NI, using VAES on 512-bit registers for bulk work when `wide` is set
 // (only when cpu::hasVaesAvx512()). For cbcDecryptNi, in and out must not overlap.
 void encryptNi(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks, bool wide);
 void decryptNi(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out, size_t blocks, bool wide);
-void cbcEncryptNi(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks);
-void cbcDecryptNi(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks,
-                  bool wide);
+void cbcEncryptNi(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out,
+                  size_t blocks);
+void cbcDecryptNi(const uint32_t* rk, int rounds, const uint8_t* iv, const uint8_t* in, uint8_t* out,
+                  size_t blocks, bool wide);
 
 } // namespace tessaline::crypto::aes_detail

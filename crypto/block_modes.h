@@ -16,10 +16,11 @@
 
 namespace tessaline::crypto {
 
-inline size_t paddedSize(size_t n, size_t blockSize) { return (n + blockSize - 1) / blockSize * blockSize; }
+inline size_t paddedSize(size_t n, size_t blockSize) {
+    return (n + blockSize - 1) / blockSize * blockSize;
+}
 
-template <class Cipher>
-void ecbInto(const Cipher& c, Direction dir, ByteView data, std::span<uint8_t> out) {
+template <class Cipher> void ecbInto(const Cipher& c, Direction dir, ByteView data, std::span<uint8_t> out) {
     constexpr size_t B = Cipher::kBlockSize;
     if (out.size() != paddedSize(data.size(), B)) throw std::length_error("output area size");
     const size_t whole = data.size() / B, tail = data.size() % B;
@@ -53,7 +54,8 @@ void cbcInto(const Cipher& c, Direction dir, ByteView iv, ByteView data, std::sp
         } else if (dir == Direction::Encrypt) {
             uint8_t x[B];
             for (size_t i = 0; i < n; ++i) {
-                for (size_t k = 0; k < B; ++k) x[k] = in[i * B + k] ^ chain[k];
+                for (size_t k = 0; k < B; ++k)
+                    x[k] = in[i * B + k] ^ chain[k];
                 c.encryptBlocks(x, o + i * B, 1);
                 chain = o + i * B;
             }
@@ -61,7 +63,8 @@ void cbcInto(const Cipher& c, Direction dir, ByteView iv, ByteView data, std::sp
             c.decryptBlocks(in, o, n);
             for (size_t i = 0; i < n; ++i) {
                 const uint8_t* prev = i == 0 ? chain : in + (i - 1) * B;
-                for (size_t k = 0; k < B; ++k) o[i * B + k] ^= prev[k];
+                for (size_t k = 0; k < B; ++k)
+                    o[i * B + k] ^= prev[k];
             }
         }
     };
@@ -70,22 +73,20 @@ void cbcInto(const Cipher& c, Direction dir, ByteView iv, ByteView data, std::sp
         uint8_t last[B] = {};
         std::memcpy(last, data.data() + whole * B, tail);
         // The chaining value of the last block: the previous ciphertext block.
-        const uint8_t* chain = whole == 0                       ? chain0.data()
+        const uint8_t* chain = whole == 0                  ? chain0.data()
                                : dir == Direction::Encrypt ? out.data() + (whole - 1) * B
                                                            : data.data() + (whole - 1) * B;
         run(chain, last, out.data() + whole * B, 1);
     }
 }
 
-template <class Cipher>
-Bytes ecb(const Cipher& c, Direction dir, ByteView data) {
+template <class Cipher> Bytes ecb(const Cipher& c, Direction dir, ByteView data) {
     Bytes out(paddedSize(data.size(), Cipher::kBlockSize));
     ecbInto(c, dir, data, out);
     return out;
 }
 
-template <class Cipher>
-Bytes cbc(const Cipher& c, Direction dir, ByteView iv, ByteView data) {
+template <class Cipher> Bytes cbc(const Cipher& c, Direction dir, ByteView iv, ByteView data) {
     Bytes out(paddedSize(data.size(), Cipher::kBlockSize));
     cbcInto(c, dir, iv, data, out);
     return out;

@@ -17,7 +17,8 @@ Bytes zeroExtendToBlocks(ByteView data, size_t blockSize) {
 bool constantTimeEqual(ByteView a, ByteView b) {
     if (a.size() != b.size()) return false;
     uint8_t diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) diff |= uint8_t(a[i] ^ b[i]);
+    for (size_t i = 0; i < a.size(); ++i)
+        diff |= uint8_t(a[i] ^ b[i]);
     // Read through a volatile so the compiler cannot turn the loop into an early exit.
     volatile uint8_t sink = diff;
     return sink == 0;

@@ -17,8 +17,7 @@ enum class Direction { Encrypt, Decrypt };
 
 // Brings a key or initial value to exactly N bytes: a shorter one is extended on the
 // right with zero bytes, of a longer one the first N bytes are used. No length is rejected.
-template <size_t N>
-std::array<uint8_t, N> fitted(ByteView v) {
+template <size_t N> std::array<uint8_t, N> fitted(ByteView v) {
     std::array<uint8_t, N> out{};
     if (!v.empty()) std::memcpy(out.data(), v.data(), v.size() < N ? v.size() : N);
     return out;
@@ -38,7 +37,9 @@ inline void storeBe32(uint8_t* p, uint32_t v) {
     p[2] = uint8_t(v >> 8);
     p[3] = uint8_t(v);
 }
-inline uint64_t loadBe64(const uint8_t* p) { return (uint64_t{loadBe32(p)} << 32) | loadBe32(p + 4); }
+inline uint64_t loadBe64(const uint8_t* p) {
+    return (uint64_t{loadBe32(p)} << 32) | loadBe32(p + 4);
+}
 inline void storeBe64(uint8_t* p, uint64_t v) {
     storeBe32(p, uint32_t(v >> 32));
     storeBe32(p + 4, uint32_t(v));

@@ -31,18 +31,30 @@ const Features& features() {
 
 } // namespace
 
-bool hasAesNi() { return features().aes; }
-bool hasVaesAvx512() { return features().vaes512; }
-bool hasShaNi() { return features().sha; }
+bool hasAesNi() {
+    return features().aes;
+}
+bool hasVaesAvx512() {
+    return features().vaes512;
+}
+bool hasShaNi() {
+    return features().sha;
+}
 
 } // namespace tessaline::crypto::cpu
 
 #else
 
 namespace tessaline::crypto::cpu {
-bool hasAesNi() { return false; }
-bool hasVaesAvx512() { return false; }
-bool hasShaNi() { return false; }
+bool hasAesNi() {
+    return false;
+}
+bool hasVaesAvx512() {
+    return false;
+}
+bool hasShaNi() {
+    return false;
+}
 } // namespace tessaline::crypto::cpu
 
 #endif

@@ -24,7 +24,8 @@ std::optional<Element> readElement(ByteView buf, size_t pos, size_t limit) {
         const size_t count = e.length & 0x7F;
         if (count == 0 || count > 4 || limit - pos - 2 < count) return std::nullopt;
         uint64_t len = 0;
-        for (size_t i = 0; i < count; ++i) len = (len << 8) | buf[pos + 2 + i];
+        for (size_t i = 0; i < count; ++i)
+            len = (len << 8) | buf[pos + 2 + i];
         e.length = size_t(len);
         e.content = pos + 2 + count;
     }

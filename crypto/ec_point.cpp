@@ -89,7 +89,8 @@ void TFinitePointX::MultiplyPoint(TInteger k) {
         TInteger half = k;
         half.DivMod(two, rem);
         if (!rem.IsZero()) {
-            for (; j < i; ++j) d.AddPoint(d);
+            for (; j < i; ++j)
+                d.AddPoint(d);
             AddPoint(d);
         }
         k = std::move(half);

@@ -81,7 +81,8 @@ void TElRandom::schedule(ByteView key) {
 }
 
 void TElRandom::Seed(ByteView key) {
-    for (int n = 0; n < 256; ++n) s_[n] = uint8_t(n);
+    for (int n = 0; n < 256; ++n)
+        s_[n] = uint8_t(n);
     i_ = j_ = 0;
     if (!key.empty()) schedule(key);
 }

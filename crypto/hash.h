@@ -29,8 +29,7 @@ public:
 // Finalises into a new byte string of the digest size.
 Bytes finalizeDigest(TCustomBaseHash& h);
 
-template <class H>
-Bytes hashOf(ByteView data) {
+template <class H> Bytes hashOf(ByteView data) {
     H h;
     h.Update(data);
     return finalizeDigest(h);
@@ -40,8 +39,7 @@ namespace hash_detail {
 
 // CopyStateTo for a concrete class: assigning through Self copies exactly Self's state,
 // also when the target is of a class derived from Self.
-template <class Self>
-bool copyState(const Self& self, TCustomBaseHash& target) {
+template <class Self> bool copyState(const Self& self, TCustomBaseHash& target) {
     auto* t = dynamic_cast<Self*>(&target);
     if (!t) return false;
     *t = self;
@@ -54,8 +52,7 @@ inline void checkDigestArea(std::span<uint8_t> digest, int size) {
 
 // Block buffering shared by the Merkle-Damgard hashes: the pending bytes are always the
 // message length modulo the block size. Compress takes (pointer, number of whole blocks).
-template <size_t B>
-struct BlockBuffer {
+template <size_t B> struct BlockBuffer {
     uint8_t block[B]{};
     uint64_t length = 0; // message length in bytes
 
@@ -64,8 +61,7 @@ struct BlockBuffer {
         std::memset(block, 0, B);
     }
 
-    template <class Compress>
-    void update(ByteView data, Compress&& compress) {
+    template <class Compress> void update(ByteView data, Compress&& compress) {
         if (data.empty()) return;
         const uint8_t* p = data.data();
         size_t n = data.size();
@@ -108,8 +104,7 @@ enum class WordOrder { Little, Big };
 // The hashes over 32-bit words in 64-byte blocks with a 64-bit bit count (MD5, RIPEMD-160,
 // SHA-1, SHA-256) differ only in their initial state, compression function and byte
 // order: the state, buffering and final block live here once.
-template <size_t Words, WordOrder Order>
-class Md32Core {
+template <size_t Words, WordOrder Order> class Md32Core {
 public:
     using Compress = void (*)(uint32_t* state, const uint8_t* p, size_t blocks);
 

@@ -20,16 +20,25 @@ constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, 
 void compress(uint32_t* h, const uint8_t* p, size_t blocks) {
     for (; blocks--; p += 64) {
         uint32_t x[16];
-        for (int i = 0; i < 16; ++i) x[i] = loadLe32(p + 4 * i);
+        for (int i = 0; i < 16; ++i)
+            x[i] = loadLe32(p + 4 * i);
         uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
         for (int i = 0; i < 64; ++i) {
             uint32_t f;
             int g, round = i / 16;
             switch (round) {
-            case 0: f = (b & c) | (~b & d), g = i; break;
-            case 1: f = (d & b) | (~d & c), g = (5 * i + 1) % 16; break;
-            case 2: f = b ^ c ^ d, g = (3 * i + 5) % 16; break;
-            default: f = c ^ (b | ~d), g = (7 * i) % 16; break;
+            case 0:
+                f = (b & c) | (~b & d), g = i;
+                break;
+            case 1:
+                f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
+                break;
+            case 2:
+                f = b ^ c ^ d, g = (3 * i + 5) % 16;
+                break;
+            default:
+                f = c ^ (b | ~d), g = (7 * i) % 16;
+                break;
             }
             uint32_t t = d;
             d = c, c = b;

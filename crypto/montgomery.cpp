@@ -8,7 +8,8 @@ using u128 = unsigned __int128;
 Montgomery::Limbs toLimbs(const LongWordInteger& x, size_t n) {
     Montgomery::Limbs l(n, 0);
     const auto& w = x.words();
-    for (size_t i = 0; i < w.size() && i / 2 < n; ++i) l[i / 2] |= uint64_t{w[i]} << (32 * (i % 2));
+    for (size_t i = 0; i < w.size() && i / 2 < n; ++i)
+        l[i / 2] |= uint64_t{w[i]} << (32 * (i % 2));
     return l;
 }
 
@@ -18,7 +19,8 @@ Montgomery::Montgomery(const LongWordInteger& modulus) : n_((modulus.words().siz
     m_ = toLimbs(modulus, n_);
     // Newton iteration for the inverse modulo 2^64: each step doubles the correct low bits.
     uint64_t inv = m_[0];
-    for (int i = 0; i < 6; ++i) inv *= 2 - m_[0] * inv;
+    for (int i = 0; i < 6; ++i)
+        inv *= 2 - m_[0] * inv;
     m0inv_ = ~inv + 1;
     const LongWordInteger r2 = LongWordInteger::Mod(LongWordInteger(1) << (128 * n_), modulus);
     r2_ = toLimbs(r2, n_);
@@ -29,10 +31,11 @@ namespace {
 // r = a * b / 2^(64 n) mod m for t < 2m inputs; N is the limb count when known at compile
 // time (the loops then unroll), 0 when it is only known at run time.
 template <size_t N>
-void montMul(const uint64_t* a, const uint64_t* b, uint64_t* r, const uint64_t* m, uint64_t m0inv, size_t nRun,
-             uint64_t* t, uint64_t* d) {
+void montMul(const uint64_t* a, const uint64_t* b, uint64_t* r, const uint64_t* m, uint64_t m0inv,
+             size_t nRun, uint64_t* t, uint64_t* d) {
     const size_t n = N ? N : nRun;
-    for (size_t i = 0; i < n + 2; ++i) t[i] = 0;
+    for (size_t i = 0; i < n + 2; ++i)
+        t[i] = 0;
     for (size_t i = 0; i < n; ++i) {
         // Finely integrated operand scanning: t = (t + a * b[i] + q * m) / 2^64, with q
         // chosen so the lowest limb cancels; the two carry chains run side by side.
@@ -63,7 +66,8 @@ void montMul(const uint64_t* a, const uint64_t* b, uint64_t* r, const uint64_t* 
     }
     // Keep t when it was below m: the subtraction borrowed and t had no carry limb.
     const uint64_t keepT = uint64_t(0) - (borrow & uint64_t(t[n] == 0));
-    for (size_t j = 0; j < n; ++j) r[j] = (t[j] & keepT) | (d[j] & ~keepT);
+    for (size_t j = 0; j < n; ++j)
+        r[j] = (t[j] & keepT) | (d[j] & ~keepT);
 }
 
 // r = a^2 / 2^(64 n) mod m: the square (each cross product once, then doubled), then
@@ -72,7 +76,8 @@ template <size_t N>
 void montSqr(const uint64_t* a, uint64_t* r, const uint64_t* m, uint64_t m0inv, size_t nRun, uint64_t* p,
              uint64_t* d) {
     const size_t n = N ? N : nRun;
-    for (size_t i = 0; i < 2 * n; ++i) p[i] = 0;
+    for (size_t i = 0; i < 2 * n; ++i)
+        p[i] = 0;
     for (size_t i = 0; i < n; ++i) {
         uint64_t c = 0;
         for (size_t j = i + 1; j < n; ++j) {
@@ -121,7 +126,8 @@ void montSqr(const uint64_t* a, uint64_t* r, const uint64_t* m, uint64_t m0inv, 
         borrow = uint64_t(s >> 64) & 1;
     }
     const uint64_t keepT = uint64_t(0) - (borrow & uint64_t(carryTop == 0));
-    for (size_t j = 0; j < n; ++j) r[j] = (t[j] & keepT) | (d[j] & ~keepT);
+    for (size_t j = 0; j < n; ++j)
+        r[j] = (t[j] & keepT) | (d[j] & ~keepT);
 }
 
 } // namespace
@@ -139,11 +145,16 @@ void Montgomery::Mul(const uint64_t* a, const uint64_t* b, uint64_t* r) const {
     uint64_t* d = t + n_ + 2;
     // The common RSA and prime sizes get fully unrolled loops.
     switch (n_) {
-    case 8: return montMul<8>(a, b, r, m_.data(), m0inv_, n_, t, d);
-    case 16: return montMul<16>(a, b, r, m_.data(), m0inv_, n_, t, d);
-    case 32: return montMul<32>(a, b, r, m_.data(), m0inv_, n_, t, d);
-    case 64: return montMul<64>(a, b, r, m_.data(), m0inv_, n_, t, d);
-    default: return montMul<0>(a, b, r, m_.data(), m0inv_, n_, t, d);
+    case 8:
+        return montMul<8>(a, b, r, m_.data(), m0inv_, n_, t, d);
+    case 16:
+        return montMul<16>(a, b, r, m_.data(), m0inv_, n_, t, d);
+    case 32:
+        return montMul<32>(a, b, r, m_.data(), m0inv_, n_, t, d);
+    case 64:
+        return montMul<64>(a, b, r, m_.data(), m0inv_, n_, t, d);
+    default:
+        return montMul<0>(a, b, r, m_.data(), m0inv_, n_, t, d);
     }
 }
 
@@ -158,11 +169,16 @@ void Montgomery::Sqr(const uint64_t* a, uint64_t* r) const {
     }
     uint64_t* d = p + 2 * n_;
     switch (n_) {
-    case 8: return montSqr<8>(a, r, m_.data(), m0inv_, n_, p, d);
-    case 16: return montSqr<16>(a, r, m_.data(), m0inv_, n_, p, d);
-    case 32: return montSqr<32>(a, r, m_.data(), m0inv_, n_, p, d);
-    case 64: return montSqr<64>(a, r, m_.data(), m0inv_, n_, p, d);
-    default: return montSqr<0>(a, r, m_.data(), m0inv_, n_, p, d);
+    case 8:
+        return montSqr<8>(a, r, m_.data(), m0inv_, n_, p, d);
+    case 16:
+        return montSqr<16>(a, r, m_.data(), m0inv_, n_, p, d);
+    case 32:
+        return montSqr<32>(a, r, m_.data(), m0inv_, n_, p, d);
+    case 64:
+        return montSqr<64>(a, r, m_.data(), m0inv_, n_, p, d);
+    default:
+        return montSqr<0>(a, r, m_.data(), m0inv_, n_, p, d);
     }
 }
 
@@ -177,7 +193,8 @@ LongWordInteger Montgomery::FromMont(const Limbs& a) const {
     one[0] = 1;
     Mul(a.data(), one.data(), r.data());
     std::vector<uint32_t> w(2 * n_);
-    for (size_t i = 0; i < n_; ++i) w[2 * i] = uint32_t(r[i]), w[2 * i + 1] = uint32_t(r[i] >> 32);
+    for (size_t i = 0; i < n_; ++i)
+        w[2 * i] = uint32_t(r[i]), w[2 * i + 1] = uint32_t(r[i] >> 32);
     return LongWordInteger::FromWords(std::move(w));
 }
 
@@ -197,18 +214,23 @@ LongWordInteger Montgomery::Exp(const LongWordInteger& base, const LongWordInteg
     std::vector<uint64_t> table(kEntries * n);
     std::copy(acc.begin(), acc.end(), table.begin());
     std::copy(b.begin(), b.end(), table.begin() + long(n));
-    for (size_t k = 2; k < kEntries; ++k) Mul(&table[(k - 1) * n], b.data(), &table[k * n]);
+    for (size_t k = 2; k < kEntries; ++k)
+        Mul(&table[(k - 1) * n], b.data(), &table[k * n]);
     Limbs sel(n);
     const size_t windows = (bits + kWindow - 1) / kWindow;
     for (size_t w = windows; w-- > 0;) {
         if (w + 1 != windows)
-            for (size_t s = 0; s < kWindow; ++s) Sqr(acc.data(), acc.data());
+            for (size_t s = 0; s < kWindow; ++s)
+                Sqr(acc.data(), acc.data());
         uint64_t digit = 0;
-        for (size_t s = kWindow; s-- > 0;) digit = (digit << 1) | uint64_t(exponent.Bit(w * kWindow + s));
-        for (size_t j = 0; j < n; ++j) sel[j] = 0;
+        for (size_t s = kWindow; s-- > 0;)
+            digit = (digit << 1) | uint64_t(exponent.Bit(w * kWindow + s));
+        for (size_t j = 0; j < n; ++j)
+            sel[j] = 0;
         for (size_t k = 0; k < kEntries; ++k) {
             const uint64_t mask = uint64_t(0) - uint64_t(k == digit);
-            for (size_t j = 0; j < n; ++j) sel[j] |= table[k * n + j] & mask;
+            for (size_t j = 0; j < n; ++j)
+                sel[j] |= table[k * n + j] & mask;
         }
         if (w + 1 == windows)
             acc = sel;

@@ -30,7 +30,7 @@ public:
 private:
     size_t n_;
     Limbs m_;
-    Limbs r2_; // R^2 mod m
+    Limbs r2_;       // R^2 mod m
     uint64_t m0inv_; // -m^-1 mod 2^64
 };
 

@@ -41,7 +41,9 @@ LongWordInteger randomBase(const LongWordInteger& n) {
 
 } // namespace
 
-std::span<const uint16_t> smallOddPrimes() { return kSmallPrimes; }
+std::span<const uint16_t> smallOddPrimes() {
+    return kSmallPrimes;
+}
 
 int millerRabinRounds(size_t bits) {
     if (bits >= 1024) return 8;
@@ -56,8 +58,10 @@ bool IsProbablePrime(const LongWordInteger& n, int rounds) {
         if (v < 2) return false;
         if (v % 2 == 0) return v == 2;
         for (uint16_t p : kSmallPrimes)
-            if (uint32_t(p) * p > v) break;
-            else if (v % p == 0) return false;
+            if (uint32_t(p) * p > v)
+                break;
+            else if (v % p == 0)
+                return false;
         return true;
     }
     if (n.IsEven()) return false;
@@ -65,7 +69,8 @@ bool IsProbablePrime(const LongWordInteger& n, int rounds) {
         if (n.ModSmall(p) == 0) return false;
     const LongWordInteger nMinus1 = n - LongWordInteger(1);
     size_t s = 0;
-    while (!nMinus1.Bit(s)) ++s;
+    while (!nMinus1.Bit(s))
+        ++s;
     const LongWordInteger d = nMinus1 >> s;
     const Montgomery mont(n);
     const auto minusOne = mont.ToMont(nMinus1);
@@ -77,8 +82,10 @@ bool IsProbablePrime(const LongWordInteger& n, int rounds) {
         bool witness = true;
         for (size_t k = 1; k < s && witness; ++k) {
             mont.Sqr(x.data(), x.data());
-            if (x == minusOne) witness = false;
-            else if (x == one) break; // a nontrivial square root of 1: composite
+            if (x == minusOne)
+                witness = false;
+            else if (x == one)
+                break; // a nontrivial square root of 1: composite
         }
         if (witness) return false;
     }
@@ -98,7 +105,8 @@ LongWordInteger GeneratePrime(size_t bits, const std::function<bool(const LongWo
         w[0] |= 1;
         start = LongWordInteger::FromWords(std::move(w));
         std::array<uint32_t, 300> residues{};
-        for (size_t i = 0; i < kSmallPrimes.size(); ++i) residues[i] = start.ModSmall(kSmallPrimes[i]);
+        for (size_t i = 0; i < kSmallPrimes.size(); ++i)
+            residues[i] = start.ModSmall(kSmallPrimes[i]);
         // Walk the odd numbers upwards; the residues follow, so a step costs no division.
         for (uint32_t delta = 0; delta < (1u << 20); delta += 2) {
             bool sieved = false;

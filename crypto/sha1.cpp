@@ -12,8 +12,10 @@ namespace sha1_detail {
 void compressPortable(uint32_t* h, const uint8_t* p, size_t blocks) {
     uint32_t w[80];
     for (; blocks--; p += 64) {
-        for (int i = 0; i < 16; ++i) w[i] = loadBe32(p + 4 * i);
-        for (int i = 16; i < 80; ++i) w[i] = std::rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        for (int i = 0; i < 16; ++i)
+            w[i] = loadBe32(p + 4 * i);
+        for (int i = 16; i < 80; ++i)
+            w[i] = std::rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
         uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
         for (int i = 0; i < 80; ++i) {
             uint32_t f, k;

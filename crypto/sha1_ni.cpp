@@ -12,10 +12,14 @@ namespace {
 // SHA1RNDS4 takes its round function as an immediate: one instantiation per group of 20 rounds.
 __attribute__((target("sha,sse4.1"))) inline __m128i rounds4(__m128i abcd, __m128i e, int function) {
     switch (function) {
-    case 0: return _mm_sha1rnds4_epu32(abcd, e, 0);
-    case 1: return _mm_sha1rnds4_epu32(abcd, e, 1);
-    case 2: return _mm_sha1rnds4_epu32(abcd, e, 2);
-    default: return _mm_sha1rnds4_epu32(abcd, e, 3);
+    case 0:
+        return _mm_sha1rnds4_epu32(abcd, e, 0);
+    case 1:
+        return _mm_sha1rnds4_epu32(abcd, e, 1);
+    case 2:
+        return _mm_sha1rnds4_epu32(abcd, e, 2);
+    default:
+        return _mm_sha1rnds4_epu32(abcd, e, 3);
     }
 }
 } // namespace
@@ -31,7 +35,9 @@ __attribute__((target("sha,sse4.1"))) void compressNi(uint32_t* state, const uin
         __m128i oldA = abcd; // ABCD before the previous four rounds, for SHA1NEXTE
         for (int g = 0; g < 20; ++g) {
             __m128i& cur = w[g % 4];
-            if (g < 4) cur = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * g)), kSwap);
+            if (g < 4)
+                cur =
+                    _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * g)), kSwap);
             const __m128i e = g == 0 ? _mm_add_epi32(e0, cur) : _mm_sha1nexte_epu32(oldA, cur);
             if (g >= 3 && g <= 18) w[(g + 1) % 4] = _mm_sha1msg2_epu32(w[(g + 1) % 4], cur);
             oldA = abcd;
@@ -51,7 +57,9 @@ __attribute__((target("sha,sse4.1"))) void compressNi(uint32_t* state, const uin
 #else
 
 namespace tessaline::crypto::sha1_detail {
-void compressNi(uint32_t* state, const uint8_t* data, size_t blocks) { compressPortable(state, data, blocks); }
+void compressNi(uint32_t* state, const uint8_t* data, size_t blocks) {
+    compressPortable(state, data, blocks);
+}
 } // namespace tessaline::crypto::sha1_detail
 
 #endif

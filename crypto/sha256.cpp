@@ -22,7 +22,8 @@ const uint32_t kRoundConstants[64] = {
 void compressPortable(uint32_t* h, const uint8_t* p, size_t blocks) {
     uint32_t w[64];
     for (; blocks--; p += 64) {
-        for (int i = 0; i < 16; ++i) w[i] = loadBe32(p + 4 * i);
+        for (int i = 0; i < 16; ++i)
+            w[i] = loadBe32(p + 4 * i);
         for (int i = 16; i < 64; ++i) {
             uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
             uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -30,9 +31,10 @@ void compressPortable(uint32_t* h, const uint8_t* p, size_t blocks) {
         }
         uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
         for (int i = 0; i < 64; ++i) {
-            uint32_t t1 = hh + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + ((e & f) ^ (~e & g)) +
-                          kRoundConstants[i] + w[i];
-            uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            uint32_t t1 = hh + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) +
+                          ((e & f) ^ (~e & g)) + kRoundConstants[i] + w[i];
+            uint32_t t2 =
+                (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
             hh = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
         }
         h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += hh;

@@ -27,7 +27,8 @@ constexpr uint64_t kK[80] = {
 void compress(uint64_t* h, const uint8_t* p, size_t blocks) {
     uint64_t w[80];
     for (; blocks--; p += 128) {
-        for (int i = 0; i < 16; ++i) w[i] = loadBe64(p + 8 * i);
+        for (int i = 0; i < 16; ++i)
+            w[i] = loadBe64(p + 8 * i);
         for (int i = 16; i < 80; ++i) {
             uint64_t s0 = std::rotr(w[i - 15], 1) ^ std::rotr(w[i - 15], 8) ^ (w[i - 15] >> 7);
             uint64_t s1 = std::rotr(w[i - 2], 19) ^ std::rotr(w[i - 2], 61) ^ (w[i - 2] >> 6);
@@ -35,9 +36,10 @@ void compress(uint64_t* h, const uint8_t* p, size_t blocks) {
         }
         uint64_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
         for (int i = 0; i < 80; ++i) {
-            uint64_t t1 = hh + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)) + ((e & f) ^ (~e & g)) +
-                          kK[i] + w[i];
-            uint64_t t2 = (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + ((a & b) ^ (a & c) ^ (b & c));
+            uint64_t t1 = hh + (std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41)) +
+                          ((e & f) ^ (~e & g)) + kK[i] + w[i];
+            uint64_t t2 =
+                (std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39)) + ((a & b) ^ (a & c) ^ (b & c));
             hh = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
         }
         h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += hh;
@@ -68,7 +70,8 @@ void TSHA512::Finalize(std::span<uint8_t> digest) {
             storeBe64(at, buf_.length >> 61);
             storeBe64(at + 8, buf_.length << 3);
         });
-    for (int i = 0; i < 8; ++i) storeBe64(digest.data() + 8 * i, state_[i]);
+    for (int i = 0; i < 8; ++i)
+        storeBe64(digest.data() + 8 * i, state_[i]);
     Reset();
 }
 

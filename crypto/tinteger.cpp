@@ -10,9 +10,12 @@ using Digits = std::vector<int64_t>;
 constexpr int64_t B = TInteger::kBase;
 
 void trim(Digits& d) {
-    while (d.size() > 1 && d.back() == 0) d.pop_back();
+    while (d.size() > 1 && d.back() == 0)
+        d.pop_back();
 }
-bool isZero(const Digits& d) { return d.size() == 1 && d[0] == 0; }
+bool isZero(const Digits& d) {
+    return d.size() == 1 && d[0] == 0;
+}
 
 int cmpMag(const Digits& a, const Digits& b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
@@ -193,12 +196,14 @@ void TInteger::AssignDecimal(std::string_view text) {
 bool TInteger::FromHex(std::string_view text) {
     SetZero();
     size_t valid = 0;
-    while (valid < text.size() && hexValue(text[valid]) >= 0) ++valid;
+    while (valid < text.size() && hexValue(text[valid]) >= 0)
+        ++valid;
     // Six hexadecimal digits at a time: multiply by 16^k and add the group.
     for (size_t i = 0; i < valid;) {
         size_t k = std::min<size_t>(6, valid - i);
         int64_t group = 0;
-        for (size_t j = 0; j < k; ++j) group = group * 16 + hexValue(text[i + j]);
+        for (size_t j = 0; j < k; ++j)
+            group = group * 16 + hexValue(text[i + j]);
         digits_ = mulSmall(digits_, int64_t{1} << (4 * k));
         digits_ = addMag(digits_, TInteger(group).digits_);
         i += k;
@@ -216,9 +221,11 @@ std::string TInteger::ToHex() const {
     // Six hexadecimal digits per short division by 16^6.
     while (!isZero(d)) {
         int64_t group = divSmall(d, int64_t{1} << 24);
-        for (int j = 0; j < 6; ++j, group >>= 4) out += kHex[group & 15];
+        for (int j = 0; j < 6; ++j, group >>= 4)
+            out += kHex[group & 15];
     }
-    while (out.size() > 1 && out.back() == '0') out.pop_back();
+    while (out.size() > 1 && out.back() == '0')
+        out.pop_back();
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -244,7 +251,8 @@ std::string TInteger::ToDecimal(std::string_view sep) const {
 TInteger TInteger::FromBytes(ByteView bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string hex;
-    for (uint8_t b : bytes) hex += kHex[b >> 4], hex += kHex[b & 15];
+    for (uint8_t b : bytes)
+        hex += kHex[b >> 4], hex += kHex[b & 15];
     TInteger r;
     r.FromHex(hex);
     return r;
@@ -254,11 +262,14 @@ Bytes TInteger::ToBytes() const {
     std::string hex = ToHex();
     if (hex.size() % 2) hex.insert(hex.begin(), '0');
     Bytes out(hex.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(hexValue(hex[2 * i]) * 16 + hexValue(hex[2 * i + 1]));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = uint8_t(hexValue(hex[2 * i]) * 16 + hexValue(hex[2 * i + 1]));
     return out;
 }
 
-int TInteger::CompareMagnitude(const TInteger& a, const TInteger& b) { return cmpMag(a.digits_, b.digits_); }
+int TInteger::CompareMagnitude(const TInteger& a, const TInteger& b) {
+    return cmpMag(a.digits_, b.digits_);
+}
 
 int TInteger::Compare(const TInteger& o) const {
     if (sign_ != o.sign_) return sign_ < o.sign_ ? -1 : 1;
@@ -378,7 +389,8 @@ void TInteger::RandomBelow(const TInteger& n, const std::function<uint32_t(uint3
     }
     do {
         digits_.assign(n.digits_.size(), 0);
-        for (auto& d : digits_) d = randomBelow(uint32_t(B));
+        for (auto& d : digits_)
+            d = randomBelow(uint32_t(B));
         sign_ = 1;
         normalize();
     } while (cmpMag(digits_, n.digits_) >= 0);

@@ -74,8 +74,8 @@ public:
 private:
     using Digits = std::vector<int64_t>;
     void normalize();
-    int sign_ = 0;        // -1, 0, +1; 0 exactly for zero
-    Digits digits_{0};    // magnitude, least significant first, at least one element
+    int sign_ = 0;     // -1, 0, +1; 0 exactly for zero
+    Digits digits_{0}; // magnitude, least significant first, at least one element
 };
 
 } // namespace tessaline::crypto

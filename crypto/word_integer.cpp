@@ -11,7 +11,8 @@ namespace {
 using Words = std::vector<uint32_t>;
 
 void trim(Words& w) {
-    while (!w.empty() && w.back() == 0) w.pop_back();
+    while (!w.empty() && w.back() == 0)
+        w.pop_back();
 }
 
 int cmpMag(const Words& a, const Words& b) {
@@ -156,7 +157,9 @@ void divModMag(const Words& a, const Words& b, Words* q, Words* r) {
 
 } // namespace
 
-LongWordInteger::LongWordInteger(uint64_t v) : words_{uint32_t(v), uint32_t(v >> 32)} { normalize(); }
+LongWordInteger::LongWordInteger(uint64_t v) : words_{uint32_t(v), uint32_t(v >> 32)} {
+    normalize();
+}
 
 void LongWordInteger::normalize() {
     trim(words_);
@@ -186,7 +189,10 @@ LongWordInteger LongWordInteger::FromHex(std::string_view text) {
     Words w((text.size() + 7) / 8, 0);
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[text.size() - 1 - i];
-        uint32_t d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+        uint32_t d = c >= '0' && c <= '9'   ? c - '0'
+                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                            : 0;
         w[i / 8] |= d << (4 * (i % 8));
     }
     return FromWords(std::move(w), neg);
@@ -195,14 +201,16 @@ LongWordInteger LongWordInteger::FromHex(std::string_view text) {
 Bytes LongWordInteger::ToBytes() const {
     const size_t n = words_.empty() ? 1 : words_.size();
     Bytes out(4 * n, 0);
-    for (size_t i = 0; i < words_.size(); ++i) storeBe32(&out[4 * (n - 1 - i)], words_[i]);
+    for (size_t i = 0; i < words_.size(); ++i)
+        storeBe32(&out[4 * (n - 1 - i)], words_[i]);
     return out;
 }
 
 Bytes LongWordInteger::ToMinimalBytes() const {
     Bytes b = ToBytes();
     size_t z = 0;
-    while (z + 1 < b.size() && b[z] == 0) ++z;
+    while (z + 1 < b.size() && b[z] == 0)
+        ++z;
     return Bytes(b.begin() + long(z), b.end());
 }
 
@@ -215,8 +223,10 @@ int LongWordInteger::CompareMagnitude(const LongWordInteger& a, const LongWordIn
 }
 
 LongWordInteger operator+(const LongWordInteger& a, const LongWordInteger& b) {
-    if (a.negative_ == b.negative_) return LongWordInteger::FromWords(addMag(a.words_, b.words_), a.negative_);
-    if (cmpMag(a.words_, b.words_) >= 0) return LongWordInteger::FromWords(subMag(a.words_, b.words_), a.negative_);
+    if (a.negative_ == b.negative_)
+        return LongWordInteger::FromWords(addMag(a.words_, b.words_), a.negative_);
+    if (cmpMag(a.words_, b.words_) >= 0)
+        return LongWordInteger::FromWords(subMag(a.words_, b.words_), a.negative_);
     return LongWordInteger::FromWords(subMag(b.words_, a.words_), b.negative_);
 }
 
@@ -230,11 +240,15 @@ LongWordInteger operator*(const LongWordInteger& a, const LongWordInteger& b) {
     return LongWordInteger::FromWords(mulMag(a.words_, b.words_), a.negative_ != b.negative_);
 }
 
-LongWordInteger LongWordInteger::operator<<(size_t bits) const { return FromWords(shlMag(words_, bits), negative_); }
-LongWordInteger LongWordInteger::operator>>(size_t bits) const { return FromWords(shrMag(words_, bits), negative_); }
+LongWordInteger LongWordInteger::operator<<(size_t bits) const {
+    return FromWords(shlMag(words_, bits), negative_);
+}
+LongWordInteger LongWordInteger::operator>>(size_t bits) const {
+    return FromWords(shrMag(words_, bits), negative_);
+}
 
-void LongWordInteger::DivModMagnitude(const LongWordInteger& a, const LongWordInteger& b, LongWordInteger* quotient,
-                                      LongWordInteger* remainder) {
+void LongWordInteger::DivModMagnitude(const LongWordInteger& a, const LongWordInteger& b,
+                                      LongWordInteger* quotient, LongWordInteger* remainder) {
     if (b.IsZero()) {
         if (quotient) *quotient = LongWordInteger();
         if (remainder) *remainder = FromWords(a.words_);
@@ -254,11 +268,13 @@ LongWordInteger LongWordInteger::Mod(const LongWordInteger& a, const LongWordInt
 
 uint32_t LongWordInteger::ModSmall(uint32_t d) const {
     uint64_t rem = 0;
-    for (size_t i = words_.size(); i-- > 0;) rem = ((rem << 32) | words_[i]) % d;
+    for (size_t i = words_.size(); i-- > 0;)
+        rem = ((rem << 32) | words_[i]) % d;
     return uint32_t(rem);
 }
 
-LongWordInteger PowMod(const LongWordInteger& base, const LongWordInteger& exponent, const LongWordInteger& modulus) {
+LongWordInteger PowMod(const LongWordInteger& base, const LongWordInteger& exponent,
+                       const LongWordInteger& modulus) {
     if (modulus.IsZero()) return LongWordInteger();
     const LongWordInteger one(1);
     if (LongWordInteger::CompareMagnitude(modulus, one) == 0) return LongWordInteger();
@@ -279,7 +295,8 @@ GcdResult ExtendedBinaryGcd(const LongWordInteger& xIn, const LongWordInteger& y
     LongWordInteger x = xIn, y = yIn;
     if (x.IsZero() || y.IsZero()) return {x.IsZero() ? y : x, LongWordInteger()};
     size_t shift = 0;
-    while (x.IsEven() && y.IsEven()) x = x >> 1, y = y >> 1, ++shift;
+    while (x.IsEven() && y.IsEven())
+        x = x >> 1, y = y >> 1, ++shift;
     LongWordInteger u = x, v = y, a(1), b, c, d(1);
     for (;;) {
         while (u.IsEven()) {

@@ -66,7 +66,8 @@ private:
 // zero modulus gives 0; an odd modulus uses Montgomery multiplication with a fixed window
 // (exponent bits do not steer branches or table addresses), an even one plain
 // square-and-multiply with division. The result is always below the modulus.
-LongWordInteger PowMod(const LongWordInteger& base, const LongWordInteger& exponent, const LongWordInteger& modulus);
+LongWordInteger PowMod(const LongWordInteger& base, const LongWordInteger& exponent,
+                       const LongWordInteger& modulus);
 
 // Binary extended GCD for x, y > 0: returns g = gcd(x, y) and d in 0 .. x-1 with
 // d * y = g (mod x). With x = phi and y = e this yields the private exponent when g = 1.

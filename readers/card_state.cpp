@@ -21,11 +21,15 @@ StateTransition TransitionInto(CardState next) {
     switch (next) {
     // A card in use by someone (perhaps this program) keeps its ATR and fires nothing.
     case kStateExclusive:
-    case kStateShared: return {};
+    case kStateShared:
+        return {};
     case kStateNoCard:
-    case kStateCardError: return {.notify = true, .disconnect = true};
-    case kStatePresent: return {.notify = true, .takeAtr = true};
-    case kStateUnknown: return {.notify = true};
+    case kStateCardError:
+        return {.notify = true, .disconnect = true};
+    case kStatePresent:
+        return {.notify = true, .takeAtr = true};
+    case kStateUnknown:
+        return {.notify = true};
     }
     return {};
 }

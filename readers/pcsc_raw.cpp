@@ -30,8 +30,8 @@ int TPCSCRaw::Load(std::string_view library) {
     if (!opened.isOpen()) return kLibraryMissing;
     Entries entries;
     bool complete = true;
-#define TESSALINE_PCSC_RESOLVE(member, name)                                      \
-    entries.member = opened.function<decltype(entries.member)>(#name);                 \
+#define TESSALINE_PCSC_RESOLVE(member, name)                                                                 \
+    entries.member = opened.function<decltype(entries.member)>(#name);                                       \
     complete = complete && entries.member != nullptr;
     TESSALINE_PCSC_FUNCTIONS(TESSALINE_PCSC_RESOLVE)
     TESSALINE_PCSC_PCI(TESSALINE_PCSC_RESOLVE)
@@ -59,11 +59,16 @@ PcscResult TPCSCRaw::EstablishAnyContext(SCARDCONTEXT& context) const {
     return rc;
 }
 
-PcscResult TPCSCRaw::ReleaseContext(SCARDCONTEXT context) const { return call(fn_.ReleaseContext, context); }
+PcscResult TPCSCRaw::ReleaseContext(SCARDCONTEXT context) const {
+    return call(fn_.ReleaseContext, context);
+}
 
-PcscResult TPCSCRaw::Cancel(SCARDCONTEXT context) const { return call(fn_.Cancel, context); }
+PcscResult TPCSCRaw::Cancel(SCARDCONTEXT context) const {
+    return call(fn_.Cancel, context);
+}
 
-PcscResult TPCSCRaw::ListReaders(SCARDCONTEXT context, const char* groups, char* buffer, DWORD& length) const {
+PcscResult TPCSCRaw::ListReaders(SCARDCONTEXT context, const char* groups, char* buffer,
+                                 DWORD& length) const {
     std::lock_guard lock(readerStateTable());
     return call(fn_.ListReaders, context, groups, buffer, &length);
 }
@@ -74,8 +79,8 @@ PcscResult TPCSCRaw::GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCAR
     return call(fn_.GetStatusChange, context, timeoutMs, states, count);
 }
 
-PcscResult TPCSCRaw::Connect(SCARDCONTEXT context, const char* reader, DWORD shareMode, DWORD preferredProtocols,
-                             SCARDHANDLE& card, DWORD& activeProtocol) const {
+PcscResult TPCSCRaw::Connect(SCARDCONTEXT context, const char* reader, DWORD shareMode,
+                             DWORD preferredProtocols, SCARDHANDLE& card, DWORD& activeProtocol) const {
     return call(fn_.Connect, context, reader, shareMode, preferredProtocols, &card, &activeProtocol);
 }
 
@@ -83,7 +88,9 @@ PcscResult TPCSCRaw::Disconnect(SCARDHANDLE card, DWORD disposition) const {
     return call(fn_.Disconnect, card, disposition);
 }
 
-PcscResult TPCSCRaw::BeginTransaction(SCARDHANDLE card) const { return call(fn_.BeginTransaction, card); }
+PcscResult TPCSCRaw::BeginTransaction(SCARDHANDLE card) const {
+    return call(fn_.BeginTransaction, card);
+}
 
 PcscResult TPCSCRaw::EndTransaction(SCARDHANDLE card, DWORD disposition) const {
     return call(fn_.EndTransaction, card, disposition);
@@ -95,8 +102,8 @@ PcscResult TPCSCRaw::Transmit(SCARDHANDLE card, const SCARD_IO_REQUEST* sendPci,
     return call(fn_.Transmit, card, sendPci, send, sendLength, receivePci, receive, &receiveLength);
 }
 
-PcscResult TPCSCRaw::Control(SCARDHANDLE card, DWORD controlCode, const uint8_t* in, DWORD inLength, uint8_t* out,
-                             DWORD outSize, DWORD& bytesReturned) const {
+PcscResult TPCSCRaw::Control(SCARDHANDLE card, DWORD controlCode, const uint8_t* in, DWORD inLength,
+                             uint8_t* out, DWORD outSize, DWORD& bytesReturned) const {
     return call(fn_.Control, card, controlCode, in, inLength, out, outSize, &bytesReturned);
 }
 

@@ -15,6 +15,7 @@ namespace tessaline::readers {
 // X(wrapper, export): the functions the program calls, each resolved by its export name.
 // pcsc-lite has no "A" variants and lacks several names Windows exports; only what is
 // called is required.
+// clang-format off
 #define TESSALINE_PCSC_FUNCTIONS(X)                                                            \
     X(EstablishContext, SCardEstablishContext) X(ReleaseContext, SCardReleaseContext)          \
     X(Cancel, SCardCancel) X(ListReaders, SCardListReaders)                                    \
@@ -22,6 +23,7 @@ namespace tessaline::readers {
     X(Disconnect, SCardDisconnect) X(BeginTransaction, SCardBeginTransaction)                  \
     X(EndTransaction, SCardEndTransaction) X(Transmit, SCardTransmit) X(Control, SCardControl) \
     X(GetAttrib, SCardGetAttrib)
+// clang-format on
 
 // X(member, export): the protocol control information structures the library exports.
 #define TESSALINE_PCSC_PCI(X) X(t0Pci, g_rgSCardT0Pci) X(t1Pci, g_rgSCardT1Pci) X(rawPci, g_rgSCardRawPci)
@@ -45,7 +47,9 @@ public:
     TPCSCRaw() = default;
     // Bound to an in-process provider's table from the start.
     explicit TPCSCRaw(const Entries& provider) : fn_(provider), bound_(true) {}
-    ~TPCSCRaw() { Unload(); }
+    ~TPCSCRaw() {
+        Unload();
+    }
     TPCSCRaw(const TPCSCRaw&) = delete;
     TPCSCRaw& operator=(const TPCSCRaw&) = delete;
 
@@ -56,7 +60,9 @@ public:
     int Load(std::string_view library = kLibrary);
     // False when nothing was loaded.
     bool Unload();
-    bool Loaded() const { return library_.isOpen() || bound_; }
+    bool Loaded() const {
+        return library_.isOpen() || bound_;
+    }
 
     PcscResult EstablishContext(DWORD scope, SCARDCONTEXT& context) const;
     // The system scope first, the user scope when that fails.
@@ -66,14 +72,16 @@ public:
     PcscResult ListReaders(SCARDCONTEXT context, const char* groups, char* buffer, DWORD& length) const;
     // ListReaders and GetStatusChange are serialised process-wide (pcsc-lite shares their
     // state table between contexts): call GetStatusChange with short timeouts only.
-    PcscResult GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE* states, DWORD count) const;
+    PcscResult GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE* states,
+                               DWORD count) const;
     PcscResult Connect(SCARDCONTEXT context, const char* reader, DWORD shareMode, DWORD preferredProtocols,
                        SCARDHANDLE& card, DWORD& activeProtocol) const;
     PcscResult Disconnect(SCARDHANDLE card, DWORD disposition) const;
     PcscResult BeginTransaction(SCARDHANDLE card) const;
     PcscResult EndTransaction(SCARDHANDLE card, DWORD disposition) const;
-    PcscResult Transmit(SCARDHANDLE card, const SCARD_IO_REQUEST* sendPci, const uint8_t* send, DWORD sendLength,
-                        SCARD_IO_REQUEST* receivePci, uint8_t* receive, DWORD& receiveLength) const;
+    PcscResult Transmit(SCARDHANDLE card, const SCARD_IO_REQUEST* sendPci, const uint8_t* send,
+                        DWORD sendLength, SCARD_IO_REQUEST* receivePci, uint8_t* receive,
+                        DWORD& receiveLength) const;
     PcscResult Control(SCARDHANDLE card, DWORD controlCode, const uint8_t* in, DWORD inLength, uint8_t* out,
                        DWORD outSize, DWORD& bytesReturned) const;
     PcscResult GetAttrib(SCARDHANDLE card, DWORD attribute, uint8_t* buffer, DWORD& length) const;

@@ -11,14 +11,20 @@ constexpr size_t kMaxConnectName = 254;
 
 uint8_t protocolNumber(DWORD active) {
     switch (active) {
-    case SCARD_PROTOCOL_T0: return 1;
-    case SCARD_PROTOCOL_T1: return 2;
-    case SCARD_PROTOCOL_RAW: return 4;
-    default: return 0;
+    case SCARD_PROTOCOL_T0:
+        return 1;
+    case SCARD_PROTOCOL_T1:
+        return 2;
+    case SCARD_PROTOCOL_RAW:
+        return 4;
+    default:
+        return 0;
     }
 }
 
-DWORD clampedLength(size_t length) { return static_cast<DWORD>(std::min(length, kMaxTransferLength)); }
+DWORD clampedLength(size_t length) {
+    return static_cast<DWORD>(std::min(length, kMaxTransferLength));
+}
 
 } // namespace
 
@@ -59,9 +65,13 @@ PcscResult TPCSCReader::Disconnect(DWORD disposition) {
     return rc;
 }
 
-bool TPCSCReader::BeginTransaction() { return raw_.BeginTransaction(cardHandle_) == kSuccess; }
+bool TPCSCReader::BeginTransaction() {
+    return raw_.BeginTransaction(cardHandle_) == kSuccess;
+}
 
-bool TPCSCReader::EndTransaction() { return raw_.EndTransaction(cardHandle_, SCARD_LEAVE_CARD) == kSuccess; }
+bool TPCSCReader::EndTransaction() {
+    return raw_.EndTransaction(cardHandle_, SCARD_LEAVE_CARD) == kSuccess;
+}
 
 PcscResult TPCSCReader::Transmit(std::span<const uint8_t> command, uint16_t& sw, size_t& responseLength,
                                  uint8_t* response) {
@@ -70,10 +80,11 @@ PcscResult TPCSCReader::Transmit(std::span<const uint8_t> command, uint16_t& sw,
         responseLength = 0;
         return kInvalidParameterWin;
     }
-    const SCARD_IO_REQUEST* header = raw_.ProtocolHeader(protocol_ == 1 ? SCARD_PROTOCOL_T0 : SCARD_PROTOCOL_T1);
+    const SCARD_IO_REQUEST* header =
+        raw_.ProtocolHeader(protocol_ == 1 ? SCARD_PROTOCOL_T0 : SCARD_PROTOCOL_T1);
     DWORD received = clampedLength(responseLength);
-    const PcscResult rc = raw_.Transmit(cardHandle_, header, command.data(), static_cast<DWORD>(command.size()),
-                                        nullptr, response, received);
+    const PcscResult rc = raw_.Transmit(cardHandle_, header, command.data(),
+                                        static_cast<DWORD>(command.size()), nullptr, response, received);
     responseLength = rc == kSuccess ? std::min<size_t>(received, responseLength) : 0;
     if (rc == kSuccess && responseLength >= 2)
         sw = static_cast<uint16_t>(response[responseLength - 2] << 8 | response[responseLength - 1]);
@@ -89,8 +100,8 @@ PcscResult TPCSCReader::OpenDirect() {
     if (directHandle_ != kNoHandle) return kSuccess;
     DWORD active = 0;
     SCARDHANDLE handle = kNoHandle;
-    const PcscResult rc = raw_.Connect(context_, name_.substr(0, kMaxConnectName).c_str(), SCARD_SHARE_DIRECT, 0,
-                                       handle, active);
+    const PcscResult rc = raw_.Connect(context_, name_.substr(0, kMaxConnectName).c_str(), SCARD_SHARE_DIRECT,
+                                       0, handle, active);
     if (rc == kSuccess) directHandle_ = handle;
     return rc;
 }
@@ -117,7 +128,8 @@ void TPCSCReader::UpdateState() {
     atrValid_ = false;
     if (t.disconnect) Disconnect(SCARD_UNPOWER_CARD);
     if (t.takeAtr) {
-        atr_.assign(reinterpret_cast<const char*>(record.rgbAtr), std::min<size_t>(record.cbAtr, MAX_ATR_SIZE));
+        atr_.assign(reinterpret_cast<const char*>(record.rgbAtr),
+                    std::min<size_t>(record.cbAtr, MAX_ATR_SIZE));
         atrValid_ = true;
     }
     // The handler may end this reader's life: nothing touches it afterwards.

@@ -33,7 +33,8 @@ public:
     // Sends a command APDU. `responseLength` goes in as the size of `response` and comes
     // back as the number of bytes received; sw is the last two of them (0 with fewer).
     // 87 without calling PC/SC when the connection has no T=0 or T=1 protocol.
-    PcscResult Transmit(std::span<const uint8_t> command, uint16_t& sw, size_t& responseLength, uint8_t* response);
+    PcscResult Transmit(std::span<const uint8_t> command, uint16_t& sw, size_t& responseLength,
+                        uint8_t* response);
     // Sends reader function `functionNumber` on the card connection; outLength as above.
     PcscResult Control(uint32_t functionNumber, std::span<const uint8_t> in, uint8_t* out, size_t& outLength);
 
@@ -69,8 +70,8 @@ public:
     std::function<void(TPCSCReader&)> OnChange;
 
 private:
-    PcscResult ControlOn(SCARDHANDLE handle, uint32_t functionNumber, std::span<const uint8_t> in, uint8_t* out,
-                         size_t& outLength);
+    PcscResult ControlOn(SCARDHANDLE handle, uint32_t functionNumber, std::span<const uint8_t> in,
+                         uint8_t* out, size_t& outLength);
     uint32_t EscapeCode(SCARDHANDLE handle);
 
     const TPCSCRaw& raw_;

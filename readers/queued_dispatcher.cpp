@@ -19,7 +19,8 @@ size_t QueuedDispatcher::runPending() {
         work.swap(queue_);
         waiting_ = false;
     }
-    for (auto& w : work) w();
+    for (auto& w : work)
+        w();
     return work.size();
 }
 

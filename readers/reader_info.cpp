@@ -50,7 +50,8 @@ uint32_t TPCSCReader::GetAttribDWord(SCARDHANDLE handle, DWORD attribute) const 
     if (raw_.GetAttrib(handle, attribute, bytes, length) != kSuccess) return 0;
     // Attributes are little-endian; a DWORD attribute comes as four bytes.
     uint32_t value = 0;
-    for (size_t i = std::min<size_t>(length, 4); i-- > 0;) value = value << 8 | bytes[i];
+    for (size_t i = std::min<size_t>(length, 4); i-- > 0;)
+        value = value << 8 | bytes[i];
     return value;
 }
 
@@ -92,7 +93,8 @@ bool TPCSCReader::VendorProbe() {
 
 PcscResult TPCSCReader::ControlOn(SCARDHANDLE handle, uint32_t functionNumber, std::span<const uint8_t> in,
                                   uint8_t* out, size_t& outLength) {
-    const DWORD code = functionNumber == kCcidEscapeFunction ? EscapeCode(handle) : ControlCode(functionNumber);
+    const DWORD code =
+        functionNumber == kCcidEscapeFunction ? EscapeCode(handle) : ControlCode(functionNumber);
     DWORD returned = 0;
     const PcscResult rc = raw_.Control(handle, code, in.data(), static_cast<DWORD>(in.size()), out,
                                        static_cast<DWORD>(std::min(outLength, kMaxTransferLength)), returned);
@@ -108,8 +110,9 @@ uint32_t TPCSCReader::EscapeCode(SCARDHANDLE handle) {
     if (raw_.Control(handle, ControlCode(kGetFeatureRequestFunction), nullptr, 0, features, sizeof features,
                      returned) != kSuccess)
         return kCcidEscapeFallbackCode;
-    escapeCode_ = FeatureControlCode({features, std::min<size_t>(returned, sizeof features)}, kFeatureCcidEscape)
-                      .value_or(kCcidEscapeFallbackCode);
+    escapeCode_ =
+        FeatureControlCode({features, std::min<size_t>(returned, sizeof features)}, kFeatureCcidEscape)
+            .value_or(kCcidEscapeFallbackCode);
     return *escapeCode_;
 }
 

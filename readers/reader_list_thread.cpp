@@ -13,8 +13,8 @@ struct TReaderListThread::HandOver {
 TReaderListThread::TReaderListThread(const TPCSCRaw& raw, MainThreadDispatcher& dispatcher,
                                      std::function<void()> onReaderChange, std::function<void()> onTick,
                                      std::chrono::milliseconds tickInterval)
-    : raw_(raw), dispatcher_(dispatcher), onReaderChange_(std::move(onReaderChange)), onTick_(std::move(onTick)),
-      tickInterval_(tickInterval) {}
+    : raw_(raw), dispatcher_(dispatcher), onReaderChange_(std::move(onReaderChange)),
+      onTick_(std::move(onTick)), tickInterval_(tickInterval) {}
 
 void TReaderListThread::Start() {
     std::lock_guard lock(mutex_);

@@ -27,8 +27,9 @@ public:
     static constexpr std::chrono::milliseconds kTickInterval{100};
     static constexpr const char* kNotificationReader = "\\\\?PnP?\\Notification";
 
-    TReaderListThread(const TPCSCRaw& raw, MainThreadDispatcher& dispatcher, std::function<void()> onReaderChange,
-                      std::function<void()> onTick, std::chrono::milliseconds tickInterval = kTickInterval);
+    TReaderListThread(const TPCSCRaw& raw, MainThreadDispatcher& dispatcher,
+                      std::function<void()> onReaderChange, std::function<void()> onTick,
+                      std::chrono::milliseconds tickInterval = kTickInterval);
     ~TReaderListThread() { Stop(); }
     TReaderListThread(const TReaderListThread&) = delete;
     TReaderListThread& operator=(const TReaderListThread&) = delete;

@@ -130,14 +130,16 @@ void TPCSC::RemoveReadersNotIn(const std::vector<std::string>& names) {
         const std::string name = readers_[i]->Name();
         if (std::find(names.begin(), names.end(), name) != names.end()) continue;
         if (OnReaderRemoved) OnReaderRemoved(*this, name);
-        auto it = std::find_if(readers_.begin(), readers_.end(), [&](const auto& r) { return r->Name() == name; });
+        auto it =
+            std::find_if(readers_.begin(), readers_.end(), [&](const auto& r) { return r->Name() == name; });
         if (it != readers_.end()) readers_.erase(it);
     }
 }
 
 void TPCSC::PollReaders() {
     std::vector<std::string> names;
-    for (const auto& r : readers_) names.push_back(r->Name());
+    for (const auto& r : readers_)
+        names.push_back(r->Name());
     // By name: a handler fired by one reader may change the list.
     for (const auto& name : names)
         if (TPCSCReader* r = FindReader(name)) r->UpdateState();
@@ -179,7 +181,8 @@ void TPCSC::ReaderStateChanged(TPCSCReader& changed) {
     case kStateCardError:
         if (OnCardError) OnCardError(*this, name);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -8,7 +8,8 @@ std::string versionText(std::string_view label, const Version& v) {
     std::string text(label);
     if (v == Version{}) return text + "unknown";
     text += "V";
-    for (size_t i = 0; i < v.size(); ++i) text += (i ? "." : "") + std::to_string(v[i]);
+    for (size_t i = 0; i < v.size(); ++i)
+        text += (i ? "." : "") + std::to_string(v[i]);
     return text;
 }
 
@@ -29,7 +30,9 @@ std::string ReaderTitle(const TPCSCReader* reader, std::string_view listText) {
     return reader ? reader->DeviceName() : std::string(listText);
 }
 
-std::string ReaderVendor(const TPCSCReader* reader) { return reader ? reader->VendorName() : std::string(); }
+std::string ReaderVendor(const TPCSCReader* reader) {
+    return reader ? reader->VendorName() : std::string();
+}
 
 std::string ReaderDetails(const TPCSCReader* reader) {
     const Version none{};
@@ -41,9 +44,12 @@ StateText ReaderStateText(const TPCSCReader* reader) {
     switch (reader ? reader->State() : kStateUnknown) {
     case kStateExclusive:
     case kStateShared:
-    case kStatePresent: return {"card present, ATR = " + HexBytes(reader->ATR()), {0, 128, 0}};
-    case kStateCardError: return {"card error", {255, 0, 0}};
-    default: return {"no card present", {80, 80, 80}};
+    case kStatePresent:
+        return {"card present, ATR = " + HexBytes(reader->ATR()), {0, 128, 0}};
+    case kStateCardError:
+        return {"card error", {255, 0, 0}};
+    default:
+        return {"no card present", {80, 80, 80}};
     }
 }
 

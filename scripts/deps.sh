@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build libffi-dev pkg-config qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
             libqscintilla2-qt6-dev libpcsclite-dev libzip-dev)
-test_pkgs=(libgtest-dev libbenchmark-dev libssl-dev openssl clang libclang-rt-14-dev liblua5.4-dev fp-compiler locales
+test_pkgs=(libgtest-dev libbenchmark-dev libssl-dev openssl clang clang-format libclang-rt-14-dev liblua5.4-dev fp-compiler locales
            pcscd vsmartcard-vpcd xvfb xauth hyperfine lua5.4 fonts-liberation2)
 
 want=("${build_pkgs[@]}")

@@ -59,7 +59,8 @@ int runWorkbench(int argc, char** argv) {
     // The most recent file that still exists, then the files named on the command line.
     bool opened = window.openMostRecentFile();
     for (size_t i = 0; i < args.size(); ++i) {
-        if (simulated_reader::takeSimulatorOption(args, i, simulator) != simulated_reader::OptionTaken::NotMine)
+        if (simulated_reader::takeSimulatorOption(args, i, simulator) !=
+            simulated_reader::OptionTaken::NotMine)
             continue;
         if (QFileInfo(QString::fromLocal8Bit(args[i])).isFile())
             opened = window.documents().OpenFile(QString::fromLocal8Bit(args[i])) || opened;
@@ -73,10 +74,11 @@ int runWorkbench(int argc, char** argv) {
     auto simulated = simulated_reader::makeSimulatedReader(simulator, simulatorError);
     // The reader set goes before the window does (declared after it).
     ReaderSetLink readers(window.readerPanel(), window.runner().host(), std::move(simulated), simulator.mode);
-    attachSimulatorMenu(window.readerPanel(),
-                        {.simulated = [&readers] { return readers.simulated(); },
-                         .settingChangeable = [&window] { return !window.runner().running(); },
-                         .settingChanged = [&readers](simulated_reader::SimulatorMode m) { readers.setSimulatorMode(m); }});
+    attachSimulatorMenu(
+        window.readerPanel(),
+        {.simulated = [&readers] { return readers.simulated(); },
+         .settingChangeable = [&window] { return !window.runner().running(); },
+         .settingChanged = [&readers](simulated_reader::SimulatorMode m) { readers.setSimulatorMode(m); }});
     readers.start();
     if (!simulatorError.empty()) prompts.showError(promptLiteral(simulatorError));
 

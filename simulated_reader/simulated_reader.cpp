@@ -28,7 +28,9 @@ SimulatedReader::~SimulatedReader() {
     activeReader.compare_exchange_strong(self, nullptr);
 }
 
-SimulatedReader* SimulatedReader::active() { return activeReader.load(); }
+SimulatedReader* SimulatedReader::active() {
+    return activeReader.load();
+}
 
 void SimulatedReader::insertCard() {
     std::lock_guard lock(mutex_);

@@ -73,8 +73,8 @@ private:
     std::condition_variable changed_;
     std::unique_ptr<simulator::CardPort> card_;
     bool inserted_;
-    uint32_t insertion_ = 0;   // counts insertions
-    uint32_t eventCount_ = 0;  // counts state changes, as the service's event counter does
+    uint32_t insertion_ = 0;  // counts insertions
+    uint32_t eventCount_ = 0; // counts state changes, as the service's event counter does
     SCARDCONTEXT nextContext_ = 0x5100;
     SCARDHANDLE nextHandle_ = 0x5200;
     std::set<SCARDCONTEXT> contexts_;

@@ -31,7 +31,8 @@ LONG getStatusChange(SCARDCONTEXT context, DWORD timeout, SCARD_READERSTATE* sta
 }
 LONG connect(SCARDCONTEXT context, LPCSTR reader, DWORD share, DWORD protocols, LPSCARDHANDLE handle,
              LPDWORD active) {
-    return onActive([&](SimulatedReader& r) { return r.connect(context, reader, share, protocols, *handle, *active); });
+    return onActive(
+        [&](SimulatedReader& r) { return r.connect(context, reader, share, protocols, *handle, *active); });
 }
 LONG disconnect(SCARDHANDLE handle, DWORD disposition) {
     return onActive([&](SimulatedReader& r) { return r.disconnect(handle, disposition); });
@@ -44,7 +45,8 @@ LONG endTransaction(SCARDHANDLE handle, DWORD) {
 }
 LONG transmit(SCARDHANDLE handle, const SCARD_IO_REQUEST*, LPCBYTE send, DWORD sendLength, SCARD_IO_REQUEST*,
               LPBYTE receive, LPDWORD receiveLength) {
-    return onActive([&](SimulatedReader& r) { return r.transmit(handle, send, sendLength, receive, *receiveLength); });
+    return onActive(
+        [&](SimulatedReader& r) { return r.transmit(handle, send, sendLength, receive, *receiveLength); });
 }
 LONG control(SCARDHANDLE handle, DWORD code, LPCVOID, DWORD, LPVOID, DWORD, LPDWORD returned) {
     return onActive([&](SimulatedReader& r) { return r.control(handle, code, *returned); });

@@ -10,7 +10,9 @@ namespace tessaline::simulated_reader {
 
 namespace {
 
-constexpr PcscResult code(LONG rc) { return static_cast<PcscResult>(rc); }
+constexpr PcscResult code(LONG rc) {
+    return static_cast<PcscResult>(rc);
+}
 
 constexpr std::string_view kVendor = "Tessaline";
 constexpr uint32_t kIfdVersion = 0x01000000; // 1.0.0.0
@@ -32,8 +34,8 @@ PcscResult attribute(const void* value, DWORD size, uint8_t* buffer, DWORD& leng
 
 } // namespace
 
-PcscResult SimulatedReader::connect(SCARDCONTEXT context, const char* reader, DWORD shareMode, DWORD protocols,
-                                    SCARDHANDLE& handle, DWORD& activeProtocol) {
+PcscResult SimulatedReader::connect(SCARDCONTEXT context, const char* reader, DWORD shareMode,
+                                    DWORD protocols, SCARDHANDLE& handle, DWORD& activeProtocol) {
     std::lock_guard lock(mutex_);
     if (!contexts_.count(context)) return readers::kInvalidHandle;
     if (!reader || std::strcmp(reader, kName) != 0) return readers::kUnknownReader;
@@ -90,13 +92,14 @@ PcscResult SimulatedReader::transaction(SCARDHANDLE handle) {
     return cardConnectionLocked(handle, c);
 }
 
-PcscResult SimulatedReader::transmit(SCARDHANDLE handle, const uint8_t* send, DWORD sendLength, uint8_t* receive,
-                                     DWORD& receiveLength) {
+PcscResult SimulatedReader::transmit(SCARDHANDLE handle, const uint8_t* send, DWORD sendLength,
+                                     uint8_t* receive, DWORD& receiveLength) {
     std::lock_guard lock(mutex_);
     Connection* c = nullptr;
     if (const PcscResult rc = cardConnectionLocked(handle, c); rc != readers::kSuccess) return rc;
     if (c->shareMode == SCARD_SHARE_DIRECT) return code(SCARD_E_NOT_TRANSACTED);
-    if (!send || sendLength == 0 || sendLength > readers::kMaxTransferLength) return code(SCARD_E_INVALID_PARAMETER);
+    if (!send || sendLength == 0 || sendLength > readers::kMaxTransferLength)
+        return code(SCARD_E_INVALID_PARAMETER);
     const simulator::ByteVector response = card_->transmit({send, sendLength});
     if (response.empty()) return code(SCARD_E_NOT_TRANSACTED);
     if (!receive || receiveLength < response.size()) {
@@ -121,8 +124,10 @@ PcscResult SimulatedReader::getAttrib(SCARDHANDLE handle, DWORD attr, uint8_t* b
     std::lock_guard lock(mutex_);
     if (!connections_.count(handle)) return readers::kInvalidHandle;
     switch (attr) {
-    case SCARD_ATTR_VENDOR_NAME: return attribute(kVendor.data(), DWORD(kVendor.size() + 1), buffer, length);
-    case SCARD_ATTR_DEVICE_FRIENDLY_NAME_A: return attribute(kName, DWORD(std::strlen(kName) + 1), buffer, length);
+    case SCARD_ATTR_VENDOR_NAME:
+        return attribute(kVendor.data(), DWORD(kVendor.size() + 1), buffer, length);
+    case SCARD_ATTR_DEVICE_FRIENDLY_NAME_A:
+        return attribute(kName, DWORD(std::strlen(kName) + 1), buffer, length);
     case SCARD_ATTR_VENDOR_IFD_VERSION: {
         const uint8_t le[4] = {uint8_t(kIfdVersion), uint8_t(kIfdVersion >> 8), uint8_t(kIfdVersion >> 16),
                                uint8_t(kIfdVersion >> 24)};
@@ -131,7 +136,8 @@ PcscResult SimulatedReader::getAttrib(SCARDHANDLE handle, DWORD attr, uint8_t* b
     case SCARD_ATTR_ATR_STRING:
         if (!inserted_) return code(SCARD_E_NO_SMARTCARD);
         return attribute(card_->atr().data(), DWORD(card_->atr().size()), buffer, length);
-    default: return code(SCARD_E_UNSUPPORTED_FEATURE);
+    default:
+        return code(SCARD_E_UNSUPPORTED_FEATURE);
     }
 }
 

@@ -39,7 +39,8 @@ std::unique_ptr<SimulatedReader> makeSimulatedReader(const SimulatorRequest& req
         return nullptr;
     }
     return std::make_unique<SimulatedReader>(
-        simulator::makeCard(std::get<simulator::CardContents>(read), simulator::osRandomSource()), request.cardInserted);
+        simulator::makeCard(std::get<simulator::CardContents>(read), simulator::osRandomSource()),
+        request.cardInserted);
 }
 
 readers::TPCSC::Options readerSetOptions(const SimulatedReader* simulated, SimulatorMode mode) {
@@ -53,17 +54,23 @@ readers::TPCSC::Options readerSetOptions(const SimulatedReader* simulated, Simul
 
 SimulatorMode simulatorModeFromSetting(int value) {
     switch (value) {
-    case 0: return SimulatorMode::Off;
-    case 1: return SimulatorMode::On;
-    default: return SimulatorMode::OnlyAlone;
+    case 0:
+        return SimulatorMode::Off;
+    case 1:
+        return SimulatorMode::On;
+    default:
+        return SimulatorMode::OnlyAlone;
     }
 }
 
 int simulatorSettingFromMode(SimulatorMode mode) {
     switch (mode) {
-    case SimulatorMode::Off: return 0;
-    case SimulatorMode::On: return 1;
-    case SimulatorMode::OnlyAlone: return 2;
+    case SimulatorMode::Off:
+        return 0;
+    case SimulatorMode::On:
+        return 1;
+    case SimulatorMode::OnlyAlone:
+        return 2;
     }
     return kDefaultSimulatorSetting;
 }

@@ -30,12 +30,13 @@ ByteVector repeated(uint8_t b, size_t n) {
 }
 
 // The Ultralight C with its key and its user data from page 4 on.
-std::unique_ptr<UltralightCApplet> ultralightC(const UltralightCContents& contents, std::span<const uint8_t> uid,
-                                               const RandomSource& random) {
+std::unique_ptr<UltralightCApplet> ultralightC(const UltralightCContents& contents,
+                                               std::span<const uint8_t> uid, const RandomSource& random) {
     auto ulc = std::make_unique<UltralightCApplet>(contents.key, uid, random);
     const ByteVector& data = contents.userData;
     for (size_t page = 0; page < data.size() / 4; ++page)
-        ulc->writePage(4 + page, {data[4 * page], data[4 * page + 1], data[4 * page + 2], data[4 * page + 3]});
+        ulc->writePage(4 + page,
+                       {data[4 * page], data[4 * page + 1], data[4 * page + 2], data[4 * page + 3]});
     return ulc;
 }
 
@@ -101,7 +102,8 @@ CardContents defaultCardContents(const CardOptions& options) {
     c.atr = options.atr.empty() ? defaultAtr() : options.atr;
     c.uid = options.uid.empty() ? defaultUid() : options.uid;
     if (options.families & kFamilyIso)
-        c.isoFiles = {{0x0001, 1, textBytes("Tessaline emulated card, EF 0001")}, {0x0002, 2, ByteVector(64, 0x00)}};
+        c.isoFiles = {{0x0001, 1, textBytes("Tessaline emulated card, EF 0001")},
+                      {0x0002, 2, ByteVector(64, 0x00)}};
     if (options.families & kFamilyDesfire) c.desfire = defaultDesfireData();
     if (options.families & kFamilyUltralightC)
         c.ultralightC = UltralightCContents{defaultUltralightCKey(), textBytes("Tessaline ULC 01")};
@@ -114,12 +116,15 @@ std::unique_ptr<Card> makeCard(const CardContents& contents, const RandomSource&
     card->addApplet(std::make_unique<ReaderDataApplet>(contents.uid, historicalBytes(contents.atr)));
     if (contents.isoFiles) {
         auto iso = std::make_unique<IsoApplet>(random);
-        for (const IsoFile& f : *contents.isoFiles) iso->addFile(f);
+        for (const IsoFile& f : *contents.isoFiles)
+            iso->addFile(f);
         card->addApplet(std::move(iso));
     }
-    if (contents.desfire) card->addApplet(std::make_unique<DesfireApplet>(*contents.desfire, contents.uid, random));
+    if (contents.desfire)
+        card->addApplet(std::make_unique<DesfireApplet>(*contents.desfire, contents.uid, random));
     if (contents.ultralightC) card->addApplet(ultralightC(*contents.ultralightC, contents.uid, random));
-    if (contents.mifarePlusKeys) card->addApplet(std::make_unique<MifarePlusApplet>(*contents.mifarePlusKeys, random));
+    if (contents.mifarePlusKeys)
+        card->addApplet(std::make_unique<MifarePlusApplet>(*contents.mifarePlusKeys, random));
     return card;
 }
 

@@ -52,13 +52,24 @@ private:
         if (depth > kMaxDepth) return failed("nested too deeply");
         const char c = text_[pos_];
         switch (c) {
-        case '{': return object(v, depth);
-        case '[': return array(v, depth);
-        case '"': v.kind = JsonValue::Kind::String; return string(v.text);
-        case 't': v.kind = JsonValue::Kind::Bool; v.boolean = true; return literal("true");
-        case 'f': v.kind = JsonValue::Kind::Bool; return literal("false");
-        case 'n': return literal("null");
-        default: break;
+        case '{':
+            return object(v, depth);
+        case '[':
+            return array(v, depth);
+        case '"':
+            v.kind = JsonValue::Kind::String;
+            return string(v.text);
+        case 't':
+            v.kind = JsonValue::Kind::Bool;
+            v.boolean = true;
+            return literal("true");
+        case 'f':
+            v.kind = JsonValue::Kind::Bool;
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            break;
         }
         if (c == '-' || (c >= '0' && c <= '9')) return number(v);
         return failed(std::string("unexpected character '") + c + "'");
@@ -66,7 +77,8 @@ private:
 
     bool number(JsonValue& v) {
         const size_t start = pos_;
-        while (pos_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[pos_]) != std::string_view::npos)
+        while (pos_ < text_.size() &&
+               std::string_view("+-0123456789.eE").find(text_[pos_]) != std::string_view::npos)
             ++pos_;
         const std::string digits(text_.substr(start, pos_ - start));
         char* end = nullptr;
@@ -89,12 +101,26 @@ private:
             if (pos_ >= text_.size()) break;
             const char e = text_[pos_++];
             switch (e) {
-            case '"': case '\\': case '/': out += e; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
             case 'u': {
                 if (pos_ + 4 > text_.size()) return failed("short \\u escape");
                 const std::string hex(text_.substr(pos_, 4));
@@ -115,7 +141,8 @@ private:
                 }
                 break;
             }
-            default: return failed("unknown escape in a string");
+            default:
+                return failed("unknown escape in a string");
             }
         }
         return failed("a string is not closed");
@@ -184,6 +211,8 @@ const JsonValue* JsonValue::member(std::string_view name) const {
     return nullptr;
 }
 
-std::variant<JsonValue, JsonError> parseJson(std::string_view text) { return Parser(text).document(); }
+std::variant<JsonValue, JsonError> parseJson(std::string_view text) {
+    return Parser(text).document();
+}
 
 } // namespace tessaline::simulator

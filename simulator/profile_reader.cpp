@@ -29,11 +29,13 @@ using Kind = JsonValue::Kind;
 }
 
 // An object whose members are all among `known`.
-const JsonValue& object(const JsonValue& v, const std::string& field, std::initializer_list<std::string_view> known) {
+const JsonValue& object(const JsonValue& v, const std::string& field,
+                        std::initializer_list<std::string_view> known) {
     if (v.kind != Kind::Object) problem(v, field, "an object { ... } expected");
     for (const auto& [name, member] : *v.object) {
         bool ok = false;
-        for (auto k : known) ok = ok || k == name;
+        for (auto k : known)
+            ok = ok || k == name;
         if (!ok) problem(member, field.empty() ? name : field + "." + name, "unknown field");
     }
     return v;
@@ -66,26 +68,30 @@ ByteVector hexBytes(const JsonValue& v, const std::string& field) {
     }
     if (digits.size() % 2) problem(v, field, "an odd number of hexadecimal digits");
     ByteVector bytes;
-    for (size_t i = 0; i < digits.size(); i += 2) bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
 ByteVector sizedHex(const JsonValue& v, const std::string& field, size_t size) {
     ByteVector b = hexBytes(v, field);
-    if (b.size() != size) problem(v, field, std::to_string(size) + " bytes expected, " + std::to_string(b.size()) + " given");
+    if (b.size() != size)
+        problem(v, field, std::to_string(size) + " bytes expected, " + std::to_string(b.size()) + " given");
     return b;
 }
 
 // A hexadecimal number of `bytes` bytes, written most significant byte first.
 uint32_t hexNumber(const JsonValue& v, const std::string& field, size_t bytes) {
     uint32_t n = 0;
-    for (uint8_t b : sizedHex(v, field, bytes)) n = n << 8 | b;
+    for (uint8_t b : sizedHex(v, field, bytes))
+        n = n << 8 | b;
     return n;
 }
 
 uint32_t integer(const JsonValue& v, const std::string& field, uint32_t low, uint32_t high) {
     if (v.kind != Kind::Number || v.number != std::floor(v.number) || v.number < low || v.number > high)
-        problem(v, field, "a whole number from " + std::to_string(low) + " to " + std::to_string(high) + " expected");
+        problem(v, field,
+                "a whole number from " + std::to_string(low) + " to " + std::to_string(high) + " expected");
     return static_cast<uint32_t>(v.number);
 }
 
@@ -114,8 +120,10 @@ std::vector<IsoFile> isoFiles(const JsonValue& v, const std::string& field) {
         IsoFile file;
         file.fid = uint16_t(hexNumber(required(items[i], f, "fid"), join(f, "fid"), 2));
         if (file.fid == 0x3F00) problem(items[i], join(f, "fid"), "3F00 is the master file");
-        if (!fids.insert(file.fid).second) problem(items[i], join(f, "fid"), "a second file with this identifier");
-        if (const JsonValue* sfi = items[i].member("sfi")) file.sfi = uint8_t(integer(*sfi, join(f, "sfi"), 1, 30));
+        if (!fids.insert(file.fid).second)
+            problem(items[i], join(f, "fid"), "a second file with this identifier");
+        if (const JsonValue* sfi = items[i].member("sfi"))
+            file.sfi = uint8_t(integer(*sfi, join(f, "sfi"), 1, 30));
         file.data = contents(items[i], f);
         if (file.data.size() > 0x7FFF) problem(items[i], f, "a file holds at most 32767 bytes");
         files.push_back(std::move(file));
@@ -140,7 +148,8 @@ DesfireApplication desfireLevel(const JsonValue& v, const std::string& field, bo
         if (app.aid == 0) problem(v, join(field, "aid"), "000000 is the PICC level");
     }
     app.keyType = keyType(required(v, field, "keyType"), join(field, "keyType"));
-    if (const JsonValue* s = v.member("keySettings")) app.keySettings = uint8_t(hexNumber(*s, join(field, "keySettings"), 1));
+    if (const JsonValue* s = v.member("keySettings"))
+        app.keySettings = uint8_t(hexNumber(*s, join(field, "keySettings"), 1));
     const std::string keysField = join(field, "keys");
     const JsonArray& keys = array(required(v, field, "keys"), keysField);
     if (keys.empty() || keys.size() > 14) problem(v, keysField, "1 to 14 keys expected");
@@ -149,7 +158,8 @@ DesfireApplication desfireLevel(const JsonValue& v, const std::string& field, bo
         object(keys[i], f, {"value", "version"});
         DesfireKey key;
         key.value = sizedHex(required(keys[i], f, "value"), join(f, "value"), 16);
-        if (const JsonValue* ver = keys[i].member("version")) key.version = uint8_t(integer(*ver, join(f, "version"), 0, 255));
+        if (const JsonValue* ver = keys[i].member("version"))
+            key.version = uint8_t(integer(*ver, join(f, "version"), 0, 255));
         app.keys.push_back(std::move(key));
     }
     if (picc) return app;
@@ -181,7 +191,8 @@ DesfireCardData desfire(const JsonValue& v, const std::string& field) {
             const std::string f = appsField + "[" + std::to_string(i) + "]";
             DesfireApplication app = desfireLevel(items[i], f, false);
             for (const auto& other : d.applications)
-                if (other.aid == app.aid) problem(items[i], join(f, "aid"), "a second application with this AID");
+                if (other.aid == app.aid)
+                    problem(items[i], join(f, "aid"), "a second application with this AID");
             d.applications.push_back(std::move(app));
         }
     }
@@ -212,7 +223,8 @@ std::map<uint16_t, ByteVector> mifarePlusKeys(const JsonValue& v, const std::str
         const uint16_t last = lastValue ? uint16_t(hexNumber(*lastValue, join(f, "last"), 2)) : first;
         if (last < first) problem(items[i], join(f, "last"), "below \"first\"");
         const ByteVector value = sizedHex(required(items[i], f, "value"), join(f, "value"), 16);
-        for (uint32_t k = first; k <= last; ++k) keys[uint16_t(k)] = value;
+        for (uint32_t k = first; k <= last; ++k)
+            keys[uint16_t(k)] = value;
     }
     return keys;
 }

@@ -4,6 +4,7 @@
 #include "engine/compiler/parser.h"
 #include "engine/core/container_writer.h"
 #include "engine/core/extended.h"
+#include "engine/core/inline_constant.h"
 
 namespace tessaline::engine {
 
@@ -66,25 +67,23 @@ JumpRef ScriptParser::jumpOut(uint32_t targetDepth) {
 }
 
 std::string ScriptParser::encodeConst(const ConstValue& v, TPSType* t) {
-    switch (storedCode(t)) {
-    case BaseType::U8:
-    case BaseType::S8:
-    case BaseType::Char: return rawBytes(static_cast<uint8_t>(v.i));
-    case BaseType::U16:
-    case BaseType::S16:
-    case BaseType::WideChar: return rawBytes(static_cast<uint16_t>(v.i));
-    case BaseType::U32:
-    case BaseType::S32:
-    case BaseType::ProcPtr: return rawBytes(static_cast<uint32_t>(v.i));
+    const BaseType code = storedCode(t);
+    const InlineConstantSize size =
+        inlineConstantSize(code, code == BaseType::Set ? static_cast<TPSSetType*>(resolveType(t))->byteSize() : 0);
+    if (size.counted()) return size.bytes == 2 ? encodeWideStringValue(v.ws) : encodeStringValue(v.s);
+    if (!size.fixed()) return {};
+    switch (code) {
     case BaseType::Single: return rawBytes(static_cast<float>(v.f));
     case BaseType::Double: return rawBytes(static_cast<double>(v.f));
-    case BaseType::S64: return rawBytes(static_cast<int64_t>(v.i));
     case BaseType::Extended: return extendedBytes(v.f);
-    case BaseType::String:
-    case BaseType::PChar: return encodeStringValue(v.s);
-    case BaseType::WideString: return encodeWideStringValue(v.ws);
-    case BaseType::Set: return v.s;
-    default: return {};
+    case BaseType::Set: return v.s; // the set's bytes
+    case BaseType::Currency: return {}; // never inline: constLoc passes it as Extended
+    default: { // integers, characters, routine numbers: the low bytes, little-endian
+        const auto bits = static_cast<uint64_t>(v.i);
+        std::string out(size.bytes, '\0');
+        for (uint32_t k = 0; k < size.bytes; ++k) out[k] = static_cast<char>(bits >> (8 * k));
+        return out;
+    }
     }
 }
 

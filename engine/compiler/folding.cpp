@@ -81,6 +81,18 @@ bool ScriptParser::fold(Op o, Expr& a, Expr& b, TPSType* result, ConstValue& out
             out.s = asNarrow(a) + asNarrow(b);
         return true;
     }
+    if (rc == BaseType::Currency) {
+        // Both operands as the Currency units the VM holds them in, then its fixed-point rule.
+        int64_t x = 0, y = 0, r = 0;
+        if (!realToCurrencyUnits(asReal(a), x) || !realToCurrencyUnits(asReal(b), y)) return false;
+        switch (currencyOp(x, op, y, r)) {
+        case RealOutcome::Ok: break;
+        case RealOutcome::DivideByZero: foldError_ = CompilerError::DivideByZero; return false;
+        default: return false;
+        }
+        out.f = currencyUnitsToReal(r);
+        return true;
+    }
     if (isRealType(rc)) {
         long double r = 0;
         switch (realOp(asReal(a), op, asReal(b), r)) {
@@ -150,6 +162,11 @@ bool ScriptParser::castConst(ConstValue& v, TPSType* target) {
             v.f = roundReal(ct, v.f);
         else
             return false;
+        if (ct == BaseType::Currency) { // what a Currency holds: whole 1/10000 units
+            int64_t units = 0;
+            if (!realToCurrencyUnits(v.f, units)) return false;
+            v.f = currencyUnitsToReal(units);
+        }
         v.type = to;
         return true;
     }

@@ -136,4 +136,36 @@ inline long double roundReal(BaseType t, long double v) {
 // False when a finite value becomes infinite in type `t` (the VM refuses such a store).
 inline bool realFits(BaseType t, long double v) { return !std::isinf(roundReal(t, v)) || !std::isfinite(v); }
 
+// Currency: a fixed-point number held as an Int64 count of 1/10000 units.
+inline constexpr long double kCurrencyScale = 10000.0L;
+
+// A real as Currency units, rounded as the FPU rounds (to nearest, ties to even); false
+// when it is out of Int64's range.
+inline bool realToCurrencyUnits(long double v, int64_t& units) {
+    const long double r = std::nearbyint(v * kCurrencyScale);
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) return false;
+    units = static_cast<int64_t>(r);
+    return true;
+}
+inline long double currencyUnitsToReal(int64_t units) { return static_cast<long double>(units) / kCurrencyScale; }
+
+// x op y for the Currency operators + - * / on units: exact in 128 bits, products and
+// quotients truncated toward zero; MathError when the result leaves Int64's range.
+inline RealOutcome currencyOp(int64_t x, CalcOp op, int64_t y, int64_t& r) {
+    __int128 w;
+    switch (op) {
+    case CalcOp::Add: w = static_cast<__int128>(x) + y; break;
+    case CalcOp::Sub: w = static_cast<__int128>(x) - y; break;
+    case CalcOp::Mul: w = static_cast<__int128>(x) * y / 10000; break;
+    case CalcOp::Div:
+        if (y == 0) return RealOutcome::DivideByZero;
+        w = static_cast<__int128>(x) * 10000 / y;
+        break;
+    default: return RealOutcome::NotReal;
+    }
+    if (w > INT64_MAX || w < INT64_MIN) return RealOutcome::MathError;
+    r = static_cast<int64_t>(w);
+    return RealOutcome::Ok;
+}
+
 } // namespace tessaline::engine

@@ -38,17 +38,15 @@ private:
 // Reads one encoded value of the given type into `out` (without length prefixes).
 // Returns false when the type cannot be encoded this way.
 bool readValue(Reader& in, const std::vector<ContainerType>& types, uint32_t typeNo, std::string& out) {
-    int size = encodedValueSize(types, typeNo);
-    if (size == -1) return false;
-    if (size == -2) {
-        out = in.bytes(in.u32());
-    } else if (size == -3) {
-        uint32_t chars = in.u32();
-        if (chars > in.raw().remaining() / 2) throw Fail{ExecError::erUnexpectedEof, {}};
-        out = in.bytes(size_t(chars) * 2);
-    } else {
-        out = in.bytes(static_cast<size_t>(size));
+    const InlineConstantSize size = inlineConstantSize(types, typeNo);
+    if (size.counted()) {
+        uint32_t count = in.u32();
+        if (count > in.raw().remaining() / size.bytes) throw Fail{ExecError::erUnexpectedEof, {}};
+        out = in.bytes(size_t(count) * size.bytes);
+        return true;
     }
+    if (!size.fixed()) return false;
+    out = in.bytes(size.bytes);
     return true;
 }
 
@@ -160,38 +158,9 @@ ContainerRoutine readRoutine(Reader& in, const std::vector<ContainerType>& types
 
 } // namespace
 
-int encodedValueSize(const std::vector<ContainerType>& types, uint32_t typeNo) {
-    if (typeNo >= types.size()) return -1;
-    switch (types[typeNo].code) {
-    case BaseType::U8:
-    case BaseType::S8:
-    case BaseType::Char:
-        return 1;
-    case BaseType::U16:
-    case BaseType::S16:
-    case BaseType::WideChar:
-        return 2;
-    case BaseType::U32:
-    case BaseType::S32:
-    case BaseType::Single:
-    case BaseType::ProcPtr:
-        return 4;
-    case BaseType::Double:
-    case BaseType::S64:
-    case BaseType::Currency:
-        return 8;
-    case BaseType::Extended:
-        return 10;
-    case BaseType::String:
-    case BaseType::PChar:
-        return -2;
-    case BaseType::WideString:
-        return -3;
-    case BaseType::Set:
-        return static_cast<int>((types[typeNo].setBits + 7) / 8);
-    default:
-        return -1;
-    }
+InlineConstantSize inlineConstantSize(const std::vector<ContainerType>& types, uint32_t typeNo) {
+    if (typeNo >= types.size()) return {};
+    return inlineConstantSize(types[typeNo].code, (types[typeNo].setBits + 7) / 8);
 }
 
 uint64_t scriptTypeSize(const std::vector<ContainerType>& types, uint32_t typeNo) {

@@ -10,6 +10,7 @@
 
 #include "base_types.h"
 #include "exec_errors.h"
+#include "inline_constant.h"
 
 namespace tessaline::engine {
 
@@ -76,10 +77,9 @@ struct ContainerReadResult {
 // Reads `data` into `out`. On failure `out` is left in an unspecified state.
 ContainerReadResult readContainer(std::string_view data, Container& out);
 
-// Byte size of an inline constant / attribute value of a type, or -1 when the type's code
-// cannot be encoded that way. For strings the size is variable: returns -2 (length-prefixed
-// bytes) or -3 (length-prefixed UTF-16 units).
-int encodedValueSize(const std::vector<ContainerType>& types, uint32_t typeNo);
+// The layout of an inline constant / attribute value of a type of the container
+// (inline_constant.h); no inline form for a type number out of range.
+InlineConstantSize inlineConstantSize(const std::vector<ContainerType>& types, uint32_t typeNo);
 
 // Script-visible byte size of a loaded type (records and static arrays computed).
 uint64_t scriptTypeSize(const std::vector<ContainerType>& types, uint32_t typeNo);

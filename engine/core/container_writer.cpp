@@ -15,9 +15,8 @@ void writeAttributes(ByteWriter& w, const std::vector<Attribute>& attributes, co
         w.u32(static_cast<uint32_t>(a.fields.size()));
         for (const auto& f : a.fields) {
             w.u32(f.typeNo);
-            int size = encodedValueSize(c.types, f.typeNo);
-            if (size == -2) w.u32(static_cast<uint32_t>(f.value.size()));
-            if (size == -3) w.u32(static_cast<uint32_t>(f.value.size() / 2));
+            const InlineConstantSize size = inlineConstantSize(c.types, f.typeNo);
+            if (size.counted()) w.u32(static_cast<uint32_t>(f.value.size() / size.bytes));
             w.bytes(f.value);
         }
     }

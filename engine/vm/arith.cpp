@@ -33,25 +33,19 @@ int64_t currencyOf(ValueRef v) {
     BaseType b = v.type->baseType();
     if (b == BaseType::Currency) return as<int64_t>(v.data);
     if (b == BaseType::Variant) return as<PSVariant>(v.data).toCurrency();
-    long double r = std::nearbyint(readReal(v) * 10000.0L);
-    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) throwVm(ExecError::ErMathError);
-    return static_cast<int64_t>(r);
+    int64_t units = 0;
+    if (!realToCurrencyUnits(readReal(v), units)) throwVm(ExecError::ErMathError);
+    return units;
 }
 
 int64_t currencyCalc(int64_t x, uint8_t op, int64_t y) {
-    __int128 r;
-    switch (static_cast<CalcOp>(op)) {
-    case CalcOp::Add: r = static_cast<__int128>(x) + y; break;
-    case CalcOp::Sub: r = static_cast<__int128>(x) - y; break;
-    case CalcOp::Mul: r = static_cast<__int128>(x) * y / 10000; break;
-    case CalcOp::Div:
-        if (y == 0) throwVm(ExecError::ErDivideByZero);
-        r = static_cast<__int128>(x) * 10000 / y;
-        break;
+    int64_t r = 0;
+    switch (currencyOp(x, static_cast<CalcOp>(op), y, r)) {
+    case RealOutcome::Ok: return r;
+    case RealOutcome::DivideByZero: throwVm(ExecError::ErDivideByZero);
+    case RealOutcome::MathError: throwVm(ExecError::ErMathError);
     default: mismatch();
     }
-    if (r > INT64_MAX || r < INT64_MIN) throwVm(ExecError::ErMathError);
-    return static_cast<int64_t>(r);
 }
 
 bool isStringLike(BaseType b) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/arithmetic.h"
 #include "errors.h"
 #include "text.h"
 
@@ -35,9 +36,9 @@ int64_t realToInt64(long double r) {
 }
 
 int64_t realToCurrency(long double r) {
-    r = std::nearbyint(r * 10000.0L);
-    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) throwVm(ExecError::ErMathError);
-    return static_cast<int64_t>(r);
+    int64_t units = 0;
+    if (!realToCurrencyUnits(r, units)) throwVm(ExecError::ErMathError);
+    return units;
 }
 
 } // namespace
@@ -142,7 +143,7 @@ long double readReal(ValueRef v) {
     case BaseType::Extended:
         return as<long double>(v.data);
     case BaseType::Currency:
-        return static_cast<long double>(as<int64_t>(v.data)) / 10000.0L;
+        return currencyUnitsToReal(as<int64_t>(v.data));
     case BaseType::Variant:
         return as<PSVariant>(v.data).toReal();
     default:

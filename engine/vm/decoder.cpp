@@ -7,6 +7,7 @@
 #include "engine/core/extended.h"
 #include "engine/core/opcodes.h"
 #include "arith.h"
+#include "constant_layout.h"
 #include "convert.h"
 #include "fast_ops.h"
 #include "number_tree.h"
@@ -122,33 +123,12 @@ bool Decoder::operand(uint32_t& p, RawOperand& r) const {
         if (!u32(p, r.typeNo) || r.typeNo >= FastOps::typeCount(e_)) return false;
         const TPSTypeRec* t = FastOps::type(e_, r.typeNo);
         r.data = code_ + p;
-        switch (t->baseType()) {
-        case BaseType::U8:
-        case BaseType::S8:
-        case BaseType::Char: return skip(p, 1);
-        case BaseType::U16:
-        case BaseType::S16:
-        case BaseType::WideChar: return skip(p, 2);
-        case BaseType::U32:
-        case BaseType::S32:
-        case BaseType::Single:
-        case BaseType::ProcPtr: return skip(p, 4);
-        case BaseType::Double:
-        case BaseType::S64:
-        case BaseType::Currency: return skip(p, 8);
-        case BaseType::Extended: return skip(p, kExtendedSize);
-        case BaseType::String:
-        case BaseType::PChar: {
+        const InlineConstantSize size = inlineConstantSize(*t);
+        if (size.counted()) {
             uint32_t n;
-            return u32(p, n) && skip(p, n);
+            return u32(p, n) && skip(p, uint64_t{n} * size.bytes);
         }
-        case BaseType::WideString: {
-            uint32_t n;
-            return u32(p, n) && skip(p, uint64_t{n} * 2);
-        }
-        case BaseType::Set: return skip(p, static_cast<const TPSTypeRec_Set*>(t)->bytes());
-        default: return false;
-        }
+        return size.fixed() && skip(p, size.bytes);
     }
     default:
         return false;
@@ -394,8 +374,9 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         if (writable || !isNumberBase(t->baseType())) return std::nullopt;
         DecodedRoutine::Constant& c = out_.constants.emplace_back();
         if (t->baseType() == BaseType::Extended) {
+            // The ten bytes of the value; the cell's padding stays zero, as in a variable.
             const long double v = unpackExtended(r.data);
-            std::memcpy(c.data, &v, sizeof v);
+            std::memcpy(c.data, &v, kExtendedSize);
         } else {
             if (t->realSize() > sizeof c.data) return std::nullopt;
             std::memcpy(c.data, r.data, t->realSize());
@@ -533,6 +514,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
     case Opcode::Call:
         if (p.number < FastOps::procCount(e_)) {
             in.fn = FastOps::imported(e_, p.number) ? FastOps::callHost : FastOps::callScript;
+            if (FastOps::arrayLengthImport(e_, p.number)) in.fn = FastOps::callArrayLength;
             in.routine = p.number;
         }
         break;
@@ -625,18 +607,29 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         break;
     }
     case Opcode::PushVar:
-        // A variable (no element): a global by its number, or a stack item.
-        if (p.o[0].kind == OperandKind::Variable) {
-            in.fn = FastOps::pushVar;
-            in.a.kind = slotOperand(p.o[0]) ? FastKind::Slot : FastKind::Addr;
-            in.a.slot = slotOperand(p.o[0]) ? slotOf(p.o[0].var) : p.o[0].var;
+        if (p.o[0].kind != OperandKind::Variable) break;
+        if (slotOperand(p.o[0])) {
+            in.a.kind = FastKind::Slot;
+            in.a.slot = slotOf(p.o[0].var);
+        } else if (FastOps::global(e_, p.o[0].var)) {
+            in.a.kind = FastKind::Addr;
+            in.a.count = p.o[0].var;
+        } else {
+            break;
         }
+        in.fn = FastOps::pushVar;
         break;
     case Opcode::Increment:
     case Opcode::Decrement:
         if (auto v = fast(p.o[0], BaseType::S32, true)) {
             in.fn = FastOps::incDecI32(p.op == Opcode::Increment);
             in.a = *v;
+        } else if (const auto t = knownType(p.o[0]); t && isIntegerType(*t)) {
+            // An Int64, a Byte ... at a fixed address or in a dynamic array.
+            if (auto n = numberOperand(p.o[0], true)) {
+                in.fn = p.op == Opcode::Increment ? FastOps::incrementNumber : FastOps::decrementNumber;
+                in.a = *n;
+            }
         }
         break;
     default:
@@ -745,9 +738,33 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         o.fast.addr = c.data;
         return o;
     };
+    // Short-circuit jumps not yet joined: target, depth and the steps' count at the jump.
+    struct Pending {
+        uint32_t target;
+        uint32_t depth;
+        ExprSeq::ShortCircuit sc;
+    };
+    std::vector<Pending> pending;
+    // Reaching `pos`: the jumps to it join, innermost first; one jumping past it, or one
+    // whose way round changed a register other than its own, ends the sequence here.
+    auto join = [&](uint32_t pos) {
+        while (!pending.empty() && pending.back().target == pos) {
+            const Pending& j = pending.back();
+            if (depth != j.depth) return false;
+            for (size_t s = j.sc.hold; s < q.steps.size(); ++s)
+                if (q.steps[s].reg < depth && q.steps[s].reg != j.sc.reg) return false;
+            q.shortCircuits.push_back(j.sc);
+            q.shortCircuits.back().join = static_cast<uint32_t>(q.steps.size());
+            pending.pop_back();
+        }
+        for (const Pending& j : pending)
+            if (j.target <= pos) return false;
+        return true;
+    };
     size_t k = i;
     for (; k < list.size(); ++k) {
         const Parsed& p = list[k];
+        if (!join(p.pos)) break;
         if (p.op == Opcode::PushType) {
             if (sealed || depth >= ExprSeq::kMaxRegs || p.number >= FastOps::typeCount(e_)) break;
             const TPSTypeRec* t = FastOps::type(e_, p.number);
@@ -770,6 +787,36 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             break;
         }
         if (sealed) break;
+        // PushVar a; PushType Integer; Call GetArrayLength; Assign <temporary>, <result>;
+        // Pop; Pop: the temporary := the length of a. The pointer and the result it pushes
+        // are counted as three small items in the room the sequence needs.
+        if (p.op == Opcode::PushVar && k + 5 < list.size() && list[k + 1].op == Opcode::PushType &&
+            list[k + 2].op == Opcode::Call && list[k + 3].op == Opcode::Assign && list[k + 4].op == Opcode::Pop &&
+            list[k + 5].op == Opcode::Pop && list[k + 1].number < FastOps::typeCount(e_) &&
+            FastOps::type(e_, list[k + 1].number)->baseType() == BaseType::S32 &&
+            list[k + 2].number < FastOps::procCount(e_) && FastOps::arrayLengthImport(e_, list[k + 2].number) &&
+            p.o[0].kind == OperandKind::Variable) {
+            learnFirst(list[k + 3].o[0]);
+            const int t = tempOf(list[k + 3].o[0]);
+            const RawOperand& res = list[k + 3].o[1];
+            ExprOperand len;
+            len.kind = ExprOperand::Kind::ArrayLength;
+            StackItem* g = slotOperand(p.o[0]) ? nullptr : FastOps::global(e_, p.o[0].var);
+            if (g && g->type->baseType() == BaseType::Array)
+                len.fast.addr = g->data();
+            else if (slotOperand(p.o[0]))
+                len.fast.slot = slotOf(p.o[0].var);
+            else
+                break;
+            if (t < 0 || !isInt(t) || !slotOperand(res) || slotOf(res.var) != first + depth + 1 ||
+                list[k + 3].o[0].kind != OperandKind::Variable)
+                break;
+            q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), len, {}});
+            q.maxDepth = std::max(q.maxDepth, depth + 3);
+            useful = true;
+            k += 5;
+            continue;
+        }
         bool taken = false;
         switch (p.op) {
         case Opcode::Assign: {
@@ -800,6 +847,20 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             auto src = operand(p.o[1], false);
             if (t < 0 || !isInt(t) || p.byte > static_cast<uint8_t>(CalcOp::Xor) || !src) break;
             q.steps.push_back({ExprStep::Op::Calc, p.byte, static_cast<uint8_t>(t), *src, {}});
+            taken = true;
+            break;
+        }
+        case Opcode::CondGoto:
+        case Opcode::CondNotGoto: {
+            const int t = tempOf(p.o[0]);
+            const int64_t target = static_cast<int64_t>(p.next) + p.jump;
+            if (t < 0 || !isInt(t) || target <= p.next || target > len_) break;
+            if (!pending.empty() && pending.back().target < target) break; // not nested
+            ExprSeq::ShortCircuit sc;
+            sc.hold = static_cast<uint32_t>(q.steps.size());
+            sc.reg = static_cast<uint8_t>(t);
+            sc.orElse = p.op == Opcode::CondGoto;
+            pending.push_back({static_cast<uint32_t>(target), depth, sc});
             taken = true;
             break;
         }
@@ -846,18 +907,27 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         if (!taken) break;
         useful = true;
     }
+    // A jump out of the sequence, or to its very end (past its last part): not taken.
+    if (!pending.empty()) return 0;
     const size_t parts = k - i;
     if (!useful || !firstKnown || parts < 3) return 0;
     q.firstSlot = first;
     q.liveAtEnd = depth;
     out.fn = FastOps::exprSeq;
-    if (depth == 0 && q.store && !q.flag) out.fn = FastOps::exprStore;
+    if (depth == 0 && q.store && !q.flag) {
+        out.fn = FastOps::exprStore;
+        // The jump that follows a statement (back to a loop's test, past an else part).
+        if (k < list.size() && list[k].op == Opcode::Goto) {
+            out.fn = FastOps::exprStoreJump;
+            ++k;
+        }
+    }
     if (depth == 0 && !q.store && q.flag && q.branch) out.fn = FastOps::exprBranch;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     buildExprTrees(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
-    return parts;
+    return k - i;
 }
 
 // PushType (numbers, Boolean) ... : a sequence as `expression` takes it, of temporaries of

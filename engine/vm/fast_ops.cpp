@@ -325,7 +325,7 @@ template <uint8_t Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, 
 
 template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) {
     int32_t* v = value<int32_t>(e, ip->a);
-    if (!v) return interpreted(ip, e);
+    if (!v) return Delta > 0 ? incrementNumber(ip, e) : decrementNumber(ip, e); // an Int64, a Byte ...
     as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
     return ip + 1;
 }
@@ -387,16 +387,25 @@ inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& e
     return fastIntElementAt(e.stack_, e.stackBase_, q.storeDest.fast, i);
 }
 
-// A statement: a value computed on temporaries and stored into a variable.
-const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
-    const ExprSeq& q = *ip->seq;
-    if (!exprFits(e, q)) return ip + 1;
+// A statement: a value computed on temporaries and stored into a variable; false, with
+// nothing written, when a guard fails.
+[[gnu::always_inline]] inline bool FastOps::storeExpr(const TPSExec& e, const ExprSeq& q) {
+    if (!exprFits(e, q)) return false;
     ExprEval ev{e.stack_, e.stackBase_};
     const int32_t v = q.storeValue->eval(*q.storeValue, ev);
     const IntCell dest = exprDest(e, q, ev);
-    if (!dest || ev.failed) return ip + 1;
+    if (!dest || ev.failed) return false;
     dest.put(v);
-    return ip + 1 + ip->skip;
+    return true;
+}
+
+const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
+    return storeExpr(e, *ip->seq) ? ip + 1 + ip->skip : ip + 1;
+}
+
+// The same, then the Goto after it.
+const Instr* FastOps::exprStoreJump(const Instr* ip, TPSExec& e) {
+    return storeExpr(e, *ip->seq) ? jump(ip, e) : ip + 1;
 }
 
 // A condition: a value computed on temporaries, tested and branched on.
@@ -577,27 +586,27 @@ static Handler byValueType(BaseType t, Handler s32, Handler u8) {
 
 Handler FastOps::assign(BaseType valueType) { return byValueType(valueType, assignT<int32_t>, assignT<uint8_t>); }
 Handler FastOps::calcI32(uint8_t op) {
-    static const auto t = calcTable(std::make_index_sequence<10>(), false);
+    static const auto t = calcTable(std::make_index_sequence<kIntegerCalcOpCount>(), false);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::calcSlot(uint8_t op) {
     static const auto t = [] <size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcSlotT<static_cast<uint8_t>(I)>...};
-    }(std::make_index_sequence<10>());
+    }(std::make_index_sequence<kIntegerCalcOpCount>());
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::calcU8(uint8_t op, BaseType source) {
     static const auto bytes = [] <size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), uint8_t>...};
-    }(std::make_index_sequence<10>());
+    }(std::make_index_sequence<kIntegerCalcOpCount>());
     static const auto ints = [] <size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), int32_t>...};
-    }(std::make_index_sequence<10>());
+    }(std::make_index_sequence<kIntegerCalcOpCount>());
     if (op >= bytes.size()) return nullptr;
     return source == BaseType::U8 ? bytes[op] : source == BaseType::S32 ? ints[op] : nullptr;
 }
 Handler FastOps::calcPopI32(uint8_t op) {
-    static const auto t = calcTable(std::make_index_sequence<10>(), true);
+    static const auto t = calcTable(std::make_index_sequence<kIntegerCalcOpCount>(), true);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::assignPop(BaseType valueType) {
@@ -608,19 +617,19 @@ Handler FastOps::assignJump(BaseType valueType) {
 }
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 0);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 0);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::compareFlagI32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 1);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 1);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::compareBranchI32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 2);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 2);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::compareBranchPop2I32(uint8_t op) {
-    static const auto t = compareTable(std::make_index_sequence<6>(), 3);
+    static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 3);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::incDecI32(bool up) { return up ? incDecT<1> : incDecT<-1>; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arith.h"
+#include "constant_layout.h"
 #include "convert.h"
 #include "engine/core/container_format.h"
 #include "engine/core/extended.h"
@@ -158,53 +159,29 @@ void Interpreter::constant(OpRef& r) {
     if (e_.scratchUsed_ >= std::size(e_.scratch_)) throwVm(ExecError::erInvalidOpcodeParameter);
     TPSExec::Scratch& s = e_.scratch_[e_.scratchUsed_];
     uint8_t* d = s.data;
-    switch (t->baseType()) {
-    case BaseType::U8:
-    case BaseType::S8:
-    case BaseType::Char:
-        std::memcpy(d, bytes(1), 1);
-        break;
-    case BaseType::U16:
-    case BaseType::S16:
-    case BaseType::WideChar:
-        std::memcpy(d, bytes(2), 2);
-        break;
-    case BaseType::U32:
-    case BaseType::S32:
-    case BaseType::Single:
-        std::memcpy(d, bytes(4), 4);
-        break;
-    case BaseType::Double:
-    case BaseType::S64:
-    case BaseType::Currency:
-        std::memcpy(d, bytes(8), 8);
-        break;
-    case BaseType::Extended:
-        as<long double>(d) = unpackExtended(bytes(kExtendedSize));
-        break;
-    case BaseType::String:
-    case BaseType::PChar: {
-        uint32_t n = u32();
-        const uint8_t* p = bytes(n);
-        new (d) std::string(reinterpret_cast<const char*>(p), n);
-        break;
-    }
-    case BaseType::WideString: {
-        uint32_t n = u32();
-        const uint8_t* p = bytes(uint64_t{n} * 2);
-        auto* w = new (d) std::u16string(n, u'\0');
-        std::memcpy(w->data(), p, uint64_t{n} * 2);
-        break;
-    }
-    case BaseType::ProcPtr:
-        new (d) ProcPtrValue{u32(), nullptr, nullptr};
-        break;
-    case BaseType::Set: {
-        uint32_t n = static_cast<const TPSTypeRec_Set*>(t)->bytes();
-        std::memcpy(d, bytes(n), n);
-        break;
-    }
-    default:
+    const InlineConstantSize size = inlineConstantSize(*t);
+    const BaseType b = t->baseType();
+    if (size.counted()) {
+        const uint32_t n = u32();
+        const uint8_t* p = bytes(uint64_t{n} * size.bytes);
+        if (b == BaseType::WideString) {
+            auto* w = new (d) std::u16string(n, u'\0');
+            std::memcpy(w->data(), p, uint64_t{n} * 2);
+        } else {
+            new (d) std::string(reinterpret_cast<const char*>(p), n);
+        }
+    } else if (size.fixed()) {
+        const uint8_t* p = bytes(size.bytes);
+        if (b == BaseType::Extended) {
+            as<long double>(d) = unpackExtended(p);
+        } else if (b == BaseType::ProcPtr) {
+            uint32_t routine;
+            std::memcpy(&routine, p, 4);
+            new (d) ProcPtrValue{routine, nullptr, nullptr};
+        } else {
+            std::memcpy(d, p, size.bytes); // integers, Single, Double, Currency, sets
+        }
+    } else {
         throwVm(ExecError::erInvalidType);
     }
     s.type = t;

@@ -35,7 +35,8 @@ std::string GetCardProtocol(HostContext& host);
 uint32_t TransmitSW(HostContext& host, std::string_view command, std::string& response, uint16_t& sw12);
 uint32_t Transmit(HostContext& host, std::string_view command, std::string& response);
 // The command written in the grouped hexadecimal syntax ("00 A4 04 00 07 A0 ...").
-uint32_t TransmitAsStringSW(HostContext& host, std::string_view command, std::string& response, uint16_t& sw12);
+uint32_t TransmitAsStringSW(HostContext& host, std::string_view command, std::string& response,
+                            uint16_t& sw12);
 uint32_t TransmitAsString(HostContext& host, std::string_view command, std::string& response);
 // Reader function `function` (a number such as 3500, or a control code) with `dataIn`.
 uint32_t IOCTL(HostContext& host, uint32_t function, std::string_view dataIn, std::string& dataOut);

@@ -41,7 +41,8 @@ PcscResult connect(HostContext& host, DWORD shareMode, const ConnectTexts& texts
 } // namespace
 
 uint32_t ConnectCard(HostContext& host) {
-    const PcscResult rc = connect(host, SCARD_SHARE_SHARED, {"ConnectCard failed: ", "ConnectCard failed with error code: "});
+    const PcscResult rc =
+        connect(host, SCARD_SHARE_SHARED, {"ConnectCard failed: ", "ConnectCard failed with error code: "});
     // The card stays reserved for the script until Disconnect. While another program
     // holds a transaction on the card, PC/SC makes this wait until it ends.
     if (TPCSCReader* reader = currentReader(host); reader && reader->Connected()) reader->BeginTransaction();
@@ -49,7 +50,8 @@ uint32_t ConnectCard(HostContext& host) {
 }
 
 uint32_t ConnectReader(HostContext& host) {
-    return connect(host, SCARD_SHARE_DIRECT, {"ConnectReader failed: ", "ConnectReader failed with error code: "});
+    return connect(host, SCARD_SHARE_DIRECT,
+                   {"ConnectReader failed: ", "ConnectReader failed with error code: "});
 }
 
 uint32_t Disconnect(HostContext& host) {
@@ -75,10 +77,14 @@ std::string GetCardProtocol(HostContext& host) {
         return "Not connected";
     }
     switch (reader->Protocol()) {
-    case 1: return "T=0";
-    case 2: return "T=1";
-    case 4: return "Raw";
-    default: return "Not connected";
+    case 1:
+        return "T=0";
+    case 2:
+        return "T=1";
+    case 4:
+        return "Raw";
+    default:
+        return "Not connected";
     }
 }
 

@@ -68,17 +68,21 @@ void statusWord(HostContext& host, uint16_t sw) {
 void dataOut(HostContext& host, std::string_view bytes) {
     run(host, "DataOut: ", kBlack, kNormal);
     run(host, hex(bytes), kTeal, kBold);
-    run(host, " (" + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte)" : " bytes)"), kBlack, kNormal,
-        true);
+    run(host, " (" + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte)" : " bytes)"), kBlack,
+        kNormal, true);
 }
 
-void line(HostContext& host, std::string_view text) { run(host, text, kBlack, kNormal, true); }
+void line(HostContext& host, std::string_view text) {
+    run(host, text, kBlack, kNormal, true);
+}
 
 void labelled(HostContext& host, std::string_view text, std::string_view value) {
     run(host, text, kBlack, kNormal);
     run(host, value, kTeal, kBold, true);
 }
 
-void emptyLine(HostContext& host) { run(host, {}, kBlack, kNormal, true); }
+void emptyLine(HostContext& host) {
+    run(host, {}, kBlack, kNormal, true);
+}
 
 } // namespace tessaline::hostlib::cardlog

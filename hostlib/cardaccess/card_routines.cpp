@@ -16,11 +16,13 @@ using engine::TPSExternalProcRec;
 using engine::TPSStack;
 using Settings = CardAccessSettings;
 
-int32_t asLongInt(uint32_t code) { return static_cast<int32_t>(code); }
+int32_t asLongInt(uint32_t code) {
+    return static_cast<int32_t>(code);
+}
 
 bool setResponseBufferSize(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    hostOf(p).card.responseBufferSize =
-        std::clamp(HostArgs::procedure(s).Int(0), Settings::kMinResponseBufferSize, Settings::kMaxResponseBufferSize);
+    hostOf(p).card.responseBufferSize = std::clamp(
+        HostArgs::procedure(s).Int(0), Settings::kMinResponseBufferSize, Settings::kMaxResponseBufferSize);
     return true;
 }
 
@@ -36,7 +38,8 @@ bool getCardATR(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
 
 bool getCardATRasString(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     const std::string& atr = hostOf(p).atr;
-    HostArgs::function(s).ResultString(BufferToHexString({reinterpret_cast<const uint8_t*>(atr.data()), atr.size()}));
+    HostArgs::function(s).ResultString(
+        BufferToHexString({reinterpret_cast<const uint8_t*>(atr.data()), atr.size()}));
     return true;
 }
 
@@ -45,7 +48,8 @@ bool getCardProtocol(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     return true;
 }
 
-template <uint32_t (*Op)(HostContext&)> bool connection(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+template <uint32_t (*Op)(HostContext&)>
+bool connection(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     HostArgs::function(s).ResultInt(asLongInt(Op(hostOf(p))));
     return true;
 }
@@ -91,7 +95,8 @@ template <bool Text> bool ioctl(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSS
     return true;
 }
 
-template <bool (*Wait)(HostContext&, int32_t)> bool waitFor(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
+template <bool (*Wait)(HostContext&, int32_t)>
+bool waitFor(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
     auto a = HostArgs::function(s);
     a.ResultBool(Wait(hostOf(p), a.Int(0)));
     return true;
@@ -118,8 +123,10 @@ constexpr HostRoutine kRoutines[] = {
      transmitSW<false>},
     {"function TransmitAsStringSW(DataIn: string; var DataOut:TVariantArray; var SW12:Word): LongInt;",
      transmitSW<true>},
-    {"function IOCTL(IOCtlCode:DWORD; DataIn: TVariantArray; var DataOut:TVariantArray): LongInt;", ioctl<false>},
-    {"function IOCTLasString(IOCtlCode:DWORD; DataIn: string; var DataOut:TVariantArray): LongInt;", ioctl<true>},
+    {"function IOCTL(IOCtlCode:DWORD; DataIn: TVariantArray; var DataOut:TVariantArray): LongInt;",
+     ioctl<false>},
+    {"function IOCTLasString(IOCtlCode:DWORD; DataIn: string; var DataOut:TVariantArray): LongInt;",
+     ioctl<true>},
     {"function GetCardATR:TVariantArray;", getCardATR},
     {"function GetCardProtocol:string;", getCardProtocol},
     {"function GetCardATRasString:string;", getCardATRasString},
@@ -129,6 +136,8 @@ constexpr HostRoutine kRoutines[] = {
 
 } // namespace
 
-std::span<const HostRoutine> cardAccessRoutines() { return kRoutines; }
+std::span<const HostRoutine> cardAccessRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

@@ -11,7 +11,7 @@ struct CardAccessSettings {
     static constexpr int32_t kMaxResponseBufferSize = 1000000;
 
     bool apduLogging = true;
-    bool errorLogging = true;   // also read by the CT-API, authentication, system and printer routines
+    bool errorLogging = true; // also read by the CT-API, authentication, system and printer routines
     bool printerLogging = true;
     bool implicitConnect = true;
     int32_t responseBufferSize = kDefaultResponseBufferSize;

@@ -23,8 +23,12 @@ size_t receiveSpace(int32_t size) {
     return std::min(static_cast<size_t>(std::max(size, 0)), readers::kMaxTransferLength);
 }
 
-uint8_t* bytesOf(std::string& s) { return reinterpret_cast<uint8_t*>(s.data()); }
-std::span<const uint8_t> bytesOf(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+uint8_t* bytesOf(std::string& s) {
+    return reinterpret_cast<uint8_t*>(s.data());
+}
+std::span<const uint8_t> bytesOf(std::string_view s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 // The exchange behind TransmitSW (stripSW) and Transmit.
 PcscResult exchange(HostContext& host, std::string_view command, std::string& response, uint16_t& sw12,
@@ -78,7 +82,8 @@ uint32_t Transmit(HostContext& host, std::string_view command, std::string& resp
     return exchange(host, command, response, sw12, false);
 }
 
-uint32_t TransmitAsStringSW(HostContext& host, std::string_view command, std::string& response, uint16_t& sw12) {
+uint32_t TransmitAsStringSW(HostContext& host, std::string_view command, std::string& response,
+                            uint16_t& sw12) {
     return TransmitSW(host, GroupedHexToBytes(command), response, sw12);
 }
 
@@ -89,7 +94,8 @@ uint32_t TransmitAsString(HostContext& host, std::string_view command, std::stri
 uint32_t IOCTL(HostContext& host, uint32_t function, std::string_view dataIn, std::string& dataOut) {
     dataOut.clear();
     const auto& settings = host.card;
-    const bool peerToPeer = std::ranges::find(kPeerToPeerFunctions, function) != std::end(kPeerToPeerFunctions);
+    const bool peerToPeer =
+        std::ranges::find(kPeerToPeerFunctions, function) != std::end(kPeerToPeerFunctions);
     TPCSCReader* reader = currentReader(host);
     if (!reader) {
         if (settings.errorLogging) cardlog::noReader(host);
@@ -100,9 +106,11 @@ uint32_t IOCTL(HostContext& host, uint32_t function, std::string_view dataIn, st
     if (settings.apduLogging) cardlog::control(host, function, dataIn);
 
     PcscResult rc = readers::kUnknownReader;
-    std::string received(peerToPeer ? receiveSpace(settings.responseBufferSize) : kStandardControlBuffer, '\0');
+    std::string received(peerToPeer ? receiveSpace(settings.responseBufferSize) : kStandardControlBuffer,
+                         '\0');
     size_t length = received.size();
-    if ((reader = currentReader(host))) rc = reader->Control(function, bytesOf(dataIn), bytesOf(received), length);
+    if ((reader = currentReader(host)))
+        rc = reader->Control(function, bytesOf(dataIn), bytesOf(received), length);
     if (rc != readers::kSuccess) {
         if (settings.logsFailures()) cardlog::failure(host, "IOCTL failed with error code: ", rc);
     } else {

@@ -21,11 +21,11 @@ std::string upperName(std::string_view name) {
 }
 
 // An index of a table by upper-case name; the first row of a name wins.
-template <typename Row>
-class NameIndex {
+template <typename Row> class NameIndex {
 public:
     explicit NameIndex(std::span<const Row> rows) {
-        for (const Row& r : rows) byName_.emplace(upperName(r.Name), &r);
+        for (const Row& r : rows)
+            byName_.emplace(upperName(r.Name), &r);
     }
     const Row* find(std::string_view name) const {
         auto it = byName_.find(upperName(name));
@@ -56,10 +56,12 @@ constexpr CategoryNode kCategoryNodes[] = {
     {Miscellaneous, "", "Miscellaneous"},
 };
 
+// clang-format off
 constexpr uint32_t kCategoryTestOrder[] = {
     ChecksumsAndHashes, Ciphers, Padding,    CryptoMiscellaneous, CardGeneral,      CtApi,      PcSc,    Mifare, System,
     Miscellaneous,      Tessaline, BasicTypes, BufferConversion,  ErrorCodes,       OnBytes,    OnBits, Mathematical,
 };
+// clang-format on
 
 static_assert(std::size(kCategoryTestOrder) == std::size(kCategoryNodes));
 
@@ -92,7 +94,9 @@ std::vector<const TUserFunction*> functionsInCategory(uint32_t bit) {
     return rows;
 }
 
-std::span<const CategoryNode> categoryNodes() { return kCategoryNodes; }
+std::span<const CategoryNode> categoryNodes() {
+    return kCategoryNodes;
+}
 
 const CategoryNode* categoryNode(uint32_t bit) {
     for (const auto& n : kCategoryNodes)
@@ -100,7 +104,9 @@ const CategoryNode* categoryNode(uint32_t bit) {
     return nullptr;
 }
 
-std::span<const uint32_t> categoryTestOrder() { return kCategoryTestOrder; }
+std::span<const uint32_t> categoryTestOrder() {
+    return kCategoryTestOrder;
+}
 
 std::optional<std::string_view> constantNode(ConstKind kind) {
     switch (kind) {
@@ -116,13 +122,16 @@ std::optional<std::string_view> constantNode(ConstKind kind) {
     return std::nullopt;
 }
 
-std::string_view typeNode(TypeKind kind) { return kind == TypeKind::P2P ? "P2P" : "General"; }
+std::string_view typeNode(TypeKind kind) {
+    return kind == TypeKind::P2P ? "P2P" : "General";
+}
 
 std::string constantHint(const TUserConst& c) {
     char text[32];
     switch (c.Kind) {
     case ConstKind::PcSc:
-        std::snprintf(text, sizeof text, "Value = $%08X", static_cast<unsigned>(static_cast<uint32_t>(c.Value)));
+        std::snprintf(text, sizeof text, "Value = $%08X",
+                      static_cast<unsigned>(static_cast<uint32_t>(c.Value)));
         return text;
     case ConstKind::CtApi:
         std::snprintf(text, sizeof text, "Value = %lld", static_cast<long long>(c.Value));

@@ -12,28 +12,28 @@ namespace tessaline::hostlib::catalogue {
 // is the two characters LF CR.
 struct TUserFunction {
     std::string_view Name;
-    uint32_t Categories = 0;        // category bits (below); 0 in every standard word row
-    std::string_view ResultType;    // empty for procedures
-    std::string_view Params;        // with its parentheses; empty without parameters
+    uint32_t Categories = 0;     // category bits (below); 0 in every standard word row
+    std::string_view ResultType; // empty for procedures
+    std::string_view Params;     // with its parentheses; empty without parameters
     std::string_view Description;
 };
 
 enum class ConstKind : uint8_t {
-    PcSc = 0,           // PC/SC result code, hint "Value = $XXXXXXXX"
-    CtApi = 1,          // CT-API value, hint in decimal
-    VendorControl = 2,  // reader vendor control function number, hint "Value = $XXXX"
-    Windows = 3,        // Windows value without a shown value (and without a tree node)
+    PcSc = 0,          // PC/SC result code, hint "Value = $XXXXXXXX"
+    CtApi = 1,         // CT-API value, hint in decimal
+    VendorControl = 2, // reader vendor control function number, hint "Value = $XXXX"
+    Windows = 3,       // Windows value without a shown value (and without a tree node)
 };
 
 struct TUserConst {
     std::string_view Name;
     ConstKind Kind;
-    int64_t Value;  // 0 in every Windows row
+    int64_t Value; // 0 in every Windows row
 };
 
 enum class TypeKind : uint8_t {
     General = 0,
-    P2P = 1,  // peer-to-peer (NFC) record
+    P2P = 1, // peer-to-peer (NFC) record
 };
 
 struct TUserType {

@@ -148,21 +148,28 @@ constexpr NamedValue kFloatFormats[] = {
 };
 // clang-format on
 
-static_assert(std::size(kPcscCodes) == 61 && std::size(kCtApiValues) == 14 && std::size(kVendorControlCodes) == 13);
+static_assert(std::size(kPcscCodes) == 61 && std::size(kCtApiValues) == 14 &&
+              std::size(kVendorControlCodes) == 13);
 static_assert(std::size(kShellFolders) == 60 && std::size(kWindowsErrorNames) == 218);
 
-constexpr size_t kConstantCount = std::size(kPcscCodes) + std::size(kCtApiValues) + std::size(kVendorControlCodes) +
-                                  std::size(kShellFolders) + std::size(kWindowsErrorNames);
+constexpr size_t kConstantCount = std::size(kPcscCodes) + std::size(kCtApiValues) +
+                                  std::size(kVendorControlCodes) + std::size(kShellFolders) +
+                                  std::size(kWindowsErrorNames);
 
 // Kinds 0, 1 and 2 with their values, then the Windows names (shell folders first) with 0.
 constexpr std::array<TUserConst, kConstantCount> buildConstantTable() {
     std::array<TUserConst, kConstantCount> rows{};
     size_t n = 0;
-    for (const auto& v : kPcscCodes) rows[n++] = {v.name, ConstKind::PcSc, v.value};
-    for (const auto& v : kCtApiValues) rows[n++] = {v.name, ConstKind::CtApi, v.value};
-    for (const auto& v : kVendorControlCodes) rows[n++] = {v.name, ConstKind::VendorControl, v.value};
-    for (const auto& v : kShellFolders) rows[n++] = {v.name, ConstKind::Windows, 0};
-    for (auto name : kWindowsErrorNames) rows[n++] = {name, ConstKind::Windows, 0};
+    for (const auto& v : kPcscCodes)
+        rows[n++] = {v.name, ConstKind::PcSc, v.value};
+    for (const auto& v : kCtApiValues)
+        rows[n++] = {v.name, ConstKind::CtApi, v.value};
+    for (const auto& v : kVendorControlCodes)
+        rows[n++] = {v.name, ConstKind::VendorControl, v.value};
+    for (const auto& v : kShellFolders)
+        rows[n++] = {v.name, ConstKind::Windows, 0};
+    for (auto name : kWindowsErrorNames)
+        rows[n++] = {name, ConstKind::Windows, 0};
     return rows;
 }
 
@@ -172,17 +179,18 @@ static_assert(kConstants.size() == 366);
 // In declaration order. Every value is declared as a 32-bit number of its type, so the
 // PC/SC codes become negative LongInts.
 constexpr DeclaredConstantGroup kDeclaredConstants[] = {
-    {kShellFolders, "LongInt"},
-    {kVendorControlCodes, "LongInt"},
-    {kCtApiValues, "ShortInt"},
-    {kPcscCodes, "LongInt"},
-    {kFloatFormats, "LongInt"},
+    {kShellFolders, "LongInt"}, {kVendorControlCodes, "LongInt"}, {kCtApiValues, "ShortInt"},
+    {kPcscCodes, "LongInt"},    {kFloatFormats, "LongInt"},
 };
 
 } // namespace
 
-std::span<const TUserConst> constantTable() { return kConstants; }
+std::span<const TUserConst> constantTable() {
+    return kConstants;
+}
 
-std::span<const DeclaredConstantGroup> declaredConstantGroups() { return kDeclaredConstants; }
+std::span<const DeclaredConstantGroup> declaredConstantGroups() {
+    return kDeclaredConstants;
+}
 
 } // namespace tessaline::hostlib::catalogue

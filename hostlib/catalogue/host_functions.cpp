@@ -541,6 +541,8 @@ static_assert(std::size(kHostFunctions) == 245);
 
 } // namespace
 
-std::span<const TUserFunction> hostFunctionTable() { return kHostFunctions; }
+std::span<const TUserFunction> hostFunctionTable() {
+    return kHostFunctions;
+}
 
 } // namespace tessaline::hostlib::catalogue

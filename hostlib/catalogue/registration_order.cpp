@@ -62,6 +62,8 @@ static_assert(std::size(kRegistrationOrder) == 266);
 
 } // namespace
 
-std::span<const std::string_view> registrationOrder() { return kRegistrationOrder; }
+std::span<const std::string_view> registrationOrder() {
+    return kRegistrationOrder;
+}
 
 } // namespace tessaline::hostlib::catalogue

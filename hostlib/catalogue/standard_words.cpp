@@ -8,7 +8,9 @@ namespace tessaline::hostlib::catalogue {
 namespace {
 
 // A standard word row: a name and, for some routines, a parameter text.
-constexpr TUserFunction word(std::string_view name, std::string_view params = {}) { return {name, 0, {}, params, {}}; }
+constexpr TUserFunction word(std::string_view name, std::string_view params = {}) {
+    return {name, 0, {}, params, {}};
+}
 
 // clang-format off
 constexpr TUserFunction kStandardWords[] = {
@@ -183,6 +185,8 @@ static_assert(std::size(kStandardWords) == 164);
 
 } // namespace
 
-std::span<const TUserFunction> standardWordTable() { return kStandardWords; }
+std::span<const TUserFunction> standardWordTable() {
+    return kStandardWords;
+}
 
 } // namespace tessaline::hostlib::catalogue

@@ -74,6 +74,8 @@ static_assert(std::size(kTypes) == 7);
 
 } // namespace
 
-std::span<const TUserType> typeTable() { return kTypes; }
+std::span<const TUserType> typeTable() {
+    return kTypes;
+}
 
 } // namespace tessaline::hostlib::catalogue

@@ -30,7 +30,9 @@ uint32_t plainColor(uint32_t color) {
     return color & 0xFFFFFFu;
 }
 
-std::span<const NamedColor> markupColors() { return kColors; }
+std::span<const NamedColor> markupColors() {
+    return kColors;
+}
 
 std::optional<uint32_t> markupColorByName(std::string_view name) {
     std::string upper = engine::nameUpper(name);

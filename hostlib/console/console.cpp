@@ -12,7 +12,9 @@ void Console::ConsoleAppend(std::string_view text, uint32_t color, uint8_t style
     sink_.processEvents();
 }
 
-void Console::Write(std::string_view s) { ConsoleAppend(s, color_, style_, false); }
+void Console::Write(std::string_view s) {
+    ConsoleAppend(s, color_, style_, false);
+}
 
 void Console::WriteLn(std::string_view s) {
     Write(s);
@@ -21,7 +23,8 @@ void Console::WriteLn(std::string_view s) {
 
 void Console::WriteF(std::string_view s) {
     // Markup changes only the runs; the console colour and style stay as they are.
-    for (const auto& run : ParseMarkup(s, color_, style_)) sink_.append(run.text, run.color & 0xFFFFFF, run.style, false);
+    for (const auto& run : ParseMarkup(s, color_, style_))
+        sink_.append(run.text, run.color & 0xFFFFFF, run.style, false);
     sink_.processEvents();
 }
 
@@ -35,7 +38,8 @@ void Console::WriteStrings(std::span<const std::string> lines) {
     // Each line goes through the append primitive, so a stop request still gets through
     // while a long list is written; the resume shows all lines at once.
     try {
-        for (const auto& line : lines) ConsoleAppend(line, color_, style_, true);
+        for (const auto& line : lines)
+            ConsoleAppend(line, color_, style_, true);
     } catch (...) {
         sink_.resumeUpdates();
         throw;
@@ -48,7 +52,9 @@ void Console::ClearConsole() {
     resetState();
 }
 
-void Console::HexDump(std::span<const uint8_t> buffer) { ConsoleAppend(BufferToHexString(buffer), color_, style_, true); }
+void Console::HexDump(std::span<const uint8_t> buffer) {
+    ConsoleAppend(BufferToHexString(buffer), color_, style_, true);
+}
 
 void Console::HexDumpEx(std::span<const uint8_t> buffer, int32_t offset, int32_t len) {
     HexDump(ExtractBuffer(buffer, offset, len));

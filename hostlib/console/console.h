@@ -31,7 +31,8 @@ public:
     void DumpBuffer(std::span<const uint8_t> buffer) { HexDump(buffer); }
     // Widths above kMaxDumpWidth count as kMaxDumpWidth.
     static constexpr int32_t kMaxDumpWidth = 4096;
-    void DumpBufferF(std::string_view caption, std::span<const uint8_t> buffer, int32_t width, uint32_t color);
+    void DumpBufferF(std::string_view caption, std::span<const uint8_t> buffer, int32_t width,
+                     uint32_t color);
 
     // Black and no style, as at every run start.
     void resetState() {

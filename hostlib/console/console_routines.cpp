@@ -17,7 +17,9 @@ using engine::TPSExec;
 using engine::TPSExternalProcRec;
 using engine::TPSStack;
 
-Console& consoleOf(const TPSExternalProcRec& proc) { return hostOf(proc).console; }
+Console& consoleOf(const TPSExternalProcRec& proc) {
+    return hostOf(proc).console;
+}
 
 std::span<const uint8_t> asBytes(const std::string& s) {
     return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
@@ -35,7 +37,8 @@ bool writeText(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
 }
 
 [[noreturn]] void stringListError(std::string_view routine, std::string_view why) {
-    engine::throwVm(engine::ExecError::erException, std::string(routine) + ": the string list " + std::string(why));
+    engine::throwVm(engine::ExecError::erException,
+                    std::string(routine) + ": the string list " + std::string(why));
 }
 
 // The lines of the string list a script passed. nil or a freed list stops the script with
@@ -49,7 +52,8 @@ std::vector<std::string> stringListArg(engine::ValueRef v, std::string_view rout
     if (!list) stringListError(routine, "has been freed");
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(list->Count()));
-    for (engine::stdlib::LongInt i = 0; i < list->Count(); ++i) lines.push_back(list->Get(i));
+    for (engine::stdlib::LongInt i = 0; i < list->Count(); ++i)
+        lines.push_back(list->Get(i));
     return lines;
 }
 
@@ -101,11 +105,14 @@ constexpr HostRoutine kRoutines[] = {
     {"procedure HexDump(Buffer: TVariantArray);", hexDump},
     {"procedure HexDumpEx(Buffer: TVariantArray; Offset, Len: Integer);", hexDumpEx},
     {"procedure DumpBuffer(Buffer: TVariantArray);", hexDump},
-    {"procedure DumpBufferF(Caption: string; Buffer: TVariantArray; Width: Integer; Color: TColor);", dumpBufferF},
+    {"procedure DumpBufferF(Caption: string; Buffer: TVariantArray; Width: Integer; Color: TColor);",
+     dumpBufferF},
 };
 
 } // namespace
 
-std::span<const HostRoutine> consoleRoutines() { return kRoutines; }
+std::span<const HostRoutine> consoleRoutines() {
+    return kRoutines;
+}
 
 } // namespace tessaline::hostlib

@@ -10,12 +10,18 @@ namespace {
 
 enum class ValueKind { None, Hex, Decimal, Name };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::optional<uint32_t> convertColor(ValueKind kind, const std::string& value) {
     switch (kind) {
@@ -77,12 +83,18 @@ bool NextMarkupToken(std::string_view text, size_t& position, MarkupToken& token
             break;
         case 1:
             if (isBlank(c)) break;
-            if (c == '/') state = 15;
-            else if (lc == 'b') state = 2;
-            else if (lc == 'i') state = 3;
-            else if (lc == 'u') state = 4;
-            else if (lc == 's') state = 5;
-            else if (lc == 'c') state = 6;
+            if (c == '/')
+                state = 15;
+            else if (lc == 'b')
+                state = 2;
+            else if (lc == 'i')
+                state = 3;
+            else if (lc == 'u')
+                state = 4;
+            else if (lc == 's')
+                state = 5;
+            else if (lc == 'c')
+                state = 6;
             else {
                 token.kind = MarkupTokenKind::Text;
                 state = 0;
@@ -148,11 +160,16 @@ bool NextMarkupToken(std::string_view text, size_t& position, MarkupToken& token
             return true;
         case 15:
             if (isBlank(c)) break;
-            if (lc == 'b') state = 16;
-            else if (lc == 'i') state = 17;
-            else if (lc == 'u') state = 18;
-            else if (lc == 's') state = 19;
-            else if (lc == 'c') state = 20;
+            if (lc == 'b')
+                state = 16;
+            else if (lc == 'i')
+                state = 17;
+            else if (lc == 'u')
+                state = 18;
+            else if (lc == 's')
+                state = 19;
+            else if (lc == 'c')
+                state = 20;
             else {
                 token.kind = MarkupTokenKind::Text;
                 state = 0;

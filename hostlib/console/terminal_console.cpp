@@ -36,8 +36,8 @@ void TerminalConsole::append(std::string_view text, uint32_t scriptColor, uint8_
             if (style & kStyleUnderline) out += ";4";
             if (style & kStyleStrikeOut) out += ";9";
             if (color != 0)
-                out += ";38;2;" + std::to_string(colorRed(color)) + ";" + std::to_string(colorGreen(color)) + ";" +
-                       std::to_string(colorBlue(color));
+                out += ";38;2;" + std::to_string(colorRed(color)) + ";" + std::to_string(colorGreen(color)) +
+                       ";" + std::to_string(colorBlue(color));
             out += "m";
         }
         out += displayText(text);

@@ -112,7 +112,8 @@ void TBitmap::resize(int32_t w, int32_t h) {
 
 void TBitmap::toMonochrome() {
     if (image_.isNull()) return;
-    image_ = image_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).convertToFormat(QImage::Format_RGB32);
+    image_ = image_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
+                 .convertToFormat(QImage::Format_RGB32);
 }
 
 void TBitmap::SetMonochrome(bool on) {
@@ -150,7 +151,8 @@ std::string TBitmap::saveBytes(const char* format) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    const QImage& out = monochrome_ ? image_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither) : image_;
+    const QImage& out =
+        monochrome_ ? image_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither) : image_;
     if (!out.save(&buffer, format)) throw ExceptionError(std::string("Cannot write the image as ") + format);
     return data.toStdString();
 }
@@ -171,7 +173,8 @@ void TBitmap::LoadFromStream(engine::stdlib::TStream& stream) {
     readUpTo(bytes, kBmpHeaderSize);
     if (bytes.size() == kBmpHeaderSize && bytes[0] == 'B' && bytes[1] == 'M') {
         uint32_t fileSize = 0;
-        for (int i = 0; i < 4; ++i) fileSize |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[2 + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            fileSize |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[2 + i])) << (8 * i);
         readUpTo(bytes, int64_t{fileSize} - kBmpHeaderSize);
     } else {
         bytes += stream.ReadRest();

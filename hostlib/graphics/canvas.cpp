@@ -18,7 +18,9 @@ namespace {
 // position computed from them can overflow. Images are at most 32767 pixels wide, so
 // what is drawn inside them does not change.
 constexpr int32_t kCoordLimit = 1 << 22;
-int32_t clampCoord(int32_t v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+int32_t clampCoord(int32_t v) {
+    return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
 
 // The rectangle spanned by two corners in either order, right and bottom exclusive, as
 // Qt's rectangle of pixel centres (a shape drawn on it covers left..right-1).
@@ -82,7 +84,8 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     draw(Fill::Shape, [&](QPainter& p) { p.drawEllipse(shapeRect(x1, y1, x2, y2)); });
 }
 
-void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cornerWidth, int32_t cornerHeight) {
+void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cornerWidth,
+                        int32_t cornerHeight) {
     if (x1 == x2 || y1 == y2) return;
     draw(Fill::Shape, [&](QPainter& p) {
         p.drawRoundedRect(shapeRect(x1, y1, x2, y2), std::fabs(static_cast<double>(cornerWidth)) / 2.0,
@@ -92,29 +95,36 @@ void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t 
 
 // kind 0 arc, 1 chord, 2 pie. The curve runs counter-clockwise from the ray through
 // (x3, y3) to the ray through (x4, y4); equal rays give the whole ellipse.
-void TCanvas::arcShape(int kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                       int32_t y4) {
+void TCanvas::arcShape(int kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                       int32_t x4, int32_t y4) {
     if (x1 == x2 || y1 == y2) return;
     QRect r = shapeRect(x1, y1, x2, y2);
     QPointF centre = QRectF(r).center();
     double start = angleOf(centre, clampCoord(x3), clampCoord(y3));
     double span = angleOf(centre, clampCoord(x4), clampCoord(y4)) - start;
-    while (span <= 0) span += 360.0;
+    while (span <= 0)
+        span += 360.0;
     const int a = static_cast<int>(std::lround(start * 16)), s = static_cast<int>(std::lround(span * 16));
     draw(kind == 0 ? Fill::Outline : Fill::Shape, [&](QPainter& p) {
-        if (kind == 0) p.drawArc(r, a, s);
-        else if (kind == 1) p.drawChord(r, a, s);
-        else p.drawPie(r, a, s);
+        if (kind == 0)
+            p.drawArc(r, a, s);
+        else if (kind == 1)
+            p.drawChord(r, a, s);
+        else
+            p.drawPie(r, a, s);
     });
 }
 
-void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
+void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                  int32_t y4) {
     arcShape(0, x1, y1, x2, y2, x3, y3, x4, y4);
 }
-void TCanvas::Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
+void TCanvas::Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                    int32_t y4) {
     arcShape(1, x1, y1, x2, y2, x3, y3, x4, y4);
 }
-void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
+void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                  int32_t y4) {
     arcShape(2, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 

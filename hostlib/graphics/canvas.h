@@ -44,7 +44,8 @@ public:
     std::unique_ptr<engine::stdlib::TObject> detachFromOwner() override { return nullptr; }
 
     void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
-    void Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
+    void Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+               int32_t y4);
     void Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
     void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -79,8 +80,8 @@ private:
     // Runs a drawing step with a painter set up for the pen (and the brush for shapes) in
     // the pen's mode, then tells the target. An empty image takes no drawing.
     template <typename F> void draw(Fill fill, F&& step);
-    void arcShape(int kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                  int32_t y4);
+    void arcShape(int kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                  int32_t x4, int32_t y4);
 
     CanvasTarget* target_;
     std::unique_ptr<TFont> font_ = std::make_unique<TFont>();

@@ -25,9 +25,12 @@ QRect markRegion(const QImage& img, int x, int y, std::vector<uint8_t>& mask, In
         int py = s.y();
         if (!fits(s.x(), py)) continue;
         int l = s.x(), r = s.x();
-        while (l > 0 && fits(l - 1, py)) --l;
-        while (r < w - 1 && fits(r + 1, py)) ++r;
-        for (int px = l; px <= r; ++px) at(px, py) = 1;
+        while (l > 0 && fits(l - 1, py))
+            --l;
+        while (r < w - 1 && fits(r + 1, py))
+            ++r;
+        for (int px = l; px <= r; ++px)
+            at(px, py) = 1;
         minX = std::min(minX, l);
         maxX = std::max(maxX, r);
         minY = std::min(minY, py);

@@ -43,7 +43,8 @@ TRect rectArg(MemberCall& m, uint32_t pos) {
     const auto* rec = static_cast<const engine::TPSTypeRec_Record*>(v.type);
     if (rec->fieldTypes().size() != 4) throw MemberCallFailed{};
     int32_t f[4];
-    for (size_t i = 0; i < 4; ++i) std::memcpy(&f[i], v.data + rec->realOffset(i), sizeof f[i]);
+    for (size_t i = 0; i < 4; ++i)
+        std::memcpy(&f[i], v.data + rec->realOffset(i), sizeof f[i]);
     return {f[0], f[1], f[2], f[3]};
 }
 
@@ -133,13 +134,14 @@ void bindCanvas(TPSRuntimeClass* c) {
         m.Self<TCanvas>().Arc(m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5), m.Int(6), m.Int(7), m.Int(8));
     });
     c->RegisterMethod("Chord", [](MemberCall& m) {
-        m.Self<TCanvas>().Chord(m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5), m.Int(6), m.Int(7), m.Int(8));
+        m.Self<TCanvas>().Chord(m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5), m.Int(6), m.Int(7),
+                                m.Int(8));
     });
     c->RegisterMethod("Pie", [](MemberCall& m) {
         m.Self<TCanvas>().Pie(m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5), m.Int(6), m.Int(7), m.Int(8));
     });
-    c->RegisterMethod("Ellipse",
-                      [](MemberCall& m) { m.Self<TCanvas>().Ellipse(m.Int(1), m.Int(2), m.Int(3), m.Int(4)); });
+    c->RegisterMethod(
+        "Ellipse", [](MemberCall& m) { m.Self<TCanvas>().Ellipse(m.Int(1), m.Int(2), m.Int(3), m.Int(4)); });
     c->RegisterMethod("FillRect", [](MemberCall& m) { m.Self<TCanvas>().FillRect(rectArg(m, 1)); });
     c->RegisterMethod("FloodFill", [](MemberCall& m) {
         // 0 fills the surface of the colour, 1 up to a border of it; other styles fill nothing.
@@ -149,14 +151,17 @@ void bindCanvas(TPSRuntimeClass* c) {
     });
     c->RegisterMethod("LineTo", [](MemberCall& m) { m.Self<TCanvas>().LineTo(m.Int(1), m.Int(2)); });
     c->RegisterMethod("MoveTo", [](MemberCall& m) { m.Self<TCanvas>().MoveTo(m.Int(1), m.Int(2)); });
-    c->RegisterMethod("Rectangle",
-                      [](MemberCall& m) { m.Self<TCanvas>().Rectangle(m.Int(1), m.Int(2), m.Int(3), m.Int(4)); });
+    c->RegisterMethod("Rectangle", [](MemberCall& m) {
+        m.Self<TCanvas>().Rectangle(m.Int(1), m.Int(2), m.Int(3), m.Int(4));
+    });
     c->RegisterMethod("Refresh", [](MemberCall& m) { m.Self<TCanvas>().Refresh(); });
     c->RegisterMethod("RoundRect", [](MemberCall& m) {
         m.Self<TCanvas>().RoundRect(m.Int(1), m.Int(2), m.Int(3), m.Int(4), m.Int(5), m.Int(6));
     });
-    c->RegisterMethod("TextHeight", [](MemberCall& m) { m.ResultInt(m.Self<TCanvas>().TextHeight(m.Str(1))); });
-    c->RegisterMethod("TextOut", [](MemberCall& m) { m.Self<TCanvas>().TextOut(m.Int(1), m.Int(2), m.Str(3)); });
+    c->RegisterMethod("TextHeight",
+                      [](MemberCall& m) { m.ResultInt(m.Self<TCanvas>().TextHeight(m.Str(1))); });
+    c->RegisterMethod("TextOut",
+                      [](MemberCall& m) { m.Self<TCanvas>().TextOut(m.Int(1), m.Int(2), m.Str(3)); });
     c->RegisterMethod("TextWidth", [](MemberCall& m) { m.ResultInt(m.Self<TCanvas>().TextWidth(m.Str(1))); });
     c->RegisterPropertyHelper(
         "Handle", [](MemberCall& m) { m.ResultInt(m.Self<TCanvas>().Handle()); },
@@ -195,21 +200,26 @@ void bindGraphic(TPSRuntimeClass* c) {
 void bindBitmap(TPSRuntimeClass* c, bool withStreams) {
     c->factory = [] { return std::make_unique<TBitmap>(); };
     if (withStreams) {
-        c->RegisterMethod("LoadFromStream",
-                          [](MemberCall& m) { m.Self<TBitmap>().LoadFromStream(m.Obj<engine::stdlib::TStream>(1)); });
-        c->RegisterMethod("SaveToStream",
-                          [](MemberCall& m) { m.Self<TBitmap>().SaveToStream(m.Obj<engine::stdlib::TStream>(1)); });
+        c->RegisterMethod("LoadFromStream", [](MemberCall& m) {
+            m.Self<TBitmap>().LoadFromStream(m.Obj<engine::stdlib::TStream>(1));
+        });
+        c->RegisterMethod("SaveToStream", [](MemberCall& m) {
+            m.Self<TBitmap>().SaveToStream(m.Obj<engine::stdlib::TStream>(1));
+        });
     }
     // The image is always kept in memory; there are no system handles to give back.
     // Both only check the object.
     c->RegisterMethod("Dormant", [](MemberCall& m) { m.Self<TBitmap>(); });
     c->RegisterMethod("FreeImage", [](MemberCall& m) { m.Self<TBitmap>(); });
-    c->RegisterMethod("LoadFromClipboardFormat",
-                      [](MemberCall&) { notOnThisSystem("TBitmap.LoadFromClipboardFormat (clipboard formats)"); });
-    c->RegisterMethod("SaveToClipboardFormat",
-                      [](MemberCall&) { notOnThisSystem("TBitmap.SaveToClipboardFormat (clipboard formats)"); });
-    c->RegisterMethod("LoadFromResourceName",
-                      [](MemberCall&) { notOnThisSystem("TBitmap.LoadFromResourceName (program resources)"); });
+    c->RegisterMethod("LoadFromClipboardFormat", [](MemberCall&) {
+        notOnThisSystem("TBitmap.LoadFromClipboardFormat (clipboard formats)");
+    });
+    c->RegisterMethod("SaveToClipboardFormat", [](MemberCall&) {
+        notOnThisSystem("TBitmap.SaveToClipboardFormat (clipboard formats)");
+    });
+    c->RegisterMethod("LoadFromResourceName", [](MemberCall&) {
+        notOnThisSystem("TBitmap.LoadFromResourceName (program resources)");
+    });
     c->RegisterMethod("LoadFromResourceID",
                       [](MemberCall&) { notOnThisSystem("TBitmap.LoadFromResourceID (program resources)"); });
     c->RegisterMethod("ReleaseHandle",
@@ -239,7 +249,8 @@ void bindBitmap(TPSRuntimeClass* c, bool withStreams) {
         "IgnorePalette", [](MemberCall& m) { m.ResultBool(m.Self<TBitmap>().IgnorePalette()); },
         [](MemberCall& m) { m.Self<TBitmap>().SetIgnorePalette(m.Bool(1)); });
     c->RegisterPropertyHelper(
-        "TransparentColor", [](MemberCall& m) { m.ResultInt(m.Self<TBitmap>().TransparentColor()); }, nullptr);
+        "TransparentColor", [](MemberCall& m) { m.ResultInt(m.Self<TBitmap>().TransparentColor()); },
+        nullptr);
 }
 
 } // namespace

@@ -15,11 +15,14 @@ constexpr ColorConstant kConstants[] = {
 
 } // namespace
 
-std::span<const ColorConstant> colorConstants() { return kConstants; }
+std::span<const ColorConstant> colorConstants() {
+    return kConstants;
+}
 
 uint32_t colorToRgb(TColor color) {
     const uint32_t c = plainColor(static_cast<uint32_t>(color));
-    return (static_cast<uint32_t>(colorRed(c)) << 16) | (static_cast<uint32_t>(colorGreen(c)) << 8) | colorBlue(c);
+    return (static_cast<uint32_t>(colorRed(c)) << 16) | (static_cast<uint32_t>(colorGreen(c)) << 8) |
+           colorBlue(c);
 }
 
 } // namespace tessaline::hostlib::graphics

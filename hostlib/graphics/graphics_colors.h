@@ -15,12 +15,14 @@ using TColor = int32_t;
 constexpr TColor kSystemColorBase = static_cast<TColor>(0xFF000000u);
 
 // X(name, value): the plain colours and the two markers, as blue-green-red values.
+// clang-format off
 #define TESSALINE_GRAPHICS_COLORS(X)                                                                   \
     X(clBlack, 0x000000) X(clMaroon, 0x000080) X(clGreen, 0x008000) X(clOlive, 0x008080)               \
     X(clNavy, 0x800000) X(clPurple, 0x800080) X(clTeal, 0x808000) X(clGray, 0x808080)                  \
     X(clSilver, 0xC0C0C0) X(clRed, 0x0000FF) X(clLime, 0x00FF00) X(clYellow, 0x00FFFF)                 \
     X(clBlue, 0xFF0000) X(clFuchsia, 0xFF00FF) X(clAqua, 0xFFFF00) X(clLtGray, 0xC0C0C0)               \
     X(clDkGray, 0x808080) X(clWhite, 0xFFFFFF) X(clNone, 0x1FFFFFFF) X(clDefault, 0x20000000)
+// clang-format on
 
 namespace colors {
 #define X(name, value) constexpr TColor name = value;
@@ -30,7 +32,7 @@ enum SystemColorIndex : int32_t {
 #define X(name, rgb) name##Index,
     TESSALINE_SYSTEM_COLORS(X)
 #undef X
-    kSystemColorCount
+        kSystemColorCount
 };
 #define X(name, rgb) constexpr TColor name = kSystemColorBase + name##Index;
 TESSALINE_SYSTEM_COLORS(X)

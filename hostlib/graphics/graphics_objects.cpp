@@ -11,7 +11,8 @@ namespace {
 int32_t mulDiv(int32_t a, int32_t b, int32_t c) {
     if (c == 0) return -1;
     int64_t n = static_cast<int64_t>(a) * b;
-    int64_t q = (std::llabs(n) + std::llabs(static_cast<int64_t>(c)) / 2) / std::llabs(static_cast<int64_t>(c));
+    int64_t q =
+        (std::llabs(n) + std::llabs(static_cast<int64_t>(c)) / 2) / std::llabs(static_cast<int64_t>(c));
     if ((n < 0) != (c < 0)) q = -q;
     if (q < INT32_MIN || q > INT32_MAX) return -1;
     return static_cast<int32_t>(q);
@@ -40,9 +41,13 @@ void TFont::Assign(const engine::stdlib::TPersistent* source) {
     if (changed) Changed();
 }
 
-int32_t TFont::Size() const { return -mulDiv(height_, 72, pixelsPerInch_); }
+int32_t TFont::Size() const {
+    return -mulDiv(height_, 72, pixelsPerInch_);
+}
 
-void TFont::SetSize(int32_t points) { SetHeight(-mulDiv(points, pixelsPerInch_, 72)); }
+void TFont::SetSize(int32_t points) {
+    SetHeight(-mulDiv(points, pixelsPerInch_, 72));
+}
 
 void TPen::Assign(const engine::stdlib::TPersistent* source) {
     const auto* p = dynamic_cast<const TPen*>(source);

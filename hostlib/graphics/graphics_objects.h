@@ -17,11 +17,13 @@ constexpr uint8_t kFontStyleMask = 0x0F;
 
 enum class TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
 enum class TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// clang-format off
 enum class TPenMode : uint8_t {
     pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
     pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
 enum class TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+// clang-format on
 
 class TGraphicsObject : public engine::stdlib::TPersistent, public engine::Tracked {
 public:

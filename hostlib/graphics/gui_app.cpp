@@ -37,8 +37,8 @@ void ensureGuiApplication() {
     // Made once and kept until the process ends: Qt's own global state is torn down at
     // exit before any static of ours could destroy the application, and destroying it
     // then would reach freed state. The system reclaims everything at exit anyway.
-    static QGuiApplication& app = *std::make_unique<QGuiApplication>(argc, argc == 1 ? argvPlain : argvOffscreen)
-                                       .release();
+    static QGuiApplication& app =
+        *std::make_unique<QGuiApplication>(argc, argc == 1 ? argvPlain : argvOffscreen).release();
     (void)app;
 }
 

@@ -7,7 +7,9 @@
 
 namespace tessaline::hostlib::graphics {
 
-QColor toQColor(TColor color) { return QColor::fromRgb(0xFF000000u | colorToRgb(color)); }
+QColor toQColor(TColor color) {
+    return QColor::fromRgb(0xFF000000u | colorToRgb(color));
+}
 
 QPen toQPen(const TPen& pen) {
     if (pen.Style() == TPenStyle::psClear || pen.Mode() == TPenMode::pmNop) return QPen(Qt::NoPen);
@@ -15,11 +17,20 @@ QPen toQPen(const TPen& pen) {
     const int width = pen.Width() < 1 ? 1 : pen.Width();
     q.setWidth(width);
     switch (pen.Style()) {
-    case TPenStyle::psDash: q.setStyle(Qt::DashLine); break;
-    case TPenStyle::psDot: q.setStyle(Qt::DotLine); break;
-    case TPenStyle::psDashDot: q.setStyle(Qt::DashDotLine); break;
-    case TPenStyle::psDashDotDot: q.setStyle(Qt::DashDotDotLine); break;
-    default: q.setStyle(Qt::SolidLine);
+    case TPenStyle::psDash:
+        q.setStyle(Qt::DashLine);
+        break;
+    case TPenStyle::psDot:
+        q.setStyle(Qt::DotLine);
+        break;
+    case TPenStyle::psDashDot:
+        q.setStyle(Qt::DashDotLine);
+        break;
+    case TPenStyle::psDashDotDot:
+        q.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        q.setStyle(Qt::SolidLine);
     }
     // Thin lines leave out their end point (flat caps do exactly that); wide pens have
     // round ends and joins.
@@ -31,14 +42,29 @@ QPen toQPen(const TPen& pen) {
 QBrush toQBrush(const TBrush& brush) {
     Qt::BrushStyle style = Qt::SolidPattern;
     switch (brush.Style()) {
-    case TBrushStyle::bsSolid: style = Qt::SolidPattern; break;
-    case TBrushStyle::bsClear: return QBrush(Qt::NoBrush);
-    case TBrushStyle::bsHorizontal: style = Qt::HorPattern; break;
-    case TBrushStyle::bsVertical: style = Qt::VerPattern; break;
-    case TBrushStyle::bsFDiagonal: style = Qt::FDiagPattern; break;
-    case TBrushStyle::bsBDiagonal: style = Qt::BDiagPattern; break;
-    case TBrushStyle::bsCross: style = Qt::CrossPattern; break;
-    case TBrushStyle::bsDiagCross: style = Qt::DiagCrossPattern; break;
+    case TBrushStyle::bsSolid:
+        style = Qt::SolidPattern;
+        break;
+    case TBrushStyle::bsClear:
+        return QBrush(Qt::NoBrush);
+    case TBrushStyle::bsHorizontal:
+        style = Qt::HorPattern;
+        break;
+    case TBrushStyle::bsVertical:
+        style = Qt::VerPattern;
+        break;
+    case TBrushStyle::bsFDiagonal:
+        style = Qt::FDiagPattern;
+        break;
+    case TBrushStyle::bsBDiagonal:
+        style = Qt::BDiagPattern;
+        break;
+    case TBrushStyle::bsCross:
+        style = Qt::CrossPattern;
+        break;
+    case TBrushStyle::bsDiagCross:
+        style = Qt::DiagCrossPattern;
+        break;
     }
     return QBrush(toQColor(brush.Color()), style);
 }
@@ -46,19 +72,32 @@ QBrush toQBrush(const TBrush& brush) {
 QPainter::CompositionMode compositionFor(TPenMode mode) {
     // P is the pen (or brush) colour, D the pixel already there.
     switch (mode) {
-    case TPenMode::pmNot: return QPainter::RasterOp_NotDestination;
-    case TPenMode::pmNotCopy: return QPainter::RasterOp_NotSource;
-    case TPenMode::pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;    // P | ~D
-    case TPenMode::pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;    // P & ~D
-    case TPenMode::pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;    // ~P | D
-    case TPenMode::pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;    // ~P & D
-    case TPenMode::pmMerge: return QPainter::RasterOp_SourceOrDestination;             // P | D
-    case TPenMode::pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;   // ~(P | D)
-    case TPenMode::pmMask: return QPainter::RasterOp_SourceAndDestination;             // P & D
-    case TPenMode::pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;     // ~(P & D)
-    case TPenMode::pmXor: return QPainter::RasterOp_SourceXorDestination;              // P ^ D
-    case TPenMode::pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;        // ~(P ^ D)
-    default: return QPainter::CompositionMode_SourceOver;
+    case TPenMode::pmNot:
+        return QPainter::RasterOp_NotDestination;
+    case TPenMode::pmNotCopy:
+        return QPainter::RasterOp_NotSource;
+    case TPenMode::pmMergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination; // P | ~D
+    case TPenMode::pmMaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination; // P & ~D
+    case TPenMode::pmMergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination; // ~P | D
+    case TPenMode::pmMaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination; // ~P & D
+    case TPenMode::pmMerge:
+        return QPainter::RasterOp_SourceOrDestination; // P | D
+    case TPenMode::pmNotMerge:
+        return QPainter::RasterOp_NotSourceAndNotDestination; // ~(P | D)
+    case TPenMode::pmMask:
+        return QPainter::RasterOp_SourceAndDestination; // P & D
+    case TPenMode::pmNotMask:
+        return QPainter::RasterOp_NotSourceOrNotDestination; // ~(P & D)
+    case TPenMode::pmXor:
+        return QPainter::RasterOp_SourceXorDestination; // P ^ D
+    case TPenMode::pmNotXor:
+        return QPainter::RasterOp_NotSourceXorDestination; // ~(P ^ D)
+    default:
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 

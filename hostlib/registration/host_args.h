@@ -59,6 +59,8 @@ private:
 };
 
 // The host state a routine was registered with (AddFunction's tag).
-inline HostContext& hostOf(const engine::TPSExternalProcRec& proc) { return *static_cast<HostContext*>(proc.tag1); }
+inline HostContext& hostOf(const engine::TPSExternalProcRec& proc) {
+    return *static_cast<HostContext*>(proc.tag1);
+}
 
 } // namespace tessaline::hostlib

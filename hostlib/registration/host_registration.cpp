@@ -17,7 +17,8 @@ constexpr std::pair<std::string_view, std::string_view> kTypeAliases[] = {
 };
 
 void declareTypes(engine::TPSPascalCompiler& comp) {
-    for (const auto& [name, target] : kTypeAliases) comp.AddTypeAlias(name, target);
+    for (const auto& [name, target] : kTypeAliases)
+        comp.AddTypeAlias(name, target);
     // The record rows of the type table, declared from the text the reference shows.
     for (const auto& t : catalogue::typeTable())
         if (!t.Definition.empty()) comp.AddTypeFromDecl(t.Name, t.Definition);
@@ -26,7 +27,8 @@ void declareTypes(engine::TPSPascalCompiler& comp) {
 void declareConstants(engine::TPSPascalCompiler& comp) {
     for (const auto& group : catalogue::declaredConstantGroups())
         for (const auto& c : group.values)
-            comp.AddConstant(c.name, group.typeName)->SetInt(static_cast<int32_t>(static_cast<uint32_t>(c.value)));
+            comp.AddConstant(c.name, group.typeName)
+                ->SetInt(static_cast<int32_t>(static_cast<uint32_t>(c.value)));
 }
 
 } // namespace
@@ -36,11 +38,13 @@ void RegisterHostDeclarations(engine::TPSScript& frame, HostContext& host) {
     declareTypes(comp);
     declareConstants(comp);
     frame.AddPointerVariable("ReaderName", "string");
-    for (const HostRoutine* r : hostRegistrationPlan().routines) frame.AddFunction(r->handler, r->declaration, &host);
+    for (const HostRoutine* r : hostRegistrationPlan().routines)
+        frame.AddFunction(r->handler, r->declaration, &host);
 }
 
 void BindHostVariables(engine::TPSScript& frame, HostContext& host) {
-    frame.BindPointerVariable("ReaderName", &host.readerName, frame.Exec().BaseTypeRecord(engine::BaseType::String));
+    frame.BindPointerVariable("ReaderName", &host.readerName,
+                              frame.Exec().BaseTypeRecord(engine::BaseType::String));
 }
 
 void InstallHost(engine::TPSScript& frame, HostContext& host) {

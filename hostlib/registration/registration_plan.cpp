@@ -12,21 +12,26 @@ namespace {
 
 std::string upperName(std::string_view name) {
     std::string u(name);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
 }
 
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string_view skipBlanks(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
     return s;
 }
 
 // The identifier at the start of s.
 std::string_view leadingWord(std::string_view s) {
     size_t n = 0;
-    while (n < s.size() && isIdentChar(s[n])) ++n;
+    while (n < s.size() && isIdentChar(s[n]))
+        ++n;
     return s.substr(0, n);
 }
 

@@ -13,9 +13,9 @@
 namespace tessaline::hostlib {
 
 struct RegistrationPlan {
-    std::vector<const HostRoutine*> routines;  // in registration order
-    std::vector<std::string> unlisted;         // module routines whose name is not in the order
-    std::vector<std::string> duplicates;       // names twice in the order or among the modules
+    std::vector<const HostRoutine*> routines; // in registration order
+    std::vector<std::string> unlisted;        // module routines whose name is not in the order
+    std::vector<std::string> duplicates;      // names twice in the order or among the modules
 };
 
 // The routine name of a declaration text ("function Asc(const Value:integer): char;" ->

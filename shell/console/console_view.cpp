@@ -103,7 +103,9 @@ void ConsoleView::processEvents() {
     sinceEvents_.restart();
 }
 
-void ConsoleView::bell() { QApplication::beep(); }
+void ConsoleView::bell() {
+    QApplication::beep();
+}
 
 void ConsoleView::resumeUpdates() {
     if (suspended_ > 0) --suspended_;

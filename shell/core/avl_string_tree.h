@@ -11,8 +11,7 @@
 
 namespace tessaline::shell {
 
-template <typename T>
-class TAVLStringTree {
+template <typename T> class TAVLStringTree {
 public:
     enum class Balance : uint8_t { Even = 0, LeftHigher = 1, RightHigher = 2 };
 

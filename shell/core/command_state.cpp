@@ -10,10 +10,9 @@ EnabledCommands enabledCommands(const WorkbenchState& s) {
     // While a script runs only the stop command (and a new skeleton, which touches no
     // open document) stays available; the editor itself remains usable.
     const bool idle = !s.running;
-    for (C id :
-         {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ACloseAll, C::APrint, C::AExit, C::ARun, C::ACompile,
-          C::AFind, C::AFindNext, C::AReplace, C::AFont, C::AHelp, C::AInfo, C::AIncIndent, C::ADecIndent,
-          C::AFormatText, C::ACopyFormatted})
+    for (C id : {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ACloseAll, C::APrint, C::AExit, C::ARun,
+                 C::ACompile, C::AFind, C::AFindNext, C::AReplace, C::AFont, C::AHelp, C::AInfo,
+                 C::AIncIndent, C::ADecIndent, C::AFormatText, C::ACopyFormatted})
         set(id, idle);
     set(C::ANewSkel, true);
     set(C::AStop, s.running);

@@ -11,6 +11,7 @@ namespace tessaline::shell {
 
 namespace {
 
+// clang-format off
 constexpr std::string_view kKeywords[] = {
     "UNIT",         "INTERFACE",   "IMPLEMENTATION", "USES",        "CONST",          "PROGRAM",
     "PRIVATE",      "PUBLIC",      "PUBLISHED",      "PROTECTED",   "PROPERTY",       "FUNCTION",
@@ -29,6 +30,7 @@ constexpr std::string_view kKeywords[] = {
     "OUT",          "SAFECALL",    "DISPID",         "ARRAY",       "INLINE",         "FORWARD",
     "PLATFORM",     "DEPRECATED",  "INITIALIZATION", "FINALIZATION",
 };
+// clang-format on
 
 std::string lower(std::string_view s) {
     std::string l(s);
@@ -39,7 +41,9 @@ std::string lower(std::string_view s) {
 
 } // namespace
 
-std::span<const std::string_view> languageKeywords() { return kKeywords; }
+std::span<const std::string_view> languageKeywords() {
+    return kKeywords;
+}
 
 void TKeyWordList::Add(WordKind kind, std::string_view name, std::string_view description,
                        std::string_view parameters) {

@@ -23,8 +23,8 @@ enum class WordKind : uint8_t {
 
 struct TKeyWordData {
     WordKind kind = WordKind::None;
-    std::string key;          // upper case
-    std::string displayName;  // as added; keywords in lower case
+    std::string key;         // upper case
+    std::string displayName; // as added; keywords in lower case
     std::string parameters;
     std::string description;
 };

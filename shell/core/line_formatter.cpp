@@ -6,12 +6,22 @@ namespace tessaline::shell {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isWordChar(char c) { return isLetter(c) || isDigit(c); }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isWordChar(char c) {
+    return isLetter(c) || isDigit(c);
+}
 
-char at(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+char at(std::string_view s, size_t i) {
+    return i < s.size() ? s[i] : '\0';
+}
 
 // What may follow a number, an identifier or a closing quote.
 bool validFollower(std::string_view s, size_t i) {
@@ -137,7 +147,8 @@ bool NextFormatToken(std::string_view s, size_t& pos, TToken& t, CommentState& i
         const std::string_view closer = c == '{' ? "}" : "*)";
         const size_t close = s.find(closer, pos + (c == '{' ? 1 : 2));
         const size_t lineEnd = std::min(s.find('\n', pos), s.size());
-        const size_t end = close != std::string_view::npos && close < lineEnd ? close + closer.size() : lineEnd;
+        const size_t end =
+            close != std::string_view::npos && close < lineEnd ? close + closer.size() : lineEnd;
         return finish(FormatTokenKind::Comment, end);
     }
     switch (c) {
@@ -154,12 +165,13 @@ bool NextFormatToken(std::string_view s, size_t& pos, TToken& t, CommentState& i
     case ']':
         return finish(FormatTokenKind::CloseBracket, pos + 1);
     case '.':
-        return at(s, pos + 1) == '.' ? finish(FormatTokenKind::Range, pos + 2) : finish(FormatTokenKind::Dot, pos + 1);
+        return at(s, pos + 1) == '.' ? finish(FormatTokenKind::Range, pos + 2)
+                                     : finish(FormatTokenKind::Dot, pos + 1);
     default:
         break;
     }
     size_t opEnd = 0;
-    if (c == ':' ) {
+    if (c == ':') {
         if (at(s, pos + 1) != '=') return finish(FormatTokenKind::Colon, pos + 1);
         opEnd = pos + 2;
     } else if (c == '<' && (at(s, pos + 1) == '=' || at(s, pos + 1) == '>')) {
@@ -190,7 +202,8 @@ bool tokenizeLine(std::string_view line, CommentState inComment, std::vector<TTo
 
 bool blankBetween(const TToken& p, const TToken& q) {
     using K = FormatTokenKind;
-    if (p.kind == K::OpenParen || p.kind == K::OpenBracket || p.kind == K::Range || p.kind == K::Dot) return false;
+    if (p.kind == K::OpenParen || p.kind == K::OpenBracket || p.kind == K::Range || p.kind == K::Dot)
+        return false;
     switch (q.kind) {
     case K::Comma:
     case K::Colon:

@@ -38,7 +38,7 @@ enum class CommentState : uint8_t { None = 0, Brace = 1, Paren = 2 };
 struct TToken {
     std::string text;
     FormatTokenKind kind = FormatTokenKind::Unscanned;
-    size_t start = 0;  // 1-based position in the line
+    size_t start = 0; // 1-based position in the line
     WordKind wordKind = WordKind::None;
 };
 

@@ -6,7 +6,9 @@
 
 namespace tessaline::shell {
 
-constexpr uint32_t positionCode(uint32_t row, uint32_t col) { return row * 4096 + col; }
+constexpr uint32_t positionCode(uint32_t row, uint32_t col) {
+    return row * 4096 + col;
+}
 
 class MessageList {
 public:

@@ -16,10 +16,10 @@ enum class PromptKind : uint8_t { Warning = 0, Information = 1, Error = 2, Confi
 enum PromptButtons : uint8_t { kFirstButton = 1, kSecondButton = 2, kThirdButton = 4 };
 
 struct QuestionRequest {
-    std::string text;                        // lines separated by "|", label markup allowed
+    std::string text; // lines separated by "|", label markup allowed
     PromptKind kind = PromptKind::Confirmation;
     uint8_t buttons = kFirstButton | kSecondButton | kThirdButton;
-    uint8_t defaultButton = 0;               // 0, 1 or 2
+    uint8_t defaultButton = 0;                            // 0, 1 or 2
     std::array<std::optional<std::string>, 4> captions{}; // three buttons, then the check box
     bool withCheckBox = false;
 };

@@ -8,7 +8,9 @@ namespace tessaline::shell {
 
 namespace {
 
-std::string slot(int n) { return "MRU" + std::to_string(n); }
+std::string slot(int n) {
+    return "MRU" + std::to_string(n);
+}
 
 } // namespace
 

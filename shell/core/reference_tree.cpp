@@ -106,12 +106,15 @@ std::vector<ReferenceNode> buildReferenceTree() {
     }
     for (const cat::TUserConst& c : cat::constantTable())
         if (auto node = cat::constantNode(c.Kind))
-            childNamed(constants, *node).children.push_back(leaf(std::string(c.Name), ReferenceIcon::Constant));
+            childNamed(constants, *node)
+                .children.push_back(leaf(std::string(c.Name), ReferenceIcon::Constant));
     for (const cat::TUserType& t : cat::typeTable())
-        childNamed(types, cat::typeNode(t.Kind)).children.push_back(leaf(std::string(t.Name), ReferenceIcon::Type));
+        childNamed(types, cat::typeNode(t.Kind))
+            .children.push_back(leaf(std::string(t.Name), ReferenceIcon::Type));
 
     functions.expanded = constants.expanded = types.expanded = true;
-    for (std::string_view open : {"Cryptography", "Buffer manipulation", "Data conversion", "Smart card access"})
+    for (std::string_view open :
+         {"Cryptography", "Buffer manipulation", "Data conversion", "Smart card access"})
         childNamed(functions, open).expanded = true;
     return roots;
 }

@@ -22,8 +22,8 @@ enum class ReferenceIcon : int {
 struct ReferenceNode {
     std::string text;
     ReferenceIcon icon = ReferenceIcon::CategoryClosed;
-    bool category = false;  // drawn bold
-    bool expanded = false;  // open after building
+    bool category = false; // drawn bold
+    bool expanded = false; // open after building
     std::vector<ReferenceNode> children;
 };
 

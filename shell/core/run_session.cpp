@@ -42,7 +42,8 @@ RunSession::RunSession(engine::TPSScriptDebugger& frame, hostlib::HostContext& h
         engine::RegisterClassLibrary_R(importer, true);
         hostlib::graphics::RegisterGraphicsLibraryOnDemand_R(importer, true);
         engine::RegisterDateTimeRoutines(exec);
-        engine::RegisterDllImportSupport(exec, bindLibraries_ ? engine::DllBinding::Load : engine::DllBinding::Defer);
+        engine::RegisterDllImportSupport(exec, bindLibraries_ ? engine::DllBinding::Load
+                                                              : engine::DllBinding::Defer);
     };
 }
 
@@ -111,7 +112,8 @@ RunOutcome RunSession::run(std::string_view scriptText, const std::function<void
     RunOutcome outcome = RunOutcome::Completed;
     if (!frame_.Execute()) {
         uint32_t row = frame_.ExecErrorRow(), col = frame_.ExecErrorCol();
-        messages_.addLine(frame_.ExecErrorText() + " at " + std::to_string(row) + ":" + std::to_string(col), 0);
+        messages_.addLine(frame_.ExecErrorText() + " at " + std::to_string(row) + ":" + std::to_string(col),
+                          0);
         caret_ = CaretTarget{row, col};
         outcome = RunOutcome::RunTimeError;
     }

@@ -19,10 +19,10 @@ struct CaretTarget {
 };
 
 enum class RunOutcome {
-    CompileFailed,  // nothing ran
-    RunTimeError,   // the run ended with an error; it is listed with its place
+    CompileFailed, // nothing ran
+    RunTimeError,  // the run ended with an error; it is listed with its place
     Completed,
-    Cancelled,      // the stop command ended the run
+    Cancelled, // the stop command ended the run
 };
 
 class RunSession {

@@ -35,7 +35,9 @@ std::string headingText(const SearchGroup& g) {
     return g.documentName + " (" + std::to_string(g.hits) + (g.hits == 1 ? " hit)" : " hits)");
 }
 
-std::string hitLineText(const HitRecord& r) { return "Line " + std::to_string(r.line) + ": " + r.lineText; }
+std::string hitLineText(const HitRecord& r) {
+    return "Line " + std::to_string(r.line) + ": " + r.lineText;
+}
 
 std::string documentOfHeading(const std::string& heading) {
     const size_t paren = heading.rfind('(');

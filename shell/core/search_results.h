@@ -9,8 +9,8 @@ namespace tessaline::shell {
 
 struct HitRecord {
     int searchLength = 0;
-    int line = 0;              // 1-based
-    std::vector<int> columns;  // 1-based, in characters
+    int line = 0;             // 1-based
+    std::vector<int> columns; // 1-based, in characters
     std::string lineText;
 };
 
@@ -24,7 +24,8 @@ class SearchResults {
 public:
     void reset(int searchLength);
     // Adds a hit; a hit of another document closes the pending group first (returned).
-    std::optional<SearchGroup> addHit(const std::string& documentName, int line, int column, const std::string& lineText);
+    std::optional<SearchGroup> addHit(const std::string& documentName, int line, int column,
+                                      const std::string& lineText);
     // The pending group, when it holds hits; the collector is empty afterwards.
     std::optional<SearchGroup> flush();
 

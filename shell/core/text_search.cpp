@@ -7,7 +7,9 @@ namespace tessaline::shell {
 
 namespace {
 
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+unsigned char fold(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -16,11 +18,12 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool matchesAt(std::string_view text, std::string_view pattern, size_t at, const SearchOptions& o, size_t rangeStart,
-               size_t rangeEnd) {
+bool matchesAt(std::string_view text, std::string_view pattern, size_t at, const SearchOptions& o,
+               size_t rangeStart, size_t rangeEnd) {
     if (at + pattern.size() > rangeEnd) return false;
     const std::string_view here = text.substr(at, pattern.size());
-    if (o.has(SearchOptions::kCaseSensitive) ? here != pattern : !equalIgnoringCase(here, pattern)) return false;
+    if (o.has(SearchOptions::kCaseSensitive) ? here != pattern : !equalIgnoringCase(here, pattern))
+        return false;
     if (o.has(SearchOptions::kWholeWords)) {
         if (at > 0 && !isWordDelimiter(static_cast<unsigned char>(text[at - 1]))) return false;
         const size_t end = at + pattern.size();
@@ -67,8 +70,8 @@ std::vector<size_t> findAll(std::string_view text, std::string_view pattern, con
 }
 
 bool continuesSearch(const SelectionState& s, const std::vector<std::string>& history) {
-    return !history.empty() && !s.selectedText.empty() && equalIgnoringCase(s.selectedText, history.front()) &&
-           !s.changedSinceSearch && s.oneLine;
+    return !history.empty() && !s.selectedText.empty() &&
+           equalIgnoringCase(s.selectedText, history.front()) && !s.changedSinceSearch && s.oneLine;
 }
 
 void prepareOptions(SearchOptions& o, const SelectionState& s, const std::vector<std::string>& history) {

@@ -12,8 +12,9 @@ namespace tessaline::shell {
 
 // The five option bits the dialogs keep between uses.
 struct SearchOptions {
-    static constexpr uint8_t kForward = 1, kCaseSensitive = 2, kWholeWords = 4, kSelectedText = 8, kFromCursor = 16;
-    uint8_t bits = kForward | kFromCursor;  // forward, from the cursor, global
+    static constexpr uint8_t kForward = 1, kCaseSensitive = 2, kWholeWords = 4, kSelectedText = 8,
+                             kFromCursor = 16;
+    uint8_t bits = kForward | kFromCursor; // forward, from the cursor, global
 
     bool has(uint8_t b) const { return (bits & b) != 0; }
     void set(uint8_t b, bool on) { bits = on ? (bits | b) : (bits & ~b); }
@@ -43,7 +44,7 @@ std::vector<size_t> findAll(std::string_view text, std::string_view pattern, con
 struct SelectionState {
     std::string selectedText;
     bool changedSinceSearch = true;
-    bool oneLine = false;  // caret line, first and last selected line are the same
+    bool oneLine = false; // caret line, first and last selected line are the same
 };
 
 // Whether the selection is the previous search's hit: the last searched text (ignoring

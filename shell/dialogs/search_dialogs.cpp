@@ -18,7 +18,9 @@ namespace tessaline::shell {
 
 namespace {
 
-QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+QString fromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QGroupBox* group(const char* title, QWidget* a, QWidget* b) {
     auto* g = new QGroupBox(QString::fromLatin1(title));

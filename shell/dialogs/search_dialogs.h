@@ -21,8 +21,9 @@ struct SearchRequest {
     bool replace = false;
     SearchOptions options;
     std::vector<std::string> findHistory;
-    std::vector<std::string> replaceHistory;  // replace dialog only
-    int action = 0;  // find: 0 Find, 1 Count, 2 Find all, 3 in all scripts; replace: 0 Replace, 1 Replace all, 2 in all scripts
+    std::vector<std::string> replaceHistory; // replace dialog only
+    int action = 0; // find: 0 Find, 1 Count, 2 Find all, 3 in all scripts; replace: 0 Replace, 1 Replace all,
+                    // 2 in all scripts
 };
 
 class SearchDialog : public QDialog {

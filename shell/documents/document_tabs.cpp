@@ -90,7 +90,9 @@ ScriptPage* DocumentTabs::NewDocument(bool counting) {
     return p;
 }
 
-ScriptPage* DocumentTabs::NewSkeleton() { return fillWithSkeleton(NewDocument(true)); }
+ScriptPage* DocumentTabs::NewSkeleton() {
+    return fillWithSkeleton(NewDocument(true));
+}
 
 ScriptPage* DocumentTabs::StartWithSkeleton() {
     ScriptPage* p = untouchedCurrent();

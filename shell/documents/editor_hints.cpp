@@ -13,12 +13,15 @@ namespace {
 QString textRange(QsciScintilla& e, long start, long end) {
     if (end <= start) return {};
     QByteArray bytes(static_cast<int>(end - start) + 1, '\0');
-    e.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end), bytes.data());
+    e.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, static_cast<int>(start), static_cast<int>(end),
+                    bytes.data());
     bytes.resize(static_cast<int>(end - start));
     return QString::fromUtf8(bytes);
 }
 
-std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
+std::string toStd(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 // Ctrl+Space opens the completion list of the words in the document.
 class CompletionKey : public QObject {
@@ -65,7 +68,8 @@ void installEditorHints(QsciScintilla& e, const TKeyWordList& words) {
         const QString word = wordAt(e, position);
         if (word.isEmpty()) return;
         if (auto d = words.Description(toStd(word)))
-            QToolTip::showText(e.viewport()->mapToGlobal(QPoint(x, y + 16)), descriptionTip(*d), e.viewport());
+            QToolTip::showText(e.viewport()->mapToGlobal(QPoint(x, y + 16)), descriptionTip(*d),
+                               e.viewport());
     });
     QObject::connect(&e, &QsciScintillaBase::SCN_DWELLEND, &e, [](int, int, int) { QToolTip::hideText(); });
 
@@ -75,7 +79,8 @@ void installEditorHints(QsciScintilla& e, const TKeyWordList& words) {
             const QString name = routineBefore(e, caret - 1);
             if (name.isEmpty()) return;
             if (auto params = words.ParameterHint(toStd(name)); params && !params->empty())
-                e.SendScintilla(QsciScintillaBase::SCI_CALLTIPSHOW, static_cast<unsigned long>(caret), params->c_str());
+                e.SendScintilla(QsciScintillaBase::SCI_CALLTIPSHOW, static_cast<unsigned long>(caret),
+                                params->c_str());
         } else if (ch == ')') {
             e.SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
         }
@@ -85,16 +90,17 @@ void installEditorHints(QsciScintilla& e, const TKeyWordList& words) {
     e.setAutoCompletionThreshold(-1); // only on request
     e.setAutoCompletionCaseSensitivity(false);
     e.installEventFilter(new CompletionKey(e));
-    QObject::connect(&e, &QsciScintillaBase::SCN_AUTOCCOMPLETED, &e,
-                     [&e, &words](const char* selection, int position, int, int) {
-                         const std::string chosen(selection);
-                         const std::string shown = words.DisplayName(chosen);
-                         if (shown == chosen) return;
-                         const long end = position + static_cast<long>(chosen.size());
-                         e.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(position), end);
-                         e.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, shown.size(), shown.c_str());
-                         e.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, position + static_cast<long>(shown.size()));
-                     });
+    QObject::connect(
+        &e, &QsciScintillaBase::SCN_AUTOCCOMPLETED, &e,
+        [&e, &words](const char* selection, int position, int, int) {
+            const std::string chosen(selection);
+            const std::string shown = words.DisplayName(chosen);
+            if (shown == chosen) return;
+            const long end = position + static_cast<long>(chosen.size());
+            e.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(position), end);
+            e.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, shown.size(), shown.c_str());
+            e.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, position + static_cast<long>(shown.size()));
+        });
 }
 
 } // namespace tessaline::shell

@@ -61,7 +61,9 @@ std::vector<CommentState> commentStates(QsciScintilla& e) {
     std::vector<CommentState> states(static_cast<size_t>(e.lines()), CommentState::None);
     for (int line = 1; line < e.lines(); ++line) {
         const long s = e.SendScintilla(Sci::SCI_GETLINESTATE, line - 1);
-        states[static_cast<size_t>(line)] = s == 1 ? CommentState::Brace : s == 2 ? CommentState::Paren : CommentState::None;
+        states[static_cast<size_t>(line)] = s == 1   ? CommentState::Brace
+                                            : s == 2 ? CommentState::Paren
+                                                     : CommentState::None;
     }
     return states;
 }
@@ -99,7 +101,8 @@ int formatEditorText(QsciScintilla& e, const TKeyWordList& words) {
     }
     const bool updates = e.updatesEnabled();
     e.setUpdatesEnabled(false);
-    e.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(e.SendScintilla(Sci::SCI_POSITIONFROMLINE, first)),
+    e.SendScintilla(Sci::SCI_SETTARGETRANGE,
+                    static_cast<unsigned long>(e.SendScintilla(Sci::SCI_POSITIONFROMLINE, first)),
                     e.SendScintilla(Sci::SCI_GETLINEENDPOSITION, last));
     e.SendScintilla(Sci::SCI_REPLACETARGET, replacement.size(), replacement.c_str());
     // The unchanged lines in between keep the markers they had.
@@ -117,7 +120,8 @@ void installLineChecker(QsciScintilla& e, const TKeyWordList& words) {
     QObject::connect(&e, &QsciScintillaBase::SCN_CHARADDED, &e, [&e, &words](int ch) {
         if (ch != '\n' || e.isReadOnly()) return;
         const long caret = e.SendScintilla(Sci::SCI_GETCURRENTPOS);
-        const int line = static_cast<int>(e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+        const int line =
+            static_cast<int>(e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
         if (line > 0) formatEditorLine(e, line - 1, words);
     });
 }

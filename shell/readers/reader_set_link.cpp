@@ -32,7 +32,8 @@ ReaderSetLink::ReaderSetLink(ReaderPanel& panel, hostlib::HostContext& host,
                              std::unique_ptr<simulated_reader::SimulatedReader> simulated,
                              simulated_reader::SimulatorMode mode)
     : simulated_(std::move(simulated)),
-      set_(std::make_unique<readers::TPCSC>(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode))),
+      set_(std::make_unique<readers::TPCSC>(dispatcher_,
+                                            simulated_reader::readerSetOptions(simulated_.get(), mode))),
       panel_(panel), host_(host) {
     panel_.setRowTexts([this](const std::string& name) { return readerRowTexts(*set_, name); });
     wire();
@@ -62,7 +63,8 @@ void ReaderSetLink::start() {
 void ReaderSetLink::setSimulatorMode(simulated_reader::SimulatorMode mode) {
     host_.readers = nullptr;
     set_.reset();
-    set_ = std::make_unique<readers::TPCSC>(dispatcher_, simulated_reader::readerSetOptions(simulated_.get(), mode));
+    set_ = std::make_unique<readers::TPCSC>(dispatcher_,
+                                            simulated_reader::readerSetOptions(simulated_.get(), mode));
     wire();
     set_->Start();
 }

@@ -10,7 +10,7 @@ namespace tessaline::shell {
 
 struct SimulatorMenuHooks {
     std::function<simulated_reader::SimulatedReader*()> simulated; // nullptr: no simulated card
-    std::function<bool()> settingChangeable;                        // false while a script runs
+    std::function<bool()> settingChangeable;                       // false while a script runs
     std::function<void(simulated_reader::SimulatorMode)> settingChanged;
 };
 

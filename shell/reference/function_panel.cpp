@@ -24,7 +24,9 @@ const ReferenceNode* nodeOf(const QModelIndex& index) {
     return reinterpret_cast<const ReferenceNode*>(index.data(kNodeRole).value<quintptr>());
 }
 
-QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString fromStd(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Draws `text` from `x` with its first occurrence of `query` (ignoring case) in bold.
 void drawMarked(QPainter& p, int x, int y, const QString& text, const QString& query, const QFont& font) {
@@ -37,7 +39,8 @@ void drawMarked(QPainter& p, int x, int y, const QString& text, const QString& q
         p.drawText(x, y + plain.ascent(), text);
         return;
     }
-    const QString before = text.left(at), match = text.mid(at, query.size()), after = text.mid(at + query.size());
+    const QString before = text.left(at), match = text.mid(at, query.size()),
+                  after = text.mid(at + query.size());
     p.setFont(font);
     p.drawText(x, y + plain.ascent(), before);
     x += plain.horizontalAdvance(before);
@@ -140,13 +143,16 @@ FunctionPanel::FunctionPanel(const TKeyWordList& words, QWidget* parent)
         if (n && !n->category) emit nameChosen(fromStd(leafName(n->text)));
     });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) {
-        if (const ReferenceNode* n = nodeOf(list_->indexFromItem(i))) emit nameChosen(fromStd(leafName(n->text)));
+        if (const ReferenceNode* n = nodeOf(list_->indexFromItem(i)))
+            emit nameChosen(fromStd(leafName(n->text)));
     });
     // The entry under the mouse is the selected one.
     connect(list_, &QListWidget::itemEntered, this, [this](QListWidgetItem* i) { list_->setCurrentItem(i); });
 }
 
-bool FunctionPanel::showsResults() const { return pages_->currentWidget() == list_; }
+bool FunctionPanel::showsResults() const {
+    return pages_->currentWidget() == list_;
+}
 
 QString FunctionPanel::hintFor(const ReferenceNode& node) const {
     if (node.category) return {};
@@ -182,7 +188,8 @@ void FunctionPanel::buildTree() {
         addChildren(item, r);
     }
     for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-        if (const ReferenceNode* n = nodeOf(tree_->indexFromItem(*it)); n && n->expanded) (*it)->setExpanded(true);
+        if (const ReferenceNode* n = nodeOf(tree_->indexFromItem(*it)); n && n->expanded)
+            (*it)->setExpanded(true);
 }
 
 void FunctionPanel::search(const QString& text) {

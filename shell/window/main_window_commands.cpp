@@ -86,8 +86,8 @@ void MainWindow::connectCommands() {
     });
     on(C::ACopyFormatted, [editor] {
         if (auto* e = editor())
-            QApplication::clipboard()->setMimeData(formattedCopyMimeData(
-                formattedCopy(*e, keywordList(), e->scriptLexer()->defaultFont())));
+            QApplication::clipboard()->setMimeData(
+                formattedCopyMimeData(formattedCopy(*e, keywordList(), e->scriptLexer()->defaultFont())));
     });
 }
 

@@ -34,7 +34,9 @@ EditorSelection selectionOf(ScriptEditor& e) {
     return s;
 }
 
-long lineOf(ScriptEditor& e, size_t pos) { return e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)); }
+long lineOf(ScriptEditor& e, size_t pos) {
+    return e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+}
 
 // Selects a hit with the caret on the side the search goes on.
 void selectHit(ScriptEditor& e, size_t at, size_t length, bool forward) {
@@ -117,10 +119,12 @@ void MainWindow::findText() {
             const QString name = p.fileName.isEmpty() ? p.caption.trimmed() : p.fileName;
             for (size_t at : findAll(all, find, r.options, from, std::min(to, all.size()))) {
                 const long line = lineOf(each, at);
-                const size_t lineStart = static_cast<size_t>(each.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+                const size_t lineStart =
+                    static_cast<size_t>(each.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
                 const long lineEnd = each.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
                 const std::string lineText = all.substr(lineStart, static_cast<size_t>(lineEnd) - lineStart);
-                const int column = static_cast<int>(QString::fromStdString(lineText.substr(0, at - lineStart)).size()) + 1;
+                const int column =
+                    static_cast<int>(QString::fromStdString(lineText.substr(0, at - lineStart)).size()) + 1;
                 if (auto g = results.addHit(name.toStdString(), static_cast<int>(line) + 1, column, lineText))
                     messages_->addSearchGroup(*g);
                 ++hits;
@@ -139,7 +143,8 @@ void MainWindow::findText() {
         else
             prompts_.showInformation("The search item was not found.");
     } else if (r.action == 1) {
-        prompts_.showInformation(countMessage(static_cast<int>(findAll(text, find, r.options, start, end).size()), false));
+        prompts_.showInformation(
+            countMessage(static_cast<int>(findAll(text, find, r.options, start, end).size()), false));
     } else if (Match m = shell::findText(text, find, r.options, from, start, end)) {
         selectHit(e, m.at, m.length, forward);
         rememberHit(e);

@@ -41,10 +41,9 @@ void MainWindow::connectControllers() {
     // The recently used files: every file opened or saved under a new name, and the
     // run's file once it compiled.
     recentFiles_.onChanged = [this] { updateCommands(); };
-    connect(documents_.get(), &DocumentTabs::fileUsed, this,
-            [this](const QString& name) {
-                recentFiles_.AddRecentFile(RecentFiles::absoluteName(name.toStdString()), true);
-            });
+    connect(documents_.get(), &DocumentTabs::fileUsed, this, [this](const QString& name) {
+        recentFiles_.AddRecentFile(RecentFiles::absoluteName(name.toStdString()), true);
+    });
     connect(runner_.get(), &RunController::executionStarting, this, [this] {
         if (ScriptPage* p = documents_->current(); p && !p->fileName.isEmpty())
             recentFiles_.AddRecentFile(p->fileName.toStdString(), true);
@@ -54,7 +53,8 @@ void MainWindow::connectControllers() {
     connect(messages_, &MessagesView::openSearchHit, this, &MainWindow::openSearchHit);
     connect(action(CommandId::AFindNext), &QAction::triggered, this, &MainWindow::findNext);
     connect(action(CommandId::AReplace), &QAction::triggered, this, &MainWindow::replaceText);
-    connect(recentPopup_, &RecentFilesPopup::openFile, this, [this](const QString& name) { documents_->OpenFile(name); });
+    connect(recentPopup_, &RecentFilesPopup::openFile, this,
+            [this](const QString& name) { documents_->OpenFile(name); });
     // A name chosen in the function reference replaces the editor's selection.
     connect(functionPanel_, &FunctionPanel::nameChosen, this, [this](const QString& name) {
         ScriptPage* p = documents_->current();
@@ -93,8 +93,7 @@ void MainWindow::updateCommands() {
     // Commands whose module is not part of the workbench yet stay off.
     using C = CommandId;
     for (const CommandInfo& c : kCommands) {
-        const bool unavailable =
-            c.id == C::APrintSearch;
+        const bool unavailable = c.id == C::APrintSearch;
         action(c.id)->setEnabled(!unavailable && shell::isEnabled(enabled, c.id));
     }
 }

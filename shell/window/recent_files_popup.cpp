@@ -19,9 +19,13 @@ namespace tessaline::shell {
 
 namespace {
 
-QSettings settings() { return QSettings(QStringLiteral("Morvane"), QStringLiteral("Tessaline")); }
+QSettings settings() {
+    return QSettings(QStringLiteral("Morvane"), QStringLiteral("Tessaline"));
+}
 
-QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+QString fromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QPixmap closeGlyph() {
     QPixmap pm(16, 16);
@@ -49,9 +53,12 @@ public:
         const QRect row = o.rect.adjusted(0, 0, -RecentFilesPopup::kCloseColumn, 0);
         const QRect glyph(row.right() + 1, o.rect.top(), RecentFilesPopup::kCloseColumn, o.rect.height());
         QColor back = Qt::white;
-        if (open && hover) back = QColor(243, 215, 182);
-        else if (open) back = QColor(254, 196, 108);
-        else if (hover) back = QColor(232, 232, 255);
+        if (open && hover)
+            back = QColor(243, 215, 182);
+        else if (open)
+            back = QColor(254, 196, 108);
+        else if (hover)
+            back = QColor(232, 232, 255);
         p->save();
         p->fillRect(row, back);
         p->fillRect(glyph, hover ? QColor(232, 232, 255) : QColor(Qt::white));
@@ -73,7 +80,9 @@ public:
         const QFontMetrics pm(plain), bm(bold);
         const int room = row.width() - 6;
         QString shownFolder = folder + QLatin1Char('/');
-        auto width = [&](const QString& f) { return pm.horizontalAdvance(f) + bm.horizontalAdvance(base) + pm.horizontalAdvance(ext); };
+        auto width = [&](const QString& f) {
+            return pm.horizontalAdvance(f) + bm.horizontalAdvance(base) + pm.horizontalAdvance(ext);
+        };
         if (width(shownFolder) > room) {
             while (!folder.isEmpty() && width(folder + QStringLiteral(".../")) > room)
                 folder.chop(1);
@@ -97,7 +106,8 @@ public:
                             info.lastModified().toString(QStringLiteral("dd.MM.yyyy - hh:mm:ss")));
         } else {
             p->setPen(Qt::red);
-            p->drawText(row.left() + 20, row.top() + 14 + pm.ascent(), QStringLiteral("File does not exist."));
+            p->drawText(row.left() + 20, row.top() + 14 + pm.ascent(),
+                        QStringLiteral("File does not exist."));
         }
         p->restore();
     }

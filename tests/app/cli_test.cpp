@@ -26,7 +26,8 @@ std::string drain(int fd) {
     std::string s;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<size_t>(n));
     close(fd);
     return s;
 }
@@ -45,7 +46,8 @@ Result runTessaline(std::vector<std::string> args, const std::string& interruptW
     posix_spawn_file_actions_addclose(&fa, out[0]);
     posix_spawn_file_actions_addclose(&fa, err[0]);
     std::vector<char*> argv{const_cast<char*>(TESSALINE_BINARY)};
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid;
     EXPECT_EQ(posix_spawn(&pid, TESSALINE_BINARY, &fa, nullptr, argv.data(), environ), 0);
@@ -96,7 +98,8 @@ TEST_F(Cli, CheckListsTheMessagesTabLines) {
         std::string err;
     } cases[] = {
         {"begin\nend.\n", 0, "Checking syntax...\nSyntax OK.\n"},
-        {" \r\n\t\n", 1, "Checking syntax...\nCompiler: [Error] (1:1): 'BEGIN' expected\nSyntax check failed.\n"},
+        {" \r\n\t\n", 1,
+         "Checking syntax...\nCompiler: [Error] (1:1): 'BEGIN' expected\nSyntax check failed.\n"},
         {"", 1, "Checking syntax...\nCompiler: [Error] (1:1): 'BEGIN' expected\nSyntax check failed.\n"},
         {"begin\n  x := 1;\nend.\n", 1,
          "Checking syntax...\nCompiler: [Error] (2:3): Unknown identifier 'x'\nSyntax check failed.\n"},
@@ -129,8 +132,9 @@ TEST_F(Cli, UnreadableInputIsAClearError) {
 }
 
 TEST_F(Cli, RunWritesTheConsoleToStandardOutput) {
-    Result r = runTessaline({"run", script("var s: string;\nbegin\n  s := 'a';\n  WriteLn(s + 'b');\n"
-                                           "  WriteLnF('<b>c</b>');\n  Write(ReaderName);\nend.\n"),
+    Result r = runTessaline({"run",
+                             script("var s: string;\nbegin\n  s := 'a';\n  WriteLn(s + 'b');\n"
+                                    "  WriteLnF('<b>c</b>');\n  Write(ReaderName);\nend.\n"),
                              "--reader", "Virtual PCD 00 00"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "ab\nc\nVirtual PCD 00 00"); // not a terminal: no colour codes
@@ -162,8 +166,9 @@ TEST_F(Cli, CheckingAScriptNeverLoadsTheLibrariesItImports) {
     // The marker library appends a line to this file whenever it is loaded.
     auto marker = dir_ / "marker.txt";
     setenv("TESSALINE_DLL_MARKER", marker.c_str(), 1);
-    auto path = script("function MarkerValue: Integer; external 'marker_value@" + std::string(MARKER_LIBRARY) +
-                       " cdecl';\nvar v: Integer;\nbegin\n  v := MarkerValue;\n  WriteLn(IntToStr(v));\nend.\n");
+    auto path =
+        script("function MarkerValue: Integer; external 'marker_value@" + std::string(MARKER_LIBRARY) +
+               " cdecl';\nvar v: Integer;\nbegin\n  v := MarkerValue;\n  WriteLn(IntToStr(v));\nend.\n");
     Result check = runTessaline({"check", path});
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_FALSE(std::filesystem::exists(marker));
@@ -197,7 +202,8 @@ TEST_F(Cli, OnlyScriptsWithGraphicsClassesLoadQt) {
     };
     for (const Case& c : cases) {
         bool mapped = !c.qt;
-        Result r = runTessaline({"run", script(c.script)}, "ready\n", [&](pid_t pid) { mapped = qtMapped(pid); });
+        Result r =
+            runTessaline({"run", script(c.script)}, "ready\n", [&](pid_t pid) { mapped = qtMapped(pid); });
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_EQ(mapped, c.qt) << c.script;
     }

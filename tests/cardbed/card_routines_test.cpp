@@ -50,13 +50,15 @@ TEST_F(CardRoutines, AnExchangeIsLoggedRunByRun) {
 }
 
 TEST_F(CardRoutines, TransmitKeepsTheStatusWordInTheResponse) {
-    EXPECT_EQ(bed.run("var R: TVariantArray;\n"
-                      "begin DisableAPDULogging;\n"
-                      "  WriteLn(TestHex(Transmit(MakeBytes(#$00#$A4#$00#$00#$02#$3F#$00), R)) + ' ' + TestBytes(R));\n"
-                      "  WriteLn(TestHex(TransmitAsString('00 A4 00 00 02 99 99', R)) + ' ' + TestBytes(R));\n"
-                      "  EnableAPDULogging; TransmitAsString('00 A4 00 00 02 3F 00', R);\n"
-                      "end."),
-              "00000000 9000\n00000000 6A82\nAPDU: 00 A4 00 00 02 3F 00\nDataOut: 90 00 (2 bytes)\n\n");
+    EXPECT_EQ(
+        bed.run(
+            "var R: TVariantArray;\n"
+            "begin DisableAPDULogging;\n"
+            "  WriteLn(TestHex(Transmit(MakeBytes(#$00#$A4#$00#$00#$02#$3F#$00), R)) + ' ' + TestBytes(R));\n"
+            "  WriteLn(TestHex(TransmitAsString('00 A4 00 00 02 99 99', R)) + ' ' + TestBytes(R));\n"
+            "  EnableAPDULogging; TransmitAsString('00 A4 00 00 02 3F 00', R);\n"
+            "end."),
+        "00000000 9000\n00000000 6A82\nAPDU: 00 A4 00 00 02 3F 00\nDataOut: 90 00 (2 bytes)\n\n");
 }
 
 TEST_F(CardRoutines, StatusWordWithoutData) {
@@ -68,12 +70,14 @@ TEST_F(CardRoutines, StatusWordWithoutData) {
 }
 
 TEST_F(CardRoutines, WithoutImplicitConnectATransmissionHasNoProtocol) {
-    EXPECT_EQ(bed.run("var R: TVariantArray; SW: Word;\n"
-                      "begin DisableImplicitConnect; SW := 7;\n"
-                      "  WriteLn(TestHex(TransmitAsStringSW('00 A4 00 00 02 3F 00', R, SW)) + ' ' + IntToStr(SW)); end."),
-              "APDU: 00 A4 00 00 02 3F 00\n"
-              "Transmit failed with error code: 0x00000057 (The parameter is incorrect.)\n\n"
-              "00000057 0\n");
+    EXPECT_EQ(
+        bed.run(
+            "var R: TVariantArray; SW: Word;\n"
+            "begin DisableImplicitConnect; SW := 7;\n"
+            "  WriteLn(TestHex(TransmitAsStringSW('00 A4 00 00 02 3F 00', R, SW)) + ' ' + IntToStr(SW)); end."),
+        "APDU: 00 A4 00 00 02 3F 00\n"
+        "Transmit failed with error code: 0x00000057 (The parameter is incorrect.)\n\n"
+        "00000057 0\n");
     const auto& e = bed.sink.entries;
     EXPECT_EQ(e[2], (Entry{"Transmit failed with error code: ", kBlack, 0, false}));
     EXPECT_EQ(e[3], (Entry{"0x00000057", kRed, kBold, false}));
@@ -126,22 +130,26 @@ TEST_F(CardRoutines, EveryRunReleasesTheCard) {
     ASSERT_EQ(other.EstablishContext(SCARD_SCOPE_SYSTEM, context), 0u);
     SCARDHANDLE handle;
     DWORD protocol;
-    EXPECT_EQ(other.Connect(context, kReader0.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T1, handle, protocol), 0u);
+    EXPECT_EQ(
+        other.Connect(context, kReader0.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T1, handle, protocol),
+        0u);
     other.ReleaseContext(context);
 }
 
 TEST_F(CardRoutines, ResponseLongerThanTheBufferFails) {
-    EXPECT_EQ(bed.run("var R: TVariantArray; SW: Word;\n"
-                      "begin DisableAPDULogging;\n"
-                      "  WriteLn(TestHex(TransmitAsStringSW('00 84 00 00 C8', R, SW)) + ' ' + IntToStr(TestLength(R)));\n"
-                      "  SetResponseBufferSize(100); EnableAPDULogging;\n"
-                      "  WriteLn(TestHex(TransmitAsStringSW('00 84 00 00 C8', R, SW)) + ' ' + TestBytes(R) + ' ' + IntToStr(SW));\n"
-                      "end."),
-              "00000000 200\n"
-              "APDU: 00 84 00 00 C8\n"
-              "Transmit failed with error code: 0x80100008 (The data buffer to receive returned data is too small "
-              "for the returned data.)\n\n"
-              "80100008 - 0\n");
+    EXPECT_EQ(
+        bed.run(
+            "var R: TVariantArray; SW: Word;\n"
+            "begin DisableAPDULogging;\n"
+            "  WriteLn(TestHex(TransmitAsStringSW('00 84 00 00 C8', R, SW)) + ' ' + IntToStr(TestLength(R)));\n"
+            "  SetResponseBufferSize(100); EnableAPDULogging;\n"
+            "  WriteLn(TestHex(TransmitAsStringSW('00 84 00 00 C8', R, SW)) + ' ' + TestBytes(R) + ' ' + IntToStr(SW));\n"
+            "end."),
+        "00000000 200\n"
+        "APDU: 00 84 00 00 C8\n"
+        "Transmit failed with error code: 0x80100008 (The data buffer to receive returned data is too small "
+        "for the returned data.)\n\n"
+        "80100008 - 0\n");
 }
 
 // pcsc-lite's virtual reader knows no control codes; the failure comes back as PC/SC says.

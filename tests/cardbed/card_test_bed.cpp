@@ -118,7 +118,8 @@ EmulatedCard::EmulatedCard(int reader, std::vector<std::string> options, bool re
     options.insert(options.begin(), {"--port", reader == 0 ? "35963" : "35964"});
     if (removed) options.push_back("--removed");
     EXPECT_TRUE(process_.startBoundToThread(VPCD_CARD_PATH, options));
-    EXPECT_TRUE(CardTestBed::waitForCard(reader_, !removed)) << "the emulated card did not show in " << reader_;
+    EXPECT_TRUE(CardTestBed::waitForCard(reader_, !removed))
+        << "the emulated card did not show in " << reader_;
 }
 
 EmulatedCard::~EmulatedCard() {

@@ -39,7 +39,7 @@ public:
 
 private:
     int lockFd_ = -1;
-    ChildProcess service_;   // the pcscd this process started
+    ChildProcess service_; // the pcscd this process started
     bool stoppedForeign_ = false;
 };
 

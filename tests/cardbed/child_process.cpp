@@ -20,12 +20,14 @@ bool ChildProcess::startBoundToThread(const std::string& path, const std::vector
     return launch(path, args, false, true);
 }
 
-bool ChildProcess::launch(const std::string& path, const std::vector<std::string>& args, bool capture, bool bound) {
+bool ChildProcess::launch(const std::string& path, const std::vector<std::string>& args, bool capture,
+                          bool bound) {
     stop();
     int out[2] = {-1, -1}, err[2] = {-1, -1};
     if (capture && (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) return false;
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t parent = getpid();
     // Only async-signal-safe calls between fork and exec.
@@ -88,7 +90,8 @@ std::string ChildProcess::output(std::chrono::milliseconds timeout) {
     char buf[4096];
     while (outFd_ >= 0 || errFd_ >= 0) {
         pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(fds, 2, int(left.count())) <= 0) break;
         for (int i = 0; i < 2; ++i) {
             if (!fds[i].revents) continue;

@@ -16,10 +16,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-Outcome tessaline(const std::vector<std::string>& args) { return runCommand(TESSALINE_BINARY, args); }
+Outcome tessaline(const std::vector<std::string>& args) {
+    return runCommand(TESSALINE_BINARY, args);
+}
 
 std::string scriptFile(const std::string& text) {
-    const fs::path path = fs::temp_directory_path() / ("tessaline-cardbed-" + std::to_string(getpid()) + ".pass");
+    const fs::path path =
+        fs::temp_directory_path() / ("tessaline-cardbed-" + std::to_string(getpid()) + ".pass");
     std::ofstream(path) << text;
     return path.string();
 }
@@ -28,10 +31,12 @@ TEST(Cli, ReadersListsTheVirtualReadersWithTheirCards) {
     EmulatedCard card(0);
     const Outcome r = tessaline({"readers"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(kReader0 + "\n  Driver: unknown, Firmware: unknown\n  card present, ATR = " + kDefaultAtr + "\n"),
+    EXPECT_NE(r.out.find(kReader0 + "\n  Driver: unknown, Firmware: unknown\n  card present, ATR = " +
+                         kDefaultAtr + "\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find(kReader1 + "\n  Driver: unknown, Firmware: unknown\n  no card present\n"), std::string::npos)
+    EXPECT_NE(r.out.find(kReader1 + "\n  Driver: unknown, Firmware: unknown\n  no card present\n"),
+              std::string::npos)
         << r.out;
 }
 
@@ -48,7 +53,9 @@ TEST(Cli, RunUsesTheFirstReaderHoldingACard) {
     fs::remove(path);
 }
 
-std::vector<std::string> cardSamples() { return tessaline::testing::cardSampleNames(SAMPLES_DIR); }
+std::vector<std::string> cardSamples() {
+    return tessaline::testing::cardSampleNames(SAMPLES_DIR);
+}
 
 class CardSample : public ::testing::TestWithParam<std::string> {};
 
@@ -57,7 +64,8 @@ TEST_P(CardSample, PrintsWhatIsExpected) {
     const auto expected = tessaline::testing::expectedSampleOutput(EXPECTED_DIR, name);
     ASSERT_TRUE(expected) << "no expected output for " << name;
     EmulatedCard card(0);
-    const Outcome r = tessaline({"run", (fs::path(SAMPLES_DIR) / (name + ".pass")).string(), "--reader", kReader0});
+    const Outcome r =
+        tessaline({"run", (fs::path(SAMPLES_DIR) / (name + ".pass")).string(), "--reader", kReader0});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, *expected);
 }

@@ -18,7 +18,9 @@ using Clock = std::chrono::steady_clock;
 std::string exchangeLoop(int count) {
     return "var R: TVariantArray; SW: Word; rc, last: LongInt; i, failures: Integer; codes: string;\n"
            "begin DisableAPDULogging; failures := 0; codes := '';\n"
-           "  for i := 1 to " + std::to_string(count) + " do begin\n"
+           "  for i := 1 to " +
+           std::to_string(count) +
+           " do begin\n"
            "    rc := TransmitAsStringSW('00 A4 00 00 02 3F 00', R, SW);\n"
            "    if rc <> 0 then begin failures := failures + 1;\n"
            "      if Pos(TestHex(rc), codes) = 0 then codes := codes + ' ' + TestHex(rc); end;\n"
@@ -28,7 +30,9 @@ std::string exchangeLoop(int count) {
            "end.";
 }
 
-bool listsBoth(const readers::TPCSC& set) { return set.FindReader(kReader0) && set.FindReader(kReader1); }
+bool listsBoth(const readers::TPCSC& set) {
+    return set.FindReader(kReader0) && set.FindReader(kReader1);
+}
 
 // Every failure line in the console is one of the routines' forms.
 void expectOnlyKnownFailureLines(const std::string& console) {
@@ -89,7 +93,8 @@ TEST(Faults, ServiceAbsentAtStartIsWaitedFor) {
     dispatcher.waitAndRun(300ms);
     CardTestBed::get().startService();
     const auto back = Clock::now();
-    while (!listsBoth(set) && Clock::now() - back < 5s) dispatcher.waitAndRun(10ms);
+    while (!listsBoth(set) && Clock::now() - back < 5s)
+        dispatcher.waitAndRun(10ms);
     EXPECT_TRUE(listsBoth(set));
     EXPECT_LT(Clock::now() - back, 1s);
 }
@@ -101,11 +106,13 @@ TEST(Faults, ServiceRestartWhileWatching) {
     ASSERT_TRUE(listsBoth(set));
     CardTestBed::get().stopService();
     const auto down = Clock::now();
-    while (!set.Readers().empty() && Clock::now() - down < 5s) dispatcher.waitAndRun(10ms);
+    while (!set.Readers().empty() && Clock::now() - down < 5s)
+        dispatcher.waitAndRun(10ms);
     EXPECT_TRUE(set.Readers().empty());
     CardTestBed::get().startService();
     const auto back = Clock::now();
-    while (!listsBoth(set) && Clock::now() - back < 5s) dispatcher.waitAndRun(10ms);
+    while (!listsBoth(set) && Clock::now() - back < 5s)
+        dispatcher.waitAndRun(10ms);
     EXPECT_TRUE(listsBoth(set));
     EXPECT_LT(Clock::now() - back, 1s);
 }
@@ -143,16 +150,18 @@ TEST(Faults, ReaderVanishingDuringTheLogLine) {
         CardTestBed::get().stopService();
         bed.readers.RefreshReaders();
     };
-    const std::string out = bed.run("var R: TVariantArray; SW: Word;\n"
-                                    "begin WriteLn(TestHex(TransmitAsStringSW('00 A4 00 00 02 3F 00', R, SW))\n"
-                                    "  + ' ' + TestBytes(R) + ' ' + IntToStr(SW)); end.");
+    const std::string out =
+        bed.run("var R: TVariantArray; SW: Word;\n"
+                "begin WriteLn(TestHex(TransmitAsStringSW('00 A4 00 00 02 3F 00', R, SW))\n"
+                "  + ' ' + TestBytes(R) + ' ' + IntToStr(SW)); end.");
     bed.sink.onAppend = nullptr;
     CardTestBed::get().startService();
     EXPECT_TRUE(removed);
-    EXPECT_EQ(out, "Card connected; protocol: T=1\n"
-                   "APDU: 00 A4 00 00 02 3F 00\n"
-                   "Transmit failed with error code: 0x80100009 (The specified reader name is not recognized.)\n\n"
-                   "80100009 - 0\n");
+    EXPECT_EQ(out,
+              "Card connected; protocol: T=1\n"
+              "APDU: 00 A4 00 00 02 3F 00\n"
+              "Transmit failed with error code: 0x80100009 (The specified reader name is not recognized.)\n\n"
+              "80100009 - 0\n");
 }
 
 // The reader goes away while a script waits on it: the wait ends with false at once.

@@ -16,7 +16,8 @@ namespace tessaline::cardbed {
 class InProcessCard {
 public:
     InProcessCard(int reader, std::unique_ptr<simulator::CardApplet> applet)
-        : reader_(reader == 0 ? kReader0 : kReader1), card_({0x3B, 0x80, 0x80, 0x01, 0x01}, {0x01, 0x02, 0x03, 0x04}),
+        : reader_(reader == 0 ? kReader0 : kReader1),
+          card_({0x3B, 0x80, 0x80, 0x01, 0x01}, {0x01, 0x02, 0x03, 0x04}),
           client_(card_, reader == 0 ? 35963 : 35964) {
         card_.addApplet(std::move(applet));
         thread_ = std::thread([this] { serve(); });

@@ -119,7 +119,9 @@ TEST_F(ReaderSet, ExclusiveUseByAnotherProgramKeepsTheAtrWithoutEvent) {
     ASSERT_EQ(other.EstablishContext(SCARD_SCOPE_SYSTEM, context), 0u);
     SCARDHANDLE handle;
     DWORD protocol;
-    ASSERT_EQ(other.Connect(context, kReader1.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T1, handle, protocol), 0u);
+    ASSERT_EQ(
+        other.Connect(context, kReader1.c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T1, handle, protocol),
+        0u);
     const size_t before = events.log.size();
     EXPECT_TRUE(pumpUntil([&] { return reader(kReader1).State() == readers::kStateExclusive; }));
     EXPECT_EQ(events.log.size(), before);
@@ -136,7 +138,8 @@ TEST_F(ReaderSet, PlaceholderAtrGetsNoInsertionEvent) {
     set->Start();
     ASSERT_TRUE(pumpUntil([&] { return reader(kReader0).State() == readers::kStatePresent; }));
     EXPECT_EQ(readers::HexBytes(reader(kReader0).ATR()), "3B 07 55 4E 4B 4E 4F 57 4E");
-    for (const auto& e : events.log) EXPECT_EQ(e.find("inserted"), std::string::npos) << e;
+    for (const auto& e : events.log)
+        EXPECT_EQ(e.find("inserted"), std::string::npos) << e;
 }
 
 // Ending the program while the thread waits for its next round: the wait ends at once, the
@@ -146,7 +149,8 @@ TEST_F(ReaderSet, DestructionEndsTheWaitingThreadQuickly) {
     set->Start();
     // Run what the thread hands over; then it is in its 10 s wait.
     const auto settle = std::chrono::steady_clock::now() + 300ms;
-    while (std::chrono::steady_clock::now() < settle) dispatcher.waitAndRun(10ms);
+    while (std::chrono::steady_clock::now() < settle)
+        dispatcher.waitAndRun(10ms);
     const auto start = std::chrono::steady_clock::now();
     set.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);

@@ -32,7 +32,8 @@ private:
 };
 
 // procedure TestSleep(ms: Integer); waits while letting events run, as Sleep does.
-inline bool testSleep(engine::TPSExec&, engine::TPSExternalProcRec& p, engine::TPSStack&, engine::TPSStack& s) {
+inline bool testSleep(engine::TPSExec&, engine::TPSExternalProcRec& p, engine::TPSStack&,
+                      engine::TPSStack& s) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.GetInt(-1));
     while (std::chrono::steady_clock::now() < end) {
         hostlib::hostOf(p).console.sink().processEvents();
@@ -48,7 +49,8 @@ inline bool testBool(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSS
 }
 
 // function TestLength(b: TVariantArray): Integer; the number of bytes.
-inline bool testLength(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&, engine::TPSStack& s) {
+inline bool testLength(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&,
+                       engine::TPSStack& s) {
     s.SetInt(-1, static_cast<int32_t>(s.GetBuffer(-2).size()));
     return true;
 }
@@ -80,7 +82,8 @@ struct ScriptBed {
 
     // Lets the reader set catch up with the service (a card the bed just inserted).
     void settle() {
-        for (int i = 0; i < 30; ++i) dispatcher.waitAndRun(std::chrono::milliseconds(10));
+        for (int i = 0; i < 30; ++i)
+            dispatcher.waitAndRun(std::chrono::milliseconds(10));
         readers.PollReaders();
     }
 
@@ -92,7 +95,8 @@ struct ScriptBed {
         const shell::RunOutcome outcome = session.run(script);
         if (outcome == shell::RunOutcome::CompileFailed) {
             std::string m = "compile:";
-            for (const auto& l : messages.lines) m += " " + l;
+            for (const auto& l : messages.lines)
+                m += " " + l;
             return m;
         }
         std::string out = sink.text();

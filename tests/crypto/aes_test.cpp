@@ -23,7 +23,8 @@ constexpr Vector kAppendixC[] = {{16, "69C4E0D86A7B0430D8CDB78070B4C55A"},
 
 Bytes counting(size_t n) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(i);
     return b;
 }
 
@@ -70,7 +71,8 @@ TEST(Aes, KeyExpansionEndsAtTheLastRoundKey) {
     const auto ek = AesExpandKey256(std::span<const uint8_t, 32>(key.data(), 32));
     EXPECT_EQ(ek.words.size(), 60u);
     Bytes last(16);
-    for (int i = 0; i < 4; ++i) storeLe32(&last[4 * i], ek.words[56 + i]);
+    for (int i = 0; i < 4; ++i)
+        storeLe32(&last[4 * i], ek.words[56 + i]);
     EXPECT_EQ(toHex(last), "FE4890D1E6188D0B046DF344706C631E");
 }
 
@@ -79,23 +81,31 @@ TEST(Aes, KeyExpansionEndsAtTheLastRoundKey) {
 TEST(Aes, BackendsMatchOpenSslOnRandomInputs) {
     using namespace aes_detail;
     std::mt19937_64 rng(5);
-    const char* names[3][2] = {{"AES-128-ECB", "AES-128-CBC"}, {"AES-192-ECB", "AES-192-CBC"}, {"AES-256-ECB", "AES-256-CBC"}};
+    const char* names[3][2] = {
+        {"AES-128-ECB", "AES-128-CBC"}, {"AES-192-ECB", "AES-192-CBC"}, {"AES-256-ECB", "AES-256-CBC"}};
     struct Backend {
         const char* name;
         bool available;
         std::function<void(const uint32_t*, int, const uint8_t*, uint8_t*, size_t)> enc, dec;
-        std::function<void(const uint32_t*, int, const uint8_t*, const uint8_t*, uint8_t*, size_t)> cbcEnc, cbcDec;
+        std::function<void(const uint32_t*, int, const uint8_t*, const uint8_t*, uint8_t*, size_t)> cbcEnc,
+            cbcDec;
     };
     const Backend backends[] = {
         {"tables", true, encryptPortable, decryptPortable, cbcEncryptPortable, cbcDecryptPortable},
         {"aes-ni", cpu::hasAesNi(),
          [](auto rk, int r, auto in, auto out, size_t n) { encryptNi(rk, r, in, out, n, false); },
-         [](auto rk, int r, auto in, auto out, size_t n) { decryptNi(rk, r, in, out, n, false); }, cbcEncryptNi,
-         [](auto rk, int r, auto iv, auto in, auto out, size_t n) { cbcDecryptNi(rk, r, iv, in, out, n, false); }},
+         [](auto rk, int r, auto in, auto out, size_t n) { decryptNi(rk, r, in, out, n, false); },
+         cbcEncryptNi,
+         [](auto rk, int r, auto iv, auto in, auto out, size_t n) {
+             cbcDecryptNi(rk, r, iv, in, out, n, false);
+         }},
         {"vaes", cpu::hasVaesAvx512(),
          [](auto rk, int r, auto in, auto out, size_t n) { encryptNi(rk, r, in, out, n, true); },
-         [](auto rk, int r, auto in, auto out, size_t n) { decryptNi(rk, r, in, out, n, true); }, cbcEncryptNi,
-         [](auto rk, int r, auto iv, auto in, auto out, size_t n) { cbcDecryptNi(rk, r, iv, in, out, n, true); }},
+         [](auto rk, int r, auto in, auto out, size_t n) { decryptNi(rk, r, in, out, n, true); },
+         cbcEncryptNi,
+         [](auto rk, int r, auto iv, auto in, auto out, size_t n) {
+             cbcDecryptNi(rk, r, iv, in, out, n, true);
+         }},
     };
     for (int n = 0; n < 300; ++n) {
         const int s = int(rng() % 3), keyBytes = 16 + 8 * s, rounds = 10 + 2 * s;
@@ -126,7 +136,8 @@ TEST(Aes, BackendsMatchOpenSslOnRandomInputs) {
         const auto size = AesKeySize(keyBytes);
         ASSERT_EQ(aesEcb(size, Direction::Encrypt, key, data), expected);
         ASSERT_EQ(aesCbc(size, Direction::Encrypt, key, iv, data), expectedCbc);
-        ASSERT_EQ(aesCbc(size, Direction::Decrypt, key, iv, data), evpCipher(names[s][1], false, key, iv, data));
+        ASSERT_EQ(aesCbc(size, Direction::Decrypt, key, iv, data),
+                  evpCipher(names[s][1], false, key, iv, data));
     }
 }
 
@@ -148,8 +159,11 @@ TEST(Aes, KeyAndInitialValueNormalisation) {
     for (size_t len : {1u, 15u, 17u, 37u, 16u * 40 + 3}) {
         const Bytes odd = randomBytes(rng, len), even = fitLength(odd, (len + 15) / 16 * 16);
         for (auto dir : {Direction::Encrypt, Direction::Decrypt}) {
-            EXPECT_EQ(aesCbc(AesKeySize::Aes256, dir, k40, iv, odd), aesCbc(AesKeySize::Aes256, dir, k40, iv, even)) << len;
-            EXPECT_EQ(aesEcb(AesKeySize::Aes192, dir, k40, odd), aesEcb(AesKeySize::Aes192, dir, k40, even)) << len;
+            EXPECT_EQ(aesCbc(AesKeySize::Aes256, dir, k40, iv, odd),
+                      aesCbc(AesKeySize::Aes256, dir, k40, iv, even))
+                << len;
+            EXPECT_EQ(aesEcb(AesKeySize::Aes192, dir, k40, odd), aesEcb(AesKeySize::Aes192, dir, k40, even))
+                << len;
         }
     }
 }

@@ -42,7 +42,8 @@ Bytes derElement(uint8_t tag, ByteView content) {
 }
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -58,8 +59,9 @@ TEST(Der, ObjectDataAfterTheKeyTypeIdentifier) {
 
     // With explicit parameters the whole SEQUENCE follows and is returned with its header.
     const Bytes params = explicitParameters(NID_X9_62_prime256v1);
-    const Bytes explicitSpki = derElement(
-        0x30, cat({derElement(0x30, cat({derElement(0x06, kEcPublicKey), params})), derElement(0x03, hex("0004AABB"))}));
+    const Bytes explicitSpki =
+        derElement(0x30, cat({derElement(0x30, cat({derElement(0x06, kEcPublicKey), params})),
+                              derElement(0x03, hex("0004AABB"))}));
     EXPECT_EQ(GetASN1ObjectData(explicitSpki, kEcPublicKey), params);
 
     // Not present, too short, or the following element cut off: empty.
@@ -68,8 +70,9 @@ TEST(Der, ObjectDataAfterTheKeyTypeIdentifier) {
     const Bytes cut(explicitSpki.begin(), explicitSpki.begin() + 40);
     EXPECT_TRUE(GetASN1ObjectData(cut, kEcPublicKey).empty());
     // Identifiers inside other constructed elements (here a context tag) are not searched.
-    const Bytes wrapped = derElement(0x30, cat({derElement(0xA0, cat({derElement(0x06, kEcPublicKey), derElement(0x06, kP256Oid)})),
-                                                derElement(0x05, {}), derElement(0x05, {})}));
+    const Bytes wrapped = derElement(
+        0x30, cat({derElement(0xA0, cat({derElement(0x06, kEcPublicKey), derElement(0x06, kP256Oid)})),
+                   derElement(0x05, {}), derElement(0x05, {})}));
     EXPECT_TRUE(GetASN1ObjectData(wrapped, kEcPublicKey).empty());
 }
 
@@ -110,7 +113,8 @@ TEST(Der, RejectsEveryOtherShapeWithEmptyOutputs) {
     };
     EXPECT_TRUE(rejected(derElement(0x06, kP256Oid))); // named curve
     EXPECT_TRUE(rejected({}));
-    for (size_t n = 0; n < good.size(); ++n) EXPECT_TRUE(rejected(ByteView(good).first(n))) << n;
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_TRUE(rejected(ByteView(good).first(n))) << n;
     Bytes longer = good;
     longer.push_back(0);
     EXPECT_TRUE(rejected(longer));
@@ -130,11 +134,12 @@ TEST(Der, RejectsEveryOtherShapeWithEmptyOutputs) {
 TEST(Der, LengthForms) {
     const Bytes oid = hex("2A03");
     const Bytes content128(128, 0x11);
-    Bytes longForm = cat({hex("3081"), Bytes{uint8_t(4 + 3 + 128)}, hex("06022A03"), hex("048180"), content128});
+    Bytes longForm =
+        cat({hex("3081"), Bytes{uint8_t(4 + 3 + 128)}, hex("06022A03"), hex("048180"), content128});
     EXPECT_EQ(GetASN1ObjectData(longForm, oid), content128);
-    for (const char* bad : {"3080 06022A03 0401AA 0000", "3085 0000000008 06022A03 0401AA",
-                            "30 84 FFFFFFFF 06022A03 0401AA 00", "30 0A 06022A03 04 84 FFFFFFF0 AA 00",
-                            "30 0A 06022A03 04 80 AA 0000"}) {
+    for (const char* bad :
+         {"3080 06022A03 0401AA 0000", "3085 0000000008 06022A03 0401AA", "30 84 FFFFFFFF 06022A03 0401AA 00",
+          "30 0A 06022A03 04 84 FFFFFFF0 AA 00", "30 0A 06022A03 04 80 AA 0000"}) {
         EXPECT_TRUE(GetASN1ObjectData(hex(bad), oid).empty()) << bad;
     }
 }

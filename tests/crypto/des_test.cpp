@@ -58,7 +58,8 @@ TEST(Des, ParityBitsNeverMatter) {
         Bytes flipped = key;
         flipped[rng() % 16] ^= 1;
         EXPECT_EQ(desEcb(Direction::Encrypt, key, data), desEcb(Direction::Encrypt, flipped, data));
-        EXPECT_EQ(tripleDesEcb(Direction::Encrypt, key, data), tripleDesEcb(Direction::Encrypt, flipped, data));
+        EXPECT_EQ(tripleDesEcb(Direction::Encrypt, key, data),
+                  tripleDesEcb(Direction::Encrypt, flipped, data));
     }
 }
 
@@ -68,17 +69,24 @@ TEST(Des, KeyAndInitialValueNormalisation) {
     const Bytes k8 = randomBytes(rng, 8), k24 = randomBytes(rng, 24), iv = randomBytes(rng, 8);
     auto padded = [](Bytes b, size_t n) { return b.resize(n, 0), b; };
     // An 8-byte key for triple DES runs with K2 = 0, which is not single DES.
-    EXPECT_EQ(tripleDesEcb(Direction::Encrypt, k8, data), tripleDesEcb(Direction::Encrypt, padded(k8, 16), data));
+    EXPECT_EQ(tripleDesEcb(Direction::Encrypt, k8, data),
+              tripleDesEcb(Direction::Encrypt, padded(k8, 16), data));
     EXPECT_NE(tripleDesEcb(Direction::Encrypt, k8, data), desEcb(Direction::Encrypt, k8, data));
     // Bytes 16 on are ignored; a short DES key is zero-extended; a long one cut.
-    EXPECT_EQ(tripleDesEcb(Direction::Encrypt, k24, data), tripleDesEcb(Direction::Encrypt, padded(k24, 16), data));
-    EXPECT_EQ(desEcb(Direction::Encrypt, Bytes{1, 2, 3}, data), desEcb(Direction::Encrypt, Bytes{1, 2, 3, 0, 0, 0, 0, 0}, data));
+    EXPECT_EQ(tripleDesEcb(Direction::Encrypt, k24, data),
+              tripleDesEcb(Direction::Encrypt, padded(k24, 16), data));
+    EXPECT_EQ(desEcb(Direction::Encrypt, Bytes{1, 2, 3}, data),
+              desEcb(Direction::Encrypt, Bytes{1, 2, 3, 0, 0, 0, 0, 0}, data));
     EXPECT_EQ(desEcb(Direction::Encrypt, k24, data), desEcb(Direction::Encrypt, padded(k24, 8), data));
-    EXPECT_EQ(desCbc(Direction::Encrypt, k8, Bytes{9, 9}, data), desCbc(Direction::Encrypt, k8, Bytes{9, 9, 0, 0, 0, 0, 0, 0}, data));
-    EXPECT_EQ(desCbc(Direction::Encrypt, k8, k24, data), desCbc(Direction::Encrypt, k8, padded(k24, 8), data));
+    EXPECT_EQ(desCbc(Direction::Encrypt, k8, Bytes{9, 9}, data),
+              desCbc(Direction::Encrypt, k8, Bytes{9, 9, 0, 0, 0, 0, 0, 0}, data));
+    EXPECT_EQ(desCbc(Direction::Encrypt, k8, k24, data),
+              desCbc(Direction::Encrypt, k8, padded(k24, 8), data));
     // Empty key and empty IV work; data that is not whole blocks is zero-extended.
-    EXPECT_EQ(desCbc(Direction::Encrypt, {}, {}, data), desCbc(Direction::Encrypt, Bytes(8, 0), Bytes(8, 0), data));
-    EXPECT_EQ(desEcb(Direction::Encrypt, k8, Bytes{1, 2, 3}), desEcb(Direction::Encrypt, k8, Bytes{1, 2, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(desCbc(Direction::Encrypt, {}, {}, data),
+              desCbc(Direction::Encrypt, Bytes(8, 0), Bytes(8, 0), data));
+    EXPECT_EQ(desEcb(Direction::Encrypt, k8, Bytes{1, 2, 3}),
+              desEcb(Direction::Encrypt, k8, Bytes{1, 2, 3, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(tripleDesCbc(Direction::Decrypt, k8, iv, {}).empty());
     for (size_t len : {1u, 7u, 9u, 30u}) {
         const Bytes odd = randomBytes(rng, len), even = padded(odd, (len + 7) / 8 * 8);
@@ -94,7 +102,8 @@ TEST(Des, KeyAndInitialValueNormalisation) {
 TEST(Des, MatchesOpenSslOnRandomInputs) {
     std::mt19937_64 rng(3);
     for (int n = 0; n < 300; ++n) {
-        const Bytes key = randomBytes(rng, randomSize(rng, 0, 28)), iv = randomBytes(rng, randomSize(rng, 0, 12));
+        const Bytes key = randomBytes(rng, randomSize(rng, 0, 28)),
+                    iv = randomBytes(rng, randomSize(rng, 0, 12));
         const Bytes data = randomBytes(rng, 8 * randomSize(rng, 0, 40));
         const Bytes k8 = fitLength(key, 8), k16 = fitLength(key, 16), iv8 = fitLength(iv, 8);
         for (auto dir : {Direction::Encrypt, Direction::Decrypt}) {
@@ -110,13 +119,15 @@ TEST(Des, MatchesOpenSslOnRandomInputs) {
 TEST(Des, DesFireChaining) {
     std::mt19937_64 rng(4);
     for (int n = 0; n < 50; ++n) {
-        const Bytes key = randomBytes(rng, 16), iv = randomBytes(rng, 8), data = randomBytes(rng, 8 * randomSize(rng, 1, 6));
+        const Bytes key = randomBytes(rng, 16), iv = randomBytes(rng, 8),
+                    data = randomBytes(rng, 8 * randomSize(rng, 1, 6));
         const Bytes sent = tripleDesFire(Direction::Encrypt, key, iv, data);
         EXPECT_EQ(tripleDesFire(Direction::Decrypt, key, iv, sent), data);
         // Each sent block is D(P xor previous sent block); with a zero IV the first is D(P1).
         for (size_t i = 0; i < data.size(); i += 8) {
             std::array<uint8_t, 8> b;
-            for (int j = 0; j < 8; ++j) b[j] = data[i + j] ^ (i ? sent[i - 8 + j] : iv[j]);
+            for (int j = 0; j < 8; ++j)
+                b[j] = data[i + j] ^ (i ? sent[i - 8 + j] : iv[j]);
             TripleDesDecryptBlock(b, key);
             EXPECT_TRUE(std::equal(b.begin(), b.end(), sent.begin() + long(i)));
         }

@@ -16,8 +16,9 @@ TEST(EcPoint, SmallCurve) {
     struct Case {
         const char *x, *y, *k, *rx, *ry;
     };
-    const Case mul[] = {{"05", "01", "02", "06", "03"}, {"05", "01", "13", "00", "00"}, {"05", "01", "00", "00", "00"},
-                        {"05", "01", "01", "05", "01"}, {"05", "01", "14", "05", "01"}, {"05", "01", "", "00", "00"},
+    const Case mul[] = {{"05", "01", "02", "06", "03"}, {"05", "01", "13", "00", "00"},
+                        {"05", "01", "00", "00", "00"}, {"05", "01", "01", "05", "01"},
+                        {"05", "01", "14", "05", "01"}, {"05", "01", "", "00", "00"},
                         {"16", "12", "02", "06", "03"}}; // coordinates reduced modulo 17 first
     for (const auto& c : mul) {
         Bytes x = hex(c.x), y = hex(c.y);
@@ -25,7 +26,9 @@ TEST(EcPoint, SmallCurve) {
         EXPECT_EQ(toHex(x), c.rx) << c.k;
         EXPECT_EQ(toHex(y), c.ry) << c.k;
     }
-    const Case add[] = {{"06", "03", "", "0A", "06"}, {"05", "10", "", "00", "00"}, {"00", "00", "", "05", "01"},
+    const Case add[] = {{"06", "03", "", "0A", "06"},
+                        {"05", "10", "", "00", "00"},
+                        {"00", "00", "", "05", "01"},
                         {"05", "01", "", "06", "03"}};
     for (const auto& c : add) {
         Bytes x = hex("05"), y = hex("01");
@@ -68,7 +71,8 @@ void checkCurve(int nid, uint64_t seed) {
     c.a = bytesOf(a.get());
     std::mt19937_64 rng(seed);
     for (int n = 0; n < 8; ++n) {
-        const Bytes k1 = randomBytes(rng, randomSize(rng, 1, 32)), k2 = randomBytes(rng, randomSize(rng, 1, 32));
+        const Bytes k1 = randomBytes(rng, randomSize(rng, 1, 32)),
+                    k2 = randomBytes(rng, randomSize(rng, 1, 32));
         Point p1(EC_POINT_new(c.group)), p2(EC_POINT_new(c.group)), sum(EC_POINT_new(c.group));
         ASSERT_TRUE(EC_POINT_mul(c.group, p1.get(), bn(k1).get(), nullptr, nullptr, ctx.get()));
         ASSERT_TRUE(EC_POINT_mul(c.group, p2.get(), bn(k2).get(), nullptr, nullptr, ctx.get()));
@@ -97,8 +101,12 @@ void checkCurve(int nid, uint64_t seed) {
     }
 }
 
-TEST(EcPoint, MatchesOpenSslOnP256) { checkCurve(NID_X9_62_prime256v1, 50); }
-TEST(EcPoint, MatchesOpenSslOnBrainpoolP256r1) { checkCurve(NID_brainpoolP256r1, 51); }
+TEST(EcPoint, MatchesOpenSslOnP256) {
+    checkCurve(NID_X9_62_prime256v1, 50);
+}
+TEST(EcPoint, MatchesOpenSslOnBrainpoolP256r1) {
+    checkCurve(NID_brainpoolP256r1, 51);
+}
 
 } // namespace
 } // namespace tessaline::crypto

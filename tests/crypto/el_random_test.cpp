@@ -34,7 +34,8 @@ TEST(ElRandom, SeedEqualsRc4WithTheSpreadKey) {
     for (int n = 0; n < 100; ++n) {
         const Bytes key = randomBytes(rng, randomSize(rng, 1, 300));
         Bytes spread(256);
-        for (size_t i = 0; i < 256; ++i) spread[i] = uint8_t(key[(i / 4) % key.size()] >> (i % 4));
+        for (size_t i = 0; i < 256; ++i)
+            spread[i] = uint8_t(key[(i / 4) % key.size()] >> (i % 4));
         TElRandom r;
         r.Seed(key);
         Bytes out(700);
@@ -77,7 +78,8 @@ TEST(ElRandom, InstancesFromTheSameTickGiveTheSameStream) {
 }
 
 TEST(ElRandom, SharedGenerator) {
-    for (int n = 0; n < 1000; ++n) EXPECT_LT(RandomWord(10), 10u);
+    for (int n = 0; n < 1000; ++n)
+        EXPECT_LT(RandomWord(10), 10u);
     MixEntropy("test");
     Bytes a(64, 0), b(64, 0);
     RandomBytes(a);

@@ -37,7 +37,9 @@ const std::vector<Algorithm>& algorithms() {
     return a;
 }
 
-Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes text(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // Published digests: FIPS 180-4 examples, RFC 1321, RFC 1319, the RIPEMD-160 page.
 TEST(Hash, PublishedDigests) {
@@ -71,7 +73,8 @@ TEST(Hash, PublishedDigests) {
         {md2, "abc", "DA853B0D3F88D99B30283A69E6DED6BB"},
         {md2, "message digest", "AB4F496BFB2A530B219FF33031FE06B0"},
         {md2, "abcdefghijklmnopqrstuvwxyz", "4E8DDFF3650292AB5A4108C3AA47940B"},
-        {md2, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "DA33DEF2A42DF13975352846C30338CD"},
+        {md2, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "DA33DEF2A42DF13975352846C30338CD"},
         {md2, "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "D5976F79D83D3A0DC9806C3C66F3EFD8"},
     };
@@ -82,7 +85,8 @@ TEST(Hash, PublishedDigests) {
         EXPECT_EQ(toHex(finalizeDigest(*h)), c.digest);
         // One byte per Update gives the same digest (the long messages only for the fast ones).
         if (c.message.size() < 100) {
-            for (char ch : c.message) h->Update(Bytes{uint8_t(ch)});
+            for (char ch : c.message)
+                h->Update(Bytes{uint8_t(ch)});
             EXPECT_EQ(toHex(finalizeDigest(*h)), c.digest);
         }
     }
@@ -99,8 +103,10 @@ TEST(Hash, MatchesOpenSslForAnySplit) {
         EXPECT_EQ(h->GetDigestSize(), alg.digestSize);
         EXPECT_EQ(h->GetAlgorithmName(), alg.displayName);
         std::vector<size_t> lengths;
-        for (size_t n = 0; n <= 3 * size_t(alg.blockSize) + 1; ++n) lengths.push_back(n);
-        for (int n = 0; n < 60; ++n) lengths.push_back(randomSize(rng, 0, 5000));
+        for (size_t n = 0; n <= 3 * size_t(alg.blockSize) + 1; ++n)
+            lengths.push_back(n);
+        for (int n = 0; n < 60; ++n)
+            lengths.push_back(randomSize(rng, 0, 5000));
         for (size_t len : lengths) {
             const Bytes msg = randomBytes(rng, len);
             size_t pos = 0;
@@ -122,7 +128,8 @@ TEST(Hash, ShaInstructionBackendsAgree) {
     for (int n = 0; n < 200; ++n) {
         const Bytes data = randomBytes(rng, 64 * randomSize(rng, 1, 20));
         uint32_t a[8], b[8];
-        for (int i = 0; i < 8; ++i) a[i] = b[i] = uint32_t(rng());
+        for (int i = 0; i < 8; ++i)
+            a[i] = b[i] = uint32_t(rng());
         sha256_detail::compressPortable(a, data.data(), data.size() / 64);
         sha256_detail::compressNi(b, data.data(), data.size() / 64);
         ASSERT_TRUE(std::equal(a, a + 8, b));
@@ -169,11 +176,13 @@ TEST(Hash, EmptyMessageAndTooSmallDigestArea) {
                            "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
                            "CF83E1357EEFB8BDF1542850D66D8007D620E4050B5715DC83F4A921D36CE9CE"
                            "47D0D13C5D85F2B0FF8318D2877EEC2F63B931BD47417A81A538327AF927DA3E",
-                           "D41D8CD98F00B204E9800998ECF8427E", "9C1185A5C5E9FC54612808977EE8F548B2258D31",
+                           "D41D8CD98F00B204E9800998ECF8427E",
+                           "9C1185A5C5E9FC54612808977EE8F548B2258D31",
                            "8350E5A3E24C153DF2275C9F80692773"};
     for (size_t i = 0; i < algorithms().size(); ++i) {
         auto h = algorithms()[i].make();
-        for (int k = 0; k < 3; ++k) h->Update({});
+        for (int k = 0; k < 3; ++k)
+            h->Update({});
         EXPECT_EQ(toHex(finalizeDigest(*h)), empty[i]);
         h->Update(text("abc"));
         Bytes small(size_t(h->GetDigestSize() - 1));

@@ -31,10 +31,11 @@ Bytes evpCipher(const char* name, bool encrypt, ByteView key, ByteView iv, ByteV
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     Bytes out(data.size() + 32);
     int n1 = 0, n2 = 0;
-    bool ok = EVP_CipherInit_ex2(ctx, c, key.data(), iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0, nullptr) &&
-              EVP_CIPHER_CTX_set_padding(ctx, 0) &&
-              EVP_CipherUpdate(ctx, out.data(), &n1, data.data(), int(data.size())) &&
-              EVP_CipherFinal_ex(ctx, out.data() + n1, &n2);
+    bool ok =
+        EVP_CipherInit_ex2(ctx, c, key.data(), iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0, nullptr) &&
+        EVP_CIPHER_CTX_set_padding(ctx, 0) &&
+        EVP_CipherUpdate(ctx, out.data(), &n1, data.data(), int(data.size())) &&
+        EVP_CipherFinal_ex(ctx, out.data() + n1, &n2);
     EVP_CIPHER_CTX_free(ctx);
     EVP_CIPHER_free(c);
     if (!ok) throw std::runtime_error(std::string("cipher failed ") + name);
@@ -55,7 +56,9 @@ Bytes evpDigest(const char* name, ByteView data) {
     return out;
 }
 
-Bn bn(ByteView bytes) { return Bn(BN_bin2bn(bytes.data(), int(bytes.size()), nullptr)); }
+Bn bn(ByteView bytes) {
+    return Bn(BN_bin2bn(bytes.data(), int(bytes.size()), nullptr));
+}
 
 Bn bnHex(const char* hex) {
     BIGNUM* b = nullptr;
@@ -74,7 +77,10 @@ Bytes hex(std::string_view text) {
     Bytes out;
     int hi = -1;
     for (char c : text) {
-        int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int v = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (v < 0) continue;
         if (hi < 0)
             hi = v;
@@ -87,7 +93,8 @@ Bytes hex(std::string_view text) {
 std::string toHex(ByteView bytes) {
     static constexpr char k[] = "0123456789ABCDEF";
     std::string s;
-    for (uint8_t b : bytes) s += k[b >> 4], s += k[b & 15];
+    for (uint8_t b : bytes)
+        s += k[b >> 4], s += k[b & 15];
     return s;
 }
 

@@ -36,7 +36,8 @@ std::string toHex(ByteView bytes);
 
 inline Bytes randomBytes(std::mt19937_64& rng, size_t n) {
     Bytes b(n);
-    for (auto& x : b) x = uint8_t(rng());
+    for (auto& x : b)
+        x = uint8_t(rng());
     return b;
 }
 inline size_t randomSize(std::mt19937_64& rng, size_t lo, size_t hi) {

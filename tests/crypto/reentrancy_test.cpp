@@ -43,12 +43,15 @@ TEST(Reentrancy, ConcurrentCallersDoNotDisturbEachOther) {
             for (int r = 0; r < kRounds; ++r) {
                 compute(work[size_t(t)], out);
                 const Work& w = work[size_t(t)];
-                if (out.des != w.des || out.tdes != w.tdes || out.aes != w.aes || out.sha != w.sha || out.pow != w.pow)
+                if (out.des != w.des || out.tdes != w.tdes || out.aes != w.aes || out.sha != w.sha ||
+                    out.pow != w.pow)
                     ++mismatches[size_t(t)];
             }
         });
-    for (auto& th : threads) th.join();
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << t;
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(mismatches[size_t(t)], 0) << t;
 }
 
 TEST(Bytes, ConstantTimeEqual) {

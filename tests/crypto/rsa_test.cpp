@@ -75,7 +75,8 @@ TEST(Rsa, KeyPairsRoundTripAndMatchOpenSsl) {
 TEST(Rsa, SizesOutsideTheRangeGiveEmptyResults) {
     for (int bits : {-64, 0, 32, 63, 64, 511, 8193, 1 << 30}) {
         const RsaKeyPair kp = GenerateRSAKeyPair(bits);
-        EXPECT_TRUE(kp.PublicModulus.empty() && kp.PublicExponent.empty() && kp.PrivateExponent.empty()) << bits;
+        EXPECT_TRUE(kp.PublicModulus.empty() && kp.PublicExponent.empty() && kp.PrivateExponent.empty())
+            << bits;
     }
 }
 

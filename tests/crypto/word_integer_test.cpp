@@ -28,18 +28,13 @@ TEST(WordInteger, PowModEdgeCases) {
         const char *base, *exponent, *modulus, *result;
     };
     const Case cases[] = {
-        {"02", "03", "0B", "08"},
-        {"02", "04", "0B", "05"},      // even exponent
-        {"00", "03", "0B", "00"},
-        {"03", "02", "09", "00"},      // never the modulus itself
-        {"05", "00", "0B", "01"},      // exponent 0: terminates, gives 1
-        {"05", "", "0B", "01"},
-        {"05", "00", "01", "00"},      // 1 mod 1
-        {"05", "03", "", "00"},        // zero modulus gives 00 instead of breaking Montgomery
-        {"05", "03", "00", "00"},
-        {"03", "05", "0A", "03"},      // even modulus
-        {"0D", "0100", "1000", "0401"},
-        {"FFFFFFFFFFFFFFFFFF", "03", "0100000000", "FFFFFFFF"},
+        {"02", "03", "0B", "08"},       {"02", "04", "0B", "05"}, // even exponent
+        {"00", "03", "0B", "00"},       {"03", "02", "09", "00"}, // never the modulus itself
+        {"05", "00", "0B", "01"},                                 // exponent 0: terminates, gives 1
+        {"05", "", "0B", "01"},         {"05", "00", "01", "00"}, // 1 mod 1
+        {"05", "03", "", "00"}, // zero modulus gives 00 instead of breaking Montgomery
+        {"05", "03", "00", "00"},       {"03", "05", "0A", "03"}, // even modulus
+        {"0D", "0100", "1000", "0401"}, {"FFFFFFFFFFFFFFFFFF", "03", "0100000000", "FFFFFFFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.base) + "^" + c.exponent + " mod " + c.modulus);
@@ -76,7 +71,8 @@ TEST(WordInteger, PowModAtRsaSizes) {
             modulus.back() |= 1;
             const Bytes base = randomBytes(rng, bytes + 3), exponent = randomBytes(rng, 40);
             Bn r(BN_new());
-            ASSERT_TRUE(BN_mod_exp(r.get(), bn(base).get(), bn(exponent).get(), bn(modulus).get(), ctx.get()));
+            ASSERT_TRUE(
+                BN_mod_exp(r.get(), bn(base).get(), bn(exponent).get(), bn(modulus).get(), ctx.get()));
             ASSERT_EQ(powModBytes(base, exponent, modulus), bytesOf(r.get())) << bytes;
         }
     }
@@ -101,7 +97,8 @@ TEST(WordInteger, ArithmeticMatchesOpenSsl) {
     std::mt19937_64 rng(12);
     BnCtx ctx(BN_CTX_new());
     for (int n = 0; n < 300; ++n) {
-        const Bytes a = randomBytes(rng, randomSize(rng, 0, 90)), b = randomBytes(rng, randomSize(rng, 1, 60));
+        const Bytes a = randomBytes(rng, randomSize(rng, 0, 90)),
+                    b = randomBytes(rng, randomSize(rng, 1, 60));
         const auto x = LongWordInteger::FromBytes(a), y = LongWordInteger::FromBytes(b);
         Bn q(BN_new()), r(BN_new()), p(BN_new()), s(BN_new());
         if (!BN_is_zero(bn(b).get())) {
@@ -131,7 +128,8 @@ TEST(WordInteger, ExtendedBinaryGcdGivesTheInverse) {
     std::mt19937_64 rng(13);
     BnCtx ctx(BN_CTX_new());
     for (int n = 0; n < 200; ++n) {
-        const Bytes xb = randomBytes(rng, randomSize(rng, 1, 64)), yb = randomBytes(rng, randomSize(rng, 1, 64));
+        const Bytes xb = randomBytes(rng, randomSize(rng, 1, 64)),
+                    yb = randomBytes(rng, randomSize(rng, 1, 64));
         const auto x = LongWordInteger::FromBytes(xb), y = LongWordInteger::FromBytes(yb);
         if (x.IsZero() || y.IsZero()) continue;
         const GcdResult g = ExtendedBinaryGcd(x, y);

@@ -22,7 +22,8 @@ public:
 
 // function MakeBytes(s: string): TVariantArray; the bytes of s as a host buffer (scripts
 // cannot make buffers themselves).
-inline bool makeBytes(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&, engine::TPSStack& stack) {
+inline bool makeBytes(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&,
+                      engine::TPSStack& stack) {
     stack.SetBuffer(-1, stack.GetAnsiString(-2));
     return true;
 }
@@ -50,12 +51,14 @@ struct ScriptSession {
         shell::RunOutcome outcome = session.run(script);
         if (outcome == shell::RunOutcome::CompileFailed) {
             std::string m = "compile:";
-            for (const auto& l : messages.lines) m += " " + l;
+            for (const auto& l : messages.lines)
+                m += " " + l;
             return m;
         }
         std::string out = sink.text();
         if (outcome == shell::RunOutcome::RunTimeError)
-            out += "error " + std::to_string(static_cast<int>(frame.ExecErrorCode())) + ": " + frame.ExecErrorText();
+            out += "error " + std::to_string(static_cast<int>(frame.ExecErrorCode())) + ": " +
+                   frame.ExecErrorText();
         return out;
     }
 };

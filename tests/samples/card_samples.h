@@ -23,7 +23,8 @@ inline std::vector<std::string> cardSampleNames(const std::filesystem::path& sam
 }
 
 // The expected output of sample `name`, or nothing when it has no expected file.
-inline std::optional<std::string> expectedSampleOutput(const std::filesystem::path& expectedDir, const std::string& name) {
+inline std::optional<std::string> expectedSampleOutput(const std::filesystem::path& expectedDir,
+                                                       const std::string& name) {
     std::ifstream in(expectedDir / (name + ".txt"), std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream text;

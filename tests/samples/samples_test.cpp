@@ -66,7 +66,8 @@ ScriptRun runScript(const fs::path& script, const fs::path& cwd) {
     std::string binary = TESSALINE_BINARY, command = "run", path = script.string();
     char* argv[] = {binary.data(), command.data(), path.data(), nullptr};
     // The CT-API sample finds its terminal library through TESSALINE_CTAPI_LIBRARY.
-    std::vector<std::string> env{"NO_COLOR=1", std::string("TESSALINE_CTAPI_LIBRARY=") + SAMPLE_CTAPI_LIBRARY};
+    std::vector<std::string> env{"NO_COLOR=1",
+                                 std::string("TESSALINE_CTAPI_LIBRARY=") + SAMPLE_CTAPI_LIBRARY};
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
         if (!v.starts_with("NO_COLOR=") && !v.starts_with("TESSALINE_CTAPI_LIBRARY=")) env.emplace_back(v);

@@ -45,13 +45,13 @@ TEST(CommandTable, ShortcutTextsUseEnglishModifierNames) {
 }
 
 const C kDisabledWhileRunning[] = {
-    C::ANew,         C::AOpen,           C::ASave,      C::ASaveAs,    C::ASaveAll,    C::AClose,
-    C::ACloseAll,    C::ACloseAllOthers, C::APrint,     C::AExit,      C::ARun,        C::ACompile,
-    C::ACopyLog,     C::ASaveLog,        C::APrintLog,  C::AClearLog,  C::ACopySearch, C::ASaveSearch,
-    C::APrintSearch, C::AClearSearch,    C::AUndo,      C::ARedo,      C::AFind,       C::AFindNext,
-    C::AReplace,     C::ACopy,           C::APaste,     C::ACut,       C::ASelectAll,  C::AFont,
-    C::AHelp,        C::AInfo,           C::AIncIndent, C::ADecIndent, C::AMRUList,
-    C::AFormatText,  C::ACopyFormatted};
+    C::ANew,          C::AOpen,           C::ASave,      C::ASaveAs,    C::ASaveAll,    C::AClose,
+    C::ACloseAll,     C::ACloseAllOthers, C::APrint,     C::AExit,      C::ARun,        C::ACompile,
+    C::ACopyLog,      C::ASaveLog,        C::APrintLog,  C::AClearLog,  C::ACopySearch, C::ASaveSearch,
+    C::APrintSearch,  C::AClearSearch,    C::AUndo,      C::ARedo,      C::AFind,       C::AFindNext,
+    C::AReplace,      C::ACopy,           C::APaste,     C::ACut,       C::ASelectAll,  C::AFont,
+    C::AHelp,         C::AInfo,           C::AIncIndent, C::ADecIndent, C::AMRUList,    C::AFormatText,
+    C::ACopyFormatted};
 
 TEST(CommandState, RunningDisablesEverythingButStop) {
     // Whatever else holds (typing, a selection, clipboard text, console output), a run
@@ -76,9 +76,8 @@ TEST(CommandState, IdleStates) {
     for (C id : {C::AStop, C::AMRUList, C::ASave, C::ASaveAll, C::ASelectAll, C::ACloseAllOthers, C::AUndo,
                  C::ACopy, C::APaste, C::AClearLog, C::ACopyLog, C::AClearSearch, C::ACopySearch})
         EXPECT_FALSE(isEnabled(e, id)) << commandInfo(id).name;
-    for (C id :
-         {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ARun, C::ACompile, C::AHelp, C::AInfo, C::AExit,
-          C::AFormatText, C::ACopyFormatted})
+    for (C id : {C::ANew, C::AOpen, C::ASaveAs, C::AClose, C::ARun, C::ACompile, C::AHelp, C::AInfo, C::AExit,
+                 C::AFormatText, C::ACopyFormatted})
         EXPECT_TRUE(isEnabled(e, id)) << commandInfo(id).name;
 
     // An unmodified current tab beside a modified one.

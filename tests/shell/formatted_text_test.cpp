@@ -18,20 +18,18 @@ using FormattedTextTest = WindowTest;
 
 // A readable line, a line that starts inside a brace comment, an unreadable one (a double
 // quote outside a string), a tab-indented keyword and a blank line.
-const QString kScript = QStringLiteral(
-    "x:=writeln ( 1,'a' ) ;//c\n"
-    "{ open\n"
-    "x:=1 still inside }\n"
-    "s:=\"x\" ;\n"
-    "\t\tBEGIN\n"
-    "\n");
-const QString kFormatted = QStringLiteral(
-    "x := WriteLn(1, 'a'); //c\n"
-    "{ open\n"
-    "x:=1 still inside }\n"
-    "s:=\"x\" ;\n"
-    "  begin\n"
-    "\n");
+const QString kScript = QStringLiteral("x:=writeln ( 1,'a' ) ;//c\n"
+                                       "{ open\n"
+                                       "x:=1 still inside }\n"
+                                       "s:=\"x\" ;\n"
+                                       "\t\tBEGIN\n"
+                                       "\n");
+const QString kFormatted = QStringLiteral("x := WriteLn(1, 'a'); //c\n"
+                                          "{ open\n"
+                                          "x:=1 still inside }\n"
+                                          "s:=\"x\" ;\n"
+                                          "  begin\n"
+                                          "\n");
 
 TEST_F(FormattedTextTest, FormatTextIsOneUndoStep) {
     editor().loadText(kScript);
@@ -91,14 +89,10 @@ TEST_F(FormattedTextTest, CopyFormattedPutsRichAndPlainText) {
         const char* text;
         Look look;
     } cases[] = {
-        {"begin", {blue, true, false}},
-        {"WriteLn", {maroon, false, false}},
-        {"1", {green, true, false}},
-        {"'a'", {red, false, false}},
-        {"//c", {grey, false, true}},
-        {"x :=", {black, false, false}},
-        {"s:=\"x\" ;", {black, false, false}},
-        {"x:=1 still inside }", {grey, false, true}},
+        {"begin", {blue, true, false}},        {"WriteLn", {maroon, false, false}},
+        {"1", {green, true, false}},           {"'a'", {red, false, false}},
+        {"//c", {grey, false, true}},          {"x :=", {black, false, false}},
+        {"s:=\"x\" ;", {black, false, false}}, {"x:=1 still inside }", {grey, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -125,8 +119,9 @@ TEST_F(FormattedTextTest, CopyFormattedEscapesMarkup) {
 }
 
 TEST_F(FormattedTextTest, ShortcutsOnlyAndEnabledWhileIdle) {
-    for (const auto& [id, key] : {std::pair{C::AFormatText, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)},
-                                  std::pair{C::ACopyFormatted, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)}}) {
+    for (const auto& [id, key] :
+         {std::pair{C::AFormatText, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)},
+          std::pair{C::ACopyFormatted, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)}}) {
         QAction* a = window->action(id);
         SCOPED_TRACE(a->objectName().toStdString());
         EXPECT_EQ(a->shortcut(), key);

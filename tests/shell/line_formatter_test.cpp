@@ -58,10 +58,10 @@ TEST(LineFormatter, UnreadableLinesStayAsTheyAre) {
     const char* cases[] = {
         "x := \"quoted\";", // a double quote outside a string
         "x := #13;",
-        "s := 'open",        // an unclosed string
-        "x := 1 +);",        // an operator right before ")"
-        "x := 12abc;",       // a number running into letters
-        "y := 'a'b;",        // a string running into letters
+        "s := 'open",  // an unclosed string
+        "x := 1 +);",  // an operator right before ")"
+        "x := 12abc;", // a number running into letters
+        "y := 'a'b;",  // a string running into letters
     };
     for (const char* in : cases)
         EXPECT_EQ(formatted(in), in) << in;
@@ -84,8 +84,8 @@ TEST(LineFormatter, LinesThatStartInsideAComment) {
     for (const TToken& t : tokens)
         kinds.push_back(t.kind);
     using K = FormatTokenKind;
-    EXPECT_EQ(kinds, (std::vector<K>{K::Identifier, K::Operator, K::Identifier, K::OpenParen, K::Integer, K::Comma,
-                                     K::Integer, K::CloseParen, K::Semicolon, K::Comment}));
+    EXPECT_EQ(kinds, (std::vector<K>{K::Identifier, K::Operator, K::Identifier, K::OpenParen, K::Integer,
+                                     K::Comma, K::Integer, K::CloseParen, K::Semicolon, K::Comment}));
     EXPECT_EQ(tokens[2].start, 4u);
 }
 

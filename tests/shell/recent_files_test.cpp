@@ -27,7 +27,9 @@ public:
     int writes = 0;
 };
 
-std::string file(int i) { return "/home/u/scripts/f" + std::to_string(i) + ".pass"; }
+std::string file(int i) {
+    return "/home/u/scripts/f" + std::to_string(i) + ".pass";
+}
 
 TEST(RecentFiles, MostRecentFirstAtMostNineteen) {
     MapStore store;

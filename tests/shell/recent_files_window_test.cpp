@@ -23,7 +23,8 @@ protected:
     void clickRow(int row, bool glyph) {
         QListWidget& l = popup().list();
         const QRect r = l.visualItemRect(l.item(row));
-        const QPoint at = glyph ? QPoint(l.viewport()->width() - 10, r.center().y()) : QPoint(40, r.center().y());
+        const QPoint at =
+            glyph ? QPoint(l.viewport()->width() - 10, r.center().y()) : QPoint(40, r.center().y());
         QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, at);
     }
 };

@@ -24,7 +24,8 @@ protected:
     FunctionPanel& panel() { return window->functionPanel(); }
     QTreeWidgetItem* topItem(const char* text) {
         for (int i = 0; i < panel().tree().topLevelItemCount(); ++i)
-            if (panel().tree().topLevelItem(i)->text(0) == QLatin1String(text)) return panel().tree().topLevelItem(i);
+            if (panel().tree().topLevelItem(i)->text(0) == QLatin1String(text))
+                return panel().tree().topLevelItem(i);
         return nullptr;
     }
     static QTreeWidgetItem* childItem(QTreeWidgetItem* parent, const char* text) {
@@ -50,7 +51,8 @@ TEST_F(ReferencePanelTest, TreeAsBuilt) {
     EXPECT_EQ(tess->child(0)->text(0), "GetTessalineVersion (var Major, Minor, Release, Build: Integer);");
     EXPECT_FALSE(tess->child(0)->font(0).bold());
     // Hints: a routine's description, nothing for a category.
-    EXPECT_TRUE(tess->child(3)->toolTip(0).contains("Writes text to the script output window followed by a line break"));
+    EXPECT_TRUE(tess->child(3)->toolTip(0).contains(
+        "Writes text to the script output window followed by a line break"));
     EXPECT_TRUE(tess->toolTip(0).isEmpty());
     // The icon follows the expansion.
     EXPECT_EQ(tess->icon(0).cacheKey(), referenceIcon(ReferenceIcon::CategoryClosed).cacheKey());
@@ -73,8 +75,9 @@ TEST_F(ReferencePanelTest, SearchShowsTheListAndClearingTheTree) {
     QStringList texts;
     for (int i = 0; i < list.count(); ++i)
         texts << list.item(i)->text();
-    EXPECT_EQ(texts, (QStringList{"DumpBuffer (Buffer: TBuffer);",
-                                  "DumpBufferF (Caption: string; Buffer: TBuffer; Width: Integer; Color: TColor);"}));
+    EXPECT_EQ(texts, (QStringList{
+                         "DumpBuffer (Buffer: TBuffer);",
+                         "DumpBufferF (Caption: string; Buffer: TBuffer; Width: Integer; Color: TColor);"}));
     // Descriptions are searched too.
     box.setText("Script Output Window");
     texts.clear();

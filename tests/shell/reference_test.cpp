@@ -14,8 +14,7 @@ namespace tessaline::shell {
 namespace {
 
 // The height of a subtree, checking on the way that every node's balance state is right.
-template <typename Node>
-int checkedHeight(const Node* n) {
+template <typename Node> int checkedHeight(const Node* n) {
     if (!n) return 0;
     const int l = checkedHeight(n->left.get()), r = checkedHeight(n->right.get());
     using B = typename TAVLStringTree<int>::Balance;
@@ -147,8 +146,9 @@ TEST(ReferenceTree, NodesTextsAndOrder) {
     std::vector<std::string> top;
     for (const ReferenceNode& c : roots[0].children)
         top.push_back(c.text);
-    EXPECT_EQ(top, (std::vector<std::string>{"Tessaline", "Buffer manipulation", "Data conversion", "Smart card access",
-                                             "Cryptography", "System", "Miscellaneous"}));
+    EXPECT_EQ(top,
+              (std::vector<std::string>{"Tessaline", "Buffer manipulation", "Data conversion",
+                                        "Smart card access", "Cryptography", "System", "Miscellaneous"}));
 
     auto paths = [&](std::string_view name) {
         std::vector<std::string> out;
@@ -157,8 +157,9 @@ TEST(ReferenceTree, NodesTextsAndOrder) {
         return out;
     };
     EXPECT_EQ(paths("SetResponseBufferSize"),
-              (std::vector<std::string>{"/Functions/Tessaline/SetResponseBufferSize (BufferSize: Integer);",
-                                        "/Functions/Smart card access/General/SetResponseBufferSize (BufferSize: Integer);"}));
+              (std::vector<std::string>{
+                  "/Functions/Tessaline/SetResponseBufferSize (BufferSize: Integer);",
+                  "/Functions/Smart card access/General/SetResponseBufferSize (BufferSize: Integer);"}));
     EXPECT_EQ(paths("PCSCErrorToString"),
               (std::vector<std::string>{
                   "/Functions/Data conversion/Error codes/PCSCErrorToString (ErrorCode: LongInt): string;",
@@ -167,13 +168,15 @@ TEST(ReferenceTree, NodesTextsAndOrder) {
     EXPECT_TRUE(paths("WhoAmI").empty());
     EXPECT_TRUE(paths("CSIDL_APPDATA").empty());
     EXPECT_EQ(paths("SCARD_E_TIMEOUT"), (std::vector<std::string>{"/Constants/PC/SC/SCARD_E_TIMEOUT"}));
-    EXPECT_EQ(paths("ConnectCard"), (std::vector<std::string>{"/Functions/Smart card access/PC/SC/ConnectCard: DWord;"}));
+    EXPECT_EQ(paths("ConnectCard"),
+              (std::vector<std::string>{"/Functions/Smart card access/PC/SC/ConnectCard: DWord;"}));
 
     // Counts and catalogue order within nodes.
     const ReferenceNode* tess = child(roots[0], "Tessaline");
     ASSERT_NE(tess, nullptr);
     ASSERT_EQ(tess->children.size(), 20u);
-    EXPECT_EQ(tess->children.front().text, "GetTessalineVersion (var Major, Minor, Release, Build: Integer);");
+    EXPECT_EQ(tess->children.front().text,
+              "GetTessalineVersion (var Major, Minor, Release, Build: Integer);");
     EXPECT_EQ(tess->children.front().icon, ReferenceIcon::Procedure);
     EXPECT_EQ(leafName(tess->children.back().text), "DisableImplicitConnect");
     const ReferenceNode* ciphers = child(*child(roots[0], "Cryptography"), "Ciphers");
@@ -194,8 +197,8 @@ TEST(ReferenceTree, NodesTextsAndOrder) {
     for (const ReferenceNode& r : roots)
         visit(r);
     std::sort(open.begin(), open.end());
-    EXPECT_EQ(open, (std::vector<std::string>{"Buffer manipulation", "Constants", "Cryptography", "Data conversion",
-                                              "Functions", "Smart card access", "Types"}));
+    EXPECT_EQ(open, (std::vector<std::string>{"Buffer manipulation", "Constants", "Cryptography",
+                                              "Data conversion", "Functions", "Smart card access", "Types"}));
 }
 
 TEST(ReferenceTree, LeafNames) {

@@ -1,7 +1,8 @@
 // Screenshots of the workbench on a real X display (the test runs under Xvfb): the main
 // window after a run with coloured output and readers listed, the messages after an error,
 // a message box and a question box; the function
-// reference as a tree and as a search list; the font selection dialog. The pictures are kept for people to look at.
+// reference as a tree and as a search list; the font selection dialog. The pictures are kept for people to
+// look at.
 #include <QDialog>
 #include <QListWidget>
 #include <QDir>
@@ -16,7 +17,9 @@
 // Under a real X server the platform plug-in talks to D-Bus and fontconfig, which keep
 // allocations for the life of the process; in sanitizer builds the leak checker would
 // count them against the screenshots.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
 
 namespace tessaline::shell::testing {
 namespace {

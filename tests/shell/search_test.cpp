@@ -80,7 +80,7 @@ TEST_F(SearchTest, FindThenF3ContinuesPastTheHit) {
 TEST_F(SearchTest, AUserSelectionOpensTheDialogOnTheSelectedText) {
     editor().setText("x := 1; Write(x);\nWrite(2);\n");
     editor().setSelection(0, 8, 0, 13); // "Write", selected by the user
-    answers.push_back(Answer{"x", 1}); // Count within the selection
+    answers.push_back(Answer{"x", 1});  // Count within the selection
     trigger(CommandId::AFind);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].options.has(SearchOptions::kSelectedText));

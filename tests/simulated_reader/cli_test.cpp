@@ -18,10 +18,13 @@ namespace fs = std::filesystem;
 
 using cardbed::Outcome;
 
-Outcome tessaline(const std::vector<std::string>& args) { return cardbed::runCommand(TESSALINE_BINARY, args); }
+Outcome tessaline(const std::vector<std::string>& args) {
+    return cardbed::runCommand(TESSALINE_BINARY, args);
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -45,9 +48,11 @@ protected:
 TEST_F(SimulatorCli, ReadersListsTheSimulatedReader) {
     Outcome r = tessaline({"readers", "--simulator"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Tessaline Simulator\n  Tessaline\n  Driver: unknown, Firmware: V1.0.0.0\n  card present, ATR = "
-                         "3B 81 80 01 80 80\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(
+            "Tessaline Simulator\n  Tessaline\n  Driver: unknown, Firmware: V1.0.0.0\n  card present, ATR = "
+            "3B 81 80 01 80 80\n"),
+        std::string::npos)
         << r.out;
     r = tessaline({"readers", "--simulator-card", "none"});
     EXPECT_NE(r.out.find("Tessaline Simulator\n"), std::string::npos) << r.out;
@@ -70,30 +75,36 @@ TEST_F(SimulatorCli, RunPicksTheSimulatedCardAndAnEmptyReaderWaitsInVain) {
 
 TEST_F(SimulatorCli, ABadProfileIsOneMessageAndNoReader) {
     const std::string profile = script("{\n  \"atr\": \"3B 81 80 01 80 80\",\n  \"uid\": \"0102\"\n}\n");
-    const std::string path = script("begin if ConnectCard = 0 then WriteLn('connected') else WriteLn('no reader'); end.");
+    const std::string path =
+        script("begin if ConnectCard = 0 then WriteLn('connected') else WriteLn('no reader'); end.");
     Outcome r = tessaline({"readers", "--simulator-profile", profile});
     EXPECT_EQ(r.out.find("Tessaline Simulator"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("tessaline: card profile " + profile + ", line 3: field \"uid\": 4, 7 or 10 bytes expected\n"),
+    EXPECT_NE(r.err.find("tessaline: card profile " + profile +
+                         ", line 3: field \"uid\": 4, 7 or 10 bytes expected\n"),
               std::string::npos)
         << r.err;
-    r = tessaline({"run", path, "--simulator", "--simulator-profile", profile, "--reader", "Tessaline Simulator"});
+    r = tessaline(
+        {"run", path, "--simulator", "--simulator-profile", profile, "--reader", "Tessaline Simulator"});
     EXPECT_NE(r.err.find("line 3: field \"uid\""), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("no reader"), std::string::npos) << r.out;
 }
 
 TEST_F(SimulatorCli, BadSimulatorOptionsAreUsageErrors) {
     const std::string path = script("begin end.");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"run", path, "--simulator-card"}, {"run", path, "--simulator-card", "maybe"},
-          {"run", path, "--simulator-profile", ""},
-          {"readers", "--simulator-profile"}, {"readers", "--simulator-card", "full"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"run", path, "--simulator-card"},
+                                                 {"run", path, "--simulator-card", "maybe"},
+                                                 {"run", path, "--simulator-profile", ""},
+                                                 {"readers", "--simulator-profile"},
+                                                 {"readers", "--simulator-card", "full"}}) {
         const Outcome r = tessaline(args);
         EXPECT_EQ(r.status, 64) << args.back();
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
     }
 }
 
-std::vector<std::string> cardSamples() { return tessaline::testing::cardSampleNames(SAMPLES_DIR); }
+std::vector<std::string> cardSamples() {
+    return tessaline::testing::cardSampleNames(SAMPLES_DIR);
+}
 
 class SimulatedCardSample : public ::testing::TestWithParam<std::string> {};
 

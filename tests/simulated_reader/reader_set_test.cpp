@@ -31,19 +31,24 @@ void setFakeReaderCount(int count) {
 
 std::vector<std::string> names(const readers::TPCSC& set) {
     std::vector<std::string> list;
-    for (const auto& r : set.Readers()) list.push_back(r->Name());
+    for (const auto& r : set.Readers())
+        list.push_back(r->Name());
     return list;
 }
 
 struct Bed {
     explicit Bed(bool inserted = true, const char* library = kMissingLibrary, bool onlyAlone = false)
         : simulated(simulator::makeDefaultCard(), inserted),
-          set(dispatcher, {.library = library, .tickInterval = 10ms, .provider = &simulated.binding(),
+          set(dispatcher, {.library = library,
+                           .tickInterval = 10ms,
+                           .provider = &simulated.binding(),
                            .providerOnlyAlone = onlyAlone}) {
         set.OnCardInserted = [this](readers::TPCSC&, const std::string& name, const std::string& atr) {
             events.push_back("inserted " + name + " " + std::to_string(atr.size()));
         };
-        set.OnCardRemoved = [this](readers::TPCSC&, const std::string& name) { events.push_back("removed " + name); };
+        set.OnCardRemoved = [this](readers::TPCSC&, const std::string& name) {
+            events.push_back("removed " + name);
+        };
         set.Start();
     }
     readers::TPCSCReader& reader() {
@@ -53,7 +58,8 @@ struct Bed {
     }
     // Lets the monitoring thread's work run until `done`, for at most two seconds.
     template <class Done> bool runUntil(Done done) {
-        for (int i = 0; i < 200 && !done(); ++i) dispatcher.waitAndRun(10ms);
+        for (int i = 0; i < 200 && !done(); ++i)
+            dispatcher.waitAndRun(10ms);
         return done();
     }
 
@@ -98,7 +104,8 @@ TEST(SimulatedReaderSet, ListsTheReaderWithItsCardAndAnswersAsAPcscReader) {
     EXPECT_EQ(reader.Control(readers::kGetFeatureRequestFunction, {}, out, length), readers::kSuccess);
     EXPECT_EQ(length, 0u);
     length = sizeof out;
-    EXPECT_EQ(reader.Control(1234, {}, out, length), static_cast<readers::PcscResult>(SCARD_E_UNSUPPORTED_FEATURE));
+    EXPECT_EQ(reader.Control(1234, {}, out, length),
+              static_cast<readers::PcscResult>(SCARD_E_UNSUPPORTED_FEATURE));
     EXPECT_EQ(reader.Control(readers::kGetVersionsFunction, {}, out, length),
               static_cast<readers::PcscResult>(SCARD_E_UNSUPPORTED_FEATURE));
     EXPECT_EQ(reader.Disconnect(SCARD_LEAVE_CARD), readers::kSuccess);
@@ -113,12 +120,15 @@ TEST(SimulatedReaderSet, ConnectionsFollowTheServiceRules) {
     DWORD protocol;
     EXPECT_EQ(sim.connect(context, "Nowhere", SCARD_SHARE_SHARED, SCARD_PROTOCOL_T1, shared, protocol),
               readers::kUnknownReader);
-    EXPECT_EQ(sim.connect(context, SimulatedReader::kName, SCARD_SHARE_SHARED, SCARD_PROTOCOL_RAW, shared, protocol),
+    EXPECT_EQ(sim.connect(context, SimulatedReader::kName, SCARD_SHARE_SHARED, SCARD_PROTOCOL_RAW, shared,
+                          protocol),
               static_cast<readers::PcscResult>(SCARD_E_PROTO_MISMATCH));
-    ASSERT_EQ(sim.connect(context, SimulatedReader::kName, SCARD_SHARE_SHARED, SCARD_PROTOCOL_T0, shared, protocol),
-              readers::kSuccess);
+    ASSERT_EQ(
+        sim.connect(context, SimulatedReader::kName, SCARD_SHARE_SHARED, SCARD_PROTOCOL_T0, shared, protocol),
+        readers::kSuccess);
     EXPECT_EQ(protocol, DWORD(SCARD_PROTOCOL_T0));
-    EXPECT_EQ(sim.connect(context, SimulatedReader::kName, SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T1, other, protocol),
+    EXPECT_EQ(sim.connect(context, SimulatedReader::kName, SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T1, other,
+                          protocol),
               static_cast<readers::PcscResult>(SCARD_E_SHARING_VIOLATION));
     // A receive buffer too small for the answer says how much is needed.
     const uint8_t getUid[] = {0xFF, 0xCA, 0x00, 0x00, 0x00};
@@ -143,12 +153,14 @@ TEST(SimulatedReaderSet, RemovalEndsConnectionsAndInsertionIsReported) {
     ASSERT_TRUE(bed.runUntil([&] { return bed.reader().State() == readers::kStateNoCard; }));
     EXPECT_FALSE(bed.reader().Connected());
     EXPECT_TRUE(bed.reader().ATR().empty());
-    EXPECT_EQ(bed.reader().Connect(SCARD_SHARE_SHARED), static_cast<readers::PcscResult>(SCARD_E_NO_SMARTCARD));
+    EXPECT_EQ(bed.reader().Connect(SCARD_SHARE_SHARED),
+              static_cast<readers::PcscResult>(SCARD_E_NO_SMARTCARD));
 
     bed.simulated.insertCard();
     ASSERT_TRUE(bed.runUntil([&] { return bed.reader().State() == readers::kStatePresent; }));
-    EXPECT_EQ(bed.events, (std::vector<std::string>{"inserted Tessaline Simulator 6", "removed Tessaline Simulator",
-                                                    "inserted Tessaline Simulator 6"}));
+    EXPECT_EQ(bed.events,
+              (std::vector<std::string>{"inserted Tessaline Simulator 6", "removed Tessaline Simulator",
+                                        "inserted Tessaline Simulator 6"}));
     ASSERT_EQ(bed.reader().Connect(SCARD_SHARE_SHARED), readers::kSuccess);
     EXPECT_EQ(transmit(bed.reader(), {0xFF, 0xCA, 0x00, 0x00, 0x00}, rc), "04526F8A2138809000");
 }
@@ -168,12 +180,9 @@ TEST(SimulatedReaderSet, IsListedAsTheSettingSays) {
     };
     const std::string sim = SimulatedReader::kName;
     const Case cases[] = {
-        {0, false, false, {}},
-        {1, false, false, {"Fake PCD 00 00"}},
-        {0, true, false, {sim}},
-        {2, true, false, {"Fake PCD 00 00", "Fake PCD 00 01", sim}},
-        {0, true, true, {sim}},
-        {1, true, true, {"Fake PCD 00 00"}},
+        {0, false, false, {}},   {1, false, false, {"Fake PCD 00 00"}},
+        {0, true, false, {sim}}, {2, true, false, {"Fake PCD 00 00", "Fake PCD 00 01", sim}},
+        {0, true, true, {sim}},  {1, true, true, {"Fake PCD 00 00"}},
     };
     for (const Case& c : cases) {
         setFakeReaderCount(c.pcscReaders);
@@ -187,15 +196,17 @@ TEST(SimulatedReaderSet, IsListedAsTheSettingSays) {
         readers::TPCSC set(dispatcher, options);
         ASSERT_EQ(set.LoadResult(), readers::TPCSCRaw::kLoaded);
         set.Start();
-        EXPECT_EQ(names(set), c.expected) << c.pcscReaders << " PC/SC readers, simulator " << c.simulator
-                                          << ", only alone " << c.onlyAlone;
+        EXPECT_EQ(names(set), c.expected)
+            << c.pcscReaders << " PC/SC readers, simulator " << c.simulator << ", only alone " << c.onlyAlone;
     }
     // Only alone: the simulated reader goes when a PC/SC reader comes, and comes back.
     setFakeReaderCount(0);
     readers::QueuedDispatcher dispatcher;
     SimulatedReader simulated(simulator::makeDefaultCard());
-    readers::TPCSC set(dispatcher, {.library = FAKE_PCSC_LIBRARY, .tickInterval = 10ms,
-                                    .provider = &simulated.binding(), .providerOnlyAlone = true});
+    readers::TPCSC set(dispatcher, {.library = FAKE_PCSC_LIBRARY,
+                                    .tickInterval = 10ms,
+                                    .provider = &simulated.binding(),
+                                    .providerOnlyAlone = true});
     set.Start();
     EXPECT_EQ(names(set), std::vector<std::string>{sim});
     setFakeReaderCount(1);

@@ -25,7 +25,8 @@ struct SimulatedScriptBed : hostlib::testing::CardScriptSession {
     }
     // Does `change` to the card `after` the script started, from another thread (as the
     // panel's menu does from the event loop while the script waits).
-    std::string runWhile(std::string_view script, std::chrono::milliseconds after, void (SimulatedReader::*change)()) {
+    std::string runWhile(std::string_view script, std::chrono::milliseconds after,
+                         void (SimulatedReader::*change)()) {
         std::thread hand([this, after, change] {
             std::this_thread::sleep_for(after);
             (simulated.*change)();
@@ -42,30 +43,30 @@ struct SimulatedScriptBed : hostlib::testing::CardScriptSession {
 
 TEST(SimulatedScripts, WaitForCardSeesTheCardPutIn) {
     SimulatedScriptBed bed(false);
-    const std::string out = bed.runWhile("var R: TBuffer; SW: Word;\n"
-                                         "begin\n"
-                                         "  DisableAPDULogging;\n"
-                                         "  if WaitForCard(100) then WriteLn('too early') else WriteLn('empty');\n"
-                                         "  if WaitForCard(5000) then WriteLn('card');\n"
-                                         "  WriteLn(TestHex(TransmitAsStringSW('FF CA 00 00 00', R, SW)));\n"
-                                         "  WriteLn(TestBytes(R));\n"
-                                         "end.",
-                                         300ms, &SimulatedReader::insertCard);
+    const std::string out =
+        bed.runWhile("var R: TBuffer; SW: Word;\n"
+                     "begin\n"
+                     "  DisableAPDULogging;\n"
+                     "  if WaitForCard(100) then WriteLn('too early') else WriteLn('empty');\n"
+                     "  if WaitForCard(5000) then WriteLn('card');\n"
+                     "  WriteLn(TestHex(TransmitAsStringSW('FF CA 00 00 00', R, SW)));\n"
+                     "  WriteLn(TestBytes(R));\n"
+                     "end.",
+                     300ms, &SimulatedReader::insertCard);
     EXPECT_EQ(out, "empty\ncard\n00000000\n04526F8A213880\n");
 }
 
 TEST(SimulatedScripts, WaitForNoCardSeesTheCardTakenOutAndTransmitFails) {
     SimulatedScriptBed bed(true);
-    const std::string out = bed.runWhile(
-        "var R: TBuffer; SW: Word;\n"
-        "begin\n"
-        "  DisableAPDULogging;\n"
-        "  DisableErrorLogging;\n"
-        "  WriteLn(TestHex(ConnectCard));\n"
-        "  if WaitForNoCard(5000) then WriteLn('removed');\n"
-        "  WriteLn(TestHex(TransmitAsStringSW('FF CA 00 00 00', R, SW)));\n"
-        "end.",
-        300ms, &SimulatedReader::removeCard);
+    const std::string out = bed.runWhile("var R: TBuffer; SW: Word;\n"
+                                         "begin\n"
+                                         "  DisableAPDULogging;\n"
+                                         "  DisableErrorLogging;\n"
+                                         "  WriteLn(TestHex(ConnectCard));\n"
+                                         "  if WaitForNoCard(5000) then WriteLn('removed');\n"
+                                         "  WriteLn(TestHex(TransmitAsStringSW('FF CA 00 00 00', R, SW)));\n"
+                                         "end.",
+                                         300ms, &SimulatedReader::removeCard);
     // The reader set ended the connection when it saw the card go: a new one finds no card.
     EXPECT_EQ(out, "00000000\nremoved\n8010000C\n");
 }

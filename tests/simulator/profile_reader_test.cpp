@@ -52,7 +52,8 @@ TEST(CardProfile, EachMistakeNamesTheLineAndTheField) {
     } cases[] = {
         {"{\n\"atr\": \"3B00\",\n", "card profile p.json, line 3: a member name in quotes expected"},
         {"{\"atr\": \"3B00\" \"uid\": 1}", "card profile p.json, line 1: ',' or '}' expected"},
-        {"{\n\n\"atr\": \"3B 0\"}", "card profile p.json, line 3: field \"atr\": an odd number of hexadecimal digits"},
+        {"{\n\n\"atr\": \"3B 0\"}",
+         "card profile p.json, line 3: field \"atr\": an odd number of hexadecimal digits"},
         {"{\"atr\": \"3BXX\"}", "card profile p.json, line 1: field \"atr\": 'X' is not a hexadecimal digit"},
         {"{\"atr\": \"3B00\"}", "card profile p.json, line 1: field \"uid\": missing"},
         {"{\"atr\": \"0000\", \"uid\": \"01020304\"}",
@@ -62,13 +63,15 @@ TEST(CardProfile, EachMistakeNamesTheLineAndTheField) {
          "card profile p.json, line 4: field \"iso.files[0].sfi\": a whole number from 1 to 30 expected"},
         {head + "\"iso\": {\"files\": [{\"fid\": \"0001\", \"text\": \"a\", \"size\": 4}]}}",
          "card profile p.json, line 4: field \"iso.files[0]\": exactly one of \"text\", \"data\" and \"size\" expected"},
-        {head + "\"iso\": {\"files\": [{\"fid\": \"0001\", \"size\": 1},\n{\"fid\": \"0001\", \"size\": 1}]}}",
+        {head +
+             "\"iso\": {\"files\": [{\"fid\": \"0001\", \"size\": 1},\n{\"fid\": \"0001\", \"size\": 1}]}}",
          "card profile p.json, line 5: field \"iso.files[1].fid\": a second file with this identifier"},
         {head + "\"desfire\": {\"picc\": {\"keyType\": \"RSA\", \"keys\": []}}}",
          "card profile p.json, line 4: field \"desfire.picc.keyType\": \"AES\", \"2K3DES\" or \"DES\" expected"},
         {head + "\"desfire\": {\"picc\": {\"keyType\": \"AES\",\n\"keys\": [{\"value\": \"00\"}]}}}",
          "card profile p.json, line 5: field \"desfire.picc.keys[0].value\": 16 bytes expected, 1 given"},
-        {head + "\"desfire\": {\"picc\": {\"keyType\": \"AES\", \"keys\": [{\"value\": \"" + std::string(32, '0') +
+        {head + "\"desfire\": {\"picc\": {\"keyType\": \"AES\", \"keys\": [{\"value\": \"" +
+             std::string(32, '0') +
              "\"}]},\n\"applications\": [{\"aid\": \"000000\", \"keyType\": \"AES\", \"keys\": []}]}}",
          "card profile p.json, line 5: field \"desfire.applications[0].aid\": 000000 is the PICC level"},
         {head + "\"ultralightC\": {\"key\": \"" + std::string(32, '0') + "\", \"text\": \"abc\"}}",
@@ -78,13 +81,15 @@ TEST(CardProfile, EachMistakeNamesTheLineAndTheField) {
          "card profile p.json, line 4: field \"mifarePlus.keys[0].last\": below \"first\""},
         {"[1, 2]", "card profile p.json, line 1: field \"(the profile)\": an object { ... } expected"},
     };
-    for (const Case& c : cases) EXPECT_EQ(profileError(c.text), c.message) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(profileError(c.text), c.message) << c.text;
 }
 
 TEST(CardProfile, AnUnreadableFileIsNamed) {
     auto r = readCardProfile("/nonexistent/card.json");
     ASSERT_TRUE(std::holds_alternative<std::string>(r));
-    EXPECT_EQ(std::get<std::string>(r), "cannot read the card profile /nonexistent/card.json: No such file or directory");
+    EXPECT_EQ(std::get<std::string>(r),
+              "cannot read the card profile /nonexistent/card.json: No such file or directory");
 }
 
 } // namespace

@@ -22,17 +22,12 @@ inline bool skipOperand(ByteReader& in, const Container& c) {
     case 1: {
         auto t = in.u32();
         if (!t) return false;
-        int size = encodedValueSize(c.types, *t);
-        if (size == -1) return false;
-        if (size == -2) {
+        const InlineConstantSize size = inlineConstantSize(c.types, *t);
+        if (size.counted()) {
             auto n = in.u32();
-            return n && in.bytes(*n);
+            return n && in.bytes(size_t(*n) * size.bytes);
         }
-        if (size == -3) {
-            auto n = in.u32();
-            return n && in.bytes(size_t(*n) * 2);
-        }
-        return in.bytes(static_cast<size_t>(size)).has_value();
+        return size.fixed() && in.bytes(size.bytes).has_value();
     }
     default: return false;
     }

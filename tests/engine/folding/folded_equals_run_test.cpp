@@ -1,7 +1,7 @@
 // A folded constant expression is the same value, of the same type, as the same expression
 // computed at run time from variables that hold the operands: for every operator over
 // pairs of typed operands (edge values of every integer type, shift counts past the
-// width, negative division, Boolean operators, reals, mixed signed and unsigned
+// width, negative division, Boolean operators, reals, Currency, mixed signed and unsigned
 // comparisons, narrow and wide text). The run-time half runs through the fast loop and through the
 // interpreter alone. Where folding refuses (division by zero, overflow), the run raises
 // the same error.
@@ -60,6 +60,12 @@ const Operand kReals[] = {
 };
 const char* const kRealOps[] = {"+", "-", "*", "/", "=", "<>", "<", ">", "<=", ">="};
 
+// Currency (fixed point, 1/10000 units) with reals and integers.
+const Operand kCurrencies[] = {
+    {"Currency", "Currency(1.00005)"}, {"Currency", "Currency(3)"},   {"Currency", "Currency(-2.5)"},
+    {"Currency", "Currency(0)", true}, {"Double", "Double(1.00005)"}, {"Integer", "Integer(7)"},
+};
+
 // Text: bytes that are UTF-8 ("\xC3\xA9" is e acute), a byte that is not, wide characters.
 const Operand kTexts[] = {
     {"string", "'\xC3\xA9'"}, {"string", "'ab'"},          {"Char", "'a'"},           {"Char", "#200"},
@@ -82,7 +88,7 @@ constexpr const char* kCheck = R"(
 function Show(v: Variant): string;
 begin
   case VarType(v) of
-    varSingle, varDouble: Result := FloatToStr(v);
+    varSingle, varDouble, varCurrency: Result := FloatToStr(v);
     varBoolean: if v then Result := 'True' else Result := 'False';
     varString, varOleStr: Result := v;
   else
@@ -103,16 +109,27 @@ class FoldedEqualsRun : public FrameFixture<TPSScript> {
 protected:
     // The script for one operand pair: constants folded from the two typed constants, and
     // the same expressions over two variables.
-    static std::string scriptFor(const Operand& l, const Operand& r, const std::vector<std::string>& ops) {
+    // `holder`: a type both arithmetic results pass through before their Variants (a
+    // Currency constant is written as an Extended, so its Variant would not say Currency).
+    static std::string scriptFor(const Operand& l, const Operand& r, const std::vector<std::string>& ops,
+                                 const char* holder) {
         std::ostringstream s;
         s << "const\n";
         for (size_t i = 0; i < ops.size(); ++i)
             s << "  c" << i << " = " << l.value << ' ' << ops[i] << ' ' << r.value << ";\n";
         s << kCheck;
-        s << "var x: " << l.type << "; y: " << r.type << "; v, w: Variant;\nbegin\n";
+        s << "var x: " << l.type << "; y: " << r.type << "; v, w: Variant;";
+        if (holder) s << " h: " << holder << ";";
+        s << "\nbegin\n";
         s << "  x := " << l.value << "; y := " << r.value << ";\n";
-        for (size_t i = 0; i < ops.size(); ++i)
-            s << "  v := c" << i << "; w := x " << ops[i] << " y; Check('" << ops[i] << "', v, w);\n";
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const std::string n = std::to_string(i), op = ops[i];
+            if (holder && op.size() == 1 && std::string("+-*/").find(op) != std::string::npos)
+                s << "  h := c" << n << "; v := h; h := x " << op << " y; w := h;";
+            else
+                s << "  v := c" << n << "; w := x " << op << " y;";
+            s << " Check('" << op << "', v, w);\n";
+        }
         s << "end.\n";
         return s.str();
     }
@@ -125,9 +142,9 @@ protected:
         return out_;
     }
 
-    void checkPair(const Operand& l, const Operand& r, const std::vector<std::string>& ops) {
+    void checkPair(const Operand& l, const Operand& r, const std::vector<std::string>& ops, const char* holder) {
         SCOPED_TRACE(std::string(l.value) + " op " + r.value);
-        const std::string text = scriptFor(l, r, ops);
+        const std::string text = scriptFor(l, r, ops, holder);
         ASSERT_TRUE(compile(text)) << messages() << text;
         const std::string fast = runOnce();
         script_.Exec().SetOnRunLine([](TPSExec&) {}, 1); // the interpreter alone
@@ -147,14 +164,15 @@ protected:
     }
 
     template <size_t N, size_t M>
-    void checkGroup(const Operand (&operands)[N], const char* const (&ops)[M], bool integerPairsToo) {
+    void checkGroup(const Operand (&operands)[N], const char* const (&ops)[M], bool integerPairsToo,
+                    const char* holder = nullptr) {
         for (const Operand& l : operands)
             for (const Operand& r : operands) {
                 if (!integerPairsToo && bothIntegers(l, r)) continue;
                 std::vector<std::string> chosen;
                 for (const char* op : ops)
                     if (!(r.zero && isDivision(op))) chosen.push_back(op);
-                checkPair(l, r, chosen);
+                checkPair(l, r, chosen, holder);
             }
     }
 };
@@ -164,6 +182,8 @@ TEST_F(FoldedEqualsRun, IntegerOperatorsOverEveryIntegerType) { checkGroup(kInte
 TEST_F(FoldedEqualsRun, BooleanOperators) { checkGroup(kBooleans, kBooleanOps, true); }
 
 TEST_F(FoldedEqualsRun, RealOperatorsWithIntegerAndRealOperands) { checkGroup(kReals, kRealOps, false); }
+
+TEST_F(FoldedEqualsRun, CurrencyOperatorsInFixedPoint) { checkGroup(kCurrencies, kRealOps, false, "Currency"); }
 
 TEST_F(FoldedEqualsRun, TextJoinedAndComparedAcrossNarrowAndWide) { checkGroup(kTexts, kTextOps, true); }
 
@@ -187,6 +207,8 @@ TEST_F(FoldedEqualsRun, RefusedFoldsAreRunTimeErrors) {
         {"Double(1e300)", "*", "Double(1e300)", CompilerError::MathError, ExecError::ErMathError},
         {"Single(1e30)", "*", "Single(1e30)", CompilerError::MathError, ExecError::ErMathError},
         {"Single(3e38)", "+", "Single(3e38)", CompilerError::MathError, ExecError::ErMathError},
+        {"Currency(5)", "/", "Currency(0)", CompilerError::DivideByZero, ExecError::ErDivideByZero},
+        {"Currency(900000000000000)", "*", "Currency(100)", CompilerError::MathError, ExecError::ErMathError},
     };
     for (const Case& c : cases) {
         const std::string expr = std::string(c.left) + ' ' + c.op + ' ' + c.right;

@@ -156,13 +156,25 @@ TEST(Arrays, ByteBlocksShareAGrowingStoreButNeverEachOthersBytes) {
 TEST(Arrays, RecordWithManagedFieldsIsReleasedInsideArrays) {
     TPSTypeRec str(BaseType::String);
     TPSTypeRec var(BaseType::Variant);
-    TPSTypeRec_Record rec({&str, &var});
+    TPSTypeRec s32(BaseType::S32);
+    TPSTypeRec_Array ints(&s32);
+    TPSTypeRec_Record rec({&str, &var, &ints});
     ArrayBlock* a = nullptr;
     setArrayLength(a, &rec, 3);
     as<std::string>(a->element(2) + rec.realOffset(0)) = std::string(100, 'x');
     as<PSVariant>(a->element(2) + rec.realOffset(1)) = PSVariant::string(std::string(100, 'y'));
-    arrayRelease(a); // leak checkers see no leak
-    SUCCEED();
+    // The array field of two records shares one block that this test also holds: the
+    // release must drop exactly the records' two references (the strings are checked by
+    // the leak checker of the sanitizer build).
+    ArrayBlock* shared = newArrayBlock(&s32, 4);
+    for (uint64_t i : {0u, 2u}) {
+        arrayAddRef(shared);
+        as<ArrayBlock*>(a->element(i) + rec.realOffset(2)) = shared;
+    }
+    ASSERT_EQ(shared->refs, 3);
+    arrayRelease(a);
+    EXPECT_EQ(shared->refs, 1);
+    arrayRelease(shared);
 }
 
 TEST(StackAccess, BuffersAreByteBlocksAndElementArraysAreNot) {

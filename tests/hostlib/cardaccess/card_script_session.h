@@ -8,7 +8,8 @@
 namespace tessaline::hostlib::testing {
 
 // function TestHex(v: LongInt): string; the value as 8 hexadecimal digits.
-inline bool testHex(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&, engine::TPSStack& stack) {
+inline bool testHex(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&,
+                    engine::TPSStack& stack) {
     char text[16];
     std::snprintf(text, sizeof text, "%08X", stack.GetUInt(-2));
     stack.SetAnsiString(-1, text);
@@ -16,7 +17,8 @@ inline bool testHex(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSSt
 }
 
 // function TestBytes(b: TVariantArray): string; the buffer's bytes in hexadecimal, "-" when empty.
-inline bool testBytes(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&, engine::TPSStack& stack) {
+inline bool testBytes(engine::TPSExec&, engine::TPSExternalProcRec&, engine::TPSStack&,
+                      engine::TPSStack& stack) {
     std::string bytes = stack.GetBuffer(-2), text;
     char pair[4];
     for (unsigned char b : bytes) {

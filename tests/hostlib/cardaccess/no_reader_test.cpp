@@ -41,15 +41,18 @@ TEST_F(NoReader, EveryRoutineNamesItselfWhereThePartSaysSo) {
 }
 
 TEST_F(NoReader, ErrorLoggingOffIsSilent) {
-    EXPECT_EQ(s.run("var R: TVariantArray;\n"
-                    "begin DisableErrorLogging; ConnectCard; APDU('00 A4 04 00'); IOCTLasString(3500, '01 00', R);\n"
-                    "WriteLn(TestHex(APDU('00'))); end."),
-              "80100009\n");
+    EXPECT_EQ(
+        s.run(
+            "var R: TVariantArray;\n"
+            "begin DisableErrorLogging; ConnectCard; APDU('00 A4 04 00'); IOCTLasString(3500, '01 00', R);\n"
+            "WriteLn(TestHex(APDU('00'))); end."),
+        "80100009\n");
 }
 
 // A run switches logging off at its end; the next run starts with everything on again.
 TEST_F(NoReader, EveryRunStartsWithTheDefaults) {
-    s.run("begin DisableErrorLogging; DisableAPDULogging; DisableImplicitConnect; SetResponseBufferSize(5000); end.");
+    s.run(
+        "begin DisableErrorLogging; DisableAPDULogging; DisableImplicitConnect; SetResponseBufferSize(5000); end.");
     EXPECT_FALSE(s.host.card.errorLogging);
     EXPECT_FALSE(s.host.card.apduLogging);
     s.run("begin end.");
@@ -71,8 +74,7 @@ TEST_F(NoReader, ResponseBufferSizeIsClamped) {
 }
 
 TEST_F(NoReader, RunWithoutReaderHasAnEmptyAtr) {
-    EXPECT_EQ(s.run("begin WriteLn('[' + GetCardATRasString + ']' + TestBytes(GetCardATR)); end."),
-              "[]-\n");
+    EXPECT_EQ(s.run("begin WriteLn('[' + GetCardATRasString + ']' + TestBytes(GetCardATR)); end."), "[]-\n");
 }
 
 struct HexCase {
@@ -83,20 +85,22 @@ struct HexCase {
 
 class GroupedHexTest : public ::testing::TestWithParam<HexCase> {};
 
-TEST_P(GroupedHexTest, Reads) { EXPECT_EQ(GroupedHexToBytes(GetParam().text), GetParam().bytes); }
+TEST_P(GroupedHexTest, Reads) {
+    EXPECT_EQ(GroupedHexToBytes(GetParam().text), GetParam().bytes);
+}
 
 using namespace std::string_literals;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GroupedHexTest,
-    ::testing::Values(HexCase{"Spaced", "00 A4 04 00 07 A0 00 00 00 03 10 10",
-                              "\x00\xA4\x04\x00\x07\xA0\x00\x00\x00\x03\x10\x10"s},
-                      HexCase{"Packed", "00A4040007A0000000031010", "\x00\xA4\x04\x00\x07\xA0\x00\x00\x00\x03\x10\x10"s},
-                      HexCase{"LoneDigits", "00 A4 4 0", "\x00\xA4\x04\x00"s},
-                      HexCase{"OddRun", "123", "\x12\x03"s},
-                      HexCase{"Separated", "a b c", "\x0A\x0B\x0C"s},
-                      HexCase{"OtherCharacters", "$ff,0x1g", "\xFF\x00\x01"s},
-                      HexCase{"Empty", "", ""}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, GroupedHexTest,
+                         ::testing::Values(HexCase{"Spaced", "00 A4 04 00 07 A0 00 00 00 03 10 10",
+                                                   "\x00\xA4\x04\x00\x07\xA0\x00\x00\x00\x03\x10\x10"s},
+                                           HexCase{"Packed", "00A4040007A0000000031010",
+                                                   "\x00\xA4\x04\x00\x07\xA0\x00\x00\x00\x03\x10\x10"s},
+                                           HexCase{"LoneDigits", "00 A4 4 0", "\x00\xA4\x04\x00"s},
+                                           HexCase{"OddRun", "123", "\x12\x03"s},
+                                           HexCase{"Separated", "a b c", "\x0A\x0B\x0C"s},
+                                           HexCase{"OtherCharacters", "$ff,0x1g", "\xFF\x00\x01"s},
+                                           HexCase{"Empty", "", ""}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tessaline::hostlib

@@ -18,7 +18,8 @@ using namespace tessaline::hostlib::catalogue;
 
 std::vector<std::string> namesIn(uint32_t bit) {
     std::vector<std::string> names;
-    for (const auto* f : functionsInCategory(bit)) names.emplace_back(f->Name);
+    for (const auto* f : functionsInCategory(bit))
+        names.emplace_back(f->Name);
     return names;
 }
 
@@ -28,7 +29,8 @@ std::vector<std::string> nodesOf(std::string_view routine) {
     std::vector<std::string> nodes;
     if (!f) return {"(no row)"};
     for (const auto& n : categoryNodes())
-        if (f->Categories & n.bit) nodes.push_back((n.group.empty() ? "" : std::string(n.group) + " / ") + std::string(n.name));
+        if (f->Categories & n.bit)
+            nodes.push_back((n.group.empty() ? "" : std::string(n.group) + " / ") + std::string(n.name));
     return nodes;
 }
 
@@ -38,7 +40,8 @@ TEST(CatalogueTables, HoldTheirRowCounts) {
     EXPECT_EQ(constantTable().size(), 366u);
     EXPECT_EQ(typeTable().size(), 7u);
     std::map<ConstKind, int> byKind;
-    for (const auto& c : constantTable()) ++byKind[c.Kind];
+    for (const auto& c : constantTable())
+        ++byKind[c.Kind];
     EXPECT_EQ(byKind[ConstKind::PcSc], 61);
     EXPECT_EQ(byKind[ConstKind::CtApi], 14);
     EXPECT_EQ(byKind[ConstKind::VendorControl], 13);
@@ -47,9 +50,10 @@ TEST(CatalogueTables, HoldTheirRowCounts) {
 
 TEST(CatalogueTables, EachNodeHoldsItsCountOfRows) {
     const std::map<std::string_view, size_t> expected = {
-        {"Tessaline", 20}, {"On bytes", 27}, {"On bits", 14}, {"Mathematical", 8}, {"Basic types", 18},
-        {"Buffers", 12}, {"Error codes", 6}, {"General", 11}, {"PC/SC", 13}, {"CT-API", 6}, {"MIFARE", 7},
-        {"Checksums and Hashes", 23}, {"Ciphers", 28}, {"Padding", 11}, {"System", 34}};
+        {"Tessaline", 20},   {"On bytes", 27}, {"On bits", 14},    {"Mathematical", 8},
+        {"Basic types", 18}, {"Buffers", 12},  {"Error codes", 6}, {"General", 11},
+        {"PC/SC", 13},       {"CT-API", 6},    {"MIFARE", 7},      {"Checksums and Hashes", 23},
+        {"Ciphers", 28},     {"Padding", 11},  {"System", 34}};
     for (const auto& n : categoryNodes()) {
         size_t count = functionsInCategory(n.bit).size();
         if (n.name == "Miscellaneous")
@@ -66,22 +70,25 @@ TEST(CatalogueTables, EachNodeHoldsItsCountOfRows) {
 TEST(CatalogueTables, SharedRowsKeepTheOrderOfEveryNode) {
     using V = std::vector<std::string>;
     EXPECT_EQ(namesIn(category::CardGeneral),
-              (V{"SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging", "GetCardATR", "GetCardATRasString",
-                 "GetCardProtocol", "PCSCErrorToString", "CardErrorToString", "CTAPIErrorToString",
-                 "DESFireStatusToString", "MFPlusStatusToString"}));
+              (V{"SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging", "GetCardATR",
+                 "GetCardATRasString", "GetCardProtocol", "PCSCErrorToString", "CardErrorToString",
+                 "CTAPIErrorToString", "DESFireStatusToString", "MFPlusStatusToString"}));
     EXPECT_EQ(namesIn(category::ErrorCodes),
               (V{"PCSCErrorToString", "CardErrorToString", "CTAPIErrorToString", "DESFireStatusToString",
                  "MFPlusStatusToString", "WindowsErrorToString"}));
     EXPECT_EQ(namesIn(category::PcSc),
-              (V{"ConnectCard", "ConnectReader", "Disconnect", "APDU", "Transmit", "TransmitAsString", "TransmitSW",
-                 "TransmitAsStringSW", "IOCTL", "IOCTLasString", "WaitForCard", "WaitForNoCard", "PCSCErrorToString"}));
+              (V{"ConnectCard", "ConnectReader", "Disconnect", "APDU", "Transmit", "TransmitAsString",
+                 "TransmitSW", "TransmitAsStringSW", "IOCTL", "IOCTLasString", "WaitForCard", "WaitForNoCard",
+                 "PCSCErrorToString"}));
     EXPECT_EQ(namesIn(category::CtApi),
               (V{"LoadCTAPI", "CT_Init", "CT_Data", "CT_Close", "CT_APDU", "CTAPIErrorToString"}));
-    EXPECT_EQ(namesIn(category::CryptoMiscellaneous), (V{"AdjustParityOdd", "AdjustParityEven", "GenerateRSAKeyPair"}));
+    EXPECT_EQ(namesIn(category::CryptoMiscellaneous),
+              (V{"AdjustParityOdd", "AdjustParityEven", "GenerateRSAKeyPair"}));
     V ciphers = namesIn(category::Ciphers);
     EXPECT_EQ(V(ciphers.end() - 2, ciphers.end()), (V{"CalcRSA", "GenerateRSAKeyPair"}));
     V tessaline = namesIn(category::Tessaline);
-    EXPECT_EQ(V(tessaline.begin(), tessaline.begin() + 3), (V{"GetTessalineVersion", "ClearConsole", "Write"}));
+    EXPECT_EQ(V(tessaline.begin(), tessaline.begin() + 3),
+              (V{"GetTessalineVersion", "ClearConsole", "Write"}));
     EXPECT_EQ(V(tessaline.end() - 9, tessaline.end() - 6),
               (V{"SetResponseBufferSize", "EnableAPDULogging", "DisableAPDULogging"}));
 }
@@ -90,21 +97,24 @@ TEST(CatalogueTables, RowsAreListedUnderTheNodesOfTheirBits) {
     using V = std::vector<std::string>;
     EXPECT_EQ(nodesOf("GetTessalineVersion"), (V{"Tessaline"}));
     EXPECT_EQ(nodesOf("SetResponseBufferSize"), (V{"Tessaline", "Smart card access / General"}));
-    EXPECT_EQ(nodesOf("PCSCErrorToString"),
-              (V{"Data conversion / Error codes", "Smart card access / General", "Smart card access / PC/SC"}));
+    EXPECT_EQ(nodesOf("PCSCErrorToString"), (V{"Data conversion / Error codes", "Smart card access / General",
+                                               "Smart card access / PC/SC"}));
     EXPECT_EQ(nodesOf("GenerateRSAKeyPair"), (V{"Cryptography / Ciphers", "Cryptography / Miscellaneous"}));
     EXPECT_EQ(nodesOf("GetEH500Ports"), (V{"Miscellaneous"}));
-    for (auto name : {"WhoAmI", "WhoMadeMe", "ECCalcPoint", "ECAddPoint", "GetASN1ObjectData", "DecodeECParameters"})
+    for (auto name :
+         {"WhoAmI", "WhoMadeMe", "ECCalcPoint", "ECAddPoint", "GetASN1ObjectData", "DecodeECParameters"})
         EXPECT_EQ(nodesOf(name), V{}) << name;
 }
 
 TEST(CatalogueTables, CategoryBitsAreTestedInTheirOwnOrder) {
     std::vector<uint32_t> order(categoryTestOrder().begin(), categoryTestOrder().end());
-    EXPECT_EQ(order, (std::vector<uint32_t>{0x8, 0x10, 0x20, 0x40, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000,
-                                            0x8000, 0x10000, 0x20000, 0x1, 0x2, 0x4}));
+    EXPECT_EQ(order, (std::vector<uint32_t>{0x8, 0x10, 0x20, 0x40, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000,
+                                            0x4000, 0x8000, 0x10000, 0x20000, 0x1, 0x2, 0x4}));
     uint32_t known = 0;
-    for (uint32_t bit : order) known |= bit;
-    for (const auto& f : hostFunctionTable()) EXPECT_EQ(f.Categories & ~known, 0u) << f.Name;
+    for (uint32_t bit : order)
+        known |= bit;
+    for (const auto& f : hostFunctionTable())
+        EXPECT_EQ(f.Categories & ~known, 0u) << f.Name;
     EXPECT_EQ(categoryNode(0x400)->name, "PC/SC");
     EXPECT_EQ(categoryNode(0x80), nullptr);
 }
@@ -138,13 +148,15 @@ const ShownRow kTellingRows[] = {
     {"LoadBufferFromFile", "boolean", "(FileName: string; Buffer: TBuffer)"},
     {"FindEH200", "LongInt", "(MinDeviceCount, TimeOut: LongInt)"},
     {"GetEH200Info", "TEH200Info", "(Index: Integer)"},
-    {"ProcessAppletCapFile", "boolean", "(FileName: string; var JCOPData: TBuffer; var PackageAID, AppletAID: string)"},
+    {"ProcessAppletCapFile", "boolean",
+     "(FileName: string; var JCOPData: TBuffer; var PackageAID, AppletAID: string)"},
     {"GetBufferValue", "Byte", "(Buffer: TBuffer; Offset: Integer)"},
     {"GetTickCount", "DWord", ""},
     {"CutBufferLeft", "TBuffer", "(Buffer: TBuffer; ALength: Integer; var CutOff: TBuffer)"},
     {"ECCalcPoint", "", "(var X, Y: TBuffer; Order, a, X1: TBuffer)"},
     {"Encode3DESCBC", "TBuffer", "(Des3Key, Des3Init, Buffer: TBuffer)"},
-    {"GenerateRSAKeyPair", "", "(Bits: Integer; var PublicModulus, PublicExponent, PrivateExponent: TBuffer)"},
+    {"GenerateRSAKeyPair", "",
+     "(Bits: Integer; var PublicModulus, PublicExponent, PrivateExponent: TBuffer)"},
 };
 
 class TellingRow : public ::testing::TestWithParam<ShownRow> {};
@@ -160,18 +172,21 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, TellingRow, ::testing::ValuesIn(kTellingRows
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatalogueTables, DescriptionsBreakLinesWithLfCr) {
-    EXPECT_EQ(findHostFunction("WriteLnF")->Description,
-              "Same as \"WriteLn\" but supports the following text formatting tags:\n\r"
-              "<b>, </b>, <i>, </i>, <u>, </u>, <c:[color]>, </c>.\n\r"
-              "[color] is either a constant (clRed, clBlue etc.) or a BGR value (e.g. $FF for red, 65280 for green "
-              "etc.).");
-    EXPECT_EQ(findHostFunction("SubBuffers")->Description,
-              "Returns <Buffer1> - <Buffer2>.\n\r<Base> is the maximum size of the buffers in bits.\n\r"
-              "If the bit <Base>*8-1 (most significant bit according to <Base>) is set, the value is considered a "
-              "negative number.");
-    EXPECT_EQ(findHostFunction("CalcRetailMAC")->Description,
-              "Computes the Message Authentication Code (MAC) of the data in <Buffer> using DES alogorithm with the key "
-              "<MACKey> and the initialization vector <MACInit>.");
+    EXPECT_EQ(
+        findHostFunction("WriteLnF")->Description,
+        "Same as \"WriteLn\" but supports the following text formatting tags:\n\r"
+        "<b>, </b>, <i>, </i>, <u>, </u>, <c:[color]>, </c>.\n\r"
+        "[color] is either a constant (clRed, clBlue etc.) or a BGR value (e.g. $FF for red, 65280 for green "
+        "etc.).");
+    EXPECT_EQ(
+        findHostFunction("SubBuffers")->Description,
+        "Returns <Buffer1> - <Buffer2>.\n\r<Base> is the maximum size of the buffers in bits.\n\r"
+        "If the bit <Base>*8-1 (most significant bit according to <Base>) is set, the value is considered a "
+        "negative number.");
+    EXPECT_EQ(
+        findHostFunction("CalcRetailMAC")->Description,
+        "Computes the Message Authentication Code (MAC) of the data in <Buffer> using DES alogorithm with the key "
+        "<MACKey> and the initialization vector <MACInit>.");
     EXPECT_EQ(findHostFunction("TransmitAsString")->Description, findHostFunction("Transmit")->Description);
     for (auto table : {hostFunctionTable(), standardWordTable()})
         for (const auto& f : table) {

@@ -17,7 +17,8 @@ using namespace tessaline::hostlib;
 std::map<std::string, uint32_t> catalogueNames(catalogue::ConstKind kind) {
     std::map<std::string, uint32_t> names;
     for (const auto& c : catalogue::constantTable())
-        if (c.Kind == kind && !c.Name.starts_with("CSIDL_")) names.emplace(c.Name, static_cast<uint32_t>(c.Value));
+        if (c.Kind == kind && !c.Name.starts_with("CSIDL_"))
+            names.emplace(c.Name, static_cast<uint32_t>(c.Value));
     return names;
 }
 

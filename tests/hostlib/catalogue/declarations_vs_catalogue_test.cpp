@@ -22,7 +22,8 @@ using namespace tessaline::hostlib::catalogue;
 
 std::string upper(std::string_view s) {
     std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
 }
 
@@ -39,17 +40,19 @@ const std::map<std::string_view, std::string_view> kRowOfDeclaredName = {
 // Catalogue rows the host does not declare: the language provides them.
 const std::set<std::string_view> kLanguageRows = {"Ord", "IntToStr"};
 // Declared routines without a row in either table.
-const std::set<std::string_view> kDeclaredWithoutRow = {"HexDump", "HexDumpEx", "ExtendBufferLeft",
-                                                         "DF_AuthenticateDES", "Inc", "Dec"};
+const std::set<std::string_view> kDeclaredWithoutRow = {
+    "HexDump", "HexDumpEx", "ExtendBufferLeft", "DF_AuthenticateDES", "Inc", "Dec"};
 // Rows that show other parameter kinds or types than the declaration.
 const std::set<std::string_view> kShownWithOtherTypes = {
-    "Asc", "IntToHex", "ReverseInt", "WindowsErrorToString", "CTAPIErrorToString", "GetTickCount", "ConnectCard",
-    "ConnectReader", "Disconnect", "APDU", "Transmit", "TransmitAsString", "TransmitSW", "TransmitAsStringSW", "IOCTL",
-    "IOCTLasString", "CopyToBuffer", "CopyFromBuffer", "LoadBufferFromFile", "FindEH200"};
+    "Asc",           "IntToHex",         "ReverseInt",     "WindowsErrorToString", "CTAPIErrorToString",
+    "GetTickCount",  "ConnectCard",      "ConnectReader",  "Disconnect",           "APDU",
+    "Transmit",      "TransmitAsString", "TransmitSW",     "TransmitAsStringSW",   "IOCTL",
+    "IOCTLasString", "CopyToBuffer",     "CopyFromBuffer", "LoadBufferFromFile",   "FindEH200"};
 
 std::set<std::string> registeredNames() {
     std::set<std::string> names;
-    for (const auto* r : hostRegistrationPlan().routines) names.insert(upper(declaredRoutineName(r->declaration)));
+    for (const auto* r : hostRegistrationPlan().routines)
+        names.insert(upper(declaredRoutineName(r->declaration)));
     return names;
 }
 
@@ -60,7 +63,8 @@ std::string_view rowNameOf(std::string_view declared) {
 
 TEST(DeclarationsVsCatalogue, NamesNotLandedYetAreNotRegistered) {
     auto registered = registeredNames();
-    for (auto name : kNotLandedYet) EXPECT_FALSE(registered.contains(upper(name))) << name << " has landed: remove it from kNotLandedYet";
+    for (auto name : kNotLandedYet)
+        EXPECT_FALSE(registered.contains(upper(name))) << name << " has landed: remove it from kNotLandedYet";
 }
 
 TEST(DeclarationsVsCatalogue, EveryListedRoutineIsRegisteredOrNotLandedYet) {
@@ -68,14 +72,16 @@ TEST(DeclarationsVsCatalogue, EveryListedRoutineIsRegisteredOrNotLandedYet) {
     for (auto name : registrationOrder())
         EXPECT_TRUE(registered.contains(upper(name)) || kNotLandedYet.contains(name)) << name;
     for (auto name : kNotLandedYet)
-        EXPECT_TRUE(std::find(registrationOrder().begin(), registrationOrder().end(), name) != registrationOrder().end())
+        EXPECT_TRUE(std::find(registrationOrder().begin(), registrationOrder().end(), name) !=
+                    registrationOrder().end())
             << name;
 }
 
 TEST(DeclarationsVsCatalogue, EveryCatalogueRowIsDeclaredOrAListedDifference) {
     auto registered = registeredNames();
     std::map<std::string, std::string_view> declaredNameOfRow;
-    for (auto name : registrationOrder()) declaredNameOfRow[upper(rowNameOf(name))] = name;
+    for (auto name : registrationOrder())
+        declaredNameOfRow[upper(rowNameOf(name))] = name;
     for (const auto& f : hostFunctionTable()) {
         if (kLanguageRows.contains(f.Name)) continue;
         auto it = declaredNameOfRow.find(upper(f.Name));
@@ -90,7 +96,8 @@ TEST(DeclarationsVsCatalogue, EveryDeclaredRoutineHasARowOrIsAListedException) {
         std::string_view row = rowNameOf(name);
         EXPECT_TRUE(findHostFunction(row) || findStandardWord(row)) << name;
     }
-    for (auto name : kDeclaredWithoutRow) EXPECT_EQ(findHostFunction(name), nullptr) << name;
+    for (auto name : kDeclaredWithoutRow)
+        EXPECT_EQ(findHostFunction(name), nullptr) << name;
 }
 
 // What a caller depends on: per parameter its kind (var, const, out or by value) and type,
@@ -102,8 +109,10 @@ struct Shape {
 };
 
 std::string trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -129,7 +138,8 @@ std::vector<std::string> paramShape(std::string_view list) {
         size_t colon = group.find(':');
         std::string type = typeKey(std::string_view(group).substr(colon + 1));
         size_t names = 1 + std::count(group.begin(), group.begin() + static_cast<long>(colon), ',');
-        for (size_t i = 0; i < names; ++i) params.push_back(mode + " " + type);
+        for (size_t i = 0; i < names; ++i)
+            params.push_back(mode + " " + type);
     }
     return params;
 }
@@ -153,16 +163,21 @@ Shape declarationShape(std::string_view decl) {
     }
     std::string_view rest = after == std::string_view::npos ? "" : decl.substr(after);
     rest = rest.substr(std::min(rest.size(), rest.find_first_not_of(" ")));
-    if (rest.starts_with(":")) s.result = typeKey(rest.substr(1, rest.find(';') == std::string_view::npos ? rest.npos : rest.find(';') - 1));
+    if (rest.starts_with(":"))
+        s.result = typeKey(
+            rest.substr(1, rest.find(';') == std::string_view::npos ? rest.npos : rest.find(';') - 1));
     return s;
 }
 
 TEST(DeclarationsVsCatalogue, ShapeReaderReadsBothTextForms) {
-    EXPECT_EQ(declarationShape("function CutBufferLeft(Buffer:TVariantArray; ALength: integer; var CutOff:TVariantArray):TVariantArray;"),
-              (Shape{{" TBUFFER", " INTEGER", "VAR TBUFFER"}, "TBUFFER"}));
+    EXPECT_EQ(
+        declarationShape(
+            "function CutBufferLeft(Buffer:TVariantArray; ALength: integer; var CutOff:TVariantArray):TVariantArray;"),
+        (Shape{{" TBUFFER", " INTEGER", "VAR TBUFFER"}, "TBUFFER"}));
     EXPECT_EQ(declarationShape("function GetCardATR:TVariantArray;"), (Shape{{}, "TBUFFER"}));
     EXPECT_EQ(declarationShape("procedure EnableAPDULogging;"), (Shape{}));
-    EXPECT_EQ(declarationShape("function CT_Close(CardTerminalNumber: Word):ShortInt"), (Shape{{" WORD"}, "SHORTINT"}));
+    EXPECT_EQ(declarationShape("function CT_Close(CardTerminalNumber: Word):ShortInt"),
+              (Shape{{" WORD"}, "SHORTINT"}));
     EXPECT_EQ(declarationShape("function ConnectCard: LongInt;"), (Shape{{}, "LONGINT"}));
     EXPECT_EQ(rowShape(*findHostFunction("ProcessAppletCapFile")),
               (Shape{{" STRING", "VAR TBUFFER", "VAR STRING", "VAR STRING"}, "BOOLEAN"}));

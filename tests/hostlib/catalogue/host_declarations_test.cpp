@@ -16,7 +16,8 @@ using hostlib::testing::ScriptSession;
 
 bool failsAsUnknown(ScriptSession& s, const std::string& script, std::string_view name) {
     std::string out = s.run(script);
-    return out.starts_with("compile:") && out.find("Unknown identifier '" + std::string(name) + "'") != std::string::npos;
+    return out.starts_with("compile:") &&
+           out.find("Unknown identifier '" + std::string(name) + "'") != std::string::npos;
 }
 
 TEST(HostDeclarations, CatalogueOnlyNamesAreUnknownIdentifiers) {
@@ -34,14 +35,16 @@ TEST(HostDeclarations, CatalogueOnlyNamesAreUnknownIdentifiers) {
 
 TEST(HostDeclarations, ConstantsCompileWithTheirValues) {
     ScriptSession s;
-    EXPECT_EQ(s.run("begin\n"
-                    "  WriteLn(IntToStr(CT_ERR_INVALID) + ' ' + IntToStr(CT_ERR_HTSI) + ' ' + IntToStr(CT_REMOTE_HOST));\n"
-                    "  WriteLn(IntToStr(SCARD_F_INTERNAL_ERROR) + ' ' + IntToStr(SCARD_S_SUCCESS));\n"
-                    "  WriteLn(IntToStr(CSIDL_FLAG_CREATE or CSIDL_APPDATA) + ' ' + IntToStr(IOCTL_TARGET_SEND));\n"
-                    "  WriteLn(IntToStr(ffGeneral) + IntToStr(ffCurrency));\n"
-                    "  if SCARD_W_REMOVED_CARD = -2146434967 then WriteLn('removed');\n"
-                    "end."),
-              "-1 -128 5\n-2146435071 0\n32794 2312\n15\nremoved\n");
+    EXPECT_EQ(
+        s.run(
+            "begin\n"
+            "  WriteLn(IntToStr(CT_ERR_INVALID) + ' ' + IntToStr(CT_ERR_HTSI) + ' ' + IntToStr(CT_REMOTE_HOST));\n"
+            "  WriteLn(IntToStr(SCARD_F_INTERNAL_ERROR) + ' ' + IntToStr(SCARD_S_SUCCESS));\n"
+            "  WriteLn(IntToStr(CSIDL_FLAG_CREATE or CSIDL_APPDATA) + ' ' + IntToStr(IOCTL_TARGET_SEND));\n"
+            "  WriteLn(IntToStr(ffGeneral) + IntToStr(ffCurrency));\n"
+            "  if SCARD_W_REMOVED_CARD = -2146434967 then WriteLn('removed');\n"
+            "end."),
+        "-1 -128 5\n-2146435071 0\n32794 2312\n15\nremoved\n");
 }
 
 // Each declared constant, looked up in the compiler right after the host declared it.
@@ -68,27 +71,30 @@ TEST(HostDeclarations, ConstantsHaveTheirDeclaredTypes) {
     EXPECT_EQ(seen["CSIDL_WINDOWS"], (std::pair<std::string, int64_t>{"LONGINT", 36}));
     EXPECT_EQ(seen["ffNumber"], (std::pair<std::string, int64_t>{"LONGINT", 4}));
     for (const auto& [name, typeAndValue] : seen)
-        EXPECT_TRUE(typeAndValue.first == "LONGINT" || name.starts_with("CT_")) << name << " " << typeAndValue.first;
+        EXPECT_TRUE(typeAndValue.first == "LONGINT" || name.starts_with("CT_"))
+            << name << " " << typeAndValue.first;
 }
 
 TEST(HostDeclarations, RecordsCanBeDeclaredAndTheirFieldsUsed) {
     ScriptSession s;
-    EXPECT_EQ(s.run("var i: TEH200Info; c: TP2PDeviceCapabilities; p: TP2PInitiatorPollParams;\n"
-                    "    cp: TP2PInitiatorConnectParams; cr: TP2PInitiatorConnectResponse; t: TP2PTargetReceiveParams;\n"
-                    "begin\n"
-                    "  i.Name := 'eh'; i.Port := 4742; i.IP := MakeBytes('AB');\n"
-                    "  c.InitiatorModes := 3; c.TargetModes := 255;\n"
-                    "  p.MaxNoOfTargets := 1;\n"
-                    "  cp.NFCID[9] := 9; cp.GeneralBytes[47] := 47; cp.TimeOut := 65535;\n"
-                    "  cr.TargetNFCID[0] := 10; cr.TargetGeneralBytes[47] := 1;\n"
-                    "  t.MifareNFCID[2] := 2; t.FeliCaPadBytes[7] := 7; t.FeliCaSystemCode := 4660;\n"
-                    "  WriteLn(i.Name + IntToStr(i.Port)); DumpBuffer(i.IP);\n"
-                    "  WriteLn(IntToStr(c.InitiatorModes) + IntToStr(c.TargetModes) + IntToStr(p.MaxNoOfTargets));\n"
-                    "  WriteLn(IntToStr(cp.NFCID[9]) + IntToStr(cp.GeneralBytes[47]) + IntToStr(cp.TimeOut));\n"
-                    "  WriteLn(IntToStr(cr.TargetNFCID[0] + cr.TargetGeneralBytes[47]));\n"
-                    "  WriteLn(IntToStr(t.MifareNFCID[2]) + IntToStr(t.FeliCaPadBytes[7]) + IntToStr(t.FeliCaSystemCode));\n"
-                    "end."),
-              "eh4742\n41 42\n32551\n94765535\n11\n274660\n");
+    EXPECT_EQ(
+        s.run(
+            "var i: TEH200Info; c: TP2PDeviceCapabilities; p: TP2PInitiatorPollParams;\n"
+            "    cp: TP2PInitiatorConnectParams; cr: TP2PInitiatorConnectResponse; t: TP2PTargetReceiveParams;\n"
+            "begin\n"
+            "  i.Name := 'eh'; i.Port := 4742; i.IP := MakeBytes('AB');\n"
+            "  c.InitiatorModes := 3; c.TargetModes := 255;\n"
+            "  p.MaxNoOfTargets := 1;\n"
+            "  cp.NFCID[9] := 9; cp.GeneralBytes[47] := 47; cp.TimeOut := 65535;\n"
+            "  cr.TargetNFCID[0] := 10; cr.TargetGeneralBytes[47] := 1;\n"
+            "  t.MifareNFCID[2] := 2; t.FeliCaPadBytes[7] := 7; t.FeliCaSystemCode := 4660;\n"
+            "  WriteLn(i.Name + IntToStr(i.Port)); DumpBuffer(i.IP);\n"
+            "  WriteLn(IntToStr(c.InitiatorModes) + IntToStr(c.TargetModes) + IntToStr(p.MaxNoOfTargets));\n"
+            "  WriteLn(IntToStr(cp.NFCID[9]) + IntToStr(cp.GeneralBytes[47]) + IntToStr(cp.TimeOut));\n"
+            "  WriteLn(IntToStr(cr.TargetNFCID[0] + cr.TargetGeneralBytes[47]));\n"
+            "  WriteLn(IntToStr(t.MifareNFCID[2]) + IntToStr(t.FeliCaPadBytes[7]) + IntToStr(t.FeliCaSystemCode));\n"
+            "end."),
+        "eh4742\n41 42\n32551\n94765535\n11\n274660\n");
 }
 
 TEST(HostDeclarations, AliasesNameTheirTypes) {
@@ -108,12 +114,13 @@ TEST(HostDeclarations, ReaderNameIsTheHostsReaderName) {
 // The rows that are in no tree node are declared all the same.
 TEST(HostDeclarations, RoutinesWithoutATreeNodeAreCallable) {
     ScriptSession s;
-    EXPECT_TRUE(s.session.syntaxCheck("var x, y, o, gx, gy, a, b: TBuffer; ok: Boolean;\n"
-                                      "begin\n"
-                                      "  WhoAmI; WhoMadeMe;\n"
-                                      "  ECCalcPoint(x, y, o, a, b); ECAddPoint(x, y, o, a, gx, gy);\n"
-                                      "  x := GetASN1ObjectData(a, b); ok := DecodeECParameters(a, o, gx, gy, x, y);\n"
-                                      "end."))
+    EXPECT_TRUE(s.session.syntaxCheck(
+        "var x, y, o, gx, gy, a, b: TBuffer; ok: Boolean;\n"
+        "begin\n"
+        "  WhoAmI; WhoMadeMe;\n"
+        "  ECCalcPoint(x, y, o, a, b); ECAddPoint(x, y, o, a, gx, gy);\n"
+        "  x := GetASN1ObjectData(a, b); ok := DecodeECParameters(a, o, gx, gy, x, y);\n"
+        "end."))
         << ::testing::PrintToString(s.messages.lines);
 }
 

@@ -19,7 +19,8 @@ bool noop(tessaline::engine::TPSExec&, tessaline::engine::TPSExternalProcRec&, t
 
 std::vector<std::string> namesOf(const RegistrationPlan& plan) {
     std::vector<std::string> names;
-    for (const auto* r : plan.routines) names.emplace_back(declaredRoutineName(r->declaration));
+    for (const auto* r : plan.routines)
+        names.emplace_back(declaredRoutineName(r->declaration));
     return names;
 }
 
@@ -27,7 +28,8 @@ TEST(RegistrationPlan, ReadsTheNameOfADeclaration) {
     EXPECT_EQ(declaredRoutineName("function Asc(const Value:integer): char;"), "Asc");
     EXPECT_EQ(declaredRoutineName("procedure EnableAPDULogging;"), "EnableAPDULogging");
     EXPECT_EQ(declaredRoutineName("  FUNCTION GetCardATR:TVariantArray;"), "GetCardATR");
-    EXPECT_EQ(declaredRoutineName("function CT_Init(CardTerminalNumber: Word; PortNumber: Word):ShortInt"), "CT_Init");
+    EXPECT_EQ(declaredRoutineName("function CT_Init(CardTerminalNumber: Word; PortNumber: Word):ShortInt"),
+              "CT_Init");
     EXPECT_EQ(declaredRoutineName("procedure Inc(var Value:integer);overload"), "Inc");
     EXPECT_EQ(declaredRoutineName("var x: Integer;"), "");
 }

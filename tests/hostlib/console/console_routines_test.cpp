@@ -12,7 +12,8 @@ namespace {
 
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x008000;
 constexpr uint8_t kBold = tessaline::hostlib::kStyleBold, kItalic = tessaline::hostlib::kStyleItalic,
-                  kUnderline = tessaline::hostlib::kStyleUnderline, kStrikeOut = tessaline::hostlib::kStyleStrikeOut;
+                  kUnderline = tessaline::hostlib::kStyleUnderline,
+                  kStrikeOut = tessaline::hostlib::kStyleStrikeOut;
 
 TEST(ConsoleRoutines, FontColourAndStyleApplyToLaterWrites) {
     ScriptSession s;
@@ -89,7 +90,8 @@ TEST(ConsoleRoutines, DumpBufferFCaptionAndWidthLimits) {
                     "end."),
               "abcdefghijklmnopqrst: 00     .\n"
               "                      7E     ~\n"
-              "w: 78 " + std::string(3 * 4095, ' ') + "    x\n");
+              "w: 78 " +
+                  std::string(3 * 4095, ' ') + "    x\n");
 }
 
 TEST(ConsoleRoutines, HexDumpsOfScriptBuffers) {

@@ -14,7 +14,9 @@ using Entry = RecordingSink::Entry;
 
 namespace {
 constexpr uint32_t kBlue = 16711680;
-std::vector<uint8_t> bytes(std::initializer_list<int> v) { return std::vector<uint8_t>(v.begin(), v.end()); }
+std::vector<uint8_t> bytes(std::initializer_list<int> v) {
+    return std::vector<uint8_t>(v.begin(), v.end());
+}
 } // namespace
 
 TEST(Console, WriteUsesTheConsoleColourAndWriteLnEndsInBlack) {
@@ -32,9 +34,9 @@ TEST(Console, WriteFLeavesTheConsoleStateAlone) {
     Console console(sink);
     console.SetFontColor(kBlue);
     console.WriteLnF("<b><c:clRed>x</c>y");
-    EXPECT_EQ(sink.entries, (std::vector<Entry>{{"x", 255, kStyleBold, false},
-                                                {"y", kBlue, kStyleBold, false},
-                                                {"", 0, 0, true}}));
+    EXPECT_EQ(sink.entries,
+              (std::vector<Entry>{
+                  {"x", 255, kStyleBold, false}, {"y", kBlue, kStyleBold, false}, {"", 0, 0, true}}));
     EXPECT_EQ(console.color(), kBlue);
     EXPECT_EQ(console.style(), 0);
 }
@@ -130,7 +132,7 @@ TEST(TerminalConsole, SystemColorsShownInTheirThemeColor) {
     std::string out(buf, len);
     std::free(buf);
     EXPECT_EQ(out, "\x1b[0;38;2;51;153;255mh\x1b[0mt");
-    EXPECT_EQ(plainColor(0xFF0000FF), 0u);           // no such system colour
-    EXPECT_EQ(plainColor(0x20000000), 0u);           // clDefault: a marker, low bits black
-    EXPECT_EQ(plainColor(0x00123456), 0x00123456u);  // plain colours unchanged
+    EXPECT_EQ(plainColor(0xFF0000FF), 0u);          // no such system colour
+    EXPECT_EQ(plainColor(0x20000000), 0u);          // clDefault: a marker, low bits black
+    EXPECT_EQ(plainColor(0x00123456), 0x00123456u); // plain colours unchanged
 }

@@ -34,7 +34,7 @@ TEST(Markup, RunsOfFormattedText) {
         {"<c:$FF00>x", "[x|65280]"},
         {"<c:$1234567>x", "[|console][x|console]"}, // too many digits: the tag shows nothing
         {"<c:$>x", "[|console][x|console]"},
-        {"<c:16777471>x", "[x|255]"},               // decimal values keep their low 24 bits
+        {"<c:16777471>x", "[x|255]"},                // decimal values keep their low 24 bits
         {"<c:123456789>x", "[|console][x|console]"}, // more than 8 characters
         {"<C:CLBLUE>x", "[x|16711680]"},
         {"<c:clNoSuch>x", "[|console][x|console]"},
@@ -45,13 +45,14 @@ TEST(Markup, RunsOfFormattedText) {
         {"x <b", "[x |console]"},
         {"<bx<b>y", "[y|console|" + std::to_string(B) + "]"},
         {"<s>x</s>", "[x|console|" + std::to_string(S) + "]"},
-        {"<i><u>x</i>y</u>z", "[x|console|" + std::to_string(I | U) + "][y|console|" + std::to_string(U) +
-                                  "][z|console]"},
+        {"<i><u>x</i>y</u>z",
+         "[x|console|" + std::to_string(I | U) + "][y|console|" + std::to_string(U) + "][z|console]"},
         {"a</x>b", "[a|console][</x>b|console]"},
         {"<c:clRed>", ""}, // a colour tag at the very end produces no token
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(describe(ParseMarkup(c.text, kConsole, 0)), c.runs) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(ParseMarkup(c.text, kConsole, 0)), c.runs) << c.text;
 }
 
 TEST(Markup, StartsFromTheConsoleStyle) {

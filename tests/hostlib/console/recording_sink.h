@@ -33,7 +33,8 @@ public:
 
     std::string text() const {
         std::string out;
-        for (const auto& e : entries) out += e.text + (e.lineBreak ? "\n" : "");
+        for (const auto& e : entries)
+            out += e.text + (e.lineBreak ? "\n" : "");
         return out;
     }
 

@@ -6,13 +6,15 @@
 
 // Fontconfig keeps a cache for the life of the process that it never frees; in sanitizer
 // builds the leak checker would count it against the text tests.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
 using tessaline::hostlib::testing::Graphics;
-using tessaline::hostlib::testing::testName;
 using tessaline::hostlib::testing::ScriptSession;
+using tessaline::hostlib::testing::testName;
 
 struct Drawing {
     const char* name;
@@ -44,8 +46,7 @@ const Drawing kDrawings[] = {
      ".#ooo#.\n"
      ".#####.\n"
      ".......\n"},
-    {"corners in either order",
-     "c.Brush.Style := bsClear; c.Rectangle(6, 5, 1, 1);", 7, 6,
+    {"corners in either order", "c.Brush.Style := bsClear; c.Rectangle(6, 5, 1, 1);", 7, 6,
      ".......\n"
      ".#####.\n"
      ".#...#.\n"
@@ -107,76 +108,83 @@ INSTANTIATE_TEST_SUITE_P(All, Drawings, ::testing::ValuesIn(kDrawings),
 TEST_F(Graphics, ArcsRunCounterClockwiseBetweenTheirRays) {
     // A pie from three o'clock to twelve o'clock covers the upper right quarter only; a
     // chord over the same rays cuts off less; an arc draws no inside.
-    std::string out = run(
-        "var b: TBitmap; c: TCanvas;\n"
-        "procedure Probe(s: string);\n"
-        "begin\n"
-        "  WriteLn(s + ' ' + IntToStr(c.Pixels[15, 4]) + ' ' + IntToStr(c.Pixels[4, 15]) + ' ' +\n"
-        "    IntToStr(c.Pixels[11, 8]));\n"
-        "end;\n"
-        "begin\n"
-        "  b := TBitmap.Create; b.Width := 20; b.Height := 20; c := b.Canvas;\n"
-        "  c.Brush.Color := clRed;\n"
-        "  c.Pie(0, 0, 20, 20, 20, 10, 10, 0); Probe('pie');\n"
-        "  b.Width := 0; b.Width := 20;\n"
-        "  c.Chord(0, 0, 20, 20, 20, 10, 10, 0); Probe('chord');\n"
-        "  b.Width := 0; b.Width := 20;\n"
-        "  c.Arc(0, 0, 20, 20, 20, 10, 10, 0); Probe('arc');\n"
-        "end.");
+    std::string out =
+        run("var b: TBitmap; c: TCanvas;\n"
+            "procedure Probe(s: string);\n"
+            "begin\n"
+            "  WriteLn(s + ' ' + IntToStr(c.Pixels[15, 4]) + ' ' + IntToStr(c.Pixels[4, 15]) + ' ' +\n"
+            "    IntToStr(c.Pixels[11, 8]));\n"
+            "end;\n"
+            "begin\n"
+            "  b := TBitmap.Create; b.Width := 20; b.Height := 20; c := b.Canvas;\n"
+            "  c.Brush.Color := clRed;\n"
+            "  c.Pie(0, 0, 20, 20, 20, 10, 10, 0); Probe('pie');\n"
+            "  b.Width := 0; b.Width := 20;\n"
+            "  c.Chord(0, 0, 20, 20, 20, 10, 10, 0); Probe('chord');\n"
+            "  b.Width := 0; b.Width := 20;\n"
+            "  c.Arc(0, 0, 20, 20, 20, 10, 10, 0); Probe('arc');\n"
+            "end.");
     EXPECT_EQ(out, "pie 255 16777215 255\nchord 255 16777215 16777215\narc 16777215 16777215 16777215\n");
 }
 
 // Curves are left to the rasteriser; what is pinned is where they touch their bounding box.
 TEST_F(Graphics, EllipseAndRoundRectStayInTheirBox) {
     for (const char* shape : {"Ellipse(0, 0, 9, 9)", "RoundRect(0, 0, 9, 9, 6, 6)"}) {
-        EXPECT_EQ(run(std::string("var b: TBitmap; c: TCanvas;\n"
-                                  "function At(x, y: Integer): string;\n"
-                                  "begin\n"
-                                  "  if c.Pixels[x, y] = clWhite then Result := '.' else if c.Pixels[x, y] = clBlack then\n"
-                                  "    Result := '#' else Result := 'o';\n"
-                                  "end;\n"
-                                  "begin\n"
-                                  "  b := TBitmap.Create; b.Width := 10; b.Height := 10; c := b.Canvas;\n"
-                                  "  c.Brush.Color := clRed; c.") +
-                      shape +
-                      ";\n"
-                      "  WriteLn(At(0, 0) + At(8, 0) + At(0, 8) + At(8, 8) + ' ' + At(4, 0) + At(0, 4) + At(8, 4) +\n"
-                      "    At(4, 8) + ' ' + At(4, 4) + ' ' + At(9, 4) + At(4, 9));\n"
-                      "end."),
-                  ".... #### o ..\n")
+        EXPECT_EQ(
+            run(std::string(
+                    "var b: TBitmap; c: TCanvas;\n"
+                    "function At(x, y: Integer): string;\n"
+                    "begin\n"
+                    "  if c.Pixels[x, y] = clWhite then Result := '.' else if c.Pixels[x, y] = clBlack then\n"
+                    "    Result := '#' else Result := 'o';\n"
+                    "end;\n"
+                    "begin\n"
+                    "  b := TBitmap.Create; b.Width := 10; b.Height := 10; c := b.Canvas;\n"
+                    "  c.Brush.Color := clRed; c.") +
+                shape +
+                ";\n"
+                "  WriteLn(At(0, 0) + At(8, 0) + At(0, 8) + At(8, 8) + ' ' + At(4, 0) + At(0, 4) + At(8, 4) +\n"
+                "    At(4, 8) + ' ' + At(4, 4) + ' ' + At(9, 4) + At(4, 9));\n"
+                "end."),
+            ".... #### o ..\n")
             << shape;
     }
 }
 
 TEST_F(Graphics, PixelsReadBackAsColours) {
-    EXPECT_EQ(run("var b: TBitmap;\n"
-                  "begin\n"
-                  "  b := TBitmap.Create; b.Width := 4; b.Height := 3;\n"
-                  "  b.Canvas.Pixels[1, 2] := $123456;\n"
-                  "  b.Canvas.Pixels[2, 2] := clBtnFace;\n"
-                  "  b.Canvas.Pixels[9, 9] := clRed;\n"
-                  "  WriteLn(IntToStr(b.Canvas.Pixels[1, 2]) + ' ' + IntToStr(b.Canvas.Pixels[2, 2]) + ' ' +\n"
-                  "    IntToStr(b.Canvas.Pixels[0, 0]) + ' ' + IntToStr(b.Canvas.Pixels[4, 0]) + ' ' +\n"
-                  "    IntToStr(b.Canvas.Pixels[0, -1]) + ' ' + IntToStr(b.TransparentColor));\n"
-                  "end."),
-              // $123456; the button face colour F0F0F0; white; outside twice; white
-              "1193046 15790320 16777215 -1 -1 16777215\n");
+    EXPECT_EQ(
+        run("var b: TBitmap;\n"
+            "begin\n"
+            "  b := TBitmap.Create; b.Width := 4; b.Height := 3;\n"
+            "  b.Canvas.Pixels[1, 2] := $123456;\n"
+            "  b.Canvas.Pixels[2, 2] := clBtnFace;\n"
+            "  b.Canvas.Pixels[9, 9] := clRed;\n"
+            "  WriteLn(IntToStr(b.Canvas.Pixels[1, 2]) + ' ' + IntToStr(b.Canvas.Pixels[2, 2]) + ' ' +\n"
+            "    IntToStr(b.Canvas.Pixels[0, 0]) + ' ' + IntToStr(b.Canvas.Pixels[4, 0]) + ' ' +\n"
+            "    IntToStr(b.Canvas.Pixels[0, -1]) + ' ' + IntToStr(b.TransparentColor));\n"
+            "end."),
+        // $123456; the button face colour F0F0F0; white; outside twice; white
+        "1193046 15790320 16777215 -1 -1 16777215\n");
 }
 
 TEST_F(Graphics, ExtremeCoordinatesAreSafe) {
-    EXPECT_EQ(draw("c.Brush.Color := clBlack; c.Rectangle(-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647);\n"
-                   "r.Left := -2147483647 - 1; r.Top := 1; r.Right := 2147483647; r.Bottom := 2; c.Brush.Color := clRed;\n"
-                   "c.FillRect(r);\n"
-                   "c.Pen.Color := clWhite; c.MoveTo(-2147483647 - 1, 2); c.LineTo(2147483647, 2);",
-                   3, 3),
-              "###\nooo\n...\n");
-    EXPECT_EQ(draw("c.Arc(-2147483647 - 1, 0, 2147483647, 9, 2147483647, 0, 0, 2147483647);\n"
-                   "c.RoundRect(0, 0, 1, 1, -2147483647 - 1, -2147483647 - 1);\n"
-                   "c.TextOut(2147483647, 2147483647, 'x'); c.MoveTo(-2147483647 - 1, 0); c.LineTo(-2147483647, 1);\n"
-                   "WriteLn('drawn');",
-                   1, 1)
-                  .substr(0, 6),
-              "drawn\n");
+    EXPECT_EQ(
+        draw(
+            "c.Brush.Color := clBlack; c.Rectangle(-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647);\n"
+            "r.Left := -2147483647 - 1; r.Top := 1; r.Right := 2147483647; r.Bottom := 2; c.Brush.Color := clRed;\n"
+            "c.FillRect(r);\n"
+            "c.Pen.Color := clWhite; c.MoveTo(-2147483647 - 1, 2); c.LineTo(2147483647, 2);",
+            3, 3),
+        "###\nooo\n...\n");
+    EXPECT_EQ(
+        draw(
+            "c.Arc(-2147483647 - 1, 0, 2147483647, 9, 2147483647, 0, 0, 2147483647);\n"
+            "c.RoundRect(0, 0, 1, 1, -2147483647 - 1, -2147483647 - 1);\n"
+            "c.TextOut(2147483647, 2147483647, 'x'); c.MoveTo(-2147483647 - 1, 0); c.LineTo(-2147483647, 1);\n"
+            "WriteLn('drawn');",
+            1, 1)
+            .substr(0, 6),
+        "drawn\n");
 }
 
 TEST_F(Graphics, TextIsMeasuredAndDrawn) {
@@ -235,12 +243,14 @@ TEST(GraphicsHeadless, TextWorksWithoutADisplayAndOnlyTextStartsQt) {
             ::unsetenv("WAYLAND_DISPLAY");
             ::unsetenv("QT_QPA_PLATFORM");
             ScriptSession s;
-            std::string shapes = s.run("var b: TBitmap; begin b := TBitmap.Create; b.Width := 9; b.Height := 9;"
-                                       " b.Canvas.Ellipse(0, 0, 9, 9); WriteLn('drawn'); end.");
+            std::string shapes =
+                s.run("var b: TBitmap; begin b := TBitmap.Create; b.Width := 9; b.Height := 9;"
+                      " b.Canvas.Ellipse(0, 0, 9, 9); WriteLn('drawn'); end.");
             bool noAppYet = QCoreApplication::instance() == nullptr;
             std::string text = s.run("var b: TBitmap; begin b := TBitmap.Create; b.Width := 9; b.Height := 9;"
                                      " if b.Canvas.TextWidth('abc') > 0 then WriteLn('text'); end.");
-            bool ok = shapes == "drawn\n" && noAppYet && text == "text\n" && QCoreApplication::instance() != nullptr;
+            bool ok = shapes == "drawn\n" && noAppYet && text == "text\n" &&
+                      QCoreApplication::instance() != nullptr;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

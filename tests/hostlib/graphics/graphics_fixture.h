@@ -44,7 +44,8 @@ protected:
     std::string run(const std::string& script) { return s_.run(kBoolText + script); }
     // A script body that draws on the canvas c of a w x h white bitmap, then shows it.
     std::string draw(const std::string& steps, int w, int h) {
-        return run(std::string(kShow) + "var b: TBitmap; c: TCanvas; r: TRect;\nbegin\n  b := TBitmap.Create;\n" +
+        return run(std::string(kShow) +
+                   "var b: TBitmap; c: TCanvas; r: TRect;\nbegin\n  b := TBitmap.Create;\n" +
                    "  b.Width := " + std::to_string(w) + "; b.Height := " + std::to_string(h) + ";\n" +
                    "  c := b.Canvas;\n" + steps + "\n  Show(c, " + std::to_string(w) + ", " +
                    std::to_string(h) + ");\n  b.Free;\nend.");
