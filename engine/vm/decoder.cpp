@@ -1258,7 +1258,9 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
         auto s = fast(p0.o[1], t, false);
         const Handler h = popAfter ? FastOps::assignPop(t) : FastOps::assignJump(t);
         if (d && s && h) {
-            const uint8_t pops = popAfter ? (at(2, Opcode::Pop) ? 2 : 1) : 0;
+            // Every Pop that follows: a call's result slot and its parameters.
+            uint8_t pops = 0;
+            while (popAfter && pops < 64 && at(1 + pops, Opcode::Pop)) ++pops;
             out.fn = h;
             out.op = pops;
             out.a = *d;
