@@ -46,24 +46,15 @@ void QxEdit::setText(const QString& text) {
 }
 
 void QxEdit::setCaretPosition(int position) {
-    apply([&] {
-        model_.moveCaret(position, false);
-        return false;
-    });
+    applyMove([&] { model_.moveCaret(position, false); });
 }
 
 void QxEdit::setSelection(int start, int length) {
-    apply([&] {
-        model_.setSelection(start, length);
-        return false;
-    });
+    applyMove([&] { model_.setSelection(start, length); });
 }
 
 void QxEdit::selectAll() {
-    apply([&] {
-        model_.selectAll();
-        return false;
-    });
+    applyMove([&] { model_.selectAll(); });
 }
 
 void QxEdit::copy() const {

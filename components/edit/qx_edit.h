@@ -118,6 +118,13 @@ private:
     // Runs one operation on the model, then lays out, scrolls to the caret, repaints and
     // reports what changed. `op` returns whether the text changed.
     void apply(const std::function<bool()>& op);
+    // The same for an operation that moves only the caret or the selection.
+    void applyMove(const std::function<void()>& move) {
+        apply([&] {
+            move();
+            return false;
+        });
+    }
     void runKey(EditKeyCommand command, Qt::KeyboardModifiers modifiers);
     void relayout();
     void ensureCaretVisible();

@@ -59,13 +59,13 @@ void QxEdit::runKey(EditKeyCommand command, Qt::KeyboardModifiers modifiers) {
         if (model_.hasSelection()) return cut();
         return apply([&] { return model_.deleteForward(); });
     case EditKeyCommand::Left:
-        return apply([&] { return model_.moveLeft(word, extend), false; });
+        return applyMove([&] { model_.moveLeft(word, extend); });
     case EditKeyCommand::Right:
-        return apply([&] { return model_.moveRight(word, extend), false; });
+        return applyMove([&] { model_.moveRight(word, extend); });
     case EditKeyCommand::Home:
-        return apply([&] { return model_.moveCaret(0, extend), false; });
+        return applyMove([&] { model_.moveCaret(0, extend); });
     case EditKeyCommand::End:
-        return apply([&] { return model_.moveCaret(end, extend), false; });
+        return applyMove([&] { model_.moveCaret(end, extend); });
     case EditKeyCommand::Paste:
         return paste();
     case EditKeyCommand::Copy:
@@ -96,10 +96,9 @@ void QxEdit::mousePressEvent(QMouseEvent* e) {
     const int at = view().indexAt(qRound(e->position().x()));
     const bool extend = e->modifiers() & Qt::ShiftModifier;
     selecting_ = true;
-    apply([&] {
+    applyMove([&] {
         model_.moveCaret(at, extend);
         if (!extend) model_.anchorAtCaret();
-        return false;
     });
 }
 
@@ -107,7 +106,7 @@ void QxEdit::mouseMoveEvent(QMouseEvent* e) {
     if (!selecting_ || !(e->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(e);
     const QRect area = textArea();
     const int x = qRound(e->position().x());
-    apply([&] {
+    applyMove([&] {
         // Beyond the text area the view moves one character and the caret follows its edge.
         if (x < area.left() || x >= area.left() + area.width()) {
             const bool towardsStart = x < area.left();
@@ -116,7 +115,6 @@ void QxEdit::mouseMoveEvent(QMouseEvent* e) {
         } else {
             model_.moveCaret(view().indexAt(x), true);
         }
-        return false;
     });
 }
 
@@ -127,7 +125,7 @@ void QxEdit::mouseReleaseEvent(QMouseEvent* e) {
     }
     if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     selecting_ = false;
-    if (!model_.hasSelection() && model_.anchor() != 0) apply([&] { return model_.clearAnchor(), false; });
+    if (!model_.hasSelection() && model_.anchor() != 0) applyMove([&] { model_.clearAnchor(); });
 }
 
 // The context menu is reported on the right button's release and by the menu key.
@@ -142,12 +140,11 @@ void QxEdit::focusInEvent(QFocusEvent* e) {
     const Qt::FocusReason r = e->reason();
     const bool keeps =
         r == Qt::MouseFocusReason || r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
-    apply([&] {
+    applyMove([&] {
         if (!keeps && autoSelect_)
             model_.selectAll();
         else if (!keeps)
             model_.moveCaret(static_cast<int>(model_.text().size()), false);
-        return false;
     });
     QWidget::focusInEvent(e);
 }

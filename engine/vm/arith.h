@@ -53,11 +53,7 @@ inline long double realOf(ValueRef v) {
     }
 }
 
-// Three-way comparison (engine/core/arithmetic.h); values that are unordered (a NaN)
-// compare equal.
-template <typename T> int cmp3(const T& a, const T& b) { return threeWay(a, b); }
-
-// An ordering operator's result from a three-way comparison, by its compare code.
+// An ordering operator's result from a three-way comparison (threeWay), by compare code.
 inline bool orderedResult(uint8_t op, int c) { return orderedResult(static_cast<CompareOp>(op), c); }
 
 // dest := dest op src for the CalcAssign operator codes 0..10.

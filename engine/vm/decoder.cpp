@@ -79,11 +79,11 @@ private:
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
+    bool textAssign(const Parsed& p, Instr& in);
+    std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
-    size_t withCall(const std::vector<Parsed>& list, size_t i, size_t parts, Instr& out);
-    size_t storeReturn(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
     bool sameInstruction(const Parsed& a, const Parsed& b) const;
@@ -374,8 +374,9 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         if (writable || !isNumberBase(t->baseType())) return std::nullopt;
         DecodedRoutine::Constant& c = out_.constants.emplace_back();
         if (t->baseType() == BaseType::Extended) {
+            // The ten bytes of the value; the cell's padding stays zero, as in a variable.
             const long double v = unpackExtended(r.data);
-            std::memcpy(c.data, &v, sizeof v);
+            std::memcpy(c.data, &v, kExtendedSize);
         } else {
             if (t->realSize() > sizeof c.data) return std::nullopt;
             std::memcpy(c.data, r.data, t->realSize());
@@ -443,6 +444,40 @@ bool Decoder::textAppend(const Parsed& p, Instr& in) {
     return true;
 }
 
+// A string variable (global or stack item, checked on every use), or a string constant.
+std::optional<FastOperand> Decoder::textOperand(const RawOperand& r, bool writable) {
+    FastOperand f;
+    f.type = BaseType::String;
+    if (r.kind == OperandKind::Constant) {
+        if (writable || FastOps::type(e_, r.typeNo)->baseType() != BaseType::String) return std::nullopt;
+        uint32_t n;
+        std::memcpy(&n, r.data, 4);
+        std::string& text = out_.texts.emplace_back(reinterpret_cast<const char*>(r.data) + 4, n);
+        f.kind = FastKind::Addr;
+        f.addr = reinterpret_cast<uint8_t*>(&text);
+        return f;
+    }
+    if (r.kind != OperandKind::Variable) return std::nullopt;
+    return fast(r, BaseType::String, writable);
+}
+
+// Assign d, s with a string known on one side and nothing known to be otherwise on the
+// other: FastOps::assignText.
+bool Decoder::textAssign(const Parsed& p, Instr& in) {
+    const TPSTypeRec* dt = typeRecord(p.o[0]);
+    const TPSTypeRec* st = typeRecord(p.o[1]);
+    auto text = [](const TPSTypeRec* t) { return t && t->baseType() == BaseType::String; };
+    if (!text(dt) && !text(st)) return false;
+    if ((dt && !text(dt)) || (st && !text(st))) return false;
+    auto d = textOperand(p.o[0], true);
+    auto s = textOperand(p.o[1], false);
+    if (!d || !s) return false;
+    in.fn = FastOps::assignText;
+    in.a = *d;
+    in.b = *s;
+    return true;
+}
+
 Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at) {
     Instr in;
     in.fn = FastOps::interpreted;
@@ -483,6 +518,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         }
         break;
     case Opcode::Assign: {
+        if (textAssign(p, in)) break;
         const BaseType t = pickType(p.o[0], p.o[1]);
         auto d = fast(p.o[0], t, true);
         auto s = fast(p.o[1], t, false);
@@ -579,6 +615,12 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         if (auto v = fast(p.o[0], BaseType::S32, true)) {
             in.fn = FastOps::incDecI32(p.op == Opcode::Increment);
             in.a = *v;
+        } else if (const auto t = knownType(p.o[0]); t && isIntegerType(*t)) {
+            // An Int64, a Byte ... at a fixed address or in a dynamic array.
+            if (auto n = numberOperand(p.o[0], true)) {
+                in.fn = p.op == Opcode::Increment ? FastOps::incrementNumber : FastOps::decrementNumber;
+                in.a = *n;
+            }
         }
         break;
     default:
@@ -1058,50 +1100,6 @@ size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
     return n + 2;
 }
 
-// An expression sequence that pushes a call's arguments and result slot, followed by the
-// Call of a script routine: the call joins the sequence as its last part.
-size_t Decoder::withCall(const std::vector<Parsed>& list, size_t i, size_t parts, Instr& out) {
-    if (out.fn != FastOps::exprSeq || out.seq->flag || i + parts >= list.size()) return parts;
-    const Parsed& call = list[i + parts];
-    if (call.op != Opcode::Call || call.number >= FastOps::procCount(e_) ||
-        FastOps::imported(e_, call.number))
-        return parts;
-    out.fn = FastOps::callSeq;
-    out.next = call.next;
-    return parts + 1;
-}
-
-// Assign d, s; Pop ...; Ret, or Assign d, s; Goto <a Ret>: a function's result, then its
-// end (FastOps::storeReturn).
-size_t Decoder::storeReturn(const std::vector<Parsed>& list, size_t i, Instr& out) {
-    const Parsed& p0 = list[i];
-    if (p0.op != Opcode::Assign || i + 1 >= list.size()) return 0;
-    size_t pops = 0;
-    while (i + 1 + pops < list.size() && list[i + 1 + pops].op == Opcode::Pop && pops < 2)
-        ++pops;
-    if (i + 1 + pops >= list.size()) return 0;
-    const Parsed& last = list[i + 1 + pops];
-    bool viaJump = false;
-    if (last.op == Opcode::Goto && pops == 0) {
-        const int64_t t = static_cast<int64_t>(last.next) + last.jump;
-        if (t < 0 || t >= len_ || code_[t] != static_cast<uint8_t>(Opcode::Ret)) return 0;
-        viaJump = true;
-    } else if (last.op != Opcode::Ret) {
-        return 0;
-    }
-    const BaseType t = pickType(p0.o[0], p0.o[1]);
-    auto d = fast(p0.o[0], t, true);
-    auto s = fast(p0.o[1], t, false);
-    const Handler h = FastOps::storeReturn(t, viaJump);
-    if (!d || !s || !h) return 0;
-    out.fn = h;
-    out.op = static_cast<uint8_t>(pops);
-    out.a = *d;
-    out.b = *s;
-    out.next = last.next;
-    return pops + 2;
-}
-
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when
 // none applies).
 size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
@@ -1115,7 +1113,7 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
     if (size_t n = compareBranch(list, i, out)) return n;
     // Longer integer expressions on temporaries.
     if (at(0, Opcode::PushType)) {
-        if (size_t n = expression(list, i, out)) return withCall(list, i, n, out);
+        if (size_t n = expression(list, i, out)) return n;
         out = Instr{};
         out.pos = p0.pos;
         if (size_t n = numberExpression(list, i, out)) return n;
@@ -1166,7 +1164,6 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
             return 2;
         }
     }
-    if (size_t n = storeReturn(list, i, out)) return n;
     // Assign d, s; Pop (or two), or Assign d, s; Goto.
     const bool popAfter = at(1, Opcode::Pop), jumpAfter = at(1, Opcode::Goto);
     if (at(0, Opcode::Assign) && (popAfter || jumpAfter)) {
@@ -1241,7 +1238,6 @@ void Decoder::run() {
             const Parsed& last = list[i + parts - (fused.loopPos ? 3 : 1)];
             if (last.op == Opcode::FlagGoto || last.op == Opcode::Goto)
                 jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(last.next) + last.jump));
-            if (last.op == Opcode::Ret) jumps.emplace_back(out_.code.size(), last.pos); // the Ret's own entry
             out_.code.push_back(fused);
             for (size_t k = 0; k < parts; ++k) {
                 if (k > 0) out_.index[list[i + k].pos] = static_cast<int32_t>(out_.code.size());

@@ -1,5 +1,6 @@
 // The handler of number sequences that have a typed tree (number_tree.h).
 #include "fast_ops.h"
+#include "arith.h"
 #include "number_nodes.h"
 
 namespace tessaline::engine {
@@ -35,6 +36,29 @@ Handler FastOps::numberTreeFor(const ExprSeq& q) {
     if (q.numbers->store == number_nodes::storeDoubleAt) return numberStoreT<number_nodes::storeDoubleAt>;
     if (q.numbers->store == number_nodes::storeRoundedDoubleAt) return numberStoreT<number_nodes::storeRoundedDoubleAt>;
     return numberTree;
+}
+
+namespace {
+
+// An integer variable of any type; anything else goes to the interpreter.
+inline bool integerRef(const TPSStack& stack, int64_t base, const FastOperand& o, ValueRef& v) {
+    return fastNumberRef(stack, base, o, v) && isIntegerType(v.type->baseType());
+}
+
+} // namespace
+
+const Instr* FastOps::incrementNumber(const Instr* ip, TPSExec& e) {
+    ValueRef v;
+    if (!integerRef(e.stack_, e.stackBase_, ip->a, v)) return interpreted(ip, e);
+    increment(v, 1);
+    return ip + 1;
+}
+
+const Instr* FastOps::decrementNumber(const Instr* ip, TPSExec& e) {
+    ValueRef v;
+    if (!integerRef(e.stack_, e.stackBase_, ip->a, v)) return interpreted(ip, e);
+    increment(v, -1);
+    return ip + 1;
 }
 
 } // namespace tessaline::engine

@@ -186,7 +186,7 @@ bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
 
 const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
     ValueRef d, s;
-    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return assignSlotText(ip, e);
     // Integers of any size: assignValue's own rule for them, without its dispatch.
     if (isIntegerType(d.type->baseType()) && isIntegerType(s.type->baseType())) {
         storeOrdinal(d, readOrdinal(s));
@@ -323,7 +323,7 @@ template <uint8_t Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, 
 
 template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) {
     int32_t* v = value<int32_t>(e, ip->a);
-    if (!v) return interpreted(ip, e);
+    if (!v) return Delta > 0 ? incrementNumber(ip, e) : decrementNumber(ip, e); // an Int64, a Byte ...
     as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
     return ip + 1;
 }
@@ -425,12 +425,13 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
     if (ev.failed) return ip + 1;
     if (dest) dest.put(stored);
+    // Integer and Byte temporaries: plain values, room checked by exprFits.
+    StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
-        StackItem* it = e.stack_.push(q.regType[r]);
         if (q.regType[r]->baseType() == BaseType::U8)
-            as<uint8_t>(it->data()) = static_cast<uint8_t>(live[r]);
+            as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
         else
-            as<int32_t>(it->data()) = live[r];
+            as<int32_t>(pushed[r]->data()) = live[r];
     }
     if (q.flag) {
         e.flag_ = flag;
@@ -603,11 +604,6 @@ Handler FastOps::assignPop(BaseType valueType) {
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);
 }
-// The forms the call entries (fast_calls.cpp) are built from.
-template const Instr* FastOps::assignPopT<int32_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignPopT<uint8_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignJumpT<int32_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignJumpT<uint8_t>(const Instr*, TPSExec&);
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 0);

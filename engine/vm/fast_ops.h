@@ -193,6 +193,9 @@ struct FastOps {
     // branch; a store by the tree's own store routine; the common stores inline.
     static const Instr* numberTree(const Instr* ip, TPSExec& e);
     static Handler numberTreeFor(const ExprSeq& q);
+    // Increment and Decrement of an integer of any type (increment's rule, in arith.h).
+    static const Instr* incrementNumber(const Instr* ip, TPSExec& e);
+    static const Instr* decrementNumber(const Instr* ip, TPSExec& e);
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
     // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
@@ -224,16 +227,13 @@ struct FastOps {
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
 
-    // ---- Script-to-script calls (fast_calls.cpp).
-    // An expression sequence pushing a call's arguments and result slot, then the Call of
-    // a script routine: the sequence, then the call entry itself.
-    static const Instr* callSeq(const Instr* ip, TPSExec& e);
-    // Assign d, s; Pop ...; Ret, and Assign d, s; Goto <a Ret>: a function's result stored,
-    // then its return (`target`: the Ret's entry).
-    static Handler storeReturn(BaseType valueType, bool viaJump);
+    // ---- What calls pass: var parameters (fast_calls.cpp), strings (fast_text.cpp).
     // PushVar of a global (a.kind Addr, a.slot its number) or a stack item (a.kind Slot)
     // that is no pointer: the pointer item a var parameter receives.
     static const Instr* pushVar(const Instr* ip, TPSExec& e);
+    // Assign of a string to a string.
+    static const Instr* assignText(const Instr* ip, TPSExec& e);
+    static const Instr* assignSlotText(const Instr* ip, TPSExec& e); // two stack items
 
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
@@ -260,8 +260,6 @@ private:
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
-    template <typename T> static const Instr* storeReturnPopT(const Instr* ip, TPSExec& e);
-    template <typename T> static const Instr* storeReturnJumpT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);

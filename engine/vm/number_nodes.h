@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "arith.h"
 #include "fast_ops.h"
@@ -24,9 +25,10 @@ inline int64_t fail(ExprEval& ev) {
 enum class IntForm : uint8_t { Node, Int64, Int32 };
 constexpr size_t kIntForms = 3;
 // Below a real node: a real node, an integer node (converted exactly, as realOf does), a
-// Double, an Extended, an Int64, an Integer.
-enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32 };
-constexpr size_t kRealForms = 6;
+// Double, an Extended, an Int64, an Integer; a real node whose values are Doubles (a
+// Double or Single temporary), which is held as a Double while its sibling runs.
+enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, DoubleNode };
+constexpr size_t kRealForms = 7;
 
 template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
     if constexpr (F == IntForm::Node) return n->ival(*n, ev);
@@ -34,14 +36,19 @@ template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p,
     else return *static_cast<const int32_t*>(p);
 }
 template <RealForm F> inline long double realChild(const NumberNode* n, const void* p, ExprEval& ev) {
-    if constexpr (F == RealForm::Node) return n->rval(*n, ev);
+    if constexpr (F == RealForm::Node || F == RealForm::DoubleNode) return n->rval(*n, ev);
     else if constexpr (F == RealForm::IntNode) return static_cast<long double>(n->ival(*n, ev));
     else if constexpr (F == RealForm::Double) return *static_cast<const double*>(p);
     else if constexpr (F == RealForm::Extended) return *static_cast<const long double*>(p);
     else if constexpr (F == RealForm::Int64) return static_cast<long double>(*static_cast<const int64_t*>(p));
     else return *static_cast<const int32_t*>(p);
 }
-constexpr bool isNode(RealForm f) { return f == RealForm::Node || f == RealForm::IntNode; }
+constexpr bool isNode(RealForm f) {
+    return f == RealForm::Node || f == RealForm::IntNode || f == RealForm::DoubleNode;
+}
+// How a child's value is kept while the other child runs: a Double where that is exact
+// (an eight-byte spill reloads at once; an Extended one stalls).
+template <RealForm F> using HeldReal = std::conditional_t<F == RealForm::DoubleNode, double, long double>;
 
 // Both children; the operands are pure, so the order only matters for speed: a node first
 // and then a fixed value, which needs no saving across the node's call.
@@ -56,12 +63,14 @@ template <IntForm L, IntForm R> inline void intChildren(const NumberNode& n, Exp
 }
 template <RealForm L, RealForm R>
 inline void realChildren(const NumberNode& n, ExprEval& ev, long double& a, long double& b) {
-    if constexpr (isNode(R) && !isNode(L)) {
-        b = realChild<R>(n.r, n.rp, ev);
+    if constexpr (isNode(R) && (!isNode(L) || R == RealForm::DoubleNode)) {
+        const HeldReal<R> held = realChild<R>(n.r, n.rp, ev);
         a = realChild<L>(n.l, n.lp, ev);
+        b = held;
     } else {
-        a = realChild<L>(n.l, n.lp, ev);
+        const HeldReal<L> held = realChild<L>(n.l, n.lp, ev);
         b = realChild<R>(n.r, n.rp, ev);
+        a = held;
     }
 }
 
@@ -171,13 +180,13 @@ inline long double realRef(const NumberNode& n, ExprEval& ev) {
 template <uint8_t Op, IntForm L, IntForm R> int64_t intCompare(const NumberNode& n, ExprEval& ev) {
     int64_t a, b;
     intChildren<L, R>(n, ev, a, b);
-    return orderedResult(Op, cmp3(a, b)) ? 1 : 0;
+    return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
 }
 
 template <uint8_t Op, RealForm L, RealForm R> int64_t realCompare(const NumberNode& n, ExprEval& ev) {
     long double a, b;
     realChildren<L, R>(n, ev, a, b);
-    return orderedResult(Op, cmp3(a, b)) ? 1 : 0;
+    return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
 }
 
 // Operands whose types are known only at run time: the VM's comparison of two numbers.

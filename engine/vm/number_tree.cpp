@@ -172,7 +172,11 @@ struct RealChild {
 IntChild intChildOf(const Val& v) { return {v.node, v.addr, v.node ? IntForm::Node : v.intAddr}; }
 
 RealChild realChildOf(const Val& v) {
-    if (v.node) return {v.node, nullptr, v.integer ? RealForm::IntNode : RealForm::Node};
+    if (v.node && v.integer) return {v.node, nullptr, RealForm::IntNode};
+    if (v.node) {
+        const bool asDouble = v.rounded && (v.type == BaseType::Double || v.type == BaseType::Single);
+        return {v.node, nullptr, asDouble ? RealForm::DoubleNode : RealForm::Node};
+    }
     if (!v.integer) return {nullptr, v.addr, v.realAddr};
     return {nullptr, v.addr, v.intAddr == IntForm::Int64 ? RealForm::Int64 : RealForm::Int32};
 }

@@ -9,10 +9,7 @@
 #include <memory>
 
 #include "components/edit/qx_edit.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "qstring_print.h"
 
 namespace tessaline::components::testing {
 

@@ -4,6 +4,7 @@
 
 #include "components/edit/edit_model.h"
 #include "components/edit/edit_text.h"
+#include "qstring_print.h"
 
 namespace tessaline::components {
 namespace {

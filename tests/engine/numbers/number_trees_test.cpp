@@ -223,4 +223,101 @@ INSTANTIATE_TEST_SUITE_P(Numbers, OperatorMatrix, ::testing::ValuesIn(matrix()),
     return std::string(c.op->name) + "_" + c.left->name + "_" + c.right->name + (c.locals ? "_OnTheStack" : "");
 });
 
+// ---- Results the rules fix, errors and their positions.
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    const char* out;   // what Print wrote
+    ExecError error;   // the run-time error, if any
+    uint32_t row, col; // ... and where
+};
+
+const ScriptCase kScripts[] = {
+    {"Int64DivisionByZeroInsideAnExpression",
+     "var x, y, z: Int64; i: Integer;\nbegin\n  x := 7;\n  for i := 3 downto 0 do\n  begin\n"
+     "    y := (x + i) div (z + i) * 2;\n    Print(Int64ToStr(y));\n  end;\nend.",
+     "6\n8\n16\n", ExecError::ErDivideByZero, 6, 5},
+    {"Int64ModByZeroOnStackItems",
+     "procedure P(a: Int64; var b: Int64);\nvar c: Int64;\nbegin\n  c := a mod (b - 1) + 1;\n  Print(Int64ToStr(c));\nend;\n"
+     "var k: Int64;\nbegin\n  k := 4; P(10, k);\n  k := 1; P(10, k);\nend.",
+     "2\n", ExecError::ErDivideByZero, 4, 3},
+    {"RealDivisionByZeroInAWhileTest",
+     "var d, z: Double; n: Integer;\nbegin\n  d := 1; z := 2;\n  while d / (z - 2) < 1 do n := n + 1;\nend.", "",
+     ExecError::ErDivideByZero, 4, 3},
+    {"DoubleOverflowIsAMathErrorWhereItHappens",
+     "var d: Double; i: Integer;\nbegin\n  d := 1;\n  for i := 1 to 10 do\n  begin\n    d := d * 1e100 + 1;\n"
+     "    Print(IntToStr(i));\n  end;\nend.",
+     "1\n2\n3\n", ExecError::ErMathError, 6, 5},
+    {"ExtendedResultTooLargeForASingle",
+     "var e: Extended; s: Single;\nbegin\n  e := 1e30;\n  s := e * 1000;\n  Print('fits');\n  s := e * 1e10;\n  Print('no');\nend.",
+     "fits\n", ExecError::ErMathError, 6, 3},
+    {"ShiftCountsAreMaskedToTheWidth",
+     "var x: Int64; n: Integer; c: Integer;\nbegin\n  x := 3; c := 64;\n  x := x shl c; Print(Int64ToStr(x));\n"
+     "  c := 65; x := x shl c; Print(Int64ToStr(x));\n  x := -1; c := 66; x := x shr c; Print(Int64ToStr(x));\n"
+     "  n := 5; c := 33; n := n shl c; Print(IntToStr(n));\n  x := 1; x := x shl 63; Print(Int64ToStr(x));\nend.",
+     "3\n6\n4611686018427387903\n10\n-9223372036854775808\n", ExecError::ErNoError, 0, 0},
+    {"Int64MinimumDividedByMinusOneWraps",
+     "var x, y, q, r, t: Int64;\nbegin\n  x := -9223372036854775807 - 1; y := -1;\n  q := x div y; r := x mod y;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r));\n  x := -17; y := 5;\n  q := x div y; r := x mod y; t := -x mod -y;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r) + ' ' + Int64ToStr(t));\nend.",
+     "-9223372036854775808 0\n-3 -2 2\n", ExecError::ErNoError, 0, 0},
+    {"Int64AgainstDoubleComparesExactly",
+     // 2^53 + 1 is no Double: the comparison is in Extended, not in Double.
+     "var x: Int64; d: Double;\nbegin\n  x := 9007199254740993; d := 9007199254740992;\n"
+     "  if x > d then Print('greater') else Print('not greater');\n  if x - 1 = d then Print('equal');\nend.",
+     "greater\nequal\n", ExecError::ErNoError, 0, 0},
+    {"DoubleTemporariesRoundAtEveryStep",
+     // Double + Double is a Double temporary: 1e16 + 1 rounds back to 1e16 before the
+     // subtraction; an Extended temporary keeps the 1.
+     "var a, b, d: Double; e: Extended;\nbegin\n  a := 1e16; b := 1;\n  d := (a + b) - a; Print(IntToStr(Trunc(d)));\n"
+     "  e := a; e := (e + b) - a; Print(IntToStr(Trunc(e)));\nend.",
+     "0\n1\n", ExecError::ErNoError, 0, 0},
+    {"Int64IntoDoubleRoundsToEven",
+     "var x: Int64; d: Double;\nbegin\n  x := 9007199254740993;\n  d := x + 0; d := d - 9007199254740992.0; Print(IntToStr(Trunc(d)));\n"
+     "  x := x + 2; d := x * 1; d := d - 9007199254740992.0; Print(IntToStr(Trunc(d)));\nend.",
+     "0\n4\n", ExecError::ErNoError, 0, 0},
+    {"MixedWidthsWrapAsTheirDestinations",
+     "var c: Cardinal; b: Byte; x: Int64; n: Integer;\nbegin\n  x := -1;\n  c := 0; c := c + x; Print(Int64ToStr(c));\n"
+     "  b := 250; b := b + x * 7; Print(IntToStr(b));\n  n := 2147483647; n := n + x * -1; Print(IntToStr(n));\n"
+     "  x := n + 1; Print(Int64ToStr(x));\nend.",
+     "4294967295\n243\n-2147483648\n-2147483647\n", ExecError::ErNoError, 0, 0},
+    {"ForLoopsOverByteAndCardinalCountersWithInt64Sums",
+     "var b: Byte; c: Cardinal; x: Int64;\nbegin\n  for b := 250 to 255 do x := x * 3 + b;\n  Print(Int64ToStr(x));\n"
+     "  for c := 4294967290 to 4294967295 do x := x - c;\n  Print(Int64ToStr(x));\n"
+     "  for b := 3 downto 0 do x := x div (b + 1);\n  Print(Int64ToStr(x));\nend.",
+     "91179\n-25769712576\n-1073738024\n", ExecError::ErNoError, 0, 0},
+    {"NaNsAndInfinitiesInTestsAndStores",
+     "var n, p, m, d: Double; f: Boolean;\nbegin\n  n := Special(0); p := Special(1); m := Special(2);\n"
+     "  f := n = n; Print(IntToStr(Ord(f)));\n  f := n < 1; Print(IntToStr(Ord(f)));\n  f := n <= 1; Print(IntToStr(Ord(f)));\n"
+     "  if p > 1e308 then Print('inf above');\n  if m < -1e308 then Print('-inf below');\n"
+     "  d := n; Print(Bits(d));\n  d := p + 1; Print(Bits(d));\n  d := 1 / p; Print(Bits(d));\n  d := p - p; Print(Bits(d));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"DoubleNewtonIterationWithTests",
+     "var x, r: Double; i, steps: Integer;\nbegin\n  for i := 1 to 50 do\n  begin\n    x := i; r := x;\n"
+     "    while r * r - x > 0.000001 * x do\n    begin\n      r := (r + x / r) * 0.5;\n      steps := steps + 1;\n    end;\n"
+     "  end;\n  Print(IntToStr(steps) + ' ' + IntToStr(Trunc(r * 1000)));\nend.",
+     "273 7071\n", ExecError::ErNoError, 0, 0},
+};
+
+class ScriptsBothWays : public NumberTrees, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
+    const ScriptCase& c = GetParam();
+    ASSERT_TRUE(compile(c.script)) << messages();
+    EXPECT_GT(typedTrees(), 0u);
+    Outcome o = runBothWays();
+    if (c.out) {
+        EXPECT_EQ(o.out, c.out);
+    }
+    EXPECT_EQ(o.code, c.error);
+    if (c.error != ExecError::ErNoError) {
+        EXPECT_EQ(o.row, c.row);
+        EXPECT_EQ(o.col, c.col);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ScriptsBothWays, ::testing::ValuesIn(kScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
