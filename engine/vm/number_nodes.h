@@ -165,6 +165,13 @@ inline long double realRef(const NumberNode& n, ExprEval& ev) {
     return realOf(v);
 }
 
+// The same, set into a Single or Double temporary: read and rounded in one node.
+template <typename T> long double realRefRounded(const NumberNode& n, ExprEval& ev) {
+    long double r;
+    if (!roundTo<T>(realRef(n, ev), r)) return static_cast<long double>(fail(ev));
+    return r;
+}
+
 // ---- Comparisons into a Boolean (or integer) temporary: numberOrder's rule.
 
 template <uint8_t Op, IntForm L, IntForm R> int64_t intCompare(const NumberNode& n, ExprEval& ev) {

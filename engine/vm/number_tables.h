@@ -98,6 +98,9 @@ template <size_t... T> constexpr auto intReads(std::index_sequence<T...>) {
 template <size_t... T> constexpr auto realRounds(std::index_sequence<T...>) {
     return std::array<RealEval, sizeof...(T)>{realRound<std::tuple_element_t<T, RealTypes>>...};
 }
+template <size_t... T> constexpr auto realRefRounds(std::index_sequence<T...>) {
+    return std::array<RealEval, sizeof...(T)>{realRefRounded<std::tuple_element_t<T, RealTypes>>...};
+}
 template <size_t... T> constexpr auto realReads(std::index_sequence<T...>) {
     return std::array<RealEval, sizeof...(T)>{realAt<std::tuple_element_t<T, RealTypes>>...};
 }
@@ -110,5 +113,6 @@ constexpr auto kIntCut = intCuts(std::make_index_sequence<kIntTypes>());
 constexpr auto kIntAt = intReads(std::make_index_sequence<kIntTypes>());
 constexpr auto kRealRound = realRounds(std::make_index_sequence<kRealTypes>());
 constexpr auto kRealAt = realReads(std::make_index_sequence<kRealTypes>());
+constexpr auto kRealRefRounded = realRefRounds(std::make_index_sequence<kRealTypes>());
 
 } // namespace tessaline::engine::number_tables

@@ -120,6 +120,14 @@ private:
                                    : fixedReal(&kZeroReal, RealForm::Double, BaseType::Single);
             return true;
         case ExprStep::Op::Set: {
+            if (!intTemp && kindOf(s.a) == Kind::Unknown && tb != BaseType::Extended) {
+                // A stack item into a Single or Double: read and rounded by one leaf.
+                NumberNode& n = leafNode(Form::Real, s.a.fast);
+                n.rval = kRealRefRounded[*realTypeIndex(tb)];
+                regs_[s.reg] = computed(n, tb);
+                regs_[s.reg].rounded = true;
+                return true;
+            }
             auto v = intTemp ? asInt(s.a) : asReal(s.a);
             if (!v) return false;
             regs_[s.reg] = intTemp ? castInt(*v, tb) : roundReal(*v, tb);
