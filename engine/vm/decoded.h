@@ -63,9 +63,11 @@ struct FastOperand {
 // popped again: the sequence runs on registers, and only the items still alive at its end
 // are pushed (see FastOps::exprSeq).
 struct ExprOperand {
-    enum class Kind : uint8_t { Reg, Fast, ElemReg } kind = Kind::Fast;
+    // ArrayLength: GetArrayLength of the array variable in `fast` (a global at addr, or the
+    // stack item `slot`, itself or through a var parameter's pointer).
+    enum class Kind : uint8_t { Reg, Fast, ElemReg, ArrayLength } kind = Kind::Fast;
     uint8_t reg = 0;  // Reg; ElemReg: the register holding the index
-    FastOperand fast; // Fast; ElemReg: the array (addr, count)
+    FastOperand fast; // Fast; ElemReg: the array (addr, count); ArrayLength: the array
 };
 
 struct ExprStep {
@@ -116,6 +118,16 @@ struct ExprSeq {
     bool store = false; // a final Assign of a value to a variable
     ExprOperand storeDest;
     ExprOperand storeSrc;
+    // Short-circuit tests (a or b, a and b): a CondGoto (orElse) or CondNotGoto of register
+    // `reg` after `hold` steps jumps forward to where the steps have reached `join`; the
+    // register then holds the kept value when the jump is taken, its own value otherwise.
+    // Nested ones are listed in the order their joins are reached.
+    struct ShortCircuit {
+        uint32_t hold = 0, join = 0;
+        uint8_t reg = 0;
+        bool orElse = true;
+    };
+    std::vector<ShortCircuit> shortCircuits;
     bool flag = false; // a final SetFlag of a register
     uint8_t flagReg = 0;
     uint8_t invert = 0;

@@ -78,11 +78,11 @@ private:
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
+    bool textAssign(const Parsed& p, Instr& in);
+    std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
-    size_t withCall(const std::vector<Parsed>& list, size_t i, size_t parts, Instr& out);
-    size_t storeReturn(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
     bool sameInstruction(const Parsed& a, const Parsed& b) const;
@@ -464,6 +464,40 @@ bool Decoder::textAppend(const Parsed& p, Instr& in) {
     return true;
 }
 
+// A string variable (global or stack item, checked on every use), or a string constant.
+std::optional<FastOperand> Decoder::textOperand(const RawOperand& r, bool writable) {
+    FastOperand f;
+    f.type = BaseType::String;
+    if (r.kind == OperandKind::Constant) {
+        if (writable || FastOps::type(e_, r.typeNo)->baseType() != BaseType::String) return std::nullopt;
+        uint32_t n;
+        std::memcpy(&n, r.data, 4);
+        std::string& text = out_.texts.emplace_back(reinterpret_cast<const char*>(r.data) + 4, n);
+        f.kind = FastKind::Addr;
+        f.addr = reinterpret_cast<uint8_t*>(&text);
+        return f;
+    }
+    if (r.kind != OperandKind::Variable) return std::nullopt;
+    return fast(r, BaseType::String, writable);
+}
+
+// Assign d, s with a string known on one side and nothing known to be otherwise on the
+// other: FastOps::assignText.
+bool Decoder::textAssign(const Parsed& p, Instr& in) {
+    const TPSTypeRec* dt = typeRecord(p.o[0]);
+    const TPSTypeRec* st = typeRecord(p.o[1]);
+    auto text = [](const TPSTypeRec* t) { return t && t->baseType() == BaseType::String; };
+    if (!text(dt) && !text(st)) return false;
+    if ((dt && !text(dt)) || (st && !text(st))) return false;
+    auto d = textOperand(p.o[0], true);
+    auto s = textOperand(p.o[1], false);
+    if (!d || !s) return false;
+    in.fn = FastOps::assignText;
+    in.a = *d;
+    in.b = *s;
+    return true;
+}
+
 Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at) {
     Instr in;
     in.fn = FastOps::interpreted;
@@ -500,10 +534,12 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
     case Opcode::Call:
         if (p.number < FastOps::procCount(e_)) {
             in.fn = FastOps::imported(e_, p.number) ? FastOps::callHost : FastOps::callScript;
+            if (FastOps::arrayLengthImport(e_, p.number)) in.fn = FastOps::callArrayLength;
             in.routine = p.number;
         }
         break;
     case Opcode::Assign: {
+        if (textAssign(p, in)) break;
         const BaseType t = pickType(p.o[0], p.o[1]);
         auto d = fast(p.o[0], t, true);
         auto s = fast(p.o[1], t, false);
@@ -588,12 +624,17 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         break;
     }
     case Opcode::PushVar:
-        // A variable (no element): a global by its number, or a stack item.
-        if (p.o[0].kind == OperandKind::Variable) {
-            in.fn = FastOps::pushVar;
-            in.a.kind = slotOperand(p.o[0]) ? FastKind::Slot : FastKind::Addr;
-            in.a.slot = slotOperand(p.o[0]) ? slotOf(p.o[0].var) : p.o[0].var;
+        if (p.o[0].kind != OperandKind::Variable) break;
+        if (slotOperand(p.o[0])) {
+            in.a.kind = FastKind::Slot;
+            in.a.slot = slotOf(p.o[0].var);
+        } else if (FastOps::global(e_, p.o[0].var)) {
+            in.a.kind = FastKind::Addr;
+            in.a.count = p.o[0].var;
+        } else {
+            break;
         }
+        in.fn = FastOps::pushVar;
         break;
     case Opcode::Increment:
     case Opcode::Decrement:
@@ -714,9 +755,33 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         o.fast.addr = c.data;
         return o;
     };
+    // Short-circuit jumps not yet joined: target, depth and the steps' count at the jump.
+    struct Pending {
+        uint32_t target;
+        uint32_t depth;
+        ExprSeq::ShortCircuit sc;
+    };
+    std::vector<Pending> pending;
+    // Reaching `pos`: the jumps to it join, innermost first; one jumping past it, or one
+    // whose way round changed a register other than its own, ends the sequence here.
+    auto join = [&](uint32_t pos) {
+        while (!pending.empty() && pending.back().target == pos) {
+            const Pending& j = pending.back();
+            if (depth != j.depth) return false;
+            for (size_t s = j.sc.hold; s < q.steps.size(); ++s)
+                if (q.steps[s].reg < depth && q.steps[s].reg != j.sc.reg) return false;
+            q.shortCircuits.push_back(j.sc);
+            q.shortCircuits.back().join = static_cast<uint32_t>(q.steps.size());
+            pending.pop_back();
+        }
+        for (const Pending& j : pending)
+            if (j.target <= pos) return false;
+        return true;
+    };
     size_t k = i;
     for (; k < list.size(); ++k) {
         const Parsed& p = list[k];
+        if (!join(p.pos)) break;
         if (p.op == Opcode::PushType) {
             if (sealed || depth >= ExprSeq::kMaxRegs || p.number >= FastOps::typeCount(e_)) break;
             const TPSTypeRec* t = FastOps::type(e_, p.number);
@@ -739,6 +804,36 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             break;
         }
         if (sealed) break;
+        // PushVar a; PushType Integer; Call GetArrayLength; Assign <temporary>, <result>;
+        // Pop; Pop: the temporary := the length of a. The pointer and the result it pushes
+        // are counted as three small items in the room the sequence needs.
+        if (p.op == Opcode::PushVar && k + 5 < list.size() && list[k + 1].op == Opcode::PushType &&
+            list[k + 2].op == Opcode::Call && list[k + 3].op == Opcode::Assign && list[k + 4].op == Opcode::Pop &&
+            list[k + 5].op == Opcode::Pop && list[k + 1].number < FastOps::typeCount(e_) &&
+            FastOps::type(e_, list[k + 1].number)->baseType() == BaseType::S32 &&
+            list[k + 2].number < FastOps::procCount(e_) && FastOps::arrayLengthImport(e_, list[k + 2].number) &&
+            p.o[0].kind == OperandKind::Variable) {
+            learnFirst(list[k + 3].o[0]);
+            const int t = tempOf(list[k + 3].o[0]);
+            const RawOperand& res = list[k + 3].o[1];
+            ExprOperand len;
+            len.kind = ExprOperand::Kind::ArrayLength;
+            StackItem* g = slotOperand(p.o[0]) ? nullptr : FastOps::global(e_, p.o[0].var);
+            if (g && g->type->baseType() == BaseType::Array)
+                len.fast.addr = g->data();
+            else if (slotOperand(p.o[0]))
+                len.fast.slot = slotOf(p.o[0].var);
+            else
+                break;
+            if (t < 0 || !isInt(t) || !slotOperand(res) || slotOf(res.var) != first + depth + 1 ||
+                list[k + 3].o[0].kind != OperandKind::Variable)
+                break;
+            q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), len, {}});
+            q.maxDepth = std::max(q.maxDepth, depth + 3);
+            useful = true;
+            k += 5;
+            continue;
+        }
         bool taken = false;
         switch (p.op) {
         case Opcode::Assign: {
@@ -769,6 +864,20 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             auto src = operand(p.o[1], false);
             if (t < 0 || !isInt(t) || p.byte > static_cast<uint8_t>(CalcOp::Xor) || !src) break;
             q.steps.push_back({ExprStep::Op::Calc, p.byte, static_cast<uint8_t>(t), *src, {}});
+            taken = true;
+            break;
+        }
+        case Opcode::CondGoto:
+        case Opcode::CondNotGoto: {
+            const int t = tempOf(p.o[0]);
+            const int64_t target = static_cast<int64_t>(p.next) + p.jump;
+            if (t < 0 || !isInt(t) || target <= p.next || target > len_) break;
+            if (!pending.empty() && pending.back().target < target) break; // not nested
+            ExprSeq::ShortCircuit sc;
+            sc.hold = static_cast<uint32_t>(q.steps.size());
+            sc.reg = static_cast<uint8_t>(t);
+            sc.orElse = p.op == Opcode::CondGoto;
+            pending.push_back({static_cast<uint32_t>(target), depth, sc});
             taken = true;
             break;
         }
@@ -815,18 +924,27 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         if (!taken) break;
         useful = true;
     }
+    // A jump out of the sequence, or to its very end (past its last part): not taken.
+    if (!pending.empty()) return 0;
     const size_t parts = k - i;
     if (!useful || !firstKnown || parts < 3) return 0;
     q.firstSlot = first;
     q.liveAtEnd = depth;
     out.fn = FastOps::exprSeq;
-    if (depth == 0 && q.store && !q.flag) out.fn = FastOps::exprStore;
+    if (depth == 0 && q.store && !q.flag) {
+        out.fn = FastOps::exprStore;
+        // The jump that follows a statement (back to a loop's test, past an else part).
+        if (k < list.size() && list[k].op == Opcode::Goto) {
+            out.fn = FastOps::exprStoreJump;
+            ++k;
+        }
+    }
     if (depth == 0 && !q.store && q.flag && q.branch) out.fn = FastOps::exprBranch;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     buildExprTrees(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
-    return parts;
+    return k - i;
 }
 
 // PushType (numbers, Boolean) ... : a sequence as `expression` takes it, of temporaries of
@@ -1085,50 +1203,6 @@ size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
     return n + 2;
 }
 
-// An expression sequence that pushes a call's arguments and result slot, followed by the
-// Call of a script routine: the call joins the sequence as its last part.
-size_t Decoder::withCall(const std::vector<Parsed>& list, size_t i, size_t parts, Instr& out) {
-    if (out.fn != FastOps::exprSeq || out.seq->flag || i + parts >= list.size()) return parts;
-    const Parsed& call = list[i + parts];
-    if (call.op != Opcode::Call || call.number >= FastOps::procCount(e_) ||
-        FastOps::imported(e_, call.number))
-        return parts;
-    out.fn = FastOps::callSeq;
-    out.next = call.next;
-    return parts + 1;
-}
-
-// Assign d, s; Pop ...; Ret, or Assign d, s; Goto <a Ret>: a function's result, then its
-// end (FastOps::storeReturn).
-size_t Decoder::storeReturn(const std::vector<Parsed>& list, size_t i, Instr& out) {
-    const Parsed& p0 = list[i];
-    if (p0.op != Opcode::Assign || i + 1 >= list.size()) return 0;
-    size_t pops = 0;
-    while (i + 1 + pops < list.size() && list[i + 1 + pops].op == Opcode::Pop && pops < 2)
-        ++pops;
-    if (i + 1 + pops >= list.size()) return 0;
-    const Parsed& last = list[i + 1 + pops];
-    bool viaJump = false;
-    if (last.op == Opcode::Goto && pops == 0) {
-        const int64_t t = static_cast<int64_t>(last.next) + last.jump;
-        if (t < 0 || t >= len_ || code_[t] != static_cast<uint8_t>(Opcode::Ret)) return 0;
-        viaJump = true;
-    } else if (last.op != Opcode::Ret) {
-        return 0;
-    }
-    const BaseType t = pickType(p0.o[0], p0.o[1]);
-    auto d = fast(p0.o[0], t, true);
-    auto s = fast(p0.o[1], t, false);
-    const Handler h = FastOps::storeReturn(t, viaJump);
-    if (!d || !s || !h) return 0;
-    out.fn = h;
-    out.op = static_cast<uint8_t>(pops);
-    out.a = *d;
-    out.b = *s;
-    out.next = last.next;
-    return pops + 2;
-}
-
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when
 // none applies).
 size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
@@ -1142,7 +1216,7 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
     if (size_t n = compareBranch(list, i, out)) return n;
     // Longer integer expressions on temporaries.
     if (at(0, Opcode::PushType)) {
-        if (size_t n = expression(list, i, out)) return withCall(list, i, n, out);
+        if (size_t n = expression(list, i, out)) return n;
         out = Instr{};
         out.pos = p0.pos;
         if (size_t n = numberExpression(list, i, out)) return n;
@@ -1193,7 +1267,6 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
             return 2;
         }
     }
-    if (size_t n = storeReturn(list, i, out)) return n;
     // Assign d, s; Pop (or two), or Assign d, s; Goto.
     const bool popAfter = at(1, Opcode::Pop), jumpAfter = at(1, Opcode::Goto);
     if (at(0, Opcode::Assign) && (popAfter || jumpAfter)) {
@@ -1268,7 +1341,6 @@ void Decoder::run() {
             const Parsed& last = list[i + parts - (fused.loopPos ? 3 : 1)];
             if (last.op == Opcode::FlagGoto || last.op == Opcode::Goto)
                 jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(last.next) + last.jump));
-            if (last.op == Opcode::Ret) jumps.emplace_back(out_.code.size(), last.pos); // the Ret's own entry
             out_.code.push_back(fused);
             for (size_t k = 0; k < parts; ++k) {
                 if (k > 0) out_.index[list[i + k].pos] = static_cast<int32_t>(out_.code.size());

@@ -7,6 +7,7 @@
 // common case (globals, constants and temporaries) runs without any dispatch on kinds.
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "arith.h"
 #include "decoded.h"
@@ -65,12 +66,55 @@ int32_t operandNode(const ExprNode& n, ExprEval& ev) {
     return 0;
 }
 
+// The two commonest leaves without the dispatch on kinds: a stack item, and an element of a
+// global dynamic array indexed by a global.
+int32_t slotNode(const ExprNode& n, ExprEval& ev) {
+    const TPSTypeRec* t;
+    if (uint8_t* v = fastItemTarget(ev.stack, ev.base, n.leaf.slot, t))
+        if (const IntCell c = intCellOf(v, t->baseType())) return c.get();
+    ev.failed = true;
+    return 0;
+}
+int32_t globalElementNode(const ExprNode& n, ExprEval& ev) {
+    const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(n.leaf.index));
+    if (const IntCell c = fastIntArrayElement(as<ArrayBlock*>(n.leaf.addr), i)) return c.get();
+    ev.failed = true;
+    return 0;
+}
+
+// GetArrayLength of an array variable: 0 for nil; a byte buffer, or anything but an array,
+// is the routine's to refuse.
+int32_t arrayLengthNode(const ExprNode& n, ExprEval& ev) {
+    const uint8_t* v = n.leaf.addr;
+    if (!v) {
+        const TPSTypeRec* t;
+        v = fastItemTarget(ev.stack, ev.base, n.leaf.slot, t);
+        if (v && t->baseType() != BaseType::Array) v = nullptr;
+    }
+    const ArrayBlock* b = v ? as<ArrayBlock*>(v) : nullptr;
+    if (!v || (b && b->bytes)) {
+        ev.failed = true;
+        return 0;
+    }
+    return b ? static_cast<int32_t>(b->length) : 0;
+}
+
 // An element of an array (static or dynamic, of Integers or Bytes) indexed by a computed value.
 template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
     const auto i = static_cast<uint32_t>(left<LN>(n, ev));
     if (const IntCell c = fastIntElementAt(ev.stack, ev.base, n.leaf, i)) return c.get();
     ev.failed = true;
     return 0;
+}
+
+// a or b, a and b: b is evaluated (and its guards checked) only when a does not decide.
+int32_t orElseNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t a = n.l->eval(*n.l, ev);
+    return a != 0 ? a : n.r->eval(*n.r, ev);
+}
+int32_t andThenNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t a = n.l->eval(*n.l, ev);
+    return a == 0 ? a : n.r->eval(*n.r, ev);
 }
 
 // The value a Byte temporary keeps: the low 8 bits.
@@ -112,7 +156,17 @@ public:
 
     void run() {
         Value regs[ExprSeq::kMaxRegs];
-        for (const ExprStep& s : q_.steps) {
+        std::vector<Value> kept(q_.shortCircuits.size());
+        for (size_t k = 0; k <= q_.steps.size(); ++k) {
+            // Short-circuit joins after k steps, then the values kept at k steps.
+            for (size_t c = 0; c < q_.shortCircuits.size(); ++c) {
+                const ExprSeq::ShortCircuit& sc = q_.shortCircuits[c];
+                if (sc.join == k) regs[sc.reg] = either(sc.orElse, kept[c], regs[sc.reg]);
+            }
+            for (size_t c = 0; c < q_.shortCircuits.size(); ++c)
+                if (q_.shortCircuits[c].hold == k) kept[c] = regs[q_.shortCircuits[c].reg];
+            if (k == q_.steps.size()) break;
+            const ExprStep& s = q_.steps[k];
             switch (s.op) {
             case ExprStep::Op::Zero:
                 regs[s.reg] = {nullptr, &kZero, true};
@@ -158,15 +212,33 @@ private:
             n.leaf = o.fast;
             return {&n, nullptr, o.fast.type == BaseType::U8};
         }
+        case ExprOperand::Kind::ArrayLength: {
+            ExprNode& n = q_.nodes.emplace_back();
+            n.eval = arrayLengthNode;
+            n.leaf = o.fast;
+            return {&n, nullptr};
+        }
         case ExprOperand::Kind::Fast:
             break;
         }
         const bool byte = o.fast.type == BaseType::U8;
         if (o.fast.kind == FastKind::Addr && !byte) return {nullptr, reinterpret_cast<const int32_t*>(o.fast.addr)};
         ExprNode& n = q_.nodes.emplace_back();
-        n.eval = o.fast.kind == FastKind::Addr ? byteAddressNode : operandNode;
+        n.eval = operandNode;
+        if (o.fast.kind == FastKind::Addr) n.eval = byteAddressNode;
+        if (o.fast.kind == FastKind::Slot) n.eval = slotNode;
+        if (o.fast.kind == FastKind::DynElem && o.fast.addr && o.fast.index) n.eval = globalElementNode;
         n.leaf = o.fast;
         return {&n, nullptr, byte};
+    }
+
+    // kept, when the jump is taken (kept non-zero for orElse, zero otherwise), else later.
+    Value either(bool orElse, Value kept, Value later) {
+        ExprNode& n = q_.nodes.emplace_back();
+        n.eval = orElse ? orElseNode : andThenNode;
+        n.l = node(kept);
+        n.r = node(later);
+        return {&n, nullptr, kept.byte && later.byte};
     }
 
     // The value a temporary keeps: a Byte temporary its low 8 bits.

@@ -186,7 +186,7 @@ bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
 
 const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
     ValueRef d, s;
-    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return assignSlotText(ip, e);
     // Integers of any size: assignValue's own rule for them, without its dispatch.
     if (isIntegerType(d.type->baseType()) && isIntegerType(s.type->baseType())) {
         storeOrdinal(d, readOrdinal(s));
@@ -385,16 +385,25 @@ inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& e
     return fastIntElementAt(e.stack_, e.stackBase_, q.storeDest.fast, i);
 }
 
-// A statement: a value computed on temporaries and stored into a variable.
-const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
-    const ExprSeq& q = *ip->seq;
-    if (!exprFits(e, q)) return ip + 1;
+// A statement: a value computed on temporaries and stored into a variable; false, with
+// nothing written, when a guard fails.
+[[gnu::always_inline]] inline bool FastOps::storeExpr(const TPSExec& e, const ExprSeq& q) {
+    if (!exprFits(e, q)) return false;
     ExprEval ev{e.stack_, e.stackBase_};
     const int32_t v = q.storeValue->eval(*q.storeValue, ev);
     const IntCell dest = exprDest(e, q, ev);
-    if (!dest || ev.failed) return ip + 1;
+    if (!dest || ev.failed) return false;
     dest.put(v);
-    return ip + 1 + ip->skip;
+    return true;
+}
+
+const Instr* FastOps::exprStore(const Instr* ip, TPSExec& e) {
+    return storeExpr(e, *ip->seq) ? ip + 1 + ip->skip : ip + 1;
+}
+
+// The same, then the Goto after it.
+const Instr* FastOps::exprStoreJump(const Instr* ip, TPSExec& e) {
+    return storeExpr(e, *ip->seq) ? jump(ip, e) : ip + 1;
 }
 
 // A condition: a value computed on temporaries, tested and branched on.
@@ -425,12 +434,13 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
     if (ev.failed) return ip + 1;
     if (dest) dest.put(stored);
+    // Integer and Byte temporaries: plain values, room checked by exprFits.
+    StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
-        StackItem* it = e.stack_.push(q.regType[r]);
         if (q.regType[r]->baseType() == BaseType::U8)
-            as<uint8_t>(it->data()) = static_cast<uint8_t>(live[r]);
+            as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
         else
-            as<int32_t>(it->data()) = live[r];
+            as<int32_t>(pushed[r]->data()) = live[r];
     }
     if (q.flag) {
         e.flag_ = flag;
@@ -603,11 +613,6 @@ Handler FastOps::assignPop(BaseType valueType) {
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);
 }
-// The forms the call entries (fast_calls.cpp) are built from.
-template const Instr* FastOps::assignPopT<int32_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignPopT<uint8_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignJumpT<int32_t>(const Instr*, TPSExec&);
-template const Instr* FastOps::assignJumpT<uint8_t>(const Instr*, TPSExec&);
 Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
 Handler FastOps::compareI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<6>(), 0);

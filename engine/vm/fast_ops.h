@@ -179,13 +179,18 @@ struct FastOps {
     static const Instr* pop(const Instr* ip, TPSExec& e);
     static const Instr* callScript(const Instr* ip, TPSExec& e);
     static const Instr* callHost(const Instr* ip, TPSExec& e);
+    static const Instr* callArrayLength(const Instr* ip, TPSExec& e); // the GetArrayLength routine
     static const Instr* ret(const Instr* ip, TPSExec& e);
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
     static const Instr* pushCopyI32(const Instr* ip, TPSExec& e);
+    // PushVar of a global (a.kind Addr, a.count its number) or a stack item (a.kind Slot):
+    // the pointer item a var parameter receives (fast_push_var.cpp).
+    static const Instr* pushVar(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
     static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store
+    static const Instr* exprStoreJump(const Instr* ip, TPSExec& e); // a store, then a Goto
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
@@ -227,22 +232,20 @@ struct FastOps {
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
 
-    // ---- Script-to-script calls (fast_calls.cpp).
-    // An expression sequence pushing a call's arguments and result slot, then the Call of
-    // a script routine: the sequence, then the call entry itself.
-    static const Instr* callSeq(const Instr* ip, TPSExec& e);
-    // Assign d, s; Pop ...; Ret, and Assign d, s; Goto <a Ret>: a function's result stored,
-    // then its return (`target`: the Ret's entry).
-    static Handler storeReturn(BaseType valueType, bool viaJump);
-    // PushVar of a global (a.kind Addr, a.slot its number) or a stack item (a.kind Slot)
-    // that is no pointer: the pointer item a var parameter receives.
-    static const Instr* pushVar(const Instr* ip, TPSExec& e);
+    // ---- What calls pass: strings (fast_text.cpp); var parameters are pushVar's.
+    // Assign of a string to a string.
+    static const Instr* assignText(const Instr* ip, TPSExec& e);
+    static const Instr* assignSlotText(const Instr* ip, TPSExec& e); // two stack items
 
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
     static const TPSTypeRec* type(const TPSExec& e, uint32_t n) { return e.types_[n].get(); }
     static uint32_t procCount(const TPSExec& e) { return static_cast<uint32_t>(e.procs_.size()); }
     static bool imported(const TPSExec& e, uint32_t n) { return e.procs_[n]->imported(); }
+    // The routine the engine's GetArrayLength import names (its own built-in).
+    static bool arrayLengthImport(const TPSExec& e, uint32_t n) {
+        return e.procs_[n]->imported() && static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->name() == "GETARRAYLENGTH";
+    }
     static StackItem* global(TPSExec& e, uint32_t n) { return n < e.globals_.Count() ? e.globals_.item(n) : nullptr; }
 
 private:
@@ -263,8 +266,6 @@ private:
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
-    template <typename T> static const Instr* storeReturnPopT(const Instr* ip, TPSExec& e);
-    template <typename T> static const Instr* storeReturnJumpT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
@@ -274,6 +275,7 @@ private:
     static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
+    static bool storeExpr(const TPSExec& e, const ExprSeq& q);
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };

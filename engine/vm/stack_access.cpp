@@ -75,36 +75,38 @@ void TPSStack::SetValue(int64_t index, ValueRef value) {
     });
 }
 
+// The results' type records are made once: they are constant, and a host call that returns
+// a number should not build one.
 void TPSStack::SetInt(int64_t index, int32_t value) {
-    TPSTypeRec t(BaseType::S32);
+    static const TPSTypeRec t(BaseType::S32);
     SetValue(index, {reinterpret_cast<uint8_t*>(&value), &t});
 }
 
 void TPSStack::SetUInt(int64_t index, uint32_t value) {
-    TPSTypeRec t(BaseType::U32);
+    static const TPSTypeRec t(BaseType::U32);
     SetValue(index, {reinterpret_cast<uint8_t*>(&value), &t});
 }
 
 void TPSStack::SetInt64(int64_t index, int64_t value) {
-    TPSTypeRec t(BaseType::S64);
+    static const TPSTypeRec t(BaseType::S64);
     SetValue(index, {reinterpret_cast<uint8_t*>(&value), &t});
 }
 
 void TPSStack::SetReal(int64_t index, long double value) {
-    TPSTypeRec t(BaseType::Extended);
+    static const TPSTypeRec t(BaseType::Extended);
     SetValue(index, {reinterpret_cast<uint8_t*>(&value), &t});
 }
 
 void TPSStack::SetAnsiString(int64_t index, std::string_view value) {
     checkTextSize(value.size());
-    TPSTypeRec t(BaseType::String);
+    static const TPSTypeRec t(BaseType::String);
     std::string s(value);
     SetValue(index, {reinterpret_cast<uint8_t*>(&s), &t});
 }
 
 void TPSStack::SetWideString(int64_t index, std::u16string_view value) {
     checkTextSize(value.size(), 2);
-    TPSTypeRec t(BaseType::WideString);
+    static const TPSTypeRec t(BaseType::WideString);
     std::u16string s(value);
     SetValue(index, {reinterpret_cast<uint8_t*>(&s), &t});
 }

@@ -29,33 +29,21 @@ constexpr int kRowHeight = 17;
 
 } // namespace
 
-const QFont& headingFont() {
-    static const QFont f = [] {
-        QFont bold = named("Tahoma", 9, false);
-        bold.setBold(true);
-        return bold;
-    }();
-    return f;
+SearchHitDelegate::SearchHitDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), heading_(named("Tahoma", 9, false)),
+      hitLine_(named("Courier New", 10, true)) {
+    heading_.setBold(true);
+    hitLineFixed_ = QFontInfo(hitLine_).fixedPitch();
+    hitLineAdvance_ = QFontMetricsF(hitLine_).horizontalAdvance(QLatin1Char('M'));
 }
 
-const QFont& hitLineFont() {
-    static const QFont f = named("Courier New", 10, true);
-    return f;
-}
-
-int drawnWidth(MessageLineKind kind, const QString& text) {
-    if (kind == MessageLineKind::Heading)
-        return kTextIndent + QFontMetrics(headingFont()).horizontalAdvance(text);
+int SearchHitDelegate::drawnWidth(MessageLineKind kind, const QString& text) const {
+    if (kind == MessageLineKind::Heading) return kTextIndent + QFontMetrics(heading_).horizontalAdvance(text);
     // Lists of hits run to tens of thousands of lines: in a fixed-pitch font a line of
     // printable ASCII is its length times the one advance, as the font's own measure of
     // the line gives (which the other lines still get).
-    static const struct {
-        bool fixed;
-        qreal advance;
-    } metrics = {QFontInfo(hitLineFont()).fixedPitch(),
-                 QFontMetricsF(hitLineFont()).horizontalAdvance(QLatin1Char('M'))};
-    if (metrics.fixed && plainAscii(text)) return kTextIndent + qRound(metrics.advance * text.size());
-    return kTextIndent + QFontMetrics(hitLineFont()).horizontalAdvance(text);
+    if (hitLineFixed_ && plainAscii(text)) return kTextIndent + qRound(hitLineAdvance_ * text.size());
+    return kTextIndent + QFontMetrics(hitLine_).horizontalAdvance(text);
 }
 
 MessageLineKind lineKind(const QListWidgetItem* item) {
@@ -99,13 +87,13 @@ void SearchHitDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const 
         p->drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
         if (!index.data(kExpandedRole).toBool())
             p->drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
-        const QFont& f = headingFont();
+        const QFont& f = heading_;
         p->setFont(f);
         p->setPen(QColor(0, 128, 0));
         p->drawText(r.left() + 17, r.top() + 1 + QFontMetrics(f).ascent(),
                     index.data(Qt::DisplayRole).toString());
     } else {
-        const QFont& plain = hitLineFont();
+        const QFont& plain = hitLine_;
         QFont bold = plain;
         bold.setBold(true);
         const QString text = index.data(kHitTextRole).toString();

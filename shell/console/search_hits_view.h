@@ -20,19 +20,25 @@ inline constexpr int kWidthRole = Qt::UserRole + 8;      // heading, hit: its wi
 
 MessageLineKind lineKind(const QListWidgetItem* item);
 
-// The fonts headings and hit lines are drawn in.
-const QFont& headingFont();
-const QFont& hitLineFont();
-// The width a heading or hit line ("Line 3: " and the text) takes in the list, from the
-// left edge of the item: the 17-pixel indent and the text in its font.
-int drawnWidth(MessageLineKind kind, const QString& text);
-
 // Draws headings and hit lines; message lines as the list does.
 class SearchHitDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SearchHitDelegate(QObject* parent);
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& index) const override;
+
+    // The fonts headings and hit lines are drawn in.
+    const QFont& headingFont() const { return heading_; }
+    const QFont& hitLineFont() const { return hitLine_; }
+    // The width a heading or hit line ("Line 3: " and the text) takes in the list, from
+    // the left edge of the item: the 17-pixel indent and the text in its font.
+    int drawnWidth(MessageLineKind kind, const QString& text) const;
+
+private:
+    QFont heading_;
+    QFont hitLine_;
+    bool hitLineFixed_;    // the hit line font is fixed-pitch ...
+    qreal hitLineAdvance_; // ... with this advance per character
 };
 
 } // namespace tessaline::shell

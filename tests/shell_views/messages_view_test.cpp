@@ -71,7 +71,7 @@ TEST_F(MessagesList, TheWheelSkipsCollapsedHitLines) {
     EXPECT_EQ(topRow(), 12);
 }
 
-TEST(MessagesLineWidth, IsTheWidthOfTheTextInItsFont) {
+TEST_F(MessagesList, LineWidthIsTheWidthOfTheTextInItsFont) {
     const QString cases[] = {
         "Line 1: x",
         "Line 4999:   WriteLn('Reader: ' + ReaderName);",
@@ -79,11 +79,12 @@ TEST(MessagesLineWidth, IsTheWidthOfTheTextInItsFont) {
         "Line 8: \tindented by a tab",
         QString::fromUtf8("Line 9: WriteLn('Grüße');"),
     };
-    const QFontMetrics hit(hitLineFont()), heading(headingFont());
+    const SearchHitDelegate& d = view.hitDelegate();
+    const QFontMetrics hit(d.hitLineFont()), heading(d.headingFont());
     for (const QString& text : cases) {
-        EXPECT_EQ(drawnWidth(MessageLineKind::Hit, text), 17 + hit.horizontalAdvance(text))
+        EXPECT_EQ(d.drawnWidth(MessageLineKind::Hit, text), 17 + hit.horizontalAdvance(text))
             << text.toStdString();
-        EXPECT_EQ(drawnWidth(MessageLineKind::Heading, text), 17 + heading.horizontalAdvance(text))
+        EXPECT_EQ(d.drawnWidth(MessageLineKind::Heading, text), 17 + heading.horizontalAdvance(text))
             << text.toStdString();
     }
 }
@@ -99,7 +100,7 @@ TEST_F(MessagesList, ResultLinesAre17PixelsHighAndAsWideAsTheirText) {
     for (int row = 0; row < view.count(); ++row)
         EXPECT_EQ(view.visualItemRect(view.item(row)).height(), 17) << row;
     // The list scrolls sideways as far as the widest line reaches.
-    const int widest = drawnWidth(MessageLineKind::Hit, view.item(2)->text());
+    const int widest = view.hitDelegate().drawnWidth(MessageLineKind::Hit, view.item(2)->text());
     EXPECT_GE(view.horizontalScrollBar()->maximum() + view.viewport()->width(), widest);
 }
 

@@ -1,6 +1,6 @@
 // Calls between script routines, run through the fast loop and, with a hook on every
 // instruction, through the byte-code interpreter alone: output, errors and their positions
-// must be the same both ways. Also which calls get their fused entries, and the debugger
+// must be the same both ways. Also which parts of calls get fast entries, and the debugger
 // stopping inside called routines.
 #include <gtest/gtest.h>
 
@@ -171,6 +171,26 @@ const CallCase kCalls[] = {
      "function Outer(n: Integer): Integer;\nbegin\n  Result := Divide(10, n) + Outer(n - 1);\nend;\n"
      "begin\n  Print(IntToStr(Outer(3)));\nend.",
      "", ExecError::ErDivideByZero, 4, 3},
+    {"TextArgumentsResultsAndConversions",
+     "var g: string; c: Char; v: Variant;\n"
+     "function Wrap(s: string; var dst: string): string;\nbegin\n  dst := s;\n  dst := dst + ']';\n"
+     "  Result := '[';\n  Result := Result + dst;\nend;\n"
+     "var r, o: string; w: WideString;\nbegin\n  g := 'ab';\n  r := Wrap(g, o);\n  Print(r + ' ' + o);\n"
+     "  r := Wrap('cd', g);\n  Print(r + ' ' + g);\n  c := 'x'; g := c; Print(g);\n  g := g; Print(g);\n"
+     "  v := 12; g := v; Print(g);\n  w := 'wide'; g := w; Print(g);\n  g := ''; Print('<' + g + '>');\nend.",
+     "[ab] ab]\n[cd] cd]\nx\nx\n12\nwide\n<>\n", ExecError::ErNoError, 0, 0},
+    {"TextPassedOnBetweenStackItems",
+     "type R = record A: Integer; B: string; end;\n"
+     "function Rep(s: string; n: Integer): string;\nvar t: string;\nbegin\n"
+     "  if n = 0 then Result := '' else begin t := s; Result := t + Rep(t, n - 1); end;\nend;\n"
+     "function Next(r: R): R;\nbegin\n  Result := r;\n  Result.A := Result.A + 1;\nend;\n"
+     "function FromVariant(x: Variant): string;\nvar s: string;\nbegin\n  s := x;\n  Result := s;\nend;\n"
+     "procedure Swap(var a, b: string);\nvar t: string;\nbegin\n  t := a; a := b; b := t;\nend;\n"
+     "var q: R; x, y: string;\nbegin\n  Print(Rep('ab', 3));\n  q.A := 1; q.B := 'q';\n  q := "
+     "Next(Next(q));\n"
+     "  Print(IntToStr(q.A) + q.B);\n  Print(FromVariant(42));\n  x := 'l'; y := 'r'; Swap(x, y);\n"
+     "  Print(x + y);\nend.",
+     "ababab\n3q\n42\nrl\n", ExecError::ErNoError, 0, 0},
     {"CallsInsideLoopsAndConditions",
      "function Gcd(a, b: Integer): Integer;\nbegin\n  if b = 0 then Result := a else Result := Gcd(b, a mod "
      "b);\nend;\n"
@@ -184,21 +204,27 @@ const CallCase kCalls[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, CallsBothWays, ::testing::ValuesIn(kCalls),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The cases above ran both ways only if the calls get their fast entries.
-TEST_F(Calls, CallsReturnsAndVarParametersGetTheirFastEntries) {
+// The var parameter cases above ran both ways only if their entries are fast ones.
+TEST_F(Calls, VarParametersArePassedAndFollowedWithoutTheInterpreter) {
     ASSERT_TRUE(compile(
         "procedure Step(var x, y: Integer; d: Integer);\nbegin\n  x := x + d;\n  y := y xor x;\nend;\n"
-        "function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
-        "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\n"
-        "var a, b: Integer;\nbegin\n  Step(a, b, 3);\n  a := Fib(a);\nend."))
+        "procedure Local;\nvar u, v: Integer;\nbegin\n  Step(u, v, 1);\nend;\n"
+        "var a, b: Integer;\nbegin\n  Step(a, b, 3);\n  Local;\nend."))
         << messages();
-    EXPECT_EQ(entries(FastOps::callSeq), 3u); // both calls of Fib and the one from the main code
-    EXPECT_EQ(entries(FastOps::storeReturn(BaseType::S32, true)), 1u); // Result := n, then to the end
-    // Result := the sum; end, and the main code's last statement a := Fib(a).
-    EXPECT_EQ(entries(FastOps::storeReturn(BaseType::S32, false)), 2u);
-    EXPECT_EQ(entries(FastOps::pushVar), 2u);
+    EXPECT_EQ(entries(FastOps::pushVar), 4u); // globals and locals
     // Nothing of Step's body, nor the passing of its var parameters, needs the interpreter.
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::PushVar}), 0u);
+}
+
+TEST_F(Calls, StringsKnownOnOneSideAreAssignedWithoutTheInterpreter) {
+    // Arguments from globals and constants, a result from a constant; the Char and the
+    // Variant sources are conversions, which stay the interpreter's.
+    ASSERT_TRUE(compile(
+        "var g: string; c: Char; v: Variant;\nfunction Id(s: string): string;\nbegin\n"
+        "  Result := 'xy';\nend;\nbegin\n  g := Id(g);\n  g := Id('lit');\n  g := c;\n  g := v;\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::assignText), 5u); // Result := 'xy', the two arguments, g := either result
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign}), 2u);
 }
 
 // ---- The debugger inside called routines (it runs the interpreter while it watches).

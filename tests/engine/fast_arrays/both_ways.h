@@ -22,8 +22,21 @@ struct Outcome {
     uint32_t row = 0, col = 0;
 };
 
+// Scripts also get `function MakeBytes(s: string): TVariantArray;`: a byte block, as the
+// host's buffers (TBuffer) are.
 class BothWays : public FrameFixture<TPSScript> {
 protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        script_.OnCompile = [](TPSScript& s) {
+            declarePrint(s);
+            s.AddFunction(makeBytes, "function MakeBytes(s: string): TVariantArray;");
+        };
+    }
+    static bool makeBytes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+        stack.SetBuffer(-1, stack.GetAnsiString(-2));
+        return true;
+    }
     Outcome run() {
         out_.clear();
         script_.Exec().Cleanup();
@@ -44,7 +57,31 @@ protected:
     // Instructions with one of these opcodes, in any script routine, that only the
     // interpreter runs: outside every fused entry, with no fast form of their own. Each as
     // "routine:position".
-    std::vector<std::string> interpreted(std::initializer_list<Opcode> ops) {
+    std::vector<std::string> interpreted(std::initializer_list<Opcode> ops) { return outside(ops, true); }
+    // ... outside every fused entry, with or without a fast form of their own.
+    std::vector<std::string> unfused(std::initializer_list<Opcode> ops) { return outside(ops, false); }
+
+    // Entries with handler `h` in every script routine.
+    size_t entries(Handler h) {
+        size_t n = 0;
+        forEachRoutine([&](const std::string&, const DecodedRoutine& d) {
+            for (const Instr& in : d.code) n += in.fn == h;
+        });
+        return n;
+    }
+
+private:
+    template <typename F> void forEachRoutine(F f) {
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t r = 0; r < exec.GetProcCount(); ++r) {
+            const TPSProcRec* p = exec.GetProcNo(r);
+            if (p->imported()) continue;
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
+            f(static_cast<const TPSInternalProcRec*>(p)->code(), d);
+        }
+    }
+    std::vector<std::string> outside(std::initializer_list<Opcode> ops, bool onlyInterpreted) {
         std::vector<std::string> found;
         const TPSExec& exec = script_.Exec();
         for (uint32_t r = 0; r < exec.GetProcCount(); ++r) {
@@ -56,7 +93,8 @@ protected:
             uint32_t coveredTo = 0; // fused entries cover their parts' bytes
             for (const Instr& in : d.code) {
                 if (in.skip && in.fn != FastOps::firstPart) coveredTo = std::max(coveredTo, in.next);
-                if (in.skip || in.fn != FastOps::interpreted || in.pos >= code.size() || in.pos < coveredTo) continue;
+                if (in.skip || in.pos >= code.size() || in.pos < coveredTo) continue;
+                if (onlyInterpreted && in.fn != FastOps::interpreted) continue;
                 const auto op = static_cast<Opcode>(code[in.pos]);
                 if (std::find(ops.begin(), ops.end(), op) != ops.end())
                     found.push_back(std::to_string(r) + ":" + std::to_string(in.pos));

@@ -27,6 +27,23 @@ TEST_F(DecodedElements, ByteArraysInExpressionsAndStores) {
     EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, VarParametersArePushedFast) {
+    ASSERT_TRUE(compile("var g: Integer;\nprocedure P(var x: Integer; n: Integer);\nvar k: Integer;\nbegin\n"
+                        "  if n > 0 then P(x, n - 1);\n  P(k, 0); P(g, 0);\nend;\nbegin\n  P(g, 3);\nend."))
+        << messages();
+    EXPECT_EQ(interpreted({Opcode::PushVar}), std::vector<std::string>{});
+}
+
+TEST_F(DecodedElements, ArrayLengthsAreNotHostCalls) {
+    ASSERT_TRUE(compile("var a: array of Integer; i, s: Integer;\nbegin\n"
+                        "  for i := 0 to GetArrayLength(a) - 1 do s := s + a[i];\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::callArrayLength), 2u); // the loop's entry and exit tests
+    EXPECT_EQ(entries(FastOps::callHost), 0u);
+    // ... and the tests are single entries, the call a part of them.
+    EXPECT_EQ(unfused({Opcode::PushVar, Opcode::Call, Opcode::Compare}), std::vector<std::string>{});
+}
+
 TEST_F(DecodedElements, RecordFieldsNegationAndNot) {
     ASSERT_TRUE(compile("type R = record X, VX: Integer; K: Byte; On: Boolean; end;\nvar p: R; f: Boolean; i: Integer;\n"
                         "procedure Step(var t: R);\nbegin\n  t.X := t.X + t.VX;\n"
@@ -34,6 +51,16 @@ TEST_F(DecodedElements, RecordFieldsNegationAndNot) {
                         "begin\n  for i := 1 to 10 do begin p.VX := -p.VX; p.K := p.K * 3 + i; f := not f; Step(p); end;\nend."))
         << messages();
     EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
+}
+
+TEST_F(DecodedElements, ShortCircuitConditionsOnElements) {
+    ASSERT_TRUE(compile("var a: array of Integer; i, n, s: Integer;\nbegin\n"
+                        "  while (i < n) and (a[i] < 0) do i := i + 1;\n"
+                        "  if (a[0] < 0) or (a[1] > 10000) or not (s = 3) then s := s + 1;\nend."))
+        << messages();
+    EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
+    EXPECT_EQ(unfused({Opcode::Compare, Opcode::CondGoto, Opcode::CondNotGoto, Opcode::Goto}),
+              std::vector<std::string>{});
 }
 
 } // namespace

@@ -92,7 +92,56 @@ const ElementCase kElements[] = {
      "  for i := 0 to 20 do begin SetArrayLength(a, i + 1); a[i] := i; SetArrayLength(b, i + 1); b[i] := a[i] * 20;\n"
      "    s := s + a[i div 2] + b[i];\n  end;\n  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(a)));\nend.",
      "2252 21\n", ExecError::ErNoError, 0, 0},
+    // Var parameters: globals, locals, and a var parameter passed on (a copy of its pointer).
+    {"VarParametersPassedOnAndLocals",
+     "type R = record N: Integer; K: Byte; end;\nvar g: Integer; a: array of Integer;\n"
+     "procedure Bump(var x: Integer; var r: R; d: Integer);\nbegin\n  x := x + d; r.N := r.N + x; r.K := r.K + d;\n"
+     "  if d > 0 then Bump(x, r, d - 1);\nend;\n"
+     "procedure Fill(var v: array of Integer; lo, hi: Integer);\nbegin\n  v[lo] := hi - lo;\n"
+     "  if lo < hi then Fill(v, lo + 1, hi);\nend;\n"
+     "procedure Local;\nvar k: Integer; q: R;\nbegin\n  k := 5; q.K := 250;\n  Bump(k, q, 3); Bump(g, q, 2);\n"
+     "  Print(IntToStr(k) + ' ' + IntToStr(q.N) + ' ' + IntToStr(q.K) + ' ' + IntToStr(g));\nend;\n"
+     "begin\n  SetArrayLength(a, 6);\n  Fill(a, 0, 5);\n  Local;\n  Print(IntToStr(a[0]) + IntToStr(a[5]));\nend.",
+     "11 48 3 3\n50\n", ExecError::ErNoError, 0, 0},
+    // a or b, a and b: b is not evaluated when a decides, so its index may be out of range.
+    {"ShortCircuitTestsGuardTheirSecondOperand",
+     "var a: array of Integer; b: array of Byte; i, n, s: Integer; f: Boolean;\nbegin\n  n := 6; SetArrayLength(a, n); SetArrayLength(b, n);\n"
+     "  for i := 0 to n - 1 do begin a[i] := i * i - 9; b[i] := i * 50; end;\n"
+     "  i := 0; while (i < n) and (a[i] < 0) do i := i + 1;\n  s := i;\n"
+     "  i := n - 1; while (i >= 0) and ((b[i] > 100) or (a[i] = 0)) do i := i - 1;\n  s := s * 10 + i;\n"
+     "  for i := 0 to n do if (i = n) or (a[i] > 10) or (b[i] = 50) then s := s * 2 + 1 else s := s * 2;\n"
+     "  for i := 0 to n do begin f := (i < n) and (b[i] >= 100) and not (a[i] = 16); if f then s := s + 100; end;\n"
+     "  Print(IntToStr(s));\nend.",
+     "4431\n", ExecError::ErNoError, 0, 0},
+    {"ShortCircuitSecondOperandOutOfRange",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 3);\n"
+     "  for i := 0 to 5 do\n    if (i = 1) or (a[i] = 0) then s := s + 1;\nend.",
+     "", ExecError::ErOutOfRange, 5, 5},
+    // GetArrayLength in loop bounds: nil arrays, var parameters, arrays resized meanwhile.
+    {"ArrayLengthsInLoopBounds",
+     "var a: array of Integer; b: array of Byte; i, s: Integer;\n"
+     "function Total(var v: array of Byte): Integer;\nvar k: Integer;\nbegin\n"
+     "  for k := 0 to GetArrayLength(v) - 1 do Result := Result + v[k];\nend;\n"
+     "begin\n  s := GetArrayLength(a);\n  SetArrayLength(a, 4);\n"
+     "  i := 0; while i < GetArrayLength(a) do begin a[i] := i; if i = 2 then SetArrayLength(a, 6); i := i + 1; end;\n  s := s + i * 100;\n"
+     "  SetArrayLength(b, 300); for i := 0 to GetArrayLength(b) - 1 do b[i] := i;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(i) + ' ' + IntToStr(Total(b)));\nend.",
+     "600 299 33586\n", ExecError::ErNoError, 0, 0},
+    {"ArrayLengthsOfLocalArrays",
+     "procedure P;\nvar l, e: array of Integer; k, s: Integer;\nbegin\n  SetArrayLength(l, 5);\n"
+     "  for k := 0 to GetArrayLength(l) - 1 do l[k] := k * k;\n"
+     "  for k := 0 to GetArrayLength(e) - 1 do s := s + 1000;\n"
+     "  k := 0; while k < GetArrayLength(l) do begin s := s + l[k]; k := k + 2; end;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(l) * 10 + GetArrayLength(e)));\nend;\nbegin\n  P;\nend.",
+     "20 50\n", ExecError::ErNoError, 0, 0},
+    {"ArrayLengthOfAByteBuffer",
+     "var b: TVariantArray; n: Integer;\nbegin\n  b := MakeBytes('abc');\n  n := GetArrayLength(b) + 1;\nend.",
+     "", ExecError::ErTypeMismatch, 4, 3},
     // ---- Errors: the interpreter's, at the statement.
+    {"OutOfRangeInAStatementBeforeAJump",
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 8);\n  while i < 10 do begin\n"
+     "    if i mod 2 = 0 then s := s + a[i] else s := s - a[i];\n    i := i + 1;\n  end;\nend.",
+     "", ExecError::ErOutOfRange, 5, 25},
     {"NegativeIndexInARead",
      "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 5);\n"
      "  for i := 4 downto -1 do\n    s := s + a[i] * 2;\nend.",
@@ -127,6 +176,18 @@ const ElementCase kElements[] = {
      "var a: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(a, 4); a[2] := 0; a[0] := 1; a[1] := 1; a[3] := 1;\n"
      "  for i := 0 to 3 do\n    s := s + 100 div a[i];\nend.",
      "", ExecError::ErDivideByZero, 5, 5},
+    // A byte buffer has no elements for scripts, an array of variants no Integer ones:
+    // the interpreter's rules either way, in a var parameter (checked when it runs).
+    {"VariantArrayElementsInAVarParameter",
+     "var v: TVariantArray; s: Integer;\nprocedure Sum(var x: TVariantArray; n: Integer);\nvar i: Integer;\n"
+     "begin\n  for i := 0 to n - 1 do\n    s := s + x[i] * 2;\nend;\n"
+     "begin\n  SetArrayLength(v, 3); v[0] := 1; v[1] := 20; v[2] := 300;\n  Sum(v, 3);\n  Print(IntToStr(s));\nend.",
+     "642\n", ExecError::ErNoError, 0, 0},
+    {"ByteBufferElementInAVarParameter",
+     "var b: TVariantArray; s: Integer;\nprocedure Sum(var x: TVariantArray; n: Integer);\nvar i: Integer;\n"
+     "begin\n  for i := 0 to n - 1 do\n    s := s + x[i] * 2;\nend;\n"
+     "begin\n  b := MakeBytes('abc');\n  Sum(b, 3);\nend.",
+     "", ExecError::ErTypeMismatch, 6, 5},
     // ---- Memory: one value may take at most 64 MiB.
     {"ArraysAtAndPastTheValueLimit",
      "var b: array of Byte; a: array of Integer;\nbegin\n  SetArrayLength(b, 67108864); b[67108863] := 7;\n"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/extended.h"
 #include "engine/vm/decoded.h"
 #include "engine/vm/procs.h"
 
@@ -73,8 +74,9 @@ protected:
         for (uint32_t i = 0; i < exec.GetVarCount(); ++i) {
             ValueRef v = exec.GetGlobalVar(i);
             const BaseType b = v.type->baseType();
-            if (isIntegerType(b) || isRealType(b))
-                o.globals.emplace_back(reinterpret_cast<const char*>(v.data), v.type->realSize());
+            // An Extended's value is its first ten bytes; the rest of its slot is padding.
+            const size_t bytes = b == BaseType::Extended ? kExtendedSize : v.type->realSize();
+            if (isIntegerType(b) || isRealType(b)) o.globals.emplace_back(reinterpret_cast<const char*>(v.data), bytes);
         }
         return o;
     }

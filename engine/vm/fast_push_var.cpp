@@ -1,0 +1,38 @@
+// PushVar of a plain variable (a global or a stack item), as a call passes it to a var
+// parameter: a pointer to the variable, or a copy of the pointer it holds when it is a
+// var parameter itself. Elements and fields, a full stack and the return address are the
+// interpreter's.
+#include "fast_ops.h"
+
+namespace tessaline::engine {
+
+const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
+    TPSStack* owner = &e.globals_;
+    auto index = static_cast<uint32_t>(ip->a.count);
+    if (ip->a.kind == FastKind::Slot) {
+        const int64_t i = e.stackBase_ + ip->a.slot;
+        if (i < 0 || i >= static_cast<int64_t>(e.stack_.Count())) return interpreted(ip, e);
+        owner = &e.stack_;
+        index = static_cast<uint32_t>(i);
+    }
+    StackItem* it = owner->item(index);
+    const TPSTypeRec* t = it->type;
+    if (t->baseType() == BaseType::ReturnAddress) return interpreted(ip, e);
+    const bool passOn = t->baseType() == BaseType::Pointer;
+    const TPSTypeRec* pushed = passOn ? t : e.pointerType_.get();
+    if (!e.stack_.hasRoomFor(pushed)) return interpreted(ip, e);
+    StackItem* item = e.stack_.push(pushed);
+    if (passOn) {
+        copyValue(t, item->data(), it->data());
+    } else {
+        PointerValue& p = as<PointerValue>(item->data());
+        p.type = t;
+        p.stack = owner;
+        p.itemIndex = index;
+        p.serial = it->serial;
+        p.target = nullptr; // offset 0: the whole item
+    }
+    return ip + 1;
+}
+
+} // namespace tessaline::engine
