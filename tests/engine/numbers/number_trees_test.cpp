@@ -129,6 +129,7 @@ const TypeValues kTypes[] = {
       "Special(4)", "9007199254740992"}},
     {"Single", false, {"0", "1.5", "-2.25", "0.1", "3e38", "Special(1)"}},
     {"Extended", false, {"0", "1.5", "0.1", "-7", "1e300 * 1e300", "Special(0)"}},
+    {"Currency", false, {"0", "1.5", "-2.25", "0.0001", "922337203685477"}},
 };
 
 struct OperatorCase {
