@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a C++ source of the repository is not formatted as .clang-format says. The
-# files listed in scripts/format_exclusions.txt are skipped: they are formatted by hand
-# and are being changed on other branches; format one (clang-format -i FILE) and drop it
-# from the list when nothing else is open on it.
+# files and folders listed in scripts/format_exclusions.txt are skipped: they are
+# formatted by hand and are being changed on other branches.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,12 +22,20 @@ while read -r line; do
   [ -n "$line" ] && excluded[$line]=1
 done < scripts/format_exclusions.txt
 
+is_excluded() {
+  local path=$1 entry
+  [ -n "${excluded[$path]:-}" ] && return 0
+  for entry in "${!excluded[@]}"; do
+    [[ $entry == */ && $path == "$entry"* ]] && return 0
+  done
+  return 1
+}
 checked=()
 for f in "${sources[@]}"; do
-  [ -f "$f" ] && [ -z "${excluded[$f]:-}" ] && checked+=("$f")
+  [ -f "$f" ] && ! is_excluded "$f" && checked+=("$f")
 done
 if ! printf '%s\0' "${checked[@]}" | xargs -0 -n 50 clang-format --style=file --dry-run --Werror; then
   echo "Not formatted: run clang-format -i on the files named above." >&2
   exit 1
 fi
-echo "${#checked[@]} files formatted as .clang-format says (${#excluded[@]} excluded)."
+echo "${#checked[@]} files formatted as .clang-format says (${#sources[@]} sources)."

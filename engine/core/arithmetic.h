@@ -73,11 +73,18 @@ constexpr int32_t integerOp32(int32_t x, CalcOp op, int32_t y) {
     return static_cast<int32_t>(static_cast<uint32_t>(integerOp(false, x, op, y)));
 }
 
-// Three-way comparison: -1, 0 or 1.
-template <typename T> constexpr int threeWay(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+// What threeWay gives for two values that have no order: a NaN and anything.
+inline constexpr int kUnordered = 2;
 
-// An ordering or equality operator (>= <= > < <> =) from a three-way comparison.
+// Three-way comparison: -1, 0, 1, or kUnordered (a NaN on either side).
+template <typename T> constexpr int threeWay(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : (a == b ? 0 : kUnordered));
+}
+
+// An ordering or equality operator (>= <= > < <> =) from a three-way comparison. A NaN is
+// unequal to everything, itself too, and neither below nor above anything.
 constexpr bool orderedResult(CompareOp op, int c) {
+    if (c == kUnordered) return op == CompareOp::NotEqual;
     switch (op) {
     case CompareOp::GreaterEqual: return c >= 0;
     case CompareOp::LessEqual: return c <= 0;

@@ -173,6 +173,7 @@ void Interpreter::constant(OpRef& r) {
     } else if (size.fixed()) {
         const uint8_t* p = bytes(size.bytes);
         if (b == BaseType::Extended) {
+            std::memset(d, 0, sizeof(long double)); // no stale bytes in the padding past the 10
             as<long double>(d) = unpackExtended(p);
         } else if (b == BaseType::ProcPtr) {
             uint32_t routine;

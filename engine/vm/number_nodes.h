@@ -131,25 +131,15 @@ template <typename T> inline bool roundTo(long double r, long double& out) {
     return true;
 }
 
-template <uint8_t Op> inline long double realOp(long double a, long double b) {
-    switch (static_cast<CalcOp>(Op)) {
-    case CalcOp::Add: return a + b;
-    case CalcOp::Sub: return a - b;
-    case CalcOp::Mul: return a * b;
-    default: return a / b;
-    }
-}
-
-// realCalcTry's arithmetic in long double; any result that is not finite (an error from
-// finite operands, or infinities and NaNs passed on) goes to the VM's own rules.
+// The VM's real operator (engine/core/arithmetic.h) in Extended precision, then rounded to
+// the temporary's type; every result that is not plainly finite and in range (an error,
+// or infinities and NaNs passed on) goes to the VM's own rules.
 template <uint8_t Op, typename T, RealForm L, RealForm R> long double realCalc(const NumberNode& n, ExprEval& ev) {
     long double a, b;
     realChildren<L, R>(n, ev, a, b);
-    if constexpr (Op == static_cast<uint8_t>(CalcOp::Div)) {
-        if (b == 0) return static_cast<long double>(fail(ev));
-    }
     long double r;
-    if (!roundTo<T>(realOp<Op>(a, b), r)) return static_cast<long double>(fail(ev));
+    if (realOp(a, static_cast<CalcOp>(Op), b, r) != RealOutcome::Ok || !roundTo<T>(r, r))
+        return static_cast<long double>(fail(ev));
     return r;
 }
 
@@ -173,6 +163,13 @@ inline long double realRef(const NumberNode& n, ExprEval& ev) {
     ValueRef v;
     if (!fastNumberRef(ev.stack, ev.base, n.leaf, v)) return static_cast<long double>(fail(ev));
     return realOf(v);
+}
+
+// The same, set into a Single or Double temporary: read and rounded in one node.
+template <typename T> long double realRefRounded(const NumberNode& n, ExprEval& ev) {
+    long double r;
+    if (!roundTo<T>(realRef(n, ev), r)) return static_cast<long double>(fail(ev));
+    return r;
 }
 
 // ---- Comparisons into a Boolean (or integer) temporary: numberOrder's rule.

@@ -9,118 +9,20 @@
 // leaves the sequence to the step-by-step form.
 #include <algorithm>
 #include <cmath>
-#include <array>
+#include <memory>
 #include <optional>
-#include <tuple>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "number_nodes.h"
+#include "number_tables.h"
 
 namespace tessaline::engine {
 
 namespace {
 
 using namespace number_nodes;
+using namespace number_tables;
 using Form = NumberNode::Form;
-using IntEval = NumberNode::IntEval;
-using RealEval = NumberNode::RealEval;
-
-constexpr size_t kIntOps = static_cast<size_t>(CalcOp::Xor) + 1;
-constexpr size_t kRealOps = static_cast<size_t>(CalcOp::Div) + 1;
-constexpr size_t kCompareOps = static_cast<size_t>(CompareOp::Equal) + 1;
-
-// The integer temporaries' types, and the real ones, by their C representation.
-using IntTypes = std::tuple<int64_t, int32_t, uint32_t, int16_t, uint16_t, int8_t, uint8_t>;
-using RealTypes = std::tuple<float, double, long double>;
-constexpr size_t kIntTypes = std::tuple_size_v<IntTypes>;
-constexpr size_t kRealTypes = std::tuple_size_v<RealTypes>;
-
-std::optional<size_t> intTypeIndex(BaseType b) {
-    switch (b) {
-    case BaseType::S64: return 0;
-    case BaseType::S32: return 1;
-    case BaseType::U32: return 2;
-    case BaseType::S16: return 3;
-    case BaseType::U16: return 4;
-    case BaseType::S8: return 5;
-    case BaseType::U8: return 6;
-    default: return std::nullopt;
-    }
-}
-
-std::optional<size_t> realTypeIndex(BaseType b) {
-    switch (b) {
-    case BaseType::Single: return 0;
-    case BaseType::Double: return 1;
-    case BaseType::Extended: return 2;
-    default: return std::nullopt;
-    }
-}
-
-// Evaluators by child forms: index left form * forms + right form.
-template <uint8_t Op, typename T> struct IntCalcOf {
-    template <IntForm L, IntForm R> static constexpr IntEval f = intCalc<Op, T, L, R>;
-};
-template <uint8_t Op, typename T> struct RealCalcOf {
-    template <RealForm L, RealForm R> static constexpr RealEval f = realCalc<Op, T, L, R>;
-};
-template <uint8_t Op> struct IntCompareOf {
-    template <IntForm L, IntForm R> static constexpr IntEval f = intCompare<Op, L, R>;
-};
-template <uint8_t Op> struct RealCompareOf {
-    template <RealForm L, RealForm R> static constexpr IntEval f = realCompare<Op, L, R>;
-};
-
-template <typename Of, size_t... K> constexpr auto intForms(std::index_sequence<K...>) {
-    return std::array{Of::template f<static_cast<IntForm>(K / kIntForms), static_cast<IntForm>(K % kIntForms)>...};
-}
-template <typename Of, size_t... K> constexpr auto realForms(std::index_sequence<K...>) {
-    return std::array{Of::template f<static_cast<RealForm>(K / kRealForms), static_cast<RealForm>(K % kRealForms)>...};
-}
-constexpr auto kIntFormSeq = std::make_index_sequence<kIntForms * kIntForms>();
-constexpr auto kRealFormSeq = std::make_index_sequence<kRealForms * kRealForms>();
-
-template <size_t Op, size_t... T> constexpr auto intCalcTypes(std::index_sequence<T...>) {
-    return std::array{intForms<IntCalcOf<Op, std::tuple_element_t<T, IntTypes>>>(kIntFormSeq)...};
-}
-template <size_t... Op> constexpr auto intCalcTable(std::index_sequence<Op...>) {
-    return std::array{intCalcTypes<Op>(std::make_index_sequence<kIntTypes>())...};
-}
-template <size_t Op, size_t... T> constexpr auto realCalcTypes(std::index_sequence<T...>) {
-    return std::array{realForms<RealCalcOf<Op, std::tuple_element_t<T, RealTypes>>>(kRealFormSeq)...};
-}
-template <size_t... Op> constexpr auto realCalcTable(std::index_sequence<Op...>) {
-    return std::array{realCalcTypes<Op>(std::make_index_sequence<kRealTypes>())...};
-}
-template <size_t... Op> constexpr auto intCompareTable(std::index_sequence<Op...>) {
-    return std::array{intForms<IntCompareOf<Op>>(kIntFormSeq)...};
-}
-template <size_t... Op> constexpr auto realCompareTable(std::index_sequence<Op...>) {
-    return std::array{realForms<RealCompareOf<Op>>(kRealFormSeq)...};
-}
-template <size_t... T> constexpr auto intCuts(std::index_sequence<T...>) {
-    return std::array<IntEval, sizeof...(T)>{intCut<std::tuple_element_t<T, IntTypes>>...};
-}
-template <size_t... T> constexpr auto intReads(std::index_sequence<T...>) {
-    return std::array<IntEval, sizeof...(T)>{intAt<std::tuple_element_t<T, IntTypes>>...};
-}
-template <size_t... T> constexpr auto realRounds(std::index_sequence<T...>) {
-    return std::array<RealEval, sizeof...(T)>{realRound<std::tuple_element_t<T, RealTypes>>...};
-}
-template <size_t... T> constexpr auto realReads(std::index_sequence<T...>) {
-    return std::array<RealEval, sizeof...(T)>{realAt<std::tuple_element_t<T, RealTypes>>...};
-}
-
-constexpr auto kIntCalc = intCalcTable(std::make_index_sequence<kIntOps>());
-constexpr auto kRealCalc = realCalcTable(std::make_index_sequence<kRealOps>());
-constexpr auto kIntCompare = intCompareTable(std::make_index_sequence<kCompareOps>());
-constexpr auto kRealCompare = realCompareTable(std::make_index_sequence<kCompareOps>());
-constexpr auto kIntCut = intCuts(std::make_index_sequence<kIntTypes>());
-constexpr auto kIntAt = intReads(std::make_index_sequence<kIntTypes>());
-constexpr auto kRealRound = realRounds(std::make_index_sequence<kRealTypes>());
-constexpr auto kRealAt = realReads(std::make_index_sequence<kRealTypes>());
 
 const int64_t kZeroInt = 0;
 const double kZeroReal = 0;
@@ -218,6 +120,14 @@ private:
                                    : fixedReal(&kZeroReal, RealForm::Double, BaseType::Single);
             return true;
         case ExprStep::Op::Set: {
+            if (!intTemp && kindOf(s.a) == Kind::Unknown && tb != BaseType::Extended) {
+                // A stack item into a Single or Double: read and rounded by one leaf.
+                NumberNode& n = leafNode(Form::Real, s.a.fast);
+                n.rval = kRealRefRounded[*realTypeIndex(tb)];
+                regs_[s.reg] = computed(n, tb);
+                regs_[s.reg].rounded = true;
+                return true;
+            }
             auto v = intTemp ? asInt(s.a) : asReal(s.a);
             if (!v) return false;
             regs_[s.reg] = intTemp ? castInt(*v, tb) : roundReal(*v, tb);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/arithmetic.h"
 #include "engine/core/opcodes.h"
 #include "errors.h"
 #include "text.h"
@@ -314,8 +315,7 @@ int variantCompare(const PSVariant& a, const PSVariant& b) {
     }
     if (a.isEmpty() && b.isString()) return b.str().empty() ? 0 : -1;
     if (b.isEmpty() && a.isString()) return a.str().empty() ? 0 : 1;
-    long double x = a.toReal(), y = b.toReal();
-    return x < y ? -1 : x > y ? 1 : 0;
+    return threeWay(a.toReal(), b.toReal()); // kUnordered for a NaN
 }
 
 PSVariant variantNeg(const PSVariant& a) {

@@ -129,6 +129,7 @@ const TypeValues kTypes[] = {
       "Special(4)", "9007199254740992"}},
     {"Single", false, {"0", "1.5", "-2.25", "0.1", "3e38", "Special(1)"}},
     {"Extended", false, {"0", "1.5", "0.1", "-7", "1e300 * 1e300", "Special(0)"}},
+    {"Currency", false, {"0", "1.5", "-2.25", "0.0001", "922337203685477"}},
 };
 
 struct OperatorCase {
@@ -295,6 +296,18 @@ const ScriptCase kScripts[] = {
      "  if p > 1e308 then Print('inf above');\n  if m < -1e308 then Print('-inf below');\n"
      "  d := n; Print(Bits(d));\n  d := p + 1; Print(Bits(d));\n  d := 1 / p; Print(Bits(d));\n  d := p - p; Print(Bits(d));\nend.",
      nullptr, ExecError::ErNoError, 0, 0},
+    // A NaN is unequal to everything, itself too, and neither below nor above anything: in
+    // stored comparisons, in branches and in variants.
+    {"NaNIsUnorderedInEveryComparison",
+     "var n: Double; v: Variant; f: Boolean; s: string;\nbegin\n  n := Special(0);\n"
+     "  f := n = n; s := s + IntToStr(Ord(f));\n  f := n <> n; s := s + IntToStr(Ord(f));\n"
+     "  f := n < 1; s := s + IntToStr(Ord(f));\n  f := n <= 1; s := s + IntToStr(Ord(f));\n"
+     "  f := n > 1; s := s + IntToStr(Ord(f));\n  f := n >= 1; s := s + IntToStr(Ord(f));\n"
+     "  if n < 1 then s := s + 'L';\n  if n >= 1 then s := s + 'G';\n  if n <> 1 then s := s + 'N';\n"
+     "  if not (n = 1) then s := s + 'E';\n"
+     "  v := n; f := v = v; s := s + IntToStr(Ord(f));\n  f := v <> 1; s := s + IntToStr(Ord(f));\n"
+     "  Print(s);\nend.",
+     "010000NE01\n", ExecError::ErNoError, 0, 0},
     {"DoubleNewtonIterationWithTests",
      "var x, r: Double; i, steps: Integer;\nbegin\n  for i := 1 to 50 do\n  begin\n    x := i; r := x;\n"
      "    while r * r - x > 0.000001 * x do\n    begin\n      r := (r + x / r) * 0.5;\n      steps := steps + 1;\n    end;\n"
