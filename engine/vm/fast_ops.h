@@ -128,6 +128,8 @@ struct FastOps {
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
     static const Instr* pushCopyI32(const Instr* ip, TPSExec& e);
     static const Instr* pushVar(const Instr* ip, TPSExec& e); // a pointer to a plain variable
+    // t := a[i]; a[i] := a[j]; a[j] := t (a: the array of b, same as c's; i, j: b's and c's index).
+    static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
     static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store

@@ -44,6 +44,14 @@ TEST_F(DecodedElements, ArrayLengthsAreNotHostCalls) {
     EXPECT_EQ(unfused({Opcode::PushVar, Opcode::Call, Opcode::Compare}), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, SwapsOfElementsAreOneEntry) {
+    ASSERT_TRUE(compile("var a: array of Byte; i, j, t: Integer;\nprocedure P(var v: array of Integer; x, y: Integer);\n"
+                        "var t: Integer;\nbegin\n  if x <> y then begin t := v[x]; v[x] := v[y]; v[y] := t; end;\nend;\n"
+                        "begin\n  t := a[i]; a[i] := a[j]; a[j] := t;\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::swapElements), 2u);
+}
+
 TEST_F(DecodedElements, RecordFieldsNegationAndNot) {
     ASSERT_TRUE(compile("type R = record X, VX: Integer; K: Byte; On: Boolean; end;\nvar p: R; f: Boolean; i: Integer;\n"
                         "procedure Step(var t: R);\nbegin\n  t.X := t.X + t.VX;\n"

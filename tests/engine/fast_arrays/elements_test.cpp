@@ -87,6 +87,22 @@ const ElementCase kElements[] = {
      "  for i := 1 to 49 do if a[i - 1] <= a[i] then s := s + 1;\n"
      "  Print(IntToStr(s) + ' ' + IntToStr(a[0]) + ' ' + IntToStr(a[49]));\nend.",
      "49 -50 50\n", ExecError::ErNoError, 0, 0},
+    // Swaps by plain index variables: conversions between Integer and Byte as the three
+    // assignments make them, and a var parameter that is also an index.
+    {"SwapsOfIntegersAndBytes",
+     "var a: array of Integer; b: array of Byte; i, j, t: Integer; k: Byte;\n"
+     "procedure Aliased(var t: Integer; var v: array of Integer);\nbegin\n  t := v[i]; v[i] := v[j]; v[j] := t;\nend;\n"
+     "begin\n  SetArrayLength(a, 4); SetArrayLength(b, 4);\n  a[0] := 300; a[1] := 2; a[2] := -5; a[3] := 1;\n"
+     "  b[0] := 200; b[1] := 7;\n  i := 0; j := 2;\n  t := a[i]; a[i] := a[j]; a[j] := t;\n"
+     "  k := a[j]; a[j] := a[i]; a[i] := k;\n  t := b[i]; b[i] := b[1]; b[1] := t;\n"
+     "  i := 1; j := 3; Aliased(i, a);\n"
+     "  Print(IntToStr(a[0]) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(a[2]) + ' ' + IntToStr(a[3]) + ' ' +\n"
+     "    IntToStr(b[0]) + ' ' + IntToStr(b[1]) + ' ' + IntToStr(i) + ' ' + IntToStr(k));\nend.",
+     "44 2 1 2 7 200 2 44\n", ExecError::ErNoError, 0, 0},
+    {"SwapWithAnIndexOutOfRange",
+     "var a: array of Integer; i, j, t: Integer;\nbegin\n  SetArrayLength(a, 3); a[0] := 5;\n  j := 3;\n"
+     "  t := a[i]; a[i] := a[j]; a[j] := t;\nend.",
+     "", ExecError::ErOutOfRange, 5, 14},
     {"ArraysResizedWhileTheLoopRuns",
      "var a: array of Integer; b: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(a, 4); SetArrayLength(b, 4);\n"
      "  for i := 0 to 20 do begin SetArrayLength(a, i + 1); a[i] := i; SetArrayLength(b, i + 1); b[i] := a[i] * 20;\n"
