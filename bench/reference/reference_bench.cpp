@@ -2,7 +2,6 @@
 // box, from the changed text to the refilled and repainted result list. The query "e"
 // matches nearly every entry (the largest list); "buffer" a typical one.
 #include <QApplication>
-#include <QLineEdit>
 #include <QListWidget>
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -38,8 +38,8 @@ using namespace tessaline::engine;
 namespace {
 
 // Programs shaped like real scripts, one of each kind.
-const char* const kPrograms[] = {"fib",   "loops",   "bubble",  "appends",    "dynsort",
-                                 "bytes", "records", "numeric", "textsearch", "crc16"};
+const char* const kPrograms[] = {"fib",     "loops",  "bubble", "appends", "dynsort",    "bytes", "records",
+                                 "numeric", "newton", "modpow", "tak",     "textsearch", "steps", "crc16"};
 
 std::string readProgram(const std::string& name) {
     std::ifstream in(std::string(PROGRAMS_DIR) + "/" + name, std::ios::binary);

@@ -5,7 +5,10 @@
 //    the memory the idle window holds then (the program is started as a child);
 //  - FormatText and CopyFormatted: the two formatter commands over a script of 5 000
 //    unformatted lines (assignments, calls, comments, a brace comment over two lines and a
-//    line the formatter cannot read).
+//    line the formatter cannot read);
+//  - StyleScript: colouring those 5 000 lines at once;
+//  - FindAll and FindInAllScripts: the hits of a word over 20 open scripts of 5 000 lines,
+//    listed in the messages.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "shell/dialogs/message_boxes.h"
+#include "shell/dialogs/search_dialogs.h"
 #include "shell/window/main_window.h"
 
 namespace {
@@ -111,6 +115,90 @@ void CopyFormatted(benchmark::State& state) {
 }
 BENCHMARK(FormatText)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyFormatted)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Colouring a whole script of 5 000 lines in which every ninth line holds characters the
+// tokenizer cannot read (the scan resumes after each of them) and two lines a brace comment.
+void StyleScript(benchmark::State& state) {
+    MessageBoxes prompts;
+    MainWindow window(prompts);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    ScriptEditor& editor = *window.documents().current()->editor();
+    editor.loadText(unformattedScript(static_cast<int>(state.range(0))));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        editor.SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        QElapsedTimer t;
+        t.start();
+        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    // The second line of the last complete brace comment (the ninth line from the end).
+    const long inComment = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, state.range(0) - 9) + 2;
+    if (editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, inComment) != ScriptLexer::Comment)
+        state.SkipWithError("the comment near the end is not coloured");
+}
+BENCHMARK(StyleScript)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Find all over open scripts: `state.range(0)` tabs of `state.range(1)` lines each, the
+// search text on every third line (twice on some). The time from the command to the hits
+// listed in the messages, for the current script (Find all) and for every script (Find in
+// all scripts); the list is cleared between turns, untimed.
+QString searchedScript(int lines) {
+    static const char* const kLines[] = {
+        "  WriteLn('Reader: ' + ReaderName);",
+        "  b := HexStringToBuffer('00 A4 04 00 07 A0 00 00 00 03 10 10');",
+        "  if Length(b) > 2 then i := i + 1; { counted }",
+        "  WriteLn(IntToStr(i)); WriteLn('done');",
+        "  sw := TransmitAsStringSW(b, r);",
+        "  (* nothing here *)",
+    };
+    QString text = QStringLiteral("var i: Integer; b, r: TBuffer; sw: string;\nbegin\n");
+    for (int i = 2; i < lines - 1; ++i)
+        text += QString::fromLatin1(kLines[i % std::size(kLines)]) + QLatin1Char('\n');
+    return text + QStringLiteral("end.\n");
+}
+
+void findAllCommand(benchmark::State& state, int action) {
+    MessageBoxes prompts;
+    MainWindow window(prompts);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    const QString script = searchedScript(static_cast<int>(state.range(1)));
+    window.documents().current()->editor()->loadText(script);
+    for (int i = 1; i < state.range(0); ++i)
+        window.documents().NewDocument(true)->editor()->loadText(script);
+    QApplication::processEvents();
+    window.searchDialog = [action](QWidget*, SearchRequest& r) {
+        r.findHistory = {"writeln"};
+        r.action = action;
+        return true;
+    };
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        window.action(CommandId::AFind)->trigger();
+        QApplication::processEvents();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.PauseTiming();
+        const int lines = window.messages().count();
+        window.action(CommandId::AClearSearch)->trigger();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (lines == 0) state.SkipWithError("no hits listed");
+        state.counters["message_lines"] = lines;
+    }
+}
+void FindAll(benchmark::State& state) {
+    findAllCommand(state, 2);
+}
+void FindInAllScripts(benchmark::State& state) {
+    findAllCommand(state, 3);
+}
+BENCHMARK(FindAll)->Args({20, 5000})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FindInAllScripts)->Args({20, 5000})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The resident memory of this process in MB.
 double residentMb() {

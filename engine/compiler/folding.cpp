@@ -1,9 +1,12 @@
-// Constant folding: constant operands are combined at compile time with exactly the
-// arithmetic the VM performs (integers wrap to the result's width, / on two integers
-// divides as integers, unsigned types divide unsigned).
+// Constant folding: constant operands are combined at compile time with the arithmetic
+// the VM runs (engine/core/arithmetic.h), in the way the code for the expression runs it:
+// the left operand converted into the result's type, then the operator with the right
+// operand as it stands, the result kept in the result's width.
 #include <cmath>
 
 #include "engine/compiler/parser.h"
+#include "engine/core/arithmetic.h"
+#include "engine/core/text_encoding.h"
 
 namespace tessaline::engine {
 
@@ -16,53 +19,36 @@ BaseType storedCode(TPSType* t) {
     return t->baseType;
 }
 
-int64_t wrapTo(BaseType c, int64_t v) {
-    switch (c) {
-    case BaseType::U8:
-    case BaseType::Char: return static_cast<uint8_t>(v);
-    case BaseType::S8: return static_cast<int8_t>(v);
-    case BaseType::U16:
-    case BaseType::WideChar: return static_cast<uint16_t>(v);
-    case BaseType::S16: return static_cast<int16_t>(v);
-    case BaseType::U32: return static_cast<uint32_t>(v);
-    case BaseType::S32: return static_cast<int32_t>(v);
-    default: return v;
-    }
-}
-
 long double asReal(const Expr& e) {
     return isIntegerType(storedCode(e.type)) ? static_cast<long double>(e.cv.i) : e.cv.f;
 }
 
-long double roundTo(BaseType c, long double v) {
-    switch (c) {
-    case BaseType::Single: return static_cast<float>(v);
-    case BaseType::Double: return static_cast<double>(v);
-    default: return v;
-    }
-}
-
+// A text constant as the VM reads it into a wide string or into bytes (its readWide and
+// readString): bytes become UTF-16 as UTF-8 when they are valid UTF-8, a Char is one unit,
+// wide text becomes bytes as UTF-8.
 std::u16string asWide(const Expr& e) {
     BaseType c = storedCode(e.type);
     if (c == BaseType::Char || c == BaseType::WideChar) return std::u16string(1, static_cast<char16_t>(e.cv.i));
     if (c == BaseType::WideString) return e.cv.ws;
-    std::u16string w;
-    for (unsigned char ch : e.cv.s) w.push_back(ch);
-    return w;
+    return bytesToWide(e.cv.s);
 }
 
 std::string asNarrow(const Expr& e) {
     BaseType c = storedCode(e.type);
     if (c == BaseType::Char) return std::string(1, static_cast<char>(e.cv.i));
+    if (c == BaseType::WideChar) return wideToBytes(std::u16string(1, static_cast<char16_t>(e.cv.i)));
+    if (c == BaseType::WideString) return wideToBytes(e.cv.ws);
     return e.cv.s;
 }
+
+bool isWideCode(BaseType c) { return c == BaseType::WideString || c == BaseType::WideChar; }
+
+bool isNumberCode(BaseType c) { return isIntegerType(c) || isRealType(c); }
 
 bool isTextCode(BaseType c) {
     return c == BaseType::String || c == BaseType::Char || c == BaseType::PChar || c == BaseType::WideString ||
            c == BaseType::WideChar;
 }
-
-template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 } // namespace
 
@@ -71,108 +57,49 @@ bool ScriptParser::fold(Op o, Expr& a, Expr& b, TPSType* result, ConstValue& out
     BaseType ca = storedCode(a.type), cb = storedCode(b.type);
     foldError_ = CompilerError::MathError;
     if (isRelational(o)) {
+        const CompareOp op = compareOpFor(o);
+        if (static_cast<uint8_t>(op) >= kOrderCompareOpCount) return false; // in, is
         int c = 0;
         if (isTextCode(ca) && isTextCode(cb)) {
-            c = cmp3(asWide(a), asWide(b));
-        } else if (isIntegerType(ca) && isIntegerType(cb)) {
-            c = cmp3(a.cv.i, b.cv.i);
-        } else if ((isIntegerType(ca) || isRealType(ca)) && (isIntegerType(cb) || isRealType(cb))) {
-            c = cmp3(asReal(a), asReal(b));
+            // Wide when either side is, else byte by byte (as the VM compares).
+            c = isWideCode(ca) || isWideCode(cb) ? threeWay(asWide(a), asWide(b)) : threeWay(asNarrow(a), asNarrow(b));
+        } else if (isRealType(ca) || isRealType(cb)) {
+            if (!isNumberCode(ca) || !isNumberCode(cb)) return false;
+            c = threeWay(asReal(a), asReal(b));
         } else {
-            c = cmp3(a.cv.i, b.cv.i);  // enumerations and Booleans
+            c = threeWay(a.cv.i, b.cv.i); // integers (exact in Int64), enumerations, Booleans
         }
-        bool r = false;
-        switch (o) {
-        case Op::GreaterEqual: r = c >= 0; break;
-        case Op::LessEqual: r = c <= 0; break;
-        case Op::Greater: r = c > 0; break;
-        case Op::Less: r = c < 0; break;
-        case Op::Equal: r = c == 0; break;
-        case Op::NotEqual: r = c != 0; break;
-        default: return false;
-        }
-        out.i = r ? 1 : 0;
+        out.i = orderedResult(op, c) ? 1 : 0;
         return true;
     }
+    const CalcOp op = calcOpFor(o);
     if (rc == BaseType::String || rc == BaseType::WideString) {
-        if (o != Op::Add) return false;
+        if (op != CalcOp::Add) return false;
         if (rc == BaseType::WideString)
             out.ws = asWide(a) + asWide(b);
         else
             out.s = asNarrow(a) + asNarrow(b);
         return true;
     }
-    if (isBooleanType(result)) {
-        bool x = a.cv.i != 0, y = b.cv.i != 0;
-        switch (o) {
-        case Op::And: out.i = x && y; return true;
-        case Op::Or: out.i = x || y; return true;
-        case Op::Xor: out.i = x != y; return true;
-        default: return false;
-        }
-    }
     if (isRealType(rc)) {
-        long double x = asReal(a), y = asReal(b), r = 0;
-        switch (o) {
-        case Op::Add: r = x + y; break;
-        case Op::Sub: r = x - y; break;
-        case Op::Mul: r = x * y; break;
-        case Op::Div:
-            if (y == 0) {
-                foldError_ = CompilerError::DivideByZero;
-                return false;
-            }
-            r = x / y;
-            break;
+        long double r = 0;
+        switch (realOp(asReal(a), op, asReal(b), r)) {
+        case RealOutcome::Ok: break;
+        case RealOutcome::DivideByZero: foldError_ = CompilerError::DivideByZero; return false;
         default: return false;
         }
-        r = roundTo(rc, r);
-        if (!std::isfinite(r)) return false;
-        out.f = r;
+        if (!realFits(rc, r)) return false;
+        out.f = roundReal(rc, r);
         return true;
     }
-    if (isIntegerType(rc)) {
-        uint64_t x = static_cast<uint64_t>(a.cv.i), y = static_cast<uint64_t>(b.cv.i);
-        int64_t r = 0;
-        bool isUnsigned = isUnsignedType(rc);
-        unsigned bits = rc == BaseType::S64 ? 64 : 32;
-        switch (o) {
-        case Op::Add: r = static_cast<int64_t>(x + y); break;
-        case Op::Sub: r = static_cast<int64_t>(x - y); break;
-        case Op::Mul: r = static_cast<int64_t>(x * y); break;
-        case Op::Div:
-        case Op::Mod: {
-            uint64_t uy = isUnsigned ? static_cast<uint64_t>(wrapTo(BaseType::U32, b.cv.i)) : y;
-            if (uy == 0) {
-                foldError_ = CompilerError::DivideByZero;
-                return false;
-            }
-            if (isUnsigned) {
-                uint64_t ux = static_cast<uint64_t>(wrapTo(rc, a.cv.i));
-                r = static_cast<int64_t>(o == Op::Div ? ux / uy : ux % uy);
-            } else if (b.cv.i == -1) {
-                // MIN div -1 wraps instead of trapping.
-                r = o == Op::Div ? static_cast<int64_t>(0 - x) : 0;
-            } else {
-                r = o == Op::Div ? a.cv.i / b.cv.i : a.cv.i % b.cv.i;
-            }
-            break;
+    if (isIntegerType(rc)) { // Booleans too: stored as integers, and their operators are the bitwise ones
+        if (static_cast<uint8_t>(op) >= kIntegerCalcOpCount) return false;
+        const int64_t x = wrapOrdinal(rc, a.cv.i), y = b.cv.i;
+        if (y == 0 && isDivision(op)) {
+            foldError_ = CompilerError::DivideByZero;
+            return false;
         }
-        case Op::Shl:
-            r = static_cast<int64_t>(x << (y & (bits - 1)));
-            break;
-        case Op::Shr: {
-            uint64_t ux = bits == 64 ? x : static_cast<uint64_t>(wrapTo(isUnsigned ? rc : BaseType::U32, a.cv.i)) &
-                                                (rc == BaseType::U8 ? 0xFF : rc == BaseType::U16 ? 0xFFFF : 0xFFFFFFFFull);
-            r = static_cast<int64_t>(ux >> (y & (bits - 1)));
-            break;
-        }
-        case Op::And: r = static_cast<int64_t>(x & y); break;
-        case Op::Or: r = static_cast<int64_t>(x | y); break;
-        case Op::Xor: r = static_cast<int64_t>(x ^ y); break;
-        default: return false;
-        }
-        out.i = wrapTo(rc, r);
+        out.i = wrapOrdinal(rc, integerOp(rc == BaseType::S64, x, op, y));
         return true;
     }
     return false;
@@ -188,11 +115,11 @@ bool ScriptParser::foldUnary(Expr::Kind kind, Expr& a, ConstValue& out) {
             return true;
         }
         if (!isIntegerType(c)) return false;
-        out.i = wrapTo(c, static_cast<int64_t>(~static_cast<uint64_t>(a.cv.i)));
+        out.i = wrapOrdinal(c, static_cast<int64_t>(~static_cast<uint64_t>(a.cv.i)));
         return true;
     }
     if (isIntegerType(c)) {
-        out.i = wrapTo(c, static_cast<int64_t>(0 - static_cast<uint64_t>(a.cv.i)));
+        out.i = wrapOrdinal(c, static_cast<int64_t>(0 - static_cast<uint64_t>(a.cv.i)));
         return true;
     }
     if (isRealType(c)) {
@@ -210,7 +137,7 @@ bool ScriptParser::castConst(ConstValue& v, TPSType* target) {
     bool fromOrd = isIntegerType(cf) || cf == BaseType::Char || cf == BaseType::WideChar;
     if (isIntegerType(ct) || ct == BaseType::Char || ct == BaseType::WideChar) {
         if (!fromOrd) return false;
-        int64_t r = wrapTo(ct, v.i);
+        int64_t r = wrapOrdinal(ct, v.i);
         if (to->baseType == BaseType::Enum && (r < 0 || r > static_cast<TPSEnumType*>(to)->highest)) return false;
         v.i = r;
         v.type = to;
@@ -218,9 +145,9 @@ bool ScriptParser::castConst(ConstValue& v, TPSType* target) {
     }
     if (isRealType(ct)) {
         if (isIntegerType(cf))
-            v.f = roundTo(ct, static_cast<long double>(v.i));
+            v.f = roundReal(ct, static_cast<long double>(v.i));
         else if (isRealType(cf))
-            v.f = roundTo(ct, v.f);
+            v.f = roundReal(ct, v.f);
         else
             return false;
         v.type = to;

@@ -12,48 +12,21 @@ namespace tessaline::engine {
 
 namespace {
 
-// readOrdinal and readReal, with the common types first.
-inline int64_t ordinalOf(ValueRef v) {
-    switch (v.type->baseType()) {
-    case BaseType::S64: return as<int64_t>(v.data);
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readOrdinal(v);
-    }
-}
-inline long double realOf(ValueRef v) {
-    switch (v.type->baseType()) {
-    case BaseType::Double: return as<double>(v.data);
-    case BaseType::Extended: return as<long double>(v.data);
-    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readReal(v);
-    }
-}
-
-
 [[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
 
 // x op y for the real operators; false where realCalc raises an error.
 bool realCalcTry(long double x, uint8_t op, long double y, long double& r) {
-    switch (static_cast<CalcOp>(op)) {
-    case CalcOp::Add: r = x + y; break;
-    case CalcOp::Sub: r = x - y; break;
-    case CalcOp::Mul: r = x * y; break;
-    case CalcOp::Div:
-        if (y == 0) return false;
-        r = x / y;
-        break;
-    default: return false;
-    }
-    return std::isfinite(r) || !std::isfinite(x) || !std::isfinite(y);
+    return realOp(x, static_cast<CalcOp>(op), y, r) == RealOutcome::Ok;
 }
 
 long double realCalc(long double x, uint8_t op, long double y) {
-    long double r;
-    if (realCalcTry(x, op, y, r)) return r;
-    if (op > static_cast<uint8_t>(CalcOp::Div)) mismatch();
-    if (op == static_cast<uint8_t>(CalcOp::Div) && y == 0) throwVm(ExecError::ErDivideByZero);
-    throwVm(ExecError::ErMathError);
+    long double r = 0;
+    switch (realOp(x, static_cast<CalcOp>(op), y, r)) {
+    case RealOutcome::Ok: return r;
+    case RealOutcome::DivideByZero: throwVm(ExecError::ErDivideByZero);
+    case RealOutcome::MathError: throwVm(ExecError::ErMathError);
+    default: mismatch();
+    }
 }
 
 int64_t currencyOf(ValueRef v) {
@@ -102,24 +75,10 @@ bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
     return o && o->isClass(nameUpper(ct->className()));
 }
 
-template <typename T> int cmp3(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
 // Three-way comparison of two numbers.
 int numberOrder(ValueRef l, ValueRef r) {
-    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return cmp3(realOf(l), realOf(r));
-    return cmp3(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
-}
-
-// An ordering operator's result from a three-way comparison.
-bool orderedResult(uint8_t op, int c) {
-    switch (static_cast<CompareOp>(op)) {
-    case CompareOp::GreaterEqual: return c >= 0;
-    case CompareOp::LessEqual: return c <= 0;
-    case CompareOp::Greater: return c > 0;
-    case CompareOp::Less: return c < 0;
-    case CompareOp::NotEqual: return c != 0;
-    default: return c == 0;
-    }
+    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return threeWay(realOf(l), realOf(r));
+    return threeWay(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
 }
 
 // Three-way comparison of two values for the ordering operators; equality-only kinds
@@ -141,7 +100,7 @@ int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
         int c = readString(l).compare(readString(r));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
-    if (isOrdinalBase(lb) && isOrdinalBase(rb)) return cmp3(readOrdinal(l), readOrdinal(r));
+    if (isOrdinalBase(lb) && isOrdinalBase(rb)) return threeWay(readOrdinal(l), readOrdinal(r));
     equalOnly = true;
     switch (lb) {
     case BaseType::Class:
@@ -307,7 +266,7 @@ bool compareValues(const TPSExec& exec, uint8_t op, ValueRef left, ValueRef righ
     int c = compareOrdered(left, right, equalOnly);
     if (equalOnly && op != static_cast<uint8_t>(CompareOp::NotEqual) && op != static_cast<uint8_t>(CompareOp::Equal))
         mismatch();
-    return orderedResult(op, c);
+    return orderedResult(static_cast<CompareOp>(op), c);
 }
 
 bool tryCalcNumber(ValueRef dest, uint8_t op, ValueRef src) {
@@ -350,7 +309,7 @@ bool tryCompareNumbers(uint8_t op, ValueRef left, ValueRef right, bool& result) 
     if (op > static_cast<uint8_t>(CompareOp::Equal) || !isNumberBase(left.type->baseType()) ||
         !isNumberBase(right.type->baseType()))
         return false;
-    result = orderedResult(op, numberOrder(left, right));
+    result = orderedResult(static_cast<CompareOp>(op), numberOrder(left, right));
     return true;
 }
 

@@ -5,6 +5,8 @@
 // finite from finite operands (16).
 #include <cstdint>
 
+#include "convert.h"
+#include "engine/core/arithmetic.h"
 #include "engine/core/opcodes.h"
 #include "errors.h"
 #include "stack.h"
@@ -13,64 +15,46 @@ namespace tessaline::engine {
 
 class TPSExec;
 
-// Integer CalcAssign operators 0..9 on values read as Int64; `wide` for an Int64
-// destination (shift counts masked to 63 instead of 31, logical shr in 64 bits). The
-// caller keeps the destination's low bits. Narrower types are exact in 64 bits (unsigned
-// ones too, as their values are non-negative); only Int64's MIN div -1 overflows, and it
-// wraps. The fast loop uses the same function for its 32-bit forms.
-inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
-    const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
-    switch (static_cast<CalcOp>(op)) {
-    case CalcOp::Add:
-        return static_cast<int64_t>(ux + uy);
-    case CalcOp::Sub:
-        return static_cast<int64_t>(ux - uy);
-    case CalcOp::Mul:
-        return static_cast<int64_t>(ux * uy);
-    case CalcOp::Div:
-    case CalcOp::Mod:
-        if (y == 0) throwVm(ExecError::ErDivideByZero);
-        if (y == -1) return op == static_cast<uint8_t>(CalcOp::Div) ? static_cast<int64_t>(0 - ux) : 0;
-        return op == static_cast<uint8_t>(CalcOp::Div) ? x / y : x % y;
-    case CalcOp::Shl:
-        return static_cast<int64_t>(ux << (uy & (wide ? 63 : 31)));
-    case CalcOp::Shr:
-        if (wide) return static_cast<int64_t>(ux >> (uy & 63));
-        return static_cast<int64_t>(static_cast<uint32_t>(ux) >> (uy & 31)); // logical, in 32 bits
-    case CalcOp::And:
-        return static_cast<int64_t>(ux & uy);
-    case CalcOp::Or:
-        return static_cast<int64_t>(ux | uy);
-    case CalcOp::Xor:
-        return static_cast<int64_t>(ux ^ uy);
-    default:
-        throwVm(ExecError::ErTypeMismatch);
-    }
+// Integer CalcAssign operators Add .. Xor on values read as Int64 (engine/core/arithmetic.h
+// defines them, for the compiler's constant folding too); `wide` for an Int64
+// destination. The caller keeps the destination's low bits. Raises "Division by zero"
+// and, for an operator integers do not have, "Type Mismatch".
+[[gnu::always_inline]] inline int64_t integerCalc(bool wide, int64_t x, uint8_t op, int64_t y) {
+    if (op >= kIntegerCalcOpCount) throwVm(ExecError::ErTypeMismatch);
+    const auto o = static_cast<CalcOp>(op);
+    if (y == 0 && isDivision(o)) throwVm(ExecError::ErDivideByZero);
+    return integerOp(wide, x, o, y);
 }
 
-// The same for 32-bit Integers (the fast loop's forms), dividing in 32 bits: a 64-bit
-// division costs several times as much. The caller keeps y != 0.
-inline int32_t integerCalc32(int32_t x, uint8_t op, int32_t y) {
-    const auto div = static_cast<uint8_t>(CalcOp::Div), mod = static_cast<uint8_t>(CalcOp::Mod);
-    if (op == div || op == mod) {
-        if (y == -1) return op == div ? static_cast<int32_t>(0u - static_cast<uint32_t>(x)) : 0;
-        return op == div ? x / y : x % y;
-    }
-    return static_cast<int32_t>(static_cast<uint32_t>(integerCalc(false, x, op, y)));
-}
+// The same for 32-bit Integers (the fast loop's forms), dividing in 32 bits. The caller
+// keeps y != 0.
+inline int32_t integerCalc32(int32_t x, uint8_t op, int32_t y) { return integerOp32(x, static_cast<CalcOp>(op), y); }
 
-// The integer comparisons by their compare code (>= <= > < <> =); with a constant code the
-// switch folds away.
+// The integer comparisons by their compare code (>= <= > < <> =).
 inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
-    switch (static_cast<CompareOp>(op)) {
-    case CompareOp::GreaterEqual: return l >= r;
-    case CompareOp::LessEqual: return l <= r;
-    case CompareOp::Greater: return l > r;
-    case CompareOp::Less: return l < r;
-    case CompareOp::NotEqual: return l != r;
-    default: return l == r;
+    return compareIntegers(static_cast<CompareOp>(op), l, r);
+}
+
+// readOrdinal and readReal, with the common types first.
+inline int64_t ordinalOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::S64: return as<int64_t>(v.data);
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readOrdinal(v);
     }
 }
+inline long double realOf(ValueRef v) {
+    switch (v.type->baseType()) {
+    case BaseType::Double: return as<double>(v.data);
+    case BaseType::Extended: return as<long double>(v.data);
+    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
+    case BaseType::S32: return as<int32_t>(v.data);
+    default: return readReal(v);
+    }
+}
+
+// An ordering operator's result from a three-way comparison (threeWay), by compare code.
+inline bool orderedResult(uint8_t op, int c) { return orderedResult(static_cast<CompareOp>(op), c); }
 
 // dest := dest op src for the CalcAssign operator codes 0..10.
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src);

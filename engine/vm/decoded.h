@@ -14,6 +14,7 @@
 // interpreter, which raises its error when and only when it runs it.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,7 @@ struct FastOperand {
     uint8_t* index = nullptr;                // ElemAddr: the index variable
     int64_t indexSlot = 0;                   // DynElem: the index item
     const TPSTypeRec* rec = nullptr;         // the value's type record, when known (numeric forms)
+    bool constant = false;                   // Addr: a constant of the routine (numeric forms)
 };
 
 // An integer expression evaluated into temporaries that are pushed, computed, stored and
@@ -76,6 +78,7 @@ struct ExprStep {
 };
 
 class TPSStack;
+struct NumberTree;
 
 // What an expression node reads its stack items from; `failed` is set by a node whose
 // operand is not what it expects (another type, an index out of range, a division by zero).
@@ -129,6 +132,8 @@ struct ExprSeq {
     uint8_t flagReg = 0;
     uint8_t invert = 0;
     bool branch = false; // ends with FlagGoto
+    // Number sequences: the typed tree, when every step has a typed form (number_tree.h).
+    std::shared_ptr<const NumberTree> numbers;
 };
 
 struct Instr {

@@ -9,6 +9,7 @@
 #include "arith.h"
 #include "convert.h"
 #include "fast_ops.h"
+#include "number_tree.h"
 
 namespace tessaline::engine {
 
@@ -77,6 +78,8 @@ private:
     }
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
+    bool textAssign(const Parsed& p, Instr& in);
+    std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
@@ -392,8 +395,9 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         if (writable || !isNumberBase(t->baseType())) return std::nullopt;
         DecodedRoutine::Constant& c = out_.constants.emplace_back();
         if (t->baseType() == BaseType::Extended) {
+            // The ten bytes of the value; the cell's padding stays zero, as in a variable.
             const long double v = unpackExtended(r.data);
-            std::memcpy(c.data, &v, sizeof v);
+            std::memcpy(c.data, &v, kExtendedSize);
         } else {
             if (t->realSize() > sizeof c.data) return std::nullopt;
             std::memcpy(c.data, r.data, t->realSize());
@@ -401,6 +405,7 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
         f.kind = FastKind::Addr;
         f.addr = c.data;
         f.rec = t;
+        f.constant = true;
         return f;
     }
     case OperandKind::ElementVar: {
@@ -460,6 +465,40 @@ bool Decoder::textAppend(const Parsed& p, Instr& in) {
     return true;
 }
 
+// A string variable (global or stack item, checked on every use), or a string constant.
+std::optional<FastOperand> Decoder::textOperand(const RawOperand& r, bool writable) {
+    FastOperand f;
+    f.type = BaseType::String;
+    if (r.kind == OperandKind::Constant) {
+        if (writable || FastOps::type(e_, r.typeNo)->baseType() != BaseType::String) return std::nullopt;
+        uint32_t n;
+        std::memcpy(&n, r.data, 4);
+        std::string& text = out_.texts.emplace_back(reinterpret_cast<const char*>(r.data) + 4, n);
+        f.kind = FastKind::Addr;
+        f.addr = reinterpret_cast<uint8_t*>(&text);
+        return f;
+    }
+    if (r.kind != OperandKind::Variable) return std::nullopt;
+    return fast(r, BaseType::String, writable);
+}
+
+// Assign d, s with a string known on one side and nothing known to be otherwise on the
+// other: FastOps::assignText.
+bool Decoder::textAssign(const Parsed& p, Instr& in) {
+    const TPSTypeRec* dt = typeRecord(p.o[0]);
+    const TPSTypeRec* st = typeRecord(p.o[1]);
+    auto text = [](const TPSTypeRec* t) { return t && t->baseType() == BaseType::String; };
+    if (!text(dt) && !text(st)) return false;
+    if ((dt && !text(dt)) || (st && !text(st))) return false;
+    auto d = textOperand(p.o[0], true);
+    auto s = textOperand(p.o[1], false);
+    if (!d || !s) return false;
+    in.fn = FastOps::assignText;
+    in.a = *d;
+    in.b = *s;
+    return true;
+}
+
 Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at) {
     Instr in;
     in.fn = FastOps::interpreted;
@@ -501,6 +540,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         }
         break;
     case Opcode::Assign: {
+        if (textAssign(p, in)) break;
         const BaseType t = pickType(p.o[0], p.o[1]);
         auto d = fast(p.o[0], t, true);
         auto s = fast(p.o[1], t, false);
@@ -602,6 +642,12 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         if (auto v = fast(p.o[0], BaseType::S32, true)) {
             in.fn = FastOps::incDecI32(p.op == Opcode::Increment);
             in.a = *v;
+        } else if (const auto t = knownType(p.o[0]); t && isIntegerType(*t)) {
+            // An Int64, a Byte ... at a fixed address or in a dynamic array.
+            if (auto n = numberOperand(p.o[0], true)) {
+                in.fn = p.op == Opcode::Increment ? FastOps::incrementNumber : FastOps::decrementNumber;
+                in.a = *n;
+            }
         }
         break;
     default:
@@ -1034,8 +1080,9 @@ size_t Decoder::numberExpression(const std::vector<Parsed>& list, size_t i, Inst
     const bool numbersOnly = wide || q.flag;
     if (!firstKnown || parts < 3 || depth != 0 || !numbersOnly || (!q.store && !(q.flag && q.branch))) return 0;
     q.firstSlot = first;
-    out.fn = FastOps::numberSeq;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
+    seq.numbers = buildNumberTree(seq);
+    out.fn = FastOps::numberTreeFor(seq);
     out.seq = &seq;
     out.next = list[k - 1].next;
     return parts;

@@ -180,55 +180,13 @@ const Instr* FastOps::appendText(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
-// Where a numeric operand is: a fixed address with its type, a stack item (followed
-// through a var parameter's pointer), an element of a dynamic array of numbers. False
-// sends the instruction to the interpreter, which raises what it must.
 bool FastOps::numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out) {
-    switch (o.kind) {
-    case FastKind::Addr:
-        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
-        out = {o.addr, o.rec};
-        return true;
-    case FastKind::Slot: {
-        StackItem* it = e.stack_.itemAt(e.stackBase_ + o.slot);
-        if (!it) return false;
-        const BaseType b = it->type->baseType();
-        if (b == BaseType::Pointer) {
-            const PointerValue& p = as<PointerValue>(it->data());
-            uint8_t* t = pointerTarget(p);
-            if (!t) return false;
-            out = {t, p.type};
-        } else {
-            out = {it->data(), it->type};
-        }
-        return isNumberBase(out.type->baseType());
-    }
-    case FastKind::DynElem: {
-        ArrayBlock* b = fastArrayBlock(e.stack_, e.stackBase_, o);
-        if (!b) return false;
-        uint8_t* v;
-        if (o.index) {
-            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
-                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
-                    : nullptr;
-        } else {
-            StackItem* it = e.stack_.itemAt(e.stackBase_ + o.indexSlot);
-            if (!it || it->type->baseType() != BaseType::S32) return false;
-            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
-            v = i < b->length ? b->element(i) : nullptr;
-        }
-        if (!v) return false;
-        out = {v, b->elementType};
-        return true;
-    }
-    default:
-        return false;
-    }
+    return fastNumberRef(e.stack_, e.stackBase_, o, out);
 }
 
 const Instr* FastOps::assignNumber(const Instr* ip, TPSExec& e) {
     ValueRef d, s;
-    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
+    if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return assignSlotText(ip, e);
     // Integers of any size: assignValue's own rule for them, without its dispatch.
     if (isIntegerType(d.type->baseType()) && isIntegerType(s.type->baseType())) {
         storeOrdinal(d, readOrdinal(s));
@@ -365,7 +323,7 @@ template <uint8_t Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, 
 
 template <int Delta> const Instr* FastOps::incDecT(const Instr* ip, TPSExec& e) {
     int32_t* v = value<int32_t>(e, ip->a);
-    if (!v) return interpreted(ip, e);
+    if (!v) return Delta > 0 ? incrementNumber(ip, e) : decrementNumber(ip, e); // an Int64, a Byte ...
     as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
     return ip + 1;
 }
@@ -418,14 +376,6 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
     if (!v) return ip + 1;
     as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
     return jump(ip, e);
-}
-
-// Nothing is written before every operand has been read and every guard has passed, so a
-// failing guard (an operand of another type, an index out of range, a division by zero)
-// leaves the VM untouched and the parts run one by one instead. The stack must be as the
-// sequence expects, with room for the temporaries it would push.
-inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
-    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
 }
 
 // Where a sequence stores its value (an Integer or a Byte); empty when it cannot be written.
@@ -490,12 +440,13 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     const bool flag = q.flag && (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
     if (ev.failed) return ip + 1;
     if (dest) dest.put(stored);
+    // Integer and Byte temporaries: plain values, room checked by exprFits.
+    StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
-        StackItem* it = e.stack_.push(q.regType[r]);
         if (q.regType[r]->baseType() == BaseType::U8)
-            as<uint8_t>(it->data()) = static_cast<uint8_t>(live[r]);
+            as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
         else
-            as<int32_t>(it->data()) = live[r];
+            as<int32_t>(pushed[r]->data()) = live[r];
     }
     if (q.flag) {
         e.flag_ = flag;

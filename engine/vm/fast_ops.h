@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "convert.h"
 #include "exec.h"
 
 namespace tessaline::engine {
@@ -18,6 +19,15 @@ inline const uint8_t* fastItemValue(const TPSStack& stack, int64_t base, int64_t
     const PointerValue& p = as<PointerValue>(it->data());
     if (p.isNil() || p.type->baseType() != want) return nullptr;
     type = p.type;
+    return livePointerTarget(p);
+}
+
+// A var parameter's target when it is a value of the wanted type (the pointer item stands
+// for it, as in every instruction); nullptr for anything else.
+[[gnu::noinline]] inline uint8_t* fastPointee(StackItem* it, BaseType want) {
+    if (it->type->baseType() != BaseType::Pointer) return nullptr;
+    const PointerValue& p = as<PointerValue>(it->data());
+    if (p.isNil() || p.type->baseType() != want) return nullptr;
     return livePointerTarget(p);
 }
 
@@ -88,8 +98,9 @@ template <typename T>
         return reinterpret_cast<T*>(o.addr);
     case FastKind::Slot: {
         StackItem* it = stack.itemAt(base + o.slot);
-        if (!it || it->type->baseType() != o.type) return nullptr;
-        return reinterpret_cast<T*>(it->data());
+        if (!it) return nullptr;
+        if (it->type->baseType() == o.type) return reinterpret_cast<T*>(it->data());
+        return reinterpret_cast<T*>(fastPointee(it, o.type));
     }
     case FastKind::ElemAddr: {
         const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
@@ -107,6 +118,52 @@ template <typename T>
         return fastSlotField<T>(stack, base, o);
     }
     return nullptr;
+}
+
+// Where a numeric operand is: a fixed address with its type, a stack item (followed
+// through a var parameter's pointer), an element of a dynamic array of numbers. False
+// sends the instruction to the interpreter, which raises what it must.
+inline bool fastNumberRef(const TPSStack& stack, int64_t base, const FastOperand& o, ValueRef& out) {
+    switch (o.kind) {
+    case FastKind::Addr:
+        if (!o.rec || !isNumberBase(o.rec->baseType())) return false;
+        out = {o.addr, o.rec};
+        return true;
+    case FastKind::Slot: {
+        StackItem* it = stack.itemAt(base + o.slot);
+        if (!it) return false;
+        const BaseType b = it->type->baseType();
+        if (b == BaseType::Pointer) {
+            const PointerValue& p = as<PointerValue>(it->data());
+            uint8_t* t = livePointerTarget(p);
+            if (!t) return false;
+            out = {t, p.type};
+        } else {
+            out = {it->data(), it->type};
+        }
+        return isNumberBase(out.type->baseType());
+    }
+    case FastKind::DynElem: {
+        ArrayBlock* b = fastArrayBlock(stack, base, o);
+        if (!b) return false;
+        uint8_t* v;
+        if (o.index) {
+            v = b->length > static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index))
+                    ? b->element(static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)))
+                    : nullptr;
+        } else {
+            StackItem* it = stack.itemAt(base + o.indexSlot);
+            if (!it || it->type->baseType() != BaseType::S32) return false;
+            const auto i = static_cast<uint32_t>(as<int32_t>(it->data()));
+            v = i < b->length ? b->element(i) : nullptr;
+        }
+        if (!v) return false;
+        out = {v, b->elementType};
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 struct IntCell; // fast_int_cells.h
@@ -127,7 +184,9 @@ struct FastOps {
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
     static const Instr* pushCopyI32(const Instr* ip, TPSExec& e);
-    static const Instr* pushVar(const Instr* ip, TPSExec& e); // a pointer to a plain variable
+    // PushVar of a global (a.kind Addr, a.count its number) or a stack item (a.kind Slot):
+    // the pointer item a var parameter receives (fast_push_var.cpp).
+    static const Instr* pushVar(const Instr* ip, TPSExec& e);
     // t := a[i]; a[i] := a[j]; a[j] := t (a: the array of b, same as c's; i, j: b's and c's index).
     static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
@@ -137,6 +196,13 @@ struct FastOps {
     static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
+    // The same sequence through its typed tree (numberSeq when a node fails): a test and a
+    // branch; a store by the tree's own store routine; the common stores inline.
+    static const Instr* numberTree(const Instr* ip, TPSExec& e);
+    static Handler numberTreeFor(const ExprSeq& q);
+    // Increment and Decrement of an integer of any type (increment's rule, in arith.h).
+    static const Instr* incrementNumber(const Instr* ip, TPSExec& e);
+    static const Instr* decrementNumber(const Instr* ip, TPSExec& e);
     // CalcAssign +, <string>, <string or Char>: the append in place.
     static const Instr* appendText(const Instr* ip, TPSExec& e);
     // Assign and CalcAssign of numbers of any type (Int64, Double, Extended, mixed sizes):
@@ -168,6 +234,11 @@ struct FastOps {
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
 
+    // ---- What calls pass: strings (fast_text.cpp); var parameters are pushVar's.
+    // Assign of a string to a string.
+    static const Instr* assignText(const Instr* ip, TPSExec& e);
+    static const Instr* assignSlotText(const Instr* ip, TPSExec& e); // two stack items
+
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
     static const TPSTypeRec* type(const TPSExec& e, uint32_t n) { return e.types_[n].get(); }
@@ -198,6 +269,8 @@ private:
     template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
+    template <bool (*Store)(const struct NumberTree&, ExprEval&)>
+    static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
     static bool canPop(const TPSExec& e, uint32_t count);
     static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     struct NumberRegs;
@@ -208,5 +281,13 @@ private:
     template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
     template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };
+
+// Nothing is written before every operand has been read and every guard has passed, so a
+// failing guard (an operand of another type, an index out of range, a division by zero)
+// leaves the VM untouched and the parts run one by one instead. The stack must be as the
+// sequence expects, with room for the temporaries it would push.
+inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
+    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
+}
 
 } // namespace tessaline::engine

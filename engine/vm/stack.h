@@ -82,6 +82,28 @@ public:
         }
         return pushSlow(t);
     }
+    // Pushes `n` zeroed values of plain types of up to 16 bytes (`types`, bottom first), as
+    // `n` pushes would, once hasRoomForSmall(n) holds: the fast loop's temporaries. Returns
+    // the new items, bottom first.
+    [[gnu::always_inline]] StackItem* const* pushSmallRun(const TPSTypeRec* const* types, uint32_t n) {
+        Segment& seg = segments_[current_];
+        if (seg.size - seg.used < n * kSmallSpan) {
+            for (uint32_t k = 0; k < n; ++k) push(types[k]);
+        } else {
+            uint8_t* at = seg.base + seg.used;
+            for (uint32_t k = 0; k < n; ++k, at += kSmallSpan) {
+                auto* it = reinterpret_cast<StackItem*>(at);
+                it->type = types[k];
+                it->serial = nextSerial_++;
+                it->span = kSmallSpan;
+                std::memset(it->data(), 0, 16);
+                items_.push_back(it);
+            }
+            seg.used += n * kSmallSpan;
+            bytes_ += n * kSmallSpan;
+        }
+        return items_.data() + items_.size() - n;
+    }
     // Pops and releases the top item.
     void pop() {
         StackItem* it = items_.back();

@@ -16,7 +16,8 @@ MessagesView::MessagesView(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setItemDelegate(new SearchHitDelegate(this));
+    hitDelegate_ = new SearchHitDelegate(this);
+    setItemDelegate(hitDelegate_);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (lineKind(item) == MessageLineKind::Hit) {
             // The document is named by the nearest heading above.
@@ -62,6 +63,7 @@ void MessagesView::addSearchGroup(const SearchGroup& g) {
     auto* heading = new QListWidgetItem(QString::fromStdString(headingText(g)));
     heading->setData(kLineKindRole, static_cast<int>(MessageLineKind::Heading));
     heading->setData(kExpandedRole, true);
+    heading->setData(kWidthRole, hitDelegate_->drawnWidth(MessageLineKind::Heading, heading->text()));
     addItem(heading);
     for (const HitRecord& r : g.records) {
         auto* hit = new QListWidgetItem(QString::fromStdString(hitLineText(r)));
@@ -70,6 +72,7 @@ void MessagesView::addSearchGroup(const SearchGroup& g) {
         hit->setData(kHitColumnsRole, QVariant::fromValue(QList<int>(r.columns.begin(), r.columns.end())));
         hit->setData(kHitLengthRole, r.searchLength);
         hit->setData(kHitTextRole, QString::fromStdString(r.lineText));
+        hit->setData(kWidthRole, hitDelegate_->drawnWidth(MessageLineKind::Hit, hit->text()));
         addItem(hit);
     }
     setUpdatesEnabled(true);

@@ -5,6 +5,7 @@
 
 #include "shell/core/message_list.h"
 #include "shell/core/search_results.h"
+#include "search_hits_view.h"
 
 namespace tessaline::shell {
 
@@ -26,6 +27,7 @@ public:
     void addSearchGroup(const SearchGroup& group);
     // Collapses or expands the hit lines under a heading.
     void setExpanded(int headingRow, bool expanded);
+    const SearchHitDelegate& hitDelegate() const { return *hitDelegate_; }
 
 signals:
     void goToPosition(int row, int column);
@@ -40,6 +42,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    SearchHitDelegate* hitDelegate_; // owned by the list
     int pressedHeading_ = -1;
     int wheelRemainder_ = 0; // eighths of a degree not yet turned into a line
 };

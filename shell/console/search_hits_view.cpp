@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 namespace tessaline::shell {
 
@@ -16,15 +18,44 @@ QFont named(const char* family, int points, bool fixed) {
     return f;
 }
 
+// Whether every character is printable ASCII, which a fixed-pitch font draws at one
+// advance each.
+bool plainAscii(const QString& s) {
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+constexpr int kTextIndent = 17;
+constexpr int kRowHeight = 17;
+
 } // namespace
+
+SearchHitDelegate::SearchHitDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), heading_(named("Tahoma", 9, false)),
+      hitLine_(named("Courier New", 10, true)) {
+    heading_.setBold(true);
+    hitLineFixed_ = QFontInfo(hitLine_).fixedPitch();
+    hitLineAdvance_ = QFontMetricsF(hitLine_).horizontalAdvance(QLatin1Char('M'));
+}
+
+int SearchHitDelegate::drawnWidth(MessageLineKind kind, const QString& text) const {
+    if (kind == MessageLineKind::Heading) return kTextIndent + QFontMetrics(heading_).horizontalAdvance(text);
+    // Lists of hits run to tens of thousands of lines: in a fixed-pitch font a line of
+    // printable ASCII is its length times the one advance, as the font's own measure of
+    // the line gives (which the other lines still get).
+    if (hitLineFixed_ && plainAscii(text)) return kTextIndent + qRound(hitLineAdvance_ * text.size());
+    return kTextIndent + QFontMetrics(hitLine_).horizontalAdvance(text);
+}
 
 MessageLineKind lineKind(const QListWidgetItem* item) {
     return item ? static_cast<MessageLineKind>(item->data(kLineKindRole).toInt()) : MessageLineKind::Message;
 }
 
 QSize SearchHitDelegate::sizeHint(const QStyleOptionViewItem& o, const QModelIndex& index) const {
+    // Headings and hit lines carry the width measured when they were listed.
+    const QVariant width = index.data(kWidthRole);
+    if (width.isValid()) return {width.toInt(), kRowHeight};
     QSize s = QStyledItemDelegate::sizeHint(o, index);
-    s.setHeight(std::max(s.height(), 17));
+    s.setHeight(std::max(s.height(), kRowHeight));
     return s;
 }
 
@@ -37,9 +68,12 @@ void SearchHitDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const 
     const QRect r = o.rect;
     const bool selected = o.state & QStyle::State_Selected, hover = o.state & QStyle::State_MouseOver;
     QColor back = Qt::white;
-    if (selected && hover) back = QColor(243, 215, 182);
-    else if (selected) back = QColor(254, 196, 108);
-    else if (hover) back = QColor(232, 232, 255);
+    if (selected && hover)
+        back = QColor(243, 215, 182);
+    else if (selected)
+        back = QColor(254, 196, 108);
+    else if (hover)
+        back = QColor(232, 232, 255);
     p->save();
     p->fillRect(r, back);
     p->setPen(QColor(192, 192, 192));
@@ -53,13 +87,13 @@ void SearchHitDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const 
         p->drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
         if (!index.data(kExpandedRole).toBool())
             p->drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
-        QFont f = named("Tahoma", 9, false);
-        f.setBold(true);
+        const QFont& f = heading_;
         p->setFont(f);
         p->setPen(QColor(0, 128, 0));
-        p->drawText(r.left() + 17, r.top() + 1 + QFontMetrics(f).ascent(), index.data(Qt::DisplayRole).toString());
+        p->drawText(r.left() + 17, r.top() + 1 + QFontMetrics(f).ascent(),
+                    index.data(Qt::DisplayRole).toString());
     } else {
-        const QFont plain = named("Courier New", 10, true);
+        const QFont& plain = hitLine_;
         QFont bold = plain;
         bold.setBold(true);
         const QString text = index.data(kHitTextRole).toString();

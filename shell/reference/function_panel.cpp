@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QStackedWidget>
@@ -10,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "components/edit/step_undo_edit.h"
+#include "components/edit/qx_edit.h"
 #include "reference_icons.h"
 #include "tree_hints.h"
 
@@ -101,11 +100,10 @@ FunctionPanel::FunctionPanel(const TKeyWordList& words, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
-    search_ = new components::StepUndoEdit(this);
+    search_ = new components::QxEdit(this);
     search_->setObjectName(QStringLiteral("FunctionEdit"));
-    search_->setPlaceholderText(QStringLiteral("Search for functions"));
-    search_->addAction(magnifierIcon(), QLineEdit::LeadingPosition);
-    search_->setClearButtonEnabled(true);
+    search_->setEmptyText(QStringLiteral("Search for functions"));
+    search_->setShowSerchImage(true);
     layout->addWidget(search_);
 
     pages_ = new QStackedWidget(this);
@@ -130,7 +128,7 @@ FunctionPanel::FunctionPanel(const TKeyWordList& words, QWidget* parent)
     layout->addWidget(pages_, 1);
     buildTree();
 
-    connect(search_, &QLineEdit::textChanged, this, &FunctionPanel::search);
+    connect(search_, &components::QxEdit::changed, this, [this] { search(search_->text()); });
     connect(tree_, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* i) {
         if (i->childCount() > 0) i->setIcon(0, referenceIcon(ReferenceIcon::CategoryOpen));
     });

@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
+#include "components/edit/qx_edit.h"
 #include "shell/core/reference_tree.h"
 
-class QLineEdit;
 class QListWidget;
 class QStackedWidget;
 class QTreeWidget;
@@ -21,7 +21,7 @@ class FunctionPanel : public QWidget {
 public:
     explicit FunctionPanel(const TKeyWordList& words, QWidget* parent = nullptr);
 
-    QLineEdit& searchBox() const { return *search_; }
+    components::QxEdit& searchBox() const { return *search_; }
     QTreeWidget& tree() const { return *tree_; }
     QListWidget& resultList() const { return *list_; }
     bool showsResults() const;
@@ -42,7 +42,7 @@ private:
 
     const TKeyWordList& words_;
     std::vector<ReferenceNode> roots_;
-    QLineEdit* search_;
+    components::QxEdit* search_;
     QStackedWidget* pages_;
     QTreeWidget* tree_;
     QListWidget* list_;

@@ -63,17 +63,4 @@ const QIcon& referenceIcon(ReferenceIcon which) {
     return icons[static_cast<size_t>(which)];
 }
 
-QIcon magnifierIcon() {
-    QPixmap pm(15, 15);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(QColor(90, 90, 90), 1.6));
-    p.setBrush(QColor(235, 240, 250));
-    p.drawEllipse(QRectF(1.5, 1.5, 8, 8));
-    p.setPen(QPen(QColor(70, 70, 70), 2.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(9, 9), QPointF(13.2, 13.2));
-    return QIcon(pm);
-}
-
 } // namespace tessaline::shell

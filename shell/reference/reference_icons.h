@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the function reference: closed and open category, procedure, function,
-// constant, type (by ReferenceIcon), and the search box's magnifier.
+// constant, type (by ReferenceIcon).
 #include <QIcon>
 
 #include "shell/core/reference_tree.h"
@@ -8,6 +8,5 @@
 namespace tessaline::shell {
 
 const QIcon& referenceIcon(ReferenceIcon which);
-QIcon magnifierIcon();
 
 } // namespace tessaline::shell

@@ -10,8 +10,8 @@
 
 namespace tessaline::shell {
 
-TreeHints::TreeHints(QTreeView& tree) : QObject(&tree), tree_(tree) {
-    tree_.viewport()->installEventFilter(this);
+TreeHints::TreeHints(QTreeView& tree) : QObject(&tree), tree_(tree), viewport_(tree.viewport()) {
+    viewport_->installEventFilter(this);
 }
 
 QRect TreeHints::labelRect(const QModelIndex& index) const {
@@ -45,7 +45,9 @@ QString TreeHints::hintAt(const QPoint& at) const {
 }
 
 bool TreeHints::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != tree_.viewport()) return false;
+    // Compared with the viewport kept at the start: while the tree is destroyed its
+    // viewport still gets events, and the tree must not be asked then.
+    if (watched != viewport_) return false;
     switch (e->type()) {
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(e);
@@ -55,8 +57,7 @@ bool TreeHints::eventFilter(QObject* watched, QEvent* e) {
             e->ignore();
         } else {
             // The hint goes as soon as the pointer leaves the label it belongs to.
-            QToolTip::showText(help->globalPos(), hint, tree_.viewport(),
-                               labelRect(tree_.indexAt(help->pos())));
+            QToolTip::showText(help->globalPos(), hint, viewport_, labelRect(tree_.indexAt(help->pos())));
         }
         return true;
     }

@@ -28,6 +28,7 @@ protected:
 
 private:
     QTreeView& tree_;
+    QWidget* viewport_;                // the tree's, watched
     QPersistentModelIndex remembered_; // the entry the pointer was last over
 };
 

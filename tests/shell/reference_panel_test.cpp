@@ -1,7 +1,6 @@
 // The "Functions" panel: the tree as built, its icons on expanding, the search box turning
 // it into the result list and back, insertion by double-click; and the dictionary's hints,
 // parameter hints and completion spelling in the editor.
-#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QToolTip>
@@ -62,8 +61,9 @@ TEST_F(ReferencePanelTest, TreeAsBuilt) {
 }
 
 TEST_F(ReferencePanelTest, SearchShowsTheListAndClearingTheTree) {
-    QLineEdit& box = panel().searchBox();
-    EXPECT_EQ(box.placeholderText(), "Search for functions");
+    components::QxEdit& box = panel().searchBox();
+    EXPECT_EQ(box.emptyText(), "Search for functions");
+    EXPECT_TRUE(box.showSerchImage());
     EXPECT_FALSE(panel().showsResults());
     box.setFocus();
     QTest::keyClicks(&box, "DUMP");
@@ -94,7 +94,7 @@ TEST_F(ReferencePanelTest, SearchShowsTheListAndClearingTheTree) {
 }
 
 TEST_F(ReferencePanelTest, SearchBoxUndoesOneEditAtATime) {
-    QLineEdit& box = panel().searchBox();
+    components::QxEdit& box = panel().searchBox();
     box.setFocus();
     QTest::keyClicks(&box, "ab");
     QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);

@@ -3,7 +3,6 @@
 // a message box and a question box; the function
 // reference as a tree and as a search list; the font selection dialog. The pictures are kept for people to look at.
 #include <QDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QDir>
 #include <QScreen>
@@ -103,6 +102,24 @@ TEST_F(Screenshots, FunctionReferenceTreeAndSearchList) {
     panel.resultList().setCurrentRow(2);
     EXPECT_TRUE(panel.showsResults());
     save(*window, "function_reference_search.png");
+}
+
+TEST_F(Screenshots, FunctionSearchBox) {
+    // The box alone: empty with its placeholder, then typed into with a part selected.
+    FunctionPanel& panel = window->functionPanel();
+    components::QxEdit& box = panel.searchBox();
+    save(panel, "function_search_box_empty.png");
+    window->activateWindow();
+    waitFor([&] { return window->isActiveWindow(); }, 2000);
+    box.setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitFor([&] { return box.hasFocus(); }, 2000));
+    box.setText("DumpBuffer");
+    box.setSelection(4, 6);
+    EXPECT_EQ(box.selectedText(), "Buffer");
+    save(box, "function_search_box_selection.png");
+    // Four times as large, to see the pixels of the glyph, caret and selection.
+    const QImage large = box.grab().toImage().scaled(box.size() * 4);
+    EXPECT_TRUE(large.save(artifact("function_search_box_selection_x4.png")));
 }
 
 TEST_F(Screenshots, FindAllHitsInTheMessages) {

@@ -354,6 +354,19 @@ protected:
         }
         return n;
     }
+    // Entries that run a number sequence through its typed tree.
+    size_t typedTrees() {
+        size_t n = 0;
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
+            const TPSProcRec* p = exec.GetProcNo(i);
+            if (p->imported()) continue;
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
+            for (const Instr& in : d.code) n += in.seq && in.seq->numbers;
+        }
+        return n;
+    }
 };
 
 TEST_F(DecodedForms, AppendsToStringsGetTheirFastEntry) {
@@ -420,7 +433,9 @@ TEST_F(DecodedForms, NumberExpressionsAndTestsAreFused) {
                         "begin\n  x := x * 3 + 1; d := d + (x and 255) / 2.0;\n"
                         "  while d < x do d := d * 2 + 1;\n  if F(x, d) then x := 0;\nend."))
         << messages();
-    EXPECT_GE(entries(FastOps::numberSeq), 6u);
+    EXPECT_GE(typedTrees(), 6u);
+    // Every one of these has a typed tree (the operands on the stack are checked at run time).
+    EXPECT_EQ(entries(FastOps::numberSeq), 0u);
 }
 
 // ---- The hook, stop requests and the debugger.

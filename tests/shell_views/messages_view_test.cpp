@@ -1,16 +1,17 @@
 // The messages list scrolls one line per notch of the mouse wheel, also over collapsed
-// search results.
+// search results; search result lines are 17 pixels high and as wide as their text drawn.
 #include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "shell/console/messages_view.h"
+#include "shell/console/search_hits_view.h"
 
 namespace tessaline::shell {
 namespace {
 
-class MessagesWheel : public ::testing::Test {
+class MessagesList : public ::testing::Test {
 protected:
     void SetUp() override {
         view.resize(300, 120);
@@ -29,7 +30,7 @@ protected:
     MessagesView view;
 };
 
-TEST_F(MessagesWheel, OneLinePerNotch) {
+TEST_F(MessagesList, OneLinePerWheelNotch) {
     for (int i = 0; i < 60; ++i)
         view.addLine("Line " + std::to_string(i), 0);
     QApplication::processEvents();
@@ -53,7 +54,7 @@ TEST_F(MessagesWheel, OneLinePerNotch) {
     }
 }
 
-TEST_F(MessagesWheel, CollapsedHitLinesAreSkipped) {
+TEST_F(MessagesList, TheWheelSkipsCollapsedHitLines) {
     SearchGroup g;
     g.documentName = "New 1";
     for (int line = 1; line <= 10; ++line)
@@ -68,6 +69,39 @@ TEST_F(MessagesWheel, CollapsedHitLinesAreSkipped) {
     EXPECT_EQ(topRow(), 11); // the second heading follows the collapsed first
     wheel(-120);
     EXPECT_EQ(topRow(), 12);
+}
+
+TEST_F(MessagesList, LineWidthIsTheWidthOfTheTextInItsFont) {
+    const QString cases[] = {
+        "Line 1: x",
+        "Line 4999:   WriteLn('Reader: ' + ReaderName);",
+        "Line 7: " + QString(300, QLatin1Char('w')),
+        "Line 8: \tindented by a tab",
+        QString::fromUtf8("Line 9: WriteLn('Grüße');"),
+    };
+    const SearchHitDelegate& d = view.hitDelegate();
+    const QFontMetrics hit(d.hitLineFont()), heading(d.headingFont());
+    for (const QString& text : cases) {
+        EXPECT_EQ(d.drawnWidth(MessageLineKind::Hit, text), 17 + hit.horizontalAdvance(text))
+            << text.toStdString();
+        EXPECT_EQ(d.drawnWidth(MessageLineKind::Heading, text), 17 + heading.horizontalAdvance(text))
+            << text.toStdString();
+    }
+}
+
+TEST_F(MessagesList, ResultLinesAre17PixelsHighAndAsWideAsTheirText) {
+    SearchGroup g;
+    g.documentName = "New 1";
+    g.records.push_back({3, 2, {1}, "abc"});
+    g.records.push_back({3, 5, {1}, "abc " + std::string(200, 'x')});
+    g.hits = 2;
+    view.addSearchGroup(g);
+    QApplication::processEvents();
+    for (int row = 0; row < view.count(); ++row)
+        EXPECT_EQ(view.visualItemRect(view.item(row)).height(), 17) << row;
+    // The list scrolls sideways as far as the widest line reaches.
+    const int widest = view.hitDelegate().drawnWidth(MessageLineKind::Hit, view.item(2)->text());
+    EXPECT_GE(view.horizontalScrollBar()->maximum() + view.viewport()->width(), widest);
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+#pragma once
+// The evaluators of number tree nodes (number_tree.h), instantiated per operator, per
+// temporary type and per child form. Each one follows the interpreter's rule for the
+// CalcAssign, Compare or Assign step it stands for (arith.h, convert.h); where that rule
+// raises an error or could differ in the last bit, it sets `failed` instead.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "arith.h"
+#include "fast_ops.h"
+#include "number_tree.h"
+
+namespace tessaline::engine::number_nodes {
+
+inline int64_t fail(ExprEval& ev) {
+    ev.failed = true;
+    return 0;
+}
+
+// ---- Children: a node, or a value at a fixed address (a constant, a global).
+
+// Below an integer node: a node, an Int64, an Integer.
+enum class IntForm : uint8_t { Node, Int64, Int32 };
+constexpr size_t kIntForms = 3;
+// Below a real node: a real node, an integer node (converted exactly, as realOf does), a
+// Double, an Extended, an Int64, an Integer; a real node whose values are Doubles (a
+// Double or Single temporary), which is held as a Double while its sibling runs.
+enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, DoubleNode };
+constexpr size_t kRealForms = 7;
+
+template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
+    if constexpr (F == IntForm::Node) return n->ival(*n, ev);
+    else if constexpr (F == IntForm::Int64) return *static_cast<const int64_t*>(p);
+    else return *static_cast<const int32_t*>(p);
+}
+template <RealForm F> inline long double realChild(const NumberNode* n, const void* p, ExprEval& ev) {
+    if constexpr (F == RealForm::Node || F == RealForm::DoubleNode) return n->rval(*n, ev);
+    else if constexpr (F == RealForm::IntNode) return static_cast<long double>(n->ival(*n, ev));
+    else if constexpr (F == RealForm::Double) return *static_cast<const double*>(p);
+    else if constexpr (F == RealForm::Extended) return *static_cast<const long double*>(p);
+    else if constexpr (F == RealForm::Int64) return static_cast<long double>(*static_cast<const int64_t*>(p));
+    else return *static_cast<const int32_t*>(p);
+}
+constexpr bool isNode(RealForm f) {
+    return f == RealForm::Node || f == RealForm::IntNode || f == RealForm::DoubleNode;
+}
+// How a child's value is kept while the other child runs: a Double where that is exact
+// (an eight-byte spill reloads at once; an Extended one stalls).
+template <RealForm F> using HeldReal = std::conditional_t<F == RealForm::DoubleNode, double, long double>;
+
+// Both children; the operands are pure, so the order only matters for speed: a node first
+// and then a fixed value, which needs no saving across the node's call.
+template <IntForm L, IntForm R> inline void intChildren(const NumberNode& n, ExprEval& ev, int64_t& a, int64_t& b) {
+    if constexpr (R == IntForm::Node && L != IntForm::Node) {
+        b = intChild<R>(n.r, n.rp, ev);
+        a = intChild<L>(n.l, n.lp, ev);
+    } else {
+        a = intChild<L>(n.l, n.lp, ev);
+        b = intChild<R>(n.r, n.rp, ev);
+    }
+}
+template <RealForm L, RealForm R>
+inline void realChildren(const NumberNode& n, ExprEval& ev, long double& a, long double& b) {
+    if constexpr (isNode(R) && (!isNode(L) || R == RealForm::DoubleNode)) {
+        const HeldReal<R> held = realChild<R>(n.r, n.rp, ev);
+        a = realChild<L>(n.l, n.lp, ev);
+        b = held;
+    } else {
+        const HeldReal<L> held = realChild<L>(n.l, n.lp, ev);
+        b = realChild<R>(n.r, n.rp, ev);
+        a = held;
+    }
+}
+
+// ---- Integer temporaries: the value cut to the type, read back as storeOrdinal and
+// readOrdinal do (T is the type's C representation).
+
+template <typename T> inline int64_t cutTo(int64_t v) {
+    return static_cast<int64_t>(static_cast<T>(static_cast<uint64_t>(v)));
+}
+
+template <uint8_t Op, typename T, IntForm L, IntForm R> int64_t intCalc(const NumberNode& n, ExprEval& ev) {
+    int64_t a, b;
+    intChildren<L, R>(n, ev, a, b);
+    if constexpr (Op == static_cast<uint8_t>(CalcOp::Div) || Op == static_cast<uint8_t>(CalcOp::Mod)) {
+        if (b == 0) return fail(ev);
+    }
+    return cutTo<T>(integerCalc(sizeof(T) == 8, a, Op, b));
+}
+
+template <typename T> int64_t intCut(const NumberNode& n, ExprEval& ev) {
+    return cutTo<T>(n.l->ival(*n.l, ev));
+}
+
+// A fixed integer of any width (a global, a constant, a field of a global record).
+template <typename T> int64_t intAt(const NumberNode& n, ExprEval&) {
+    T v;
+    std::memcpy(&v, n.lp, sizeof v);
+    return static_cast<int64_t>(v);
+}
+
+// An integer of any type on the stack or in a dynamic array, checked at run time.
+inline int64_t intRef(const NumberNode& n, ExprEval& ev) {
+    ValueRef v;
+    if (!fastNumberRef(ev.stack, ev.base, n.leaf, v) || !isIntegerType(v.type->baseType())) return fail(ev);
+    return ordinalOf(v);
+}
+
+// ---- Real temporaries.
+
+// The smallest magnitude that rounds to infinity in T (the largest finite value plus half
+// its last place: that midpoint rounds to the even infinity); for Extended, infinity.
+constexpr long double powerOfTwo(int k) {
+    long double v = 1;
+    for (; k > 0; --k) v *= 2;
+    return v;
+}
+template <typename T>
+constexpr long double kOverflowAt = static_cast<long double>(std::numeric_limits<T>::max()) +
+                                    powerOfTwo(std::numeric_limits<T>::max_exponent - std::numeric_limits<T>::digits - 1);
+template <> constexpr long double kOverflowAt<long double> = std::numeric_limits<long double>::infinity();
+
+// A result rounded to the temporary's type, storeFloat's rounding; false where it is
+// not finite, or is finite but does not fit the type (storeFloat's error): one test for
+// both, and for a NaN, which fails every comparison.
+template <typename T> inline bool roundTo(long double r, long double& out) {
+    if (!(std::fabs(r) < kOverflowAt<T>)) return false;
+    out = static_cast<T>(r);
+    return true;
+}
+
+template <uint8_t Op> inline long double realOp(long double a, long double b) {
+    switch (static_cast<CalcOp>(Op)) {
+    case CalcOp::Add: return a + b;
+    case CalcOp::Sub: return a - b;
+    case CalcOp::Mul: return a * b;
+    default: return a / b;
+    }
+}
+
+// realCalcTry's arithmetic in long double; any result that is not finite (an error from
+// finite operands, or infinities and NaNs passed on) goes to the VM's own rules.
+template <uint8_t Op, typename T, RealForm L, RealForm R> long double realCalc(const NumberNode& n, ExprEval& ev) {
+    long double a, b;
+    realChildren<L, R>(n, ev, a, b);
+    if constexpr (Op == static_cast<uint8_t>(CalcOp::Div)) {
+        if (b == 0) return static_cast<long double>(fail(ev));
+    }
+    long double r;
+    if (!roundTo<T>(realOp<Op>(a, b), r)) return static_cast<long double>(fail(ev));
+    return r;
+}
+
+template <typename T> long double realRound(const NumberNode& n, ExprEval& ev) {
+    long double r;
+    if (!roundTo<T>(n.l->rval(*n.l, ev), r)) return static_cast<long double>(fail(ev));
+    return r;
+}
+
+// An integer operand of a real step: realOf's exact conversion.
+inline long double realOfInt(const NumberNode& n, ExprEval& ev) { return static_cast<long double>(n.l->ival(*n.l, ev)); }
+
+template <typename T> long double realAt(const NumberNode& n, ExprEval&) {
+    T v;
+    std::memcpy(&v, n.lp, sizeof v);
+    return v;
+}
+
+// Any number on the stack, in a dynamic array or of a type without its own form (Currency).
+inline long double realRef(const NumberNode& n, ExprEval& ev) {
+    ValueRef v;
+    if (!fastNumberRef(ev.stack, ev.base, n.leaf, v)) return static_cast<long double>(fail(ev));
+    return realOf(v);
+}
+
+// ---- Comparisons into a Boolean (or integer) temporary: numberOrder's rule.
+
+template <uint8_t Op, IntForm L, IntForm R> int64_t intCompare(const NumberNode& n, ExprEval& ev) {
+    int64_t a, b;
+    intChildren<L, R>(n, ev, a, b);
+    return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
+}
+
+template <uint8_t Op, RealForm L, RealForm R> int64_t realCompare(const NumberNode& n, ExprEval& ev) {
+    long double a, b;
+    realChildren<L, R>(n, ev, a, b);
+    return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
+}
+
+// Operands whose types are known only at run time: the VM's comparison of two numbers.
+int64_t anyCompare(const NumberNode& n, ExprEval& ev);
+
+} // namespace tessaline::engine::number_nodes
+
+namespace tessaline::engine::number_nodes {
+
+// ---- Stores: tryAssignNumber's rule for the value of the tree into its destination.
+
+// An integer value into an Int64 at a fixed address.
+inline bool storeInt64At(const NumberTree& t, ExprEval& ev) {
+    const int64_t v = t.value->ival(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &v, sizeof v);
+    return true;
+}
+
+// A real value into a Double at a fixed address. A NaN goes to the VM's rules, which copy
+// its bits where the types are the same.
+inline bool storeDoubleAt(const NumberTree& t, ExprEval& ev) {
+    const long double v = t.value->rval(*t.value, ev);
+    if (ev.failed || std::isnan(v)) return false;
+    const auto d = static_cast<double>(v);
+    if (std::isinf(d) && std::isfinite(v)) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+
+// A computed Double (finite, rounded already) into a Double at a fixed address.
+inline bool storeRoundedDoubleAt(const NumberTree& t, ExprEval& ev) {
+    const auto d = static_cast<double>(t.value->rval(*t.value, ev));
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+
+bool storeIntAny(const NumberTree& t, ExprEval& ev);  // an integer value, any number destination
+bool storeRealAny(const NumberTree& t, ExprEval& ev); // a real value, any float destination
+
+} // namespace tessaline::engine::number_nodes

@@ -1,0 +1,538 @@
+// Building the typed tree of a number sequence from its steps (see number_tree.h).
+//
+// As with the Integer trees, a sequence writes nothing before its end, so every
+// temporary's final value is a pure function of the operands. The builder follows the
+// steps with one value per temporary: a Set converts to the temporary's type (a cut for
+// integers, a rounding for reals, nothing where every value fits), a Calc makes a node for
+// the temporary's kind, a Compare one for the operands' kinds (numberOrder: real when
+// either is real). Any step the VM would reject, or whose rule has no typed form here,
+// leaves the sequence to the step-by-step form.
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "number_nodes.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+using namespace number_nodes;
+using Form = NumberNode::Form;
+using IntEval = NumberNode::IntEval;
+using RealEval = NumberNode::RealEval;
+
+constexpr size_t kIntOps = static_cast<size_t>(CalcOp::Xor) + 1;
+constexpr size_t kRealOps = static_cast<size_t>(CalcOp::Div) + 1;
+constexpr size_t kCompareOps = static_cast<size_t>(CompareOp::Equal) + 1;
+
+// The integer temporaries' types, and the real ones, by their C representation.
+using IntTypes = std::tuple<int64_t, int32_t, uint32_t, int16_t, uint16_t, int8_t, uint8_t>;
+using RealTypes = std::tuple<float, double, long double>;
+constexpr size_t kIntTypes = std::tuple_size_v<IntTypes>;
+constexpr size_t kRealTypes = std::tuple_size_v<RealTypes>;
+
+std::optional<size_t> intTypeIndex(BaseType b) {
+    switch (b) {
+    case BaseType::S64: return 0;
+    case BaseType::S32: return 1;
+    case BaseType::U32: return 2;
+    case BaseType::S16: return 3;
+    case BaseType::U16: return 4;
+    case BaseType::S8: return 5;
+    case BaseType::U8: return 6;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<size_t> realTypeIndex(BaseType b) {
+    switch (b) {
+    case BaseType::Single: return 0;
+    case BaseType::Double: return 1;
+    case BaseType::Extended: return 2;
+    default: return std::nullopt;
+    }
+}
+
+// Evaluators by child forms: index left form * forms + right form.
+template <uint8_t Op, typename T> struct IntCalcOf {
+    template <IntForm L, IntForm R> static constexpr IntEval f = intCalc<Op, T, L, R>;
+};
+template <uint8_t Op, typename T> struct RealCalcOf {
+    template <RealForm L, RealForm R> static constexpr RealEval f = realCalc<Op, T, L, R>;
+};
+template <uint8_t Op> struct IntCompareOf {
+    template <IntForm L, IntForm R> static constexpr IntEval f = intCompare<Op, L, R>;
+};
+template <uint8_t Op> struct RealCompareOf {
+    template <RealForm L, RealForm R> static constexpr IntEval f = realCompare<Op, L, R>;
+};
+
+template <typename Of, size_t... K> constexpr auto intForms(std::index_sequence<K...>) {
+    return std::array{Of::template f<static_cast<IntForm>(K / kIntForms), static_cast<IntForm>(K % kIntForms)>...};
+}
+template <typename Of, size_t... K> constexpr auto realForms(std::index_sequence<K...>) {
+    return std::array{Of::template f<static_cast<RealForm>(K / kRealForms), static_cast<RealForm>(K % kRealForms)>...};
+}
+constexpr auto kIntFormSeq = std::make_index_sequence<kIntForms * kIntForms>();
+constexpr auto kRealFormSeq = std::make_index_sequence<kRealForms * kRealForms>();
+
+template <size_t Op, size_t... T> constexpr auto intCalcTypes(std::index_sequence<T...>) {
+    return std::array{intForms<IntCalcOf<Op, std::tuple_element_t<T, IntTypes>>>(kIntFormSeq)...};
+}
+template <size_t... Op> constexpr auto intCalcTable(std::index_sequence<Op...>) {
+    return std::array{intCalcTypes<Op>(std::make_index_sequence<kIntTypes>())...};
+}
+template <size_t Op, size_t... T> constexpr auto realCalcTypes(std::index_sequence<T...>) {
+    return std::array{realForms<RealCalcOf<Op, std::tuple_element_t<T, RealTypes>>>(kRealFormSeq)...};
+}
+template <size_t... Op> constexpr auto realCalcTable(std::index_sequence<Op...>) {
+    return std::array{realCalcTypes<Op>(std::make_index_sequence<kRealTypes>())...};
+}
+template <size_t... Op> constexpr auto intCompareTable(std::index_sequence<Op...>) {
+    return std::array{intForms<IntCompareOf<Op>>(kIntFormSeq)...};
+}
+template <size_t... Op> constexpr auto realCompareTable(std::index_sequence<Op...>) {
+    return std::array{realForms<RealCompareOf<Op>>(kRealFormSeq)...};
+}
+template <size_t... T> constexpr auto intCuts(std::index_sequence<T...>) {
+    return std::array<IntEval, sizeof...(T)>{intCut<std::tuple_element_t<T, IntTypes>>...};
+}
+template <size_t... T> constexpr auto intReads(std::index_sequence<T...>) {
+    return std::array<IntEval, sizeof...(T)>{intAt<std::tuple_element_t<T, IntTypes>>...};
+}
+template <size_t... T> constexpr auto realRounds(std::index_sequence<T...>) {
+    return std::array<RealEval, sizeof...(T)>{realRound<std::tuple_element_t<T, RealTypes>>...};
+}
+template <size_t... T> constexpr auto realReads(std::index_sequence<T...>) {
+    return std::array<RealEval, sizeof...(T)>{realAt<std::tuple_element_t<T, RealTypes>>...};
+}
+
+constexpr auto kIntCalc = intCalcTable(std::make_index_sequence<kIntOps>());
+constexpr auto kRealCalc = realCalcTable(std::make_index_sequence<kRealOps>());
+constexpr auto kIntCompare = intCompareTable(std::make_index_sequence<kCompareOps>());
+constexpr auto kRealCompare = realCompareTable(std::make_index_sequence<kCompareOps>());
+constexpr auto kIntCut = intCuts(std::make_index_sequence<kIntTypes>());
+constexpr auto kIntAt = intReads(std::make_index_sequence<kIntTypes>());
+constexpr auto kRealRound = realRounds(std::make_index_sequence<kRealTypes>());
+constexpr auto kRealAt = realReads(std::make_index_sequence<kRealTypes>());
+
+const int64_t kZeroInt = 0;
+const double kZeroReal = 0;
+
+// Whether every value of `from` is a value of `to` (both integer types).
+bool fitsIn(BaseType from, BaseType to) {
+    auto range = [](BaseType b) -> std::pair<int64_t, int64_t> {
+        switch (b) {
+        case BaseType::U8: return {0, UINT8_MAX};
+        case BaseType::S8: return {INT8_MIN, INT8_MAX};
+        case BaseType::U16: return {0, UINT16_MAX};
+        case BaseType::S16: return {INT16_MIN, INT16_MAX};
+        case BaseType::U32: return {0, UINT32_MAX};
+        case BaseType::S32: return {INT32_MIN, INT32_MAX};
+        default: return {INT64_MIN, INT64_MAX};
+        }
+    };
+    const auto f = range(from), t = range(to);
+    return f.first >= t.first && f.second <= t.second;
+}
+
+// A value while building: a node or a fixed address, holding an integer (`integer`: read
+// with ival, or an Int64 / Integer at `addr`) or a real (rval, or a Double / Extended).
+// `type` is a type all of whose values it can take, so a Set into a temporary of that type
+// needs no conversion. `constant`: the value is known (a constant of the routine).
+struct Val {
+    const NumberNode* node = nullptr;
+    const void* addr = nullptr;
+    bool integer = true;
+    IntForm intAddr = IntForm::Int64;
+    RealForm realAddr = RealForm::Double;
+    BaseType type = BaseType::S64;
+    bool constant = false;
+    long double value = 0;
+    bool rounded = false; // a real computed and rounded to `type` (finite)
+};
+
+struct IntChild {
+    const NumberNode* node;
+    const void* addr;
+    IntForm form;
+};
+struct RealChild {
+    const NumberNode* node;
+    const void* addr;
+    RealForm form;
+};
+
+IntChild intChildOf(const Val& v) { return {v.node, v.addr, v.node ? IntForm::Node : v.intAddr}; }
+
+RealChild realChildOf(const Val& v) {
+    if (v.node && v.integer) return {v.node, nullptr, RealForm::IntNode};
+    if (v.node) {
+        const bool asDouble = v.rounded && (v.type == BaseType::Double || v.type == BaseType::Single);
+        return {v.node, nullptr, asDouble ? RealForm::DoubleNode : RealForm::Node};
+    }
+    if (!v.integer) return {nullptr, v.addr, v.realAddr};
+    return {nullptr, v.addr, v.intAddr == IntForm::Int64 ? RealForm::Int64 : RealForm::Int32};
+}
+
+// Whether every value of the integer type `from` is exact in the real type `to`.
+bool exactIn(BaseType from, BaseType to) {
+    if (to == BaseType::Extended) return true;
+    if (to == BaseType::Double) return from != BaseType::S64;
+    return from == BaseType::U8 || from == BaseType::S8 || from == BaseType::U16 || from == BaseType::S16;
+}
+
+enum class Kind : uint8_t { Int, Real, Unknown, None };
+
+class NumberTreeBuilder {
+public:
+    explicit NumberTreeBuilder(const ExprSeq& q) : q_(q), t_(std::make_shared<NumberTree>()) {}
+
+    std::shared_ptr<const NumberTree> run() {
+        for (const ExprStep& s : q_.steps)
+            if (!step(s)) return nullptr;
+        if (q_.flag) {
+            const auto code = static_cast<uint8_t>(q_.regType[q_.flagReg]->baseType());
+            if (code < 1 || code > 6) return nullptr; // SetFlag's types
+            t_->value = intNode(regs_[q_.flagReg]);
+        } else if (!q_.store || !store()) {
+            return nullptr;
+        }
+        return allReached() ? t_ : nullptr;
+    }
+
+private:
+    bool step(const ExprStep& s) {
+        const BaseType tb = q_.regType[s.reg]->baseType();
+        const bool intTemp = isIntegerType(tb);
+        kinds_[s.reg] = intTemp ? Kind::Int : Kind::Real;
+        switch (s.op) {
+        case ExprStep::Op::Zero:
+            regs_[s.reg] = intTemp ? fixedInt(&kZeroInt, IntForm::Int64, BaseType::U8)
+                                   : fixedReal(&kZeroReal, RealForm::Double, BaseType::Single);
+            return true;
+        case ExprStep::Op::Set: {
+            auto v = intTemp ? asInt(s.a) : asReal(s.a);
+            if (!v) return false;
+            regs_[s.reg] = intTemp ? castInt(*v, tb) : roundReal(*v, tb);
+            return true;
+        }
+        case ExprStep::Op::Calc: {
+            const Val left = regs_[s.reg];
+            if (intTemp) {
+                auto b = asInt(s.a);
+                if (s.code >= kIntOps || !b) return false;
+                const IntChild l = intChildOf(left), r = intChildOf(*b);
+                NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
+                n.ival = kIntCalc[s.code][*intTypeIndex(tb)][static_cast<size_t>(l.form) * kIntForms +
+                                                           static_cast<size_t>(r.form)];
+                regs_[s.reg] = computed(n, tb);
+                return true;
+            }
+            auto b = asReal(s.a);
+            if (s.code >= kRealOps || !b) return false;
+            uint8_t op = s.code;
+            if (op == static_cast<uint8_t>(CalcOp::Div)) reciprocal(op, *b);
+            const RealChild l = realChildOf(left), r = realChildOf(*b);
+            NumberNode& n = node(Form::Real, l.node, l.addr, r.node, r.addr);
+            n.rval = kRealCalc[op][*realTypeIndex(tb)][static_cast<size_t>(l.form) * kRealForms +
+                                                       static_cast<size_t>(r.form)];
+            regs_[s.reg] = computed(n, tb);
+            regs_[s.reg].rounded = true;
+            return true;
+        }
+        case ExprStep::Op::Compare: {
+            if (!intTemp || s.code >= kCompareOps) return false;
+            const NumberNode* c = compare(s);
+            if (!c) return false;
+            regs_[s.reg] = computed(*c, BaseType::U8); // 0 or 1
+            return true;
+        }
+        }
+        return false;
+    }
+
+    // x / c with c a power of two is x * (1 / c): the reciprocal is exact, and both are
+    // the correctly rounded value of the same quotient.
+    void reciprocal(uint8_t& op, Val& divisor) {
+        if (!divisor.constant || !std::isfinite(divisor.value) || divisor.value == 0) return;
+        int e;
+        if (std::fabs(std::frexp(divisor.value, &e)) != 0.5L) return;
+        const long double r = 1 / divisor.value;
+        if (!std::isnormal(r) || r * divisor.value != 1) return;
+        divisor = constantReal(r);
+        op = static_cast<uint8_t>(CalcOp::Mul);
+    }
+
+    static Val fixedInt(const void* addr, IntForm form, BaseType type) {
+        Val v;
+        v.addr = addr;
+        v.intAddr = form;
+        v.type = type;
+        return v;
+    }
+    static Val fixedReal(const void* addr, RealForm form, BaseType type) {
+        Val v;
+        v.addr = addr;
+        v.integer = false;
+        v.realAddr = form;
+        v.type = type;
+        return v;
+    }
+    static Val computed(const NumberNode& n, BaseType type) {
+        Val v;
+        v.node = &n;
+        v.integer = n.form != Form::Real;
+        v.type = type;
+        return v;
+    }
+
+    NumberNode& node(Form form, const NumberNode* l, const void* lp, const NumberNode* r, const void* rp) {
+        NumberNode& n = t_->nodes.emplace_back();
+        n.form = form;
+        n.l = l;
+        n.lp = lp;
+        n.r = r;
+        n.rp = rp;
+        return n;
+    }
+
+    Kind kindOf(const ExprOperand& o) const {
+        if (o.kind == ExprOperand::Kind::Reg) return kinds_[o.reg];
+        if (o.kind != ExprOperand::Kind::Fast) return Kind::None;
+        const FastOperand& f = o.fast;
+        BaseType b;
+        if (f.kind == FastKind::Addr && f.rec) b = f.rec->baseType();
+        else if (f.kind == FastKind::DynElem) b = f.type;
+        else if (f.kind == FastKind::Slot) return Kind::Unknown;
+        else return Kind::None;
+        if (isIntegerType(b)) return Kind::Int;
+        if (isRealType(b)) return Kind::Real;
+        return Kind::None;
+    }
+
+    NumberNode& leafNode(Form form, const FastOperand& f) {
+        NumberNode& n = t_->nodes.emplace_back();
+        n.form = form;
+        n.leaf = f;
+        return n;
+    }
+
+    Val constantReal(long double x) {
+        Val v;
+        if (static_cast<long double>(static_cast<double>(x)) == x) {
+            v = fixedReal(&t_->doubles.emplace_back(static_cast<double>(x)), RealForm::Double, BaseType::Double);
+        } else {
+            v = fixedReal(&t_->extendeds.emplace_back(x), RealForm::Extended, BaseType::Extended);
+        }
+        v.constant = true;
+        v.value = x;
+        return v;
+    }
+
+    // An operand of an integer step: integers of any type.
+    std::optional<Val> asInt(const ExprOperand& o) {
+        const Kind k = kindOf(o);
+        if (k == Kind::Int && o.kind == ExprOperand::Kind::Reg) return regs_[o.reg];
+        if (k != Kind::Int && k != Kind::Unknown) return std::nullopt;
+        const FastOperand& f = o.fast;
+        if (f.kind == FastKind::Addr) {
+            const BaseType b = f.rec->baseType();
+            const ValueRef ref{f.addr, f.rec};
+            Val v;
+            if (b == BaseType::S64) {
+                v = fixedInt(f.addr, IntForm::Int64, b);
+            } else if (b == BaseType::S32) {
+                v = fixedInt(f.addr, IntForm::Int32, b);
+            } else if (f.constant) {
+                v = fixedInt(&t_->ints.emplace_back(ordinalOf(ref)), IntForm::Int64, b);
+            } else {
+                NumberNode& n = leafNode(Form::Int, f);
+                n.ival = kIntAt[*intTypeIndex(b)];
+                n.lp = f.addr;
+                n.mayFail = false;
+                return computed(n, b);
+            }
+            if (f.constant) {
+                v.constant = true;
+                v.value = static_cast<long double>(ordinalOf(ref));
+            }
+            return v;
+        }
+        NumberNode& n = leafNode(Form::Int, f);
+        n.ival = intRef;
+        return computed(n, f.kind == FastKind::DynElem ? f.type : BaseType::S64);
+    }
+
+    // An operand of a real step: any number; integers are read as integers and converted
+    // exactly by the node that uses them.
+    std::optional<Val> asReal(const ExprOperand& o) {
+        const Kind k = kindOf(o);
+        if (k == Kind::None) return std::nullopt;
+        if (o.kind == ExprOperand::Kind::Reg) return regs_[o.reg];
+        const FastOperand& f = o.fast;
+        if (k == Kind::Int) return asInt(o);
+        if (f.kind == FastKind::Addr) {
+            const BaseType b = f.rec->baseType();
+            if (auto i = realTypeIndex(b)) {
+                if (f.constant) return constantReal(realOf({f.addr, f.rec}));
+                if (b == BaseType::Double) return fixedReal(f.addr, RealForm::Double, b);
+                if (b == BaseType::Extended) return fixedReal(f.addr, RealForm::Extended, b);
+                NumberNode& n = leafNode(Form::Real, f);
+                n.rval = kRealAt[*i];
+                n.lp = f.addr;
+                n.mayFail = false;
+                return computed(n, b);
+            }
+        }
+        // Stack items, elements, Currency: realOf at run time.
+        NumberNode& n = leafNode(Form::Real, f);
+        n.rval = realRef;
+        return computed(n, f.kind == FastKind::DynElem ? f.type : BaseType::Extended);
+    }
+
+    Val castInt(const Val& v, BaseType to) {
+        if (fitsIn(v.type, to)) {
+            Val c = v;
+            c.type = to;
+            return c;
+        }
+        NumberNode& n = node(Form::Int, intNode(v), nullptr, nullptr, nullptr);
+        n.ival = kIntCut[*intTypeIndex(to)];
+        n.mayFail = false;
+        return computed(n, to);
+    }
+
+    Val roundReal(const Val& v, BaseType to) {
+        const bool exact = v.integer ? exactIn(v.type, to)
+                                     : to == BaseType::Extended || v.type == to ||
+                                           (to == BaseType::Double && v.type == BaseType::Single);
+        if (exact) {
+            Val c = v;
+            c.type = to;
+            return c;
+        }
+        NumberNode& n = node(Form::Real, realNode(v), nullptr, nullptr, nullptr);
+        n.rval = kRealRound[*realTypeIndex(to)];
+        Val c = computed(n, to);
+        c.rounded = true;
+        return c;
+    }
+
+    // numberOrder: real when either operand is real, else integer; operands of unknown
+    // type leave the choice to the VM's comparison at run time.
+    const NumberNode* compare(const ExprStep& s) {
+        const Kind ka = kindOf(s.a), kb = kindOf(s.b);
+        if (ka == Kind::None || kb == Kind::None) return nullptr;
+        if (ka == Kind::Real || kb == Kind::Real) {
+            auto a = asReal(s.a), b = asReal(s.b);
+            if (!a || !b) return nullptr;
+            const RealChild l = realChildOf(*a), r = realChildOf(*b);
+            NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
+            n.ival = kRealCompare[s.code][static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
+            return &n;
+        }
+        if (ka == Kind::Int && kb == Kind::Int) {
+            auto a = asInt(s.a), b = asInt(s.b);
+            if (!a || !b) return nullptr;
+            const IntChild l = intChildOf(*a), r = intChildOf(*b);
+            NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
+            n.ival = kIntCompare[s.code][static_cast<size_t>(l.form) * kIntForms + static_cast<size_t>(r.form)];
+            return &n;
+        }
+        auto side = [&](const ExprOperand& o, Kind k) -> const NumberNode* {
+            if (k == Kind::Unknown) return &leafNode(Form::Ref, o.fast);
+            return intNode(*asInt(o));
+        };
+        NumberNode& n = node(Form::Int, side(s.a, ka), nullptr, side(s.b, kb), nullptr);
+        n.ival = anyCompare;
+        n.op = s.code;
+        return &n;
+    }
+
+    // A value as a node of its own: integers read with ival, reals with rval.
+    const NumberNode* intNode(const Val& v) {
+        if (v.node) return v.node;
+        NumberNode& n = node(Form::Int, nullptr, v.addr, nullptr, nullptr);
+        n.ival = v.intAddr == IntForm::Int64 ? intAt<int64_t> : intAt<int32_t>;
+        n.mayFail = false;
+        return &n;
+    }
+    const NumberNode* realNode(const Val& v) {
+        if (v.integer) {
+            NumberNode& n = node(Form::Real, intNode(v), nullptr, nullptr, nullptr);
+            n.rval = realOfInt;
+            n.mayFail = false;
+            return &n;
+        }
+        if (v.node) return v.node;
+        NumberNode& n = node(Form::Real, nullptr, v.addr, nullptr, nullptr);
+        n.rval = v.realAddr == RealForm::Double ? realAt<double> : realAt<long double>;
+        n.mayFail = false;
+        return &n;
+    }
+
+    // tryAssignNumber's conversions: integers into any integer or float, reals into floats.
+    bool store() {
+        const Kind k = kindOf(q_.storeSrc);
+        if (k != Kind::Int && k != Kind::Real) return false;
+        if (q_.storeDest.kind != ExprOperand::Kind::Fast) return false;
+        const FastOperand& d = q_.storeDest.fast;
+        const ExprOperand destOp{ExprOperand::Kind::Fast, 0, d};
+        const Kind dk = kindOf(destOp);
+        BaseType db = BaseType::S64;
+        if (d.kind == FastKind::Addr) db = d.rec->baseType();
+        else if (d.kind == FastKind::DynElem) db = d.type;
+        if (dk == Kind::None || (dk != Kind::Unknown && !isIntegerType(db) && !isFloatType(db))) return false;
+        if (dk == Kind::Int && k == Kind::Real) return false;
+        const auto v = k == Kind::Int ? asInt(q_.storeSrc) : asReal(q_.storeSrc);
+        if (!v) return false;
+        t_->dest = d;
+        const bool fixed = d.kind == FastKind::Addr;
+        if (k == Kind::Int) {
+            t_->value = intNode(*v);
+            t_->store = fixed && db == BaseType::S64 ? storeInt64At : storeIntAny;
+        } else {
+            t_->value = realNode(*v);
+            t_->store = fixed && db == BaseType::Double ? storeDoubleAt : storeRealAny;
+            if (fixed && db == BaseType::Double && v->rounded && v->type == BaseType::Double)
+                t_->store = storeRoundedDoubleAt;
+        }
+        return true;
+    }
+
+    // A node that can fail but is not evaluated would hide an error the interpreter
+    // raises: such sequences keep the step-by-step form.
+    bool allReached() {
+        std::vector<const NumberNode*> todo{t_->value};
+        std::vector<const NumberNode*> seen;
+        while (!todo.empty()) {
+            const NumberNode* n = todo.back();
+            todo.pop_back();
+            if (!n || std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+            seen.push_back(n);
+            todo.push_back(n->l);
+            todo.push_back(n->r);
+        }
+        for (const NumberNode& n : t_->nodes)
+            if (n.mayFail && std::find(seen.begin(), seen.end(), &n) == seen.end()) return false;
+        return true;
+    }
+
+    const ExprSeq& q_;
+    std::shared_ptr<NumberTree> t_;
+    Val regs_[ExprSeq::kMaxRegs];
+    Kind kinds_[ExprSeq::kMaxRegs] = {};
+};
+
+} // namespace
+
+std::shared_ptr<const NumberTree> buildNumberTree(const ExprSeq& q) { return NumberTreeBuilder(q).run(); }
+
+} // namespace tessaline::engine

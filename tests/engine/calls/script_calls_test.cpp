@@ -1,0 +1,271 @@
+// Calls between script routines, run through the fast loop and, with a hook on every
+// instruction, through the byte-code interpreter alone: output, errors and their positions
+// must be the same both ways. Also which parts of calls get fast entries, and the debugger
+// stopping inside called routines.
+#include <gtest/gtest.h>
+
+#include "tests/engine/frame_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/frame/script_debugger.h"
+#include "engine/vm/fast_ops.h"
+#include "engine/vm/procs.h"
+
+using namespace tessaline::engine;
+
+namespace {
+
+struct Outcome {
+    std::string out;
+    ExecError code = ExecError::ErNoError;
+    uint32_t proc = 0, pos = 0, row = 0, col = 0;
+};
+
+class Calls : public tessaline::engine::testing::FrameFixture<TPSScriptDebugger> {
+protected:
+    Outcome run() {
+        out_.clear();
+        script_.Exec().Cleanup();
+        script_.Execute();
+        return {out_,
+                script_.ExecErrorCode(),
+                script_.ExecErrorProcNo(),
+                script_.ExecErrorPosition(),
+                script_.ExecErrorRow(),
+                script_.ExecErrorCol()};
+    }
+    // Fast loop first, then the interpreter alone; both must agree.
+    Outcome runBothWays() {
+        Outcome fast = run();
+        script_.Exec().SetOnRunLine([](TPSExec&) {}, 1);
+        Outcome slow = run();
+        script_.Exec().SetOnRunLine(nullptr);
+        EXPECT_EQ(fast.out, slow.out);
+        EXPECT_EQ(fast.code, slow.code);
+        EXPECT_EQ(fast.proc, slow.proc);
+        EXPECT_EQ(fast.pos, slow.pos);
+        EXPECT_EQ(fast.row, slow.row);
+        EXPECT_EQ(fast.col, slow.col);
+        return fast;
+    }
+    // Entries with handler `h` in every script routine, and entries of the given opcodes
+    // left to the interpreter.
+    size_t entries(Handler h, std::initializer_list<Opcode> ops = {}) {
+        size_t n = 0;
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
+            const TPSProcRec* p = exec.GetProcNo(i);
+            if (p->imported()) continue;
+            const std::string& code = static_cast<const TPSInternalProcRec*>(p)->code();
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), code, d);
+            for (const Instr& in : d.code) {
+                if (in.fn != h) continue;
+                const bool listed =
+                    in.pos < code.size() &&
+                    std::find(ops.begin(), ops.end(), static_cast<Opcode>(code[in.pos])) != ops.end();
+                if (ops.size() == 0 || listed) ++n;
+            }
+        }
+        return n;
+    }
+};
+
+struct CallCase {
+    const char* name;
+    const char* script;
+    const char* out;   // what Print wrote
+    ExecError error;   // the run-time error, if any
+    uint32_t row, col; // ... and where
+};
+
+class CallsBothWays : public Calls, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(CallsBothWays, SameOutputErrorsAndPositions) {
+    const CallCase& c = GetParam();
+    ASSERT_TRUE(compile(c.script)) << messages();
+    Outcome o = runBothWays();
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.code, c.error);
+    if (c.error != ExecError::ErNoError) {
+        EXPECT_EQ(o.row, c.row);
+        EXPECT_EQ(o.col, c.col);
+    }
+}
+
+const CallCase kCalls[] = {
+    {"RecursionWithSeveralParameters",
+     "function Tak(x, y, z: Integer): Integer;\nbegin\n  if y < x then\n"
+     "    Result := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y))\n  else Result := z;\nend;\n"
+     "begin\n  Print(IntToStr(Tak(12, 8, 4)));\nend.",
+     "5\n", ExecError::ErNoError, 0, 0},
+    // The deepest call is the 100000th nested one.
+    {"RecursionToTheDepthLimit",
+     "function D(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0\n  else Result := D(n - 1) + 1;\n"
+     "end;\nbegin\n  Print(IntToStr(D(99999)));\nend.",
+     "99999\n", ExecError::ErNoError, 0, 0},
+    {"RecursionPastTheDepthLimit",
+     "function D(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0\n  else Result := D(n - 1) + 1;\n"
+     "end;\nbegin\n  Print(IntToStr(D(100000)));\nend.",
+     "", ExecError::erOutOfStackRange, 4, 8},
+    {"VarParametersOfGlobalsLocalsAndPassedOn",
+     "procedure Step(var x, y: Integer; d: Integer);\nbegin\n  x := x + d;\n  y := y xor x;\n  if x > y then "
+     "y := x - y;\nend;\n"
+     "procedure Twice(var a, b: Integer);\nbegin\n  Step(a, b, 3);\n  Step(a, b, 5);\nend;\n"
+     "function Local(k: Integer): Integer;\nvar u, v: Integer;\nbegin\n  u := k; Twice(u, v); Step(u, v, "
+     "k);\n"
+     "  Result := u * 1000 + v;\nend;\n"
+     "var i, a, b: Integer;\nbegin\n  for i := 1 to 1000 do Step(a, b, i and 7);\n  Twice(a, b);\n"
+     "  Print(IntToStr(a) + ' ' + IntToStr(b));\n  Print(IntToStr(Local(4)));\nend.",
+     "3508 807\n16017\n", ExecError::ErNoError, 0, 0},
+    {"ByteAndBooleanVarParameters",
+     "procedure Bump(var b: Byte; var f: Boolean);\nbegin\n  b := b + 1; f := not f;\nend;\n"
+     "var b: Byte; f: Boolean;\nbegin\n  b := 254; Bump(b, f); Bump(b, f); Bump(b, f);\n"
+     "  Print(IntToStr(b)); if f then Print('odd');\nend.",
+     "1\nodd\n", ExecError::ErNoError, 0, 0},
+    {"ResultsOfEveryKind",
+     "type TP = record X, Y: Integer; end;\n"
+     "function MakeP(a: Integer): TP;\nbegin\n  Result.X := a; Result.Y := a * 2;\nend;\n"
+     "function Big(n: Int64): Int64;\nbegin\n  Result := n * n;\nend;\n"
+     "function Half(d: Double): Double;\nbegin\n  Result := d / 2;\nend;\n"
+     "function Twice(s: string): string;\nbegin\n  Result := s + s;\nend;\n"
+     "function IsOdd(n: Integer): Boolean;\nbegin\n  Result := n mod 2 = 1;\nend;\n"
+     "function Low8(n: Integer): Byte;\nbegin\n  Result := n and 255;\nend;\n"
+     "var p: TP;\nbegin\n  p := MakeP(21); Print(IntToStr(p.X + p.Y));\n"
+     "  Print(IntToStr(Big(100000) div 1000));\n  Print(FloatToStr(Half(5)));\n  Print(Twice(Twice('ab')));\n"
+     "  if IsOdd(7) and not IsOdd(8) then Print('odd');\n  Print(IntToStr(Low8(513)) + "
+     "IntToStr(Low8(255)));\nend.",
+     "63\n10000000\n2.500000000000\nabababab\nodd\n1255\n", ExecError::ErNoError, 0, 0},
+    {"ProceduralValues",
+     "type TF = function(n: Integer): Integer;\n"
+     "function Sq(n: Integer): Integer;\nbegin\n  Result := n * n;\nend;\n"
+     "function Apply(f: TF; n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0 else Result := f(n) + "
+     "Apply(f, n - 1);\nend;\n"
+     "begin\n  Print(IntToStr(Apply(@Sq, 10)));\nend.",
+     "385\n", ExecError::ErNoError, 0, 0},
+    {"ErrorInACalleeCaughtByTheCaller",
+     "function Divide(a, b: Integer): Integer;\nbegin\n  Result := a div b;\nend;\n"
+     "function Safe(a, b: Integer): Integer;\nbegin\n  try\n    Result := Divide(a, b);\n"
+     "  except\n    Result := -1;\n  end;\nend;\n"
+     "var i, s: Integer;\nbegin\n  for i := -3 to 3 do s := s * 10 + Safe(12, i);\n  Print(IntToStr(s));\n"
+     "  Print(IntToStr(Divide(12, 4)));\nend.",
+     "-4719736\n3\n", ExecError::ErNoError, 0, 0},
+    {"ErrorDeepInRecursionCaughtAtTheTop",
+     "function Down(n: Integer): Integer;\nbegin\n  if n = 0 then RaiseException(erCustomError, 'bottom');\n"
+     "  Result := Down(n - 1) + 1;\nend;\n"
+     "begin\n  try\n    Print(IntToStr(Down(50)));\n  except\n    Print('caught ' + ExceptionParam);\n  "
+     "end;\n"
+     "  Print(IntToStr(Down(-1) * 0));\nend.",
+     "caught bottom\n", ExecError::erOutOfStackRange, 4, 3},
+    {"FinallyAndExitInsideCallees",
+     "var log: string;\nfunction F(n: Integer): Integer;\nbegin\n  try\n    if n > 2 then begin Result := n; "
+     "Exit; end;\n"
+     "    Result := F(n + 1) * 2;\n  finally\n    log := log + IntToStr(n);\n  end;\nend;\n"
+     "begin\n  Print(IntToStr(F(0)));\n  Print(log);\nend.",
+     "24\n3210\n", ExecError::ErNoError, 0, 0},
+    {"UncaughtErrorReportsTheCalleesStatement",
+     "function Divide(a, b: Integer): Integer;\nbegin\n  Result := 1;\n  Result := a div b;\nend;\n"
+     "function Outer(n: Integer): Integer;\nbegin\n  Result := Divide(10, n) + Outer(n - 1);\nend;\n"
+     "begin\n  Print(IntToStr(Outer(3)));\nend.",
+     "", ExecError::ErDivideByZero, 4, 3},
+    {"TextArgumentsResultsAndConversions",
+     "var g: string; c: Char; v: Variant;\n"
+     "function Wrap(s: string; var dst: string): string;\nbegin\n  dst := s;\n  dst := dst + ']';\n"
+     "  Result := '[';\n  Result := Result + dst;\nend;\n"
+     "var r, o: string; w: WideString;\nbegin\n  g := 'ab';\n  r := Wrap(g, o);\n  Print(r + ' ' + o);\n"
+     "  r := Wrap('cd', g);\n  Print(r + ' ' + g);\n  c := 'x'; g := c; Print(g);\n  g := g; Print(g);\n"
+     "  v := 12; g := v; Print(g);\n  w := 'wide'; g := w; Print(g);\n  g := ''; Print('<' + g + '>');\nend.",
+     "[ab] ab]\n[cd] cd]\nx\nx\n12\nwide\n<>\n", ExecError::ErNoError, 0, 0},
+    {"TextPassedOnBetweenStackItems",
+     "type R = record A: Integer; B: string; end;\n"
+     "function Rep(s: string; n: Integer): string;\nvar t: string;\nbegin\n"
+     "  if n = 0 then Result := '' else begin t := s; Result := t + Rep(t, n - 1); end;\nend;\n"
+     "function Next(r: R): R;\nbegin\n  Result := r;\n  Result.A := Result.A + 1;\nend;\n"
+     "function FromVariant(x: Variant): string;\nvar s: string;\nbegin\n  s := x;\n  Result := s;\nend;\n"
+     "procedure Swap(var a, b: string);\nvar t: string;\nbegin\n  t := a; a := b; b := t;\nend;\n"
+     "var q: R; x, y: string;\nbegin\n  Print(Rep('ab', 3));\n  q.A := 1; q.B := 'q';\n  q := "
+     "Next(Next(q));\n"
+     "  Print(IntToStr(q.A) + q.B);\n  Print(FromVariant(42));\n  x := 'l'; y := 'r'; Swap(x, y);\n"
+     "  Print(x + y);\nend.",
+     "ababab\n3q\n42\nrl\n", ExecError::ErNoError, 0, 0},
+    {"CallsInsideLoopsAndConditions",
+     "function Gcd(a, b: Integer): Integer;\nbegin\n  if b = 0 then Result := a else Result := Gcd(b, a mod "
+     "b);\nend;\n"
+     "function Max(a, b: Integer): Integer;\nbegin\n  Result := a;\n  if b > a then Result := b;\nend;\n"
+     "var i, j, s, m: Integer;\nbegin\n  for i := 1 to 40 do for j := 1 to 40 do\n"
+     "    if Gcd(i, j) = 1 then begin s := s + 1; m := Max(m, i * j); end;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(m));\nend.",
+     "979 1560\n", ExecError::ErNoError, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CallsBothWays, ::testing::ValuesIn(kCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The var parameter cases above ran both ways only if their entries are fast ones.
+TEST_F(Calls, VarParametersArePassedAndFollowedWithoutTheInterpreter) {
+    ASSERT_TRUE(compile(
+        "procedure Step(var x, y: Integer; d: Integer);\nbegin\n  x := x + d;\n  y := y xor x;\nend;\n"
+        "procedure Local;\nvar u, v: Integer;\nbegin\n  Step(u, v, 1);\nend;\n"
+        "var a, b: Integer;\nbegin\n  Step(a, b, 3);\n  Local;\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::pushVar), 4u); // globals and locals
+    // Nothing of Step's body, nor the passing of its var parameters, needs the interpreter.
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::PushVar}), 0u);
+}
+
+TEST_F(Calls, StringsKnownOnOneSideAreAssignedWithoutTheInterpreter) {
+    // Arguments from globals and constants, a result from a constant; the Char and the
+    // Variant sources are conversions, which stay the interpreter's.
+    ASSERT_TRUE(compile(
+        "var g: string; c: Char; v: Variant;\nfunction Id(s: string): string;\nbegin\n"
+        "  Result := 'xy';\nend;\nbegin\n  g := Id(g);\n  g := Id('lit');\n  g := c;\n  g := v;\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::assignText), 5u); // Result := 'xy', the two arguments, g := either result
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign}), 2u);
+}
+
+// ---- The debugger inside called routines (it runs the interpreter while it watches).
+
+TEST_F(Calls, ABreakpointInARecursiveFunctionPausesAtEveryCallThatReachesIt) {
+    ASSERT_TRUE(
+        compile("function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then\n    Result := n\n"
+                "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\nbegin\n  Print(IntToStr(Fib(10)));\nend."))
+        << messages();
+    script_.SetBreakPoint(script_.MainFileName, 4);
+    int pauses = 0;
+    script_.OnIdle = [&](TPSScript& s) {
+        auto& d = static_cast<TPSScriptDebugger&>(s);
+        EXPECT_EQ(d.Exec().CurrentRow(), 4u);
+        ++pauses;
+        d.Resume();
+    };
+    ASSERT_TRUE(script_.Execute()) << script_.ExecErrorText();
+    EXPECT_EQ(out_, "55\n");
+    EXPECT_EQ(pauses, 89); // the calls with n < 2
+}
+
+TEST_F(Calls, SteppingOverACallStaysInTheCaller) {
+    ASSERT_TRUE(compile(
+        "function Sq(n: Integer): Integer;\nbegin\n  Result := n * n;\nend;\n"
+        "var a: Integer;\nbegin\n  a := 3;\n  a := Sq(a);\n  a := Sq(a);\n  Print(IntToStr(a));\nend."))
+        << messages();
+    script_.SetBreakPoint(script_.MainFileName, 8);
+    std::vector<uint32_t> rows;
+    script_.OnIdle = [&](TPSScript& s) {
+        auto& d = static_cast<TPSScriptDebugger&>(s);
+        rows.push_back(d.Exec().CurrentRow());
+        if (rows.size() == 1) d.ClearBreakPoint(d.MainFileName, 8);
+        if (rows.size() < 3)
+            d.StepOver();
+        else
+            d.Resume();
+    };
+    ASSERT_TRUE(script_.Execute()) << script_.ExecErrorText();
+    EXPECT_EQ(out_, "81\n");
+    EXPECT_EQ(rows, (std::vector<uint32_t>{8, 9, 10}));
+}
+
+} // namespace

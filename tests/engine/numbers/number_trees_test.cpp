@@ -1,0 +1,325 @@
+// Number expressions of every operator over Int64, Integer, Cardinal, Byte, Double, Single
+// and Extended operands, mixed as scripts mix them, stored into every width and compared.
+// Each script runs through the fast loop (its typed number trees) and, with a hook on
+// every instruction, through the interpreter alone: output, errors, positions and the
+// bytes of every global must be the same both ways.
+#include <gtest/gtest.h>
+
+#include "tests/engine/frame_fixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/extended.h"
+#include "engine/vm/decoded.h"
+#include "engine/vm/procs.h"
+
+using namespace tessaline::engine;
+
+namespace {
+
+// function Special(k: Integer): Double: values a script cannot write as literals.
+bool specialHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
+                             -0.0};
+    const int32_t k = stack.GetInt(-2);
+    stack.SetReal(-1, values[k >= 0 && k < 5 ? k : 0]);
+    return true;
+}
+
+// function Bits(v: Extended): string: the value's ten bytes in hex, so that output shows
+// every bit of a result.
+bool bitsHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
+    const long double v = stack.GetReal(-2);
+    unsigned char b[sizeof v];
+    std::memcpy(b, &v, sizeof v);
+    std::string s;
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = 9; i >= 0; --i) {
+        s += hex[b[i] >> 4];
+        s += hex[b[i] & 15];
+    }
+    stack.SetAnsiString(-1, s);
+    return true;
+}
+
+struct Outcome {
+    std::string out;
+    ExecError code = ExecError::ErNoError;
+    uint32_t row = 0, col = 0;
+    std::vector<std::string> globals; // the bytes of every global
+};
+
+class NumberTrees : public tessaline::engine::testing::FrameFixture<TPSScript> {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        script_.OnCompile = [](TPSScript& s) {
+            declarePrint(s);
+            s.AddFunction(specialHandler, "function Special(k: Integer): Double;");
+            s.AddFunction(bitsHandler, "function Bits(v: Extended): string;");
+        };
+    }
+
+    Outcome run() {
+        out_.clear();
+        script_.Exec().Cleanup();
+        script_.Execute();
+        Outcome o{out_, script_.ExecErrorCode(), script_.ExecErrorRow(), script_.ExecErrorCol(), {}};
+        TPSExec& exec = script_.Exec();
+        for (uint32_t i = 0; i < exec.GetVarCount(); ++i) {
+            ValueRef v = exec.GetGlobalVar(i);
+            const BaseType b = v.type->baseType();
+            // An Extended's value is its first ten bytes; the rest of its slot is padding.
+            const size_t bytes = b == BaseType::Extended ? kExtendedSize : v.type->realSize();
+            if (isIntegerType(b) || isRealType(b)) o.globals.emplace_back(reinterpret_cast<const char*>(v.data), bytes);
+        }
+        return o;
+    }
+
+    Outcome runBothWays() {
+        Outcome fast = run();
+        script_.Exec().SetOnRunLine([](TPSExec&) {}, 1);
+        Outcome slow = run();
+        script_.Exec().SetOnRunLine(nullptr);
+        EXPECT_EQ(fast.out, slow.out);
+        EXPECT_EQ(fast.code, slow.code);
+        EXPECT_EQ(fast.row, slow.row);
+        EXPECT_EQ(fast.col, slow.col);
+        EXPECT_EQ(fast.globals, slow.globals);
+        return fast;
+    }
+
+    // Decoded entries that run a number sequence through its typed tree.
+    size_t typedTrees() {
+        size_t n = 0;
+        const TPSExec& exec = script_.Exec();
+        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
+            const TPSProcRec* p = exec.GetProcNo(i);
+            if (p->imported()) continue;
+            DecodedRoutine d;
+            decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
+            for (const Instr& in : d.code) n += in.seq && in.seq->numbers;
+        }
+        return n;
+    }
+};
+
+// ---- Every operator over every pair of operand types.
+
+struct TypeValues {
+    const char* name;
+    bool integer;
+    std::vector<const char*> values; // expressions of the type
+};
+
+const TypeValues kTypes[] = {
+    {"Int64", true,
+     {"0", "1", "-1", "7", "-7", "63", "64", "65", "9223372036854775807", "-9223372036854775807 - 1",
+      "6364136223846793005", "4294967296", "9007199254740993"}},
+    {"Integer", true, {"0", "1", "-1", "7", "-7", "31", "32", "33", "2147483647", "-2147483647 - 1"}},
+    {"Cardinal", true, {"0", "1", "7", "32", "64", "4294967295", "2147483648"}},
+    {"Byte", true, {"0", "1", "7", "200", "255"}},
+    {"Double", false,
+     {"0", "1.5", "-2.25", "0.1", "1e308", "-1e308", "3", "Special(0)", "Special(1)", "Special(2)", "Special(3)",
+      "Special(4)", "9007199254740992"}},
+    {"Single", false, {"0", "1.5", "-2.25", "0.1", "3e38", "Special(1)"}},
+    {"Extended", false, {"0", "1.5", "0.1", "-7", "1e300 * 1e300", "Special(0)"}},
+};
+
+struct OperatorCase {
+    const char* name;
+    const char* text;
+    bool integerOnly; // operands must be integers
+};
+
+const OperatorCase kOperators[] = {
+    {"Add", "+", false}, {"Sub", "-", false}, {"Mul", "*", false}, {"Slash", "/", false},
+    {"Div", "div", true}, {"Mod", "mod", true}, {"Shl", "shl", true}, {"Shr", "shr", true},
+    {"And", "and", true}, {"Or", "or", true}, {"Xor", "xor", true},
+};
+
+struct MatrixCase {
+    const OperatorCase* op;
+    const TypeValues* left;
+    const TypeValues* right;
+    bool locals; // operands and results on the stack (parameters and locals) instead of globals
+};
+
+std::vector<MatrixCase> matrix() {
+    std::vector<MatrixCase> cases;
+    for (const OperatorCase& op : kOperators)
+        for (const TypeValues& l : kTypes)
+            for (const TypeValues& r : kTypes)
+                if (!op.integerOnly || (l.integer && r.integer))
+                    for (bool locals : {false, true}) cases.push_back({&op, &l, &r, locals});
+    return cases;
+}
+
+std::string valueTable(const char* array, const TypeValues& t) {
+    std::string s;
+    for (size_t i = 0; i < t.values.size(); ++i)
+        s += "  " + std::string(array) + "[" + std::to_string(i) + "] := " + t.values[i] + ";\n";
+    return s;
+}
+
+// One statement per result type, each in its own try block so that an error (division
+// by zero, a result out of range) is printed and the next pair still runs.
+std::string statements(const MatrixCase& c) {
+    const std::string e = std::string("a ") + c.op->text + " b";
+    const bool integer = c.left->integer && c.right->integer && std::string(c.op->text) != "/";
+    std::vector<std::string> lines;
+    if (integer) {
+        lines = {"ri := " + e + "; Print(Int64ToStr(ri));", "rn := " + e + "; Print(IntToStr(rn));",
+                 "rb := " + e + "; Print(IntToStr(rb));", "rc := " + e + "; Print(Int64ToStr(rc));",
+                 "rd := " + e + "; Print(Bits(rd));", "ri := (" + e + ") * 3 - a; Print(Int64ToStr(ri));"};
+    }
+    lines.push_back("rd := " + e + "; Print(Bits(rd));");
+    lines.push_back("rs := " + e + "; Print(Bits(rs));");
+    lines.push_back("re := " + e + "; Print(Bits(re));");
+    lines.push_back("re := (" + e + ") / 3 + b; Print(Bits(re));");
+    lines.push_back("if " + e + " > a then Print('>') else Print('<=');");
+    lines.push_back("f := a < b; g := a = b; h := a >= b; Print(IntToStr(Ord(f)) + IntToStr(Ord(g)) + IntToStr(Ord(h)));");
+    std::string s;
+    for (const std::string& l : lines)
+        s += "      try " + l + " except Print(ExceptionToString(ExceptionType, ExceptionParam)); end;\n";
+    return s;
+}
+
+std::string matrixScript(const MatrixCase& c) {
+    const std::string L = c.left->name, R = c.right->name;
+    const std::string results = "ri: Int64; rn: Integer; rb: Byte; rc: Cardinal; rd: Double; rs: Single; re: Extended;\n"
+                                "  f, g, h: Boolean;\n";
+    std::string s = "var va: array[0.." + std::to_string(c.left->values.size() - 1) + "] of " + L + ";\n" +
+                    "  vb: array[0.." + std::to_string(c.right->values.size() - 1) + "] of " + R + ";\n  i, j: Integer;\n";
+    std::string loop = "  for i := 0 to " + std::to_string(c.left->values.size() - 1) + " do\n    for j := 0 to " +
+                       std::to_string(c.right->values.size() - 1) + " do\n    begin\n";
+    if (c.locals) {
+        s += "procedure Pair(a: " + L + "; var b: " + R + ");\nvar " + results + "begin\n" + statements(c) + "end;\n";
+        s += "var b: " + R + ";\nbegin\n" + valueTable("va", *c.left) + valueTable("vb", *c.right) + loop +
+             "      b := vb[j]; Pair(va[i], b);\n    end;\nend.";
+    } else {
+        s += "  a: " + L + "; b: " + R + ";\n  " + results + "begin\n" + valueTable("va", *c.left) +
+             valueTable("vb", *c.right) + loop + "      a := va[i]; b := vb[j];\n" + statements(c) + "    end;\nend.";
+    }
+    return s;
+}
+
+class OperatorMatrix : public NumberTrees, public ::testing::WithParamInterface<MatrixCase> {};
+
+TEST_P(OperatorMatrix, TypedTreesAgreeWithTheInterpreter) {
+    const std::string text = matrixScript(GetParam());
+    ASSERT_TRUE(compile(text)) << messages() << text;
+    EXPECT_GT(typedTrees(), 0u);
+    Outcome o = runBothWays();
+    EXPECT_EQ(o.code, ExecError::ErNoError) << o.out;
+    EXPECT_FALSE(o.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, OperatorMatrix, ::testing::ValuesIn(matrix()), [](const auto& info) {
+    const MatrixCase& c = info.param;
+    return std::string(c.op->name) + "_" + c.left->name + "_" + c.right->name + (c.locals ? "_OnTheStack" : "");
+});
+
+// ---- Results the rules fix, errors and their positions.
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    const char* out;   // what Print wrote
+    ExecError error;   // the run-time error, if any
+    uint32_t row, col; // ... and where
+};
+
+const ScriptCase kScripts[] = {
+    {"Int64DivisionByZeroInsideAnExpression",
+     "var x, y, z: Int64; i: Integer;\nbegin\n  x := 7;\n  for i := 3 downto 0 do\n  begin\n"
+     "    y := (x + i) div (z + i) * 2;\n    Print(Int64ToStr(y));\n  end;\nend.",
+     "6\n8\n16\n", ExecError::ErDivideByZero, 6, 5},
+    {"Int64ModByZeroOnStackItems",
+     "procedure P(a: Int64; var b: Int64);\nvar c: Int64;\nbegin\n  c := a mod (b - 1) + 1;\n  Print(Int64ToStr(c));\nend;\n"
+     "var k: Int64;\nbegin\n  k := 4; P(10, k);\n  k := 1; P(10, k);\nend.",
+     "2\n", ExecError::ErDivideByZero, 4, 3},
+    {"RealDivisionByZeroInAWhileTest",
+     "var d, z: Double; n: Integer;\nbegin\n  d := 1; z := 2;\n  while d / (z - 2) < 1 do n := n + 1;\nend.", "",
+     ExecError::ErDivideByZero, 4, 3},
+    {"DoubleOverflowIsAMathErrorWhereItHappens",
+     "var d: Double; i: Integer;\nbegin\n  d := 1;\n  for i := 1 to 10 do\n  begin\n    d := d * 1e100 + 1;\n"
+     "    Print(IntToStr(i));\n  end;\nend.",
+     "1\n2\n3\n", ExecError::ErMathError, 6, 5},
+    {"ExtendedResultTooLargeForASingle",
+     "var e: Extended; s: Single;\nbegin\n  e := 1e30;\n  s := e * 1000;\n  Print('fits');\n  s := e * 1e10;\n  Print('no');\nend.",
+     "fits\n", ExecError::ErMathError, 6, 3},
+    {"ShiftCountsAreMaskedToTheWidth",
+     "var x: Int64; n: Integer; c: Integer;\nbegin\n  x := 3; c := 64;\n  x := x shl c; Print(Int64ToStr(x));\n"
+     "  c := 65; x := x shl c; Print(Int64ToStr(x));\n  x := -1; c := 66; x := x shr c; Print(Int64ToStr(x));\n"
+     "  n := 5; c := 33; n := n shl c; Print(IntToStr(n));\n  x := 1; x := x shl 63; Print(Int64ToStr(x));\nend.",
+     "3\n6\n4611686018427387903\n10\n-9223372036854775808\n", ExecError::ErNoError, 0, 0},
+    {"Int64MinimumDividedByMinusOneWraps",
+     "var x, y, q, r, t: Int64;\nbegin\n  x := -9223372036854775807 - 1; y := -1;\n  q := x div y; r := x mod y;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r));\n  x := -17; y := 5;\n  q := x div y; r := x mod y; t := -x mod -y;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r) + ' ' + Int64ToStr(t));\nend.",
+     "-9223372036854775808 0\n-3 -2 2\n", ExecError::ErNoError, 0, 0},
+    {"Int64AgainstDoubleComparesExactly",
+     // 2^53 + 1 is no Double: the comparison is in Extended, not in Double.
+     "var x: Int64; d: Double;\nbegin\n  x := 9007199254740993; d := 9007199254740992;\n"
+     "  if x > d then Print('greater') else Print('not greater');\n  if x - 1 = d then Print('equal');\nend.",
+     "greater\nequal\n", ExecError::ErNoError, 0, 0},
+    {"DoubleTemporariesRoundAtEveryStep",
+     // Double + Double is a Double temporary: 1e16 + 1 rounds back to 1e16 before the
+     // subtraction; an Extended temporary keeps the 1.
+     "var a, b, d: Double; e: Extended;\nbegin\n  a := 1e16; b := 1;\n  d := (a + b) - a; Print(IntToStr(Trunc(d)));\n"
+     "  e := a; e := (e + b) - a; Print(IntToStr(Trunc(e)));\nend.",
+     "0\n1\n", ExecError::ErNoError, 0, 0},
+    {"Int64IntoDoubleRoundsToEven",
+     "var x: Int64; d: Double;\nbegin\n  x := 9007199254740993;\n  d := x + 0; d := d - 9007199254740992.0; Print(IntToStr(Trunc(d)));\n"
+     "  x := x + 2; d := x * 1; d := d - 9007199254740992.0; Print(IntToStr(Trunc(d)));\nend.",
+     "0\n4\n", ExecError::ErNoError, 0, 0},
+    {"MixedWidthsWrapAsTheirDestinations",
+     "var c: Cardinal; b: Byte; x: Int64; n: Integer;\nbegin\n  x := -1;\n  c := 0; c := c + x; Print(Int64ToStr(c));\n"
+     "  b := 250; b := b + x * 7; Print(IntToStr(b));\n  n := 2147483647; n := n + x * -1; Print(IntToStr(n));\n"
+     "  x := n + 1; Print(Int64ToStr(x));\nend.",
+     "4294967295\n243\n-2147483648\n-2147483647\n", ExecError::ErNoError, 0, 0},
+    {"ForLoopsOverByteAndCardinalCountersWithInt64Sums",
+     "var b: Byte; c: Cardinal; x: Int64;\nbegin\n  for b := 250 to 255 do x := x * 3 + b;\n  Print(Int64ToStr(x));\n"
+     "  for c := 4294967290 to 4294967295 do x := x - c;\n  Print(Int64ToStr(x));\n"
+     "  for b := 3 downto 0 do x := x div (b + 1);\n  Print(Int64ToStr(x));\nend.",
+     "91179\n-25769712576\n-1073738024\n", ExecError::ErNoError, 0, 0},
+    {"NaNsAndInfinitiesInTestsAndStores",
+     "var n, p, m, d: Double; f: Boolean;\nbegin\n  n := Special(0); p := Special(1); m := Special(2);\n"
+     "  f := n = n; Print(IntToStr(Ord(f)));\n  f := n < 1; Print(IntToStr(Ord(f)));\n  f := n <= 1; Print(IntToStr(Ord(f)));\n"
+     "  if p > 1e308 then Print('inf above');\n  if m < -1e308 then Print('-inf below');\n"
+     "  d := n; Print(Bits(d));\n  d := p + 1; Print(Bits(d));\n  d := 1 / p; Print(Bits(d));\n  d := p - p; Print(Bits(d));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"DoubleNewtonIterationWithTests",
+     "var x, r: Double; i, steps: Integer;\nbegin\n  for i := 1 to 50 do\n  begin\n    x := i; r := x;\n"
+     "    while r * r - x > 0.000001 * x do\n    begin\n      r := (r + x / r) * 0.5;\n      steps := steps + 1;\n    end;\n"
+     "  end;\n  Print(IntToStr(steps) + ' ' + IntToStr(Trunc(r * 1000)));\nend.",
+     "273 7071\n", ExecError::ErNoError, 0, 0},
+};
+
+class ScriptsBothWays : public NumberTrees, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
+    const ScriptCase& c = GetParam();
+    ASSERT_TRUE(compile(c.script)) << messages();
+    EXPECT_GT(typedTrees(), 0u);
+    Outcome o = runBothWays();
+    if (c.out) {
+        EXPECT_EQ(o.out, c.out);
+    }
+    EXPECT_EQ(o.code, c.error);
+    if (c.error != ExecError::ErNoError) {
+        EXPECT_EQ(o.row, c.row);
+        EXPECT_EQ(o.col, c.col);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ScriptsBothWays, ::testing::ValuesIn(kScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
