@@ -788,7 +788,7 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             const TPSTypeRec* t = FastOps::type(e_, p.number);
             if (t->baseType() != BaseType::S32 && t->baseType() != BaseType::U8) break;
             q.regType[depth] = t;
-            q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(depth), {}, {}});
+            q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(depth), {}, {}, t});
             q.maxDepth = std::max(q.maxDepth, ++depth);
             continue;
         }

@@ -184,6 +184,7 @@ public:
             switch (s.op) {
             case ExprStep::Op::Zero:
                 regs[s.reg] = {nullptr, &kZero, true};
+                types_[s.reg] = s.type ? s.type : q_.regType[s.reg];
                 break;
             case ExprStep::Op::Set:
                 regs[s.reg] = keep(s.reg, operand(s.a, regs));
@@ -262,7 +263,7 @@ private:
 
     // The value a temporary keeps: a Byte temporary its low 8 bits.
     Value keep(uint8_t reg, Value v) {
-        if (v.byte || q_.regType[reg]->baseType() != BaseType::U8) return v;
+        if (v.byte || types_[reg]->baseType() != BaseType::U8) return v;
         ExprNode& n = q_.nodes.emplace_back();
         n.eval = byteNode;
         n.l = node(v);
@@ -288,6 +289,7 @@ private:
     }
 
     ExprSeq& q_;
+    const TPSTypeRec* types_[ExprSeq::kMaxRegs] = {}; // the type of each register's current temporary
 };
 
 } // namespace

@@ -145,6 +145,15 @@ const ElementCase kElements[] = {
      "end;\n"
      "  Print(IntToStr(s));\nend.",
      "4431\n", ExecError::ErNoError, 0, 0},
+    // A Byte temporary of the first test, popped, and an Integer one in its place in the
+    // second: each keeps its own type's rule.
+    {"ShortCircuitTemporariesOfTwoTypesInOneRegister",
+     "type R = record X: Integer; end;\nvar b: array of Byte; k, s: Integer; x: Byte; r: R;\n"
+     "begin\n  SetArrayLength(b, 4); r.X := -7;\n"
+     "  for k := 0 to 3 do begin b[k] := k * 60;\n"
+     "    if (k >= (x xor r.X)) or not (b[k] >= (9 xor b[3 - k])) then s := s + 10 else s := s + 1; end;\n"
+     "  Print(IntToStr(s));\nend.",
+     "13\n", ExecError::ErNoError, 0, 0},
     {"ShortCircuitSecondOperandOutOfRange",
      "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 3);\n"
      "  for i := 0 to 5 do\n    if (i = 1) or (a[i] = 0) then s := s + 1;\nend.",
