@@ -75,6 +75,9 @@ struct ExprStep {
     uint8_t code = 0; // operator
     uint8_t reg = 0;  // destination register
     ExprOperand a, b; // Set: a; Calc: a (the source); Compare: a op b
+    // Zero: the temporary's type (a register may hold temporaries of several types, one
+    // after the other, in one sequence).
+    const TPSTypeRec* type = nullptr;
 };
 
 class TPSStack;

@@ -86,6 +86,7 @@ private:
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t swap(const std::vector<Parsed>& list, size_t i, Instr& out);
     bool sameInstruction(const Parsed& a, const Parsed& b) const;
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t numberExpression(const std::vector<Parsed>& list, size_t i, Instr& out);
@@ -770,7 +771,7 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             const TPSTypeRec* t = FastOps::type(e_, p.number);
             if (t->baseType() != BaseType::S32 && t->baseType() != BaseType::U8) break;
             q.regType[depth] = t;
-            q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(depth), {}, {}});
+            q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(depth), {}, {}, t});
             q.maxDepth = std::max(q.maxDepth, ++depth);
             continue;
         }
@@ -1186,6 +1187,38 @@ size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
     return n + 2;
 }
 
+bool sameOperand(const RawOperand& a, const RawOperand& b) {
+    return a.kind == b.kind && a.var == b.var && a.index == b.index && a.kind != OperandKind::Constant;
+}
+
+// Assign t, a[i]; Assign a[i], a[j]; Assign a[j], t: a swap of two elements of one dynamic
+// array (FastOps::swapElements), t a plain variable that neither index names.
+size_t Decoder::swap(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    if (i + 3 > list.size()) return 0;
+    const Parsed &p0 = list[i], &p1 = list[i + 1], &p2 = list[i + 2];
+    if (p0.op != Opcode::Assign || p1.op != Opcode::Assign || p2.op != Opcode::Assign) return 0;
+    const RawOperand &t = p0.o[0], &x = p0.o[1], &y = p1.o[1];
+    if (t.kind != OperandKind::Variable || x.kind != OperandKind::ElementVar || y.kind != OperandKind::ElementVar ||
+        x.var != y.var || !sameOperand(p1.o[0], x) || !sameOperand(p2.o[0], y) || !sameOperand(p2.o[1], t) ||
+        mentions(x, t.var) || mentions(y, t.var))
+        return 0;
+    StackItem* g = onSlot(x) ? nullptr : FastOps::global(e_, x.var);
+    if (!onSlot(x) && (!g || g->type->baseType() != BaseType::Array)) return 0;
+    const BaseType et = g ? static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType() : BaseType::S32;
+    if (et != BaseType::S32 && et != BaseType::U8) return 0;
+    auto tv = fast(t, BaseType::S32, true);
+    if (!tv) tv = fast(t, BaseType::U8, true);
+    auto xv = dynamicElement(x, g, et);
+    auto yv = dynamicElement(y, g, et);
+    if (!tv || !xv || !yv) return 0;
+    out.fn = FastOps::swapElements;
+    out.a = *tv;
+    out.b = *xv;
+    out.c = *yv;
+    out.next = p2.next;
+    return 3;
+}
+
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when
 // none applies).
 size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
@@ -1206,6 +1239,7 @@ size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
         out = Instr{};
         out.pos = p0.pos;
     }
+    if (size_t n = swap(list, i, out)) return n;
     // PushType Integer; Assign <new item>, src.
     if (at(0, Opcode::PushType) && at(1, Opcode::Assign) && p0.number < FastOps::typeCount(e_) &&
         FastOps::type(e_, p0.number)->baseType() == BaseType::S32 && slotOperand(list[i + 1].o[0])) {

@@ -99,6 +99,20 @@ int32_t arrayLengthNode(const ExprNode& n, ExprEval& ev) {
     return b ? static_cast<int32_t>(b->length) : 0;
 }
 
+// An element of a static array of Integers, by a global or a stack item, or by a computed
+// value: the commonest element forms, without the element type's dispatch.
+int32_t staticIntegerNode(const ExprNode& n, ExprEval& ev) {
+    if (const int32_t* p = fastValue<int32_t>(ev.stack, ev.base, n.leaf)) return *p;
+    ev.failed = true;
+    return 0;
+}
+template <bool LN> int32_t staticIntegerElementNode(const ExprNode& n, ExprEval& ev) {
+    const auto i = static_cast<uint32_t>(left<LN>(n, ev));
+    if (i < n.leaf.count) return reinterpret_cast<const int32_t*>(n.leaf.addr)[i];
+    ev.failed = true;
+    return 0;
+}
+
 // An element of an array (static or dynamic, of Integers or Bytes) indexed by a computed value.
 template <bool LN> int32_t elementNode(const ExprNode& n, ExprEval& ev) {
     const auto i = static_cast<uint32_t>(left<LN>(n, ev));
@@ -170,6 +184,7 @@ public:
             switch (s.op) {
             case ExprStep::Op::Zero:
                 regs[s.reg] = {nullptr, &kZero, true};
+                types_[s.reg] = s.type ? s.type : q_.regType[s.reg];
                 break;
             case ExprStep::Op::Set:
                 regs[s.reg] = keep(s.reg, operand(s.a, regs));
@@ -206,7 +221,11 @@ private:
         case ExprOperand::Kind::ElemReg: {
             const Value index = regs[o.reg];
             ExprNode& n = q_.nodes.emplace_back();
-            n.eval = index.node ? elementNode<true> : elementNode<false>;
+            const bool staticIntegers = o.fast.kind != FastKind::DynElem && o.fast.type == BaseType::S32;
+            if (staticIntegers)
+                n.eval = index.node ? staticIntegerElementNode<true> : staticIntegerElementNode<false>;
+            else
+                n.eval = index.node ? elementNode<true> : elementNode<false>;
             n.l = index.node;
             n.lp = index.addr;
             n.leaf = o.fast;
@@ -228,6 +247,7 @@ private:
         if (o.fast.kind == FastKind::Addr) n.eval = byteAddressNode;
         if (o.fast.kind == FastKind::Slot) n.eval = slotNode;
         if (o.fast.kind == FastKind::DynElem && o.fast.addr && o.fast.index) n.eval = globalElementNode;
+        if ((o.fast.kind == FastKind::ElemAddr || o.fast.kind == FastKind::ElemSlot) && !byte) n.eval = staticIntegerNode;
         n.leaf = o.fast;
         return {&n, nullptr, byte};
     }
@@ -243,7 +263,7 @@ private:
 
     // The value a temporary keeps: a Byte temporary its low 8 bits.
     Value keep(uint8_t reg, Value v) {
-        if (v.byte || q_.regType[reg]->baseType() != BaseType::U8) return v;
+        if (v.byte || types_[reg]->baseType() != BaseType::U8) return v;
         ExprNode& n = q_.nodes.emplace_back();
         n.eval = byteNode;
         n.l = node(v);
@@ -269,6 +289,7 @@ private:
     }
 
     ExprSeq& q_;
+    const TPSTypeRec* types_[ExprSeq::kMaxRegs] = {}; // the type of each register's current temporary
 };
 
 } // namespace

@@ -27,8 +27,10 @@ struct IntCell {
         return v;
     }
     void put(int32_t v) const {
-        if (byte) *p = static_cast<uint8_t>(v);
-        else std::memcpy(p, &v, 4);
+        if (byte)
+            *p = static_cast<uint8_t>(v);
+        else
+            std::memcpy(p, &v, 4);
     }
 };
 
@@ -96,12 +98,15 @@ inline bool fastItemIndex(const TPSStack& stack, int64_t base, int64_t slot, uin
     return fastIntArrayElement(as<ArrayBlock*>(v), o.count);
 }
 
-[[gnu::noinline]] inline IntCell fastIntDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
+[[gnu::noinline]] inline IntCell fastIntDynElement(const TPSStack& stack, int64_t base,
+                                                   const FastOperand& o) {
     const ArrayBlock* b = fastIntArrayBlock(stack, base, o);
     if (!b) return {};
     uint32_t i;
-    if (o.index) i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
-    else if (!fastItemIndex(stack, base, o.indexSlot, i)) return {};
+    if (o.index)
+        i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
+    else if (!fastItemIndex(stack, base, o.indexSlot, i))
+        return {};
     return fastIntArrayElement(b, i);
 }
 
@@ -116,7 +121,8 @@ inline IntCell fastIntCell(const TPSStack& stack, int64_t base, const FastOperan
         return v ? intCellOf(v, t->baseType()) : IntCell{};
     }
     case FastKind::ElemAddr:
-        return fastIntElementAt(stack, base, o, static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)));
+        return fastIntElementAt(stack, base, o,
+                                static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index)));
     case FastKind::ElemSlot: {
         uint32_t i;
         if (!fastItemIndex(stack, base, o.slot, i)) return {};

@@ -382,9 +382,15 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
 
 // Where a sequence stores its value (an Integer or a Byte); empty when it cannot be written.
 inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
-    if (!q.storeIndex) return fastIntCell(e.stack_, e.stackBase_, q.storeDest.fast);
+    const FastOperand& d = q.storeDest.fast;
+    if (!q.storeIndex) {
+        // An Integer global or element of a static array: its address, as the decoder found it.
+        if (d.type == BaseType::S32 && (d.kind == FastKind::Addr || d.kind == FastKind::ElemAddr))
+            return {reinterpret_cast<uint8_t*>(value<int32_t>(e, d)), false};
+        return fastIntCell(e.stack_, e.stackBase_, d);
+    }
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
-    return fastIntElementAt(e.stack_, e.stackBase_, q.storeDest.fast, i);
+    return fastIntElementAt(e.stack_, e.stackBase_, d, i);
 }
 
 // A statement: a value computed on temporaries and stored into a variable; false, with

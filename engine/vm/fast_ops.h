@@ -187,6 +187,8 @@ struct FastOps {
     // PushVar of a global (a.kind Addr, a.count its number) or a stack item (a.kind Slot):
     // the pointer item a var parameter receives (fast_push_var.cpp).
     static const Instr* pushVar(const Instr* ip, TPSExec& e);
+    // t := a[i]; a[i] := a[j]; a[j] := t (a: the array of b, same as c's; i, j: b's and c's index).
+    static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
     static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store

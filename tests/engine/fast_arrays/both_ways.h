@@ -65,7 +65,8 @@ protected:
     size_t entries(Handler h) {
         size_t n = 0;
         forEachRoutine([&](const std::string&, const DecodedRoutine& d) {
-            for (const Instr& in : d.code) n += in.fn == h;
+            for (const Instr& in : d.code)
+                n += in.fn == h;
         });
         return n;
     }

@@ -9,20 +9,23 @@ namespace {
 class DecodedElements : public tessaline::engine::testing::BothWays {
 protected:
     std::vector<std::string> interpretedStatements() {
-        return interpreted({Opcode::Assign, Opcode::CalcAssign, Opcode::Compare, Opcode::Neg, Opcode::BoolNot});
+        return interpreted(
+            {Opcode::Assign, Opcode::CalcAssign, Opcode::Compare, Opcode::Neg, Opcode::BoolNot});
     }
 };
 
 TEST_F(DecodedElements, ByteArraysInExpressionsAndStores) {
     // Byte elements read into Integer expressions, Byte temporaries, Integers stored into
     // Bytes: global, local and var-parameter arrays, indexes from variables and expressions.
-    ASSERT_TRUE(compile("var b, key: array of Byte; g: Byte; i, s: Integer;\n"
-                        "procedure P(var v: array of Byte; n: Integer);\nvar l: array of Byte; k: Integer;\nbegin\n"
-                        "  for k := 0 to n - 1 do begin v[k] := v[k] xor l[k and 3]; s := s + v[k] * 3; l[k] := s shr 8; end;\n"
-                        "end;\n"
-                        "begin\n  for i := 0 to 9 do begin b[i] := s shr 16; b[i] := b[i] xor key[i and 15];\n"
-                        "    s := (s + b[i]) mod 65521; g := b[i] + g; if b[i + 1] > g then s := s - 1; end;\n"
-                        "  P(b, 10);\nend."))
+    ASSERT_TRUE(
+        compile("var b, key: array of Byte; g: Byte; i, s: Integer;\n"
+                "procedure P(var v: array of Byte; n: Integer);\nvar l: array of Byte; k: Integer;\nbegin\n"
+                "  for k := 0 to n - 1 do begin v[k] := v[k] xor l[k and 3]; s := s + v[k] * 3; l[k] := s "
+                "shr 8; end;\n"
+                "end;\n"
+                "begin\n  for i := 0 to 9 do begin b[i] := s shr 16; b[i] := b[i] xor key[i and 15];\n"
+                "    s := (s + b[i]) mod 65521; g := b[i] + g; if b[i + 1] > g then s := s - 1; end;\n"
+                "  P(b, 10);\nend."))
         << messages();
     EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
 }
@@ -44,11 +47,22 @@ TEST_F(DecodedElements, ArrayLengthsAreNotHostCalls) {
     EXPECT_EQ(unfused({Opcode::PushVar, Opcode::Call, Opcode::Compare}), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, SwapsOfElementsAreOneEntry) {
+    ASSERT_TRUE(compile(
+        "var a: array of Byte; i, j, t: Integer;\nprocedure P(var v: array of Integer; x, y: Integer);\n"
+        "var t: Integer;\nbegin\n  if x <> y then begin t := v[x]; v[x] := v[y]; v[y] := t; end;\nend;\n"
+        "begin\n  t := a[i]; a[i] := a[j]; a[j] := t;\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::swapElements), 2u);
+}
+
 TEST_F(DecodedElements, RecordFieldsNegationAndNot) {
-    ASSERT_TRUE(compile("type R = record X, VX: Integer; K: Byte; On: Boolean; end;\nvar p: R; f: Boolean; i: Integer;\n"
-                        "procedure Step(var t: R);\nbegin\n  t.X := t.X + t.VX;\n"
-                        "  if (t.X < 0) or (t.X > 100) then t.VX := -t.VX;\n  t.K := t.K + t.X; t.On := not t.On;\nend;\n"
-                        "begin\n  for i := 1 to 10 do begin p.VX := -p.VX; p.K := p.K * 3 + i; f := not f; Step(p); end;\nend."))
+    ASSERT_TRUE(compile(
+        "type R = record X, VX: Integer; K: Byte; On: Boolean; end;\nvar p: R; f: Boolean; i: Integer;\n"
+        "procedure Step(var t: R);\nbegin\n  t.X := t.X + t.VX;\n"
+        "  if (t.X < 0) or (t.X > 100) then t.VX := -t.VX;\n  t.K := t.K + t.X; t.On := not t.On;\nend;\n"
+        "begin\n  for i := 1 to 10 do begin p.VX := -p.VX; p.K := p.K * 3 + i; f := not f; Step(p); "
+        "end;\nend."))
         << messages();
     EXPECT_EQ(interpretedStatements(), std::vector<std::string>{});
 }
