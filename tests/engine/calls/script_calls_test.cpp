@@ -4,7 +4,7 @@
 // stopping inside called routines.
 #include <gtest/gtest.h>
 
-#include "tests/engine/frame_fixture.h"
+#include "tests/engine/both_ways.h"
 
 #include <algorithm>
 #include <string>
@@ -18,85 +18,15 @@ using namespace tessaline::engine;
 
 namespace {
 
-struct Outcome {
-    std::string out;
-    ExecError code = ExecError::ErNoError;
-    uint32_t proc = 0, pos = 0, row = 0, col = 0;
-};
+using tessaline::engine::testing::ScriptCase;
 
-class Calls : public tessaline::engine::testing::FrameFixture<TPSScriptDebugger> {
-protected:
-    Outcome run() {
-        out_.clear();
-        script_.Exec().Cleanup();
-        script_.Execute();
-        return {out_,
-                script_.ExecErrorCode(),
-                script_.ExecErrorProcNo(),
-                script_.ExecErrorPosition(),
-                script_.ExecErrorRow(),
-                script_.ExecErrorCol()};
-    }
-    // Fast loop first, then the interpreter alone; both must agree.
-    Outcome runBothWays() {
-        Outcome fast = run();
-        script_.Exec().SetOnRunLine([](TPSExec&) {}, 1);
-        Outcome slow = run();
-        script_.Exec().SetOnRunLine(nullptr);
-        EXPECT_EQ(fast.out, slow.out);
-        EXPECT_EQ(fast.code, slow.code);
-        EXPECT_EQ(fast.proc, slow.proc);
-        EXPECT_EQ(fast.pos, slow.pos);
-        EXPECT_EQ(fast.row, slow.row);
-        EXPECT_EQ(fast.col, slow.col);
-        return fast;
-    }
-    // Entries with handler `h` in every script routine, and entries of the given opcodes
-    // left to the interpreter.
-    size_t entries(Handler h, std::initializer_list<Opcode> ops = {}) {
-        size_t n = 0;
-        const TPSExec& exec = script_.Exec();
-        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
-            const TPSProcRec* p = exec.GetProcNo(i);
-            if (p->imported()) continue;
-            const std::string& code = static_cast<const TPSInternalProcRec*>(p)->code();
-            DecodedRoutine d;
-            decodeRoutine(script_.Exec(), code, d);
-            for (const Instr& in : d.code) {
-                if (in.fn != h) continue;
-                const bool listed =
-                    in.pos < code.size() &&
-                    std::find(ops.begin(), ops.end(), static_cast<Opcode>(code[in.pos])) != ops.end();
-                if (ops.size() == 0 || listed) ++n;
-            }
-        }
-        return n;
-    }
-};
+using Calls = tessaline::engine::testing::BothWaysFixture<TPSScriptDebugger>;
 
-struct CallCase {
-    const char* name;
-    const char* script;
-    const char* out;   // what Print wrote
-    ExecError error;   // the run-time error, if any
-    uint32_t row, col; // ... and where
-};
+class CallsBothWays : public Calls, public ::testing::WithParamInterface<ScriptCase> {};
 
-class CallsBothWays : public Calls, public ::testing::WithParamInterface<CallCase> {};
+TEST_P(CallsBothWays, SameOutputErrorsAndPositions) { expectCase(GetParam()); }
 
-TEST_P(CallsBothWays, SameOutputErrorsAndPositions) {
-    const CallCase& c = GetParam();
-    ASSERT_TRUE(compile(c.script)) << messages();
-    Outcome o = runBothWays();
-    EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(o.code, c.error);
-    if (c.error != ExecError::ErNoError) {
-        EXPECT_EQ(o.row, c.row);
-        EXPECT_EQ(o.col, c.col);
-    }
-}
-
-const CallCase kCalls[] = {
+const ScriptCase kCalls[] = {
     {"RecursionWithSeveralParameters",
      "function Tak(x, y, z: Integer): Integer;\nbegin\n  if y < x then\n"
      "    Result := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y))\n  else Result := z;\nend;\n"

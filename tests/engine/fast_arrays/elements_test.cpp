@@ -6,33 +6,15 @@
 
 using namespace tessaline::engine;
 using tessaline::engine::testing::BothWays;
-using tessaline::engine::testing::Outcome;
+using tessaline::engine::testing::ScriptCase;
 
 namespace {
 
-struct ElementCase {
-    const char* name;
-    const char* script;
-    const char* out;   // what Print wrote
-    ExecError error;   // the run-time error, if any
-    uint32_t row, col; // ... and where
-};
+class Elements : public BothWays, public ::testing::WithParamInterface<ScriptCase> {};
 
-class Elements : public BothWays, public ::testing::WithParamInterface<ElementCase> {};
+TEST_P(Elements, SameOutputErrorsAndPositionsBothWays) { expectCase(GetParam()); }
 
-TEST_P(Elements, SameOutputErrorsAndPositionsBothWays) {
-    const ElementCase& c = GetParam();
-    ASSERT_TRUE(compile(c.script)) << messages();
-    const Outcome o = runBothWays();
-    EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(o.code, c.error);
-    if (c.error != ExecError::ErNoError) {
-        EXPECT_EQ(o.row, c.row);
-        EXPECT_EQ(o.col, c.col);
-    }
-}
-
-const ElementCase kElements[] = {
+const ScriptCase kElements[] = {
     // ---- Values.
     {"ByteXorWithAKeyIndexedByAnExpression",
      "var b, key: array of Byte; i, s: Integer;\nbegin\n  SetArrayLength(b, 40); SetArrayLength(key, 16);\n"

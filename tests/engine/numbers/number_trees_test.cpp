@@ -5,7 +5,7 @@
 // bytes of every global must be the same both ways.
 #include <gtest/gtest.h>
 
-#include "tests/engine/frame_fixture.h"
+#include "tests/engine/both_ways.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,65 +47,20 @@ bool bitsHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
     return true;
 }
 
-struct Outcome {
-    std::string out;
-    ExecError code = ExecError::ErNoError;
-    uint32_t row = 0, col = 0;
-    std::vector<std::string> globals; // the bytes of every global
-};
+using tessaline::engine::testing::Outcome;
+using tessaline::engine::testing::ScriptCase;
 
-class NumberTrees : public tessaline::engine::testing::FrameFixture<TPSScript> {
+// Both ways, the bytes of every numeric global must agree too.
+class NumberTrees : public tessaline::engine::testing::BothWaysFixture<TPSScript> {
 protected:
     void SetUp() override {
-        FrameFixture::SetUp();
+        BothWaysFixture::SetUp();
+        recordGlobals_ = true;
         script_.OnCompile = [](TPSScript& s) {
             declarePrint(s);
             s.AddFunction(specialHandler, "function Special(k: Integer): Double;");
             s.AddFunction(bitsHandler, "function Bits(v: Extended): string;");
         };
-    }
-
-    Outcome run() {
-        out_.clear();
-        script_.Exec().Cleanup();
-        script_.Execute();
-        Outcome o{out_, script_.ExecErrorCode(), script_.ExecErrorRow(), script_.ExecErrorCol(), {}};
-        TPSExec& exec = script_.Exec();
-        for (uint32_t i = 0; i < exec.GetVarCount(); ++i) {
-            ValueRef v = exec.GetGlobalVar(i);
-            const BaseType b = v.type->baseType();
-            // An Extended's value is its first ten bytes; the rest of its slot is padding.
-            const size_t bytes = b == BaseType::Extended ? kExtendedSize : v.type->realSize();
-            if (isIntegerType(b) || isRealType(b)) o.globals.emplace_back(reinterpret_cast<const char*>(v.data), bytes);
-        }
-        return o;
-    }
-
-    Outcome runBothWays() {
-        Outcome fast = run();
-        script_.Exec().SetOnRunLine([](TPSExec&) {}, 1);
-        Outcome slow = run();
-        script_.Exec().SetOnRunLine(nullptr);
-        EXPECT_EQ(fast.out, slow.out);
-        EXPECT_EQ(fast.code, slow.code);
-        EXPECT_EQ(fast.row, slow.row);
-        EXPECT_EQ(fast.col, slow.col);
-        EXPECT_EQ(fast.globals, slow.globals);
-        return fast;
-    }
-
-    // Decoded entries that run a number sequence through its typed tree.
-    size_t typedTrees() {
-        size_t n = 0;
-        const TPSExec& exec = script_.Exec();
-        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
-            const TPSProcRec* p = exec.GetProcNo(i);
-            if (p->imported()) continue;
-            DecodedRoutine d;
-            decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
-            for (const Instr& in : d.code) n += in.seq && in.seq->numbers;
-        }
-        return n;
     }
 };
 
@@ -228,14 +183,6 @@ INSTANTIATE_TEST_SUITE_P(Numbers, OperatorMatrix, ::testing::ValuesIn(matrix()),
 
 // ---- Results the rules fix, errors and their positions.
 
-struct ScriptCase {
-    const char* name;
-    const char* script;
-    const char* out;   // what Print wrote
-    ExecError error;   // the run-time error, if any
-    uint32_t row, col; // ... and where
-};
-
 const ScriptCase kScripts[] = {
     {"Int64DivisionByZeroInsideAnExpression",
      "var x, y, z: Int64; i: Integer;\nbegin\n  x := 7;\n  for i := 3 downto 0 do\n  begin\n"
@@ -317,20 +264,7 @@ const ScriptCase kScripts[] = {
 
 class ScriptsBothWays : public NumberTrees, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
-    const ScriptCase& c = GetParam();
-    ASSERT_TRUE(compile(c.script)) << messages();
-    EXPECT_GT(typedTrees(), 0u);
-    Outcome o = runBothWays();
-    if (c.out) {
-        EXPECT_EQ(o.out, c.out);
-    }
-    EXPECT_EQ(o.code, c.error);
-    if (c.error != ExecError::ErNoError) {
-        EXPECT_EQ(o.row, c.row);
-        EXPECT_EQ(o.col, c.col);
-    }
-}
+TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) { expectCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ScriptsBothWays, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });

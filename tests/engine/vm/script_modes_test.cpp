@@ -4,7 +4,7 @@
 // requests, and the debugger on top of the fast loop.
 #include <gtest/gtest.h>
 
-#include "tests/engine/frame_fixture.h"
+#include "tests/engine/both_ways.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,16 +32,12 @@ bool slowHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
     return true;
 }
 
-struct Outcome {
-    std::string out;
-    ExecError code = ExecError::ErNoError;
-    uint32_t proc = 0, pos = 0, row = 0, col = 0;
-};
+using tessaline::engine::testing::ScriptCase;
 
-class Modes : public tessaline::engine::testing::FrameFixture<TPSScriptDebugger> {
+class Modes : public tessaline::engine::testing::BothWaysFixture<TPSScriptDebugger> {
 protected:
     void SetUp() override {
-        FrameFixture::SetUp();
+        BothWaysFixture::SetUp();
         stopTarget = &script_;
         script_.OnCompile = [](TPSScript& s) {
             declarePrint(s);
@@ -49,51 +45,11 @@ protected:
             s.AddFunction(slowHandler, "procedure Slow;");
         };
     }
-    // Runs from fresh globals.
-    Outcome run() {
-        out_.clear();
-        script_.Exec().Cleanup();
-        script_.Execute();
-        return {out_, script_.ExecErrorCode(), script_.ExecErrorProcNo(), script_.ExecErrorPosition(),
-                script_.ExecErrorRow(), script_.ExecErrorCol()};
-    }
-    // Runs the loaded script fast, then instruction by instruction; both must agree.
-    Outcome runBothWays() {
-        Outcome fast = run();
-        script_.Exec().SetOnRunLine([](TPSExec&) {}, 1);
-        Outcome slow = run();
-        script_.Exec().SetOnRunLine(nullptr);
-        EXPECT_EQ(fast.out, slow.out);
-        EXPECT_EQ(fast.code, slow.code);
-        EXPECT_EQ(fast.proc, slow.proc);
-        EXPECT_EQ(fast.pos, slow.pos);
-        EXPECT_EQ(fast.row, slow.row);
-        EXPECT_EQ(fast.col, slow.col);
-        return fast;
-    }
-};
-
-struct ScriptCase {
-    const char* name;
-    const char* script;
-    const char* out;     // what Print wrote
-    ExecError error;     // the run-time error, if any
-    uint32_t row, col;   // ... and where
 };
 
 class ScriptsBothWays : public Modes, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
-    const ScriptCase& c = GetParam();
-    ASSERT_TRUE(compile(c.script)) << messages();
-    Outcome o = runBothWays();
-    EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(o.code, c.error);
-    if (c.error != ExecError::ErNoError) {
-        EXPECT_EQ(o.row, c.row);
-        EXPECT_EQ(o.col, c.col);
-    }
-}
+TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) { expectCase(GetParam()); }
 
 const ScriptCase kScripts[] = {
     {"NestedLoopsWithXorMod",
@@ -333,41 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptsBothWays, ::testing::ValuesIn(kScripts)
 
 // The forms above ran both ways only if the decoder gives them fast entries: counts of
 // the entries of every script routine with the given handler.
-class DecodedForms : public Modes {
-protected:
-    // Entries with handler `h`; with `ops`, only those of instructions with these opcodes.
-    size_t entries(Handler h, std::initializer_list<Opcode> ops = {}) {
-        size_t n = 0;
-        const TPSExec& exec = script_.Exec();
-        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
-            const TPSProcRec* p = exec.GetProcNo(i);
-            if (p->imported()) continue;
-            const std::string& code = static_cast<const TPSInternalProcRec*>(p)->code();
-            DecodedRoutine d;
-            decodeRoutine(script_.Exec(), code, d);
-            for (const Instr& in : d.code) {
-                if (in.fn != h) continue;
-                const bool listed = in.pos < code.size() &&
-                                    std::find(ops.begin(), ops.end(), static_cast<Opcode>(code[in.pos])) != ops.end();
-                if (ops.size() == 0 || listed) ++n;
-            }
-        }
-        return n;
-    }
-    // Entries that run a number sequence through its typed tree.
-    size_t typedTrees() {
-        size_t n = 0;
-        const TPSExec& exec = script_.Exec();
-        for (uint32_t i = 0; i < exec.GetProcCount(); ++i) {
-            const TPSProcRec* p = exec.GetProcNo(i);
-            if (p->imported()) continue;
-            DecodedRoutine d;
-            decodeRoutine(script_.Exec(), static_cast<const TPSInternalProcRec*>(p)->code(), d);
-            for (const Instr& in : d.code) n += in.seq && in.seq->numbers;
-        }
-        return n;
-    }
-};
+using DecodedForms = Modes;
 
 TEST_F(DecodedForms, AppendsToStringsGetTheirFastEntry) {
     // Globals and stack items, Char and string sources, variables and constants.
