@@ -29,7 +29,8 @@ std::string exchangeLoop(bool logging) {
                        "begin ") +
            (logging ? "" : "DisableAPDULogging; ") +
            "ConnectCard;\n"
-           "  for i := 1 to " + std::to_string(kExchanges) +
+           "  for i := 1 to " +
+           std::to_string(kExchanges) +
            " do TransmitAsStringSW('00 A4 00 00 02 3F 00', R, SW);\n"
            "end.";
 }
@@ -37,7 +38,8 @@ std::string exchangeLoop(bool logging) {
 double plainSeconds() {
     const auto start = Clock::now();
     const long ok = plain_pcsc_exchanges(cardbed::kReader0.c_str(), kSelectMf, sizeof kSelectMf, kExchanges);
-    if (ok != kExchanges) std::fprintf(stderr, "plain C: %ld of %d exchanges answered 90 00\n", ok, kExchanges);
+    if (ok != kExchanges)
+        std::fprintf(stderr, "plain C: %ld of %d exchanges answered 90 00\n", ok, kExchanges);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -57,12 +59,13 @@ int main() {
             logged.push_back(runner.seconds(exchangeLoop(true)));
         }
         const double p = fastest(plain), s = fastest(script), l = fastest(logged);
-        std::printf("%d SELECT exchanges against the emulated card, fastest of %d interleaved rounds (median)\n",
-                    kExchanges, kRounds);
+        std::printf(
+            "%d SELECT exchanges against the emulated card, fastest of %d interleaved rounds (median)\n",
+            kExchanges, kRounds);
         std::printf("  plain C over pcsc-lite        %8.1f ms (%6.1f)  %.1f us per exchange\n", p * 1e3,
                     median(plain) * 1e3, p * 1e6 / kExchanges);
-        std::printf("  script, APDU logging off      %8.1f ms (%6.1f)  ratio %.3f (target <= 1.05)\n", s * 1e3,
-                    median(script) * 1e3, s / p);
+        std::printf("  script, APDU logging off      %8.1f ms (%6.1f)  ratio %.3f (target <= 1.05)\n",
+                    s * 1e3, median(script) * 1e3, s / p);
         std::printf("  script, logged to terminal    %8.1f ms (%6.1f)  ratio %.3f (target <= 1.5)\n", l * 1e3,
                     median(logged) * 1e3, l / p);
         if (s / p > 1.05 || l / p > 1.5) status = 1;

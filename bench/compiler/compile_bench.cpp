@@ -46,7 +46,8 @@ std::string generateScript(int targetLines) {
         lines += 24;
     }
     s += "var R: TRec;\nbegin\n";
-    for (int i = 0; i < routine; ++i) s += "  Total := Total + Work" + std::to_string(i) + "(10, 20, 'abc', R);\n";
+    for (int i = 0; i < routine; ++i)
+        s += "  Total := Total + Work" + std::to_string(i) + "(10, 20, 'abc', R);\n";
     s += "end.\n";
     return s;
 }
@@ -54,7 +55,8 @@ std::string generateScript(int targetLines) {
 void BM_Compile20000Lines(benchmark::State& state) {
     std::string script = generateScript(20000);
     size_t lines = 0;
-    for (char ch : script) lines += ch == '\n';
+    for (char ch : script)
+        lines += ch == '\n';
     // One compiler for every round, as the engine frame keeps one per script.
     TPSPascalCompiler c;
     c.Options = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,

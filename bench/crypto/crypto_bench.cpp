@@ -35,7 +35,8 @@ constexpr size_t kSizes[] = {16, 256, 4096, 65536, 1 << 20};
 Bytes randomBytes(size_t n, uint64_t seed) {
     std::mt19937_64 rng(seed);
     Bytes b(n);
-    for (auto& x : b) x = uint8_t(rng());
+    for (auto& x : b)
+        x = uint8_t(rng());
     return b;
 }
 
@@ -73,8 +74,7 @@ void opensslDigest(benchmark::State& state, const char* name, size_t size) {
 
 // Our side expands the key for every call (as the OpenSSL side initialises its context)
 // and writes into a prepared output area of the same size.
-template <class Fn>
-void ours(benchmark::State& state, size_t size, Fn fn) {
+template <class Fn> void ours(benchmark::State& state, size_t size, Fn fn) {
     const Bytes key = randomBytes(32, 1), iv = randomBytes(16, 2), data = randomBytes(size, 3);
     Bytes out(size);
     for (auto _ : state) {
@@ -84,10 +84,10 @@ void ours(benchmark::State& state, size_t size, Fn fn) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-template <class H>
-void ourDigest(benchmark::State& state, size_t size) {
+template <class H> void ourDigest(benchmark::State& state, size_t size) {
     const Bytes data = randomBytes(size, 4);
-    for (auto _ : state) benchmark::DoNotOptimize(hashOf<H>(data));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hashOf<H>(data));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
@@ -158,27 +158,52 @@ int main(int argc, char** argv) {
 
     const std::vector<Pair> pairs = {
         {"AES-128-ECB-enc",
-         [](auto& s, size_t n) { ours(s, n, [](auto k, auto, auto d, auto o) { ecbInto(AesKey(AesKeySize::Aes128, k), Direction::Encrypt, d, o); }); },
+         [](auto& s, size_t n) {
+             ours(s, n, [](auto k, auto, auto d, auto o) {
+                 ecbInto(AesKey(AesKeySize::Aes128, k), Direction::Encrypt, d, o);
+             });
+         },
          [](auto& s, size_t n) { opensslCipher(s, "AES-128-ECB", true, n); }},
         {"AES-128-CBC-enc",
-         [](auto& s, size_t n) { ours(s, n, [](auto k, auto iv, auto d, auto o) { cbcInto(AesKey(AesKeySize::Aes128, k), Direction::Encrypt, iv, d, o); }); },
+         [](auto& s, size_t n) {
+             ours(s, n, [](auto k, auto iv, auto d, auto o) {
+                 cbcInto(AesKey(AesKeySize::Aes128, k), Direction::Encrypt, iv, d, o);
+             });
+         },
          [](auto& s, size_t n) { opensslCipher(s, "AES-128-CBC", true, n); }},
         {"AES-256-CBC-dec",
-         [](auto& s, size_t n) { ours(s, n, [](auto k, auto iv, auto d, auto o) { cbcInto(AesKey(AesKeySize::Aes256, k), Direction::Decrypt, iv, d, o); }); },
+         [](auto& s, size_t n) {
+             ours(s, n, [](auto k, auto iv, auto d, auto o) {
+                 cbcInto(AesKey(AesKeySize::Aes256, k), Direction::Decrypt, iv, d, o);
+             });
+         },
          [](auto& s, size_t n) { opensslCipher(s, "AES-256-CBC", false, n); }},
         {"DES-ECB-enc",
-         [](auto& s, size_t n) { ours(s, n, [](auto k, auto, auto d, auto o) { ecbInto(DesKey(k), Direction::Encrypt, d, o); }); },
+         [](auto& s, size_t n) {
+             ours(s, n, [](auto k, auto, auto d, auto o) { ecbInto(DesKey(k), Direction::Encrypt, d, o); });
+         },
          [](auto& s, size_t n) { opensslCipher(s, "DES-ECB", true, n); }},
         {"3DES-CBC-enc",
-         [](auto& s, size_t n) { ours(s, n, [](auto k, auto iv, auto d, auto o) { cbcInto(TripleDesKey(k), Direction::Encrypt, iv, d, o); }); },
+         [](auto& s, size_t n) {
+             ours(s, n, [](auto k, auto iv, auto d, auto o) {
+                 cbcInto(TripleDesKey(k), Direction::Encrypt, iv, d, o);
+             });
+         },
          [](auto& s, size_t n) { opensslCipher(s, "DES-EDE-CBC", true, n); }},
         {"3DES-ECB-dec",
-         [](auto& s, size_t n) { ours(s, n, [](auto k, auto, auto d, auto o) { ecbInto(TripleDesKey(k), Direction::Decrypt, d, o); }); },
+         [](auto& s, size_t n) {
+             ours(s, n,
+                  [](auto k, auto, auto d, auto o) { ecbInto(TripleDesKey(k), Direction::Decrypt, d, o); });
+         },
          [](auto& s, size_t n) { opensslCipher(s, "DES-EDE-ECB", false, n); }},
-        {"SHA-1", [](auto& s, size_t n) { ourDigest<TSHA1>(s, n); }, [](auto& s, size_t n) { opensslDigest(s, "SHA1", n); }},
-        {"SHA-256", [](auto& s, size_t n) { ourDigest<TSHA256>(s, n); }, [](auto& s, size_t n) { opensslDigest(s, "SHA256", n); }},
-        {"SHA-512", [](auto& s, size_t n) { ourDigest<TSHA512>(s, n); }, [](auto& s, size_t n) { opensslDigest(s, "SHA512", n); }},
-        {"MD5", [](auto& s, size_t n) { ourDigest<TMD5>(s, n); }, [](auto& s, size_t n) { opensslDigest(s, "MD5", n); }},
+        {"SHA-1", [](auto& s, size_t n) { ourDigest<TSHA1>(s, n); },
+         [](auto& s, size_t n) { opensslDigest(s, "SHA1", n); }},
+        {"SHA-256", [](auto& s, size_t n) { ourDigest<TSHA256>(s, n); },
+         [](auto& s, size_t n) { opensslDigest(s, "SHA256", n); }},
+        {"SHA-512", [](auto& s, size_t n) { ourDigest<TSHA512>(s, n); },
+         [](auto& s, size_t n) { opensslDigest(s, "SHA512", n); }},
+        {"MD5", [](auto& s, size_t n) { ourDigest<TMD5>(s, n); },
+         [](auto& s, size_t n) { opensslDigest(s, "MD5", n); }},
         {"RIPEMD-160", [](auto& s, size_t n) { ourDigest<TRIPEMD160>(s, n); },
          [](auto& s, size_t n) { opensslDigest(s, "RIPEMD160", n); }},
     };
@@ -195,16 +220,19 @@ int main(int argc, char** argv) {
     // OpenSSL's RSA decryption with its CRT values is listed as a second reference.
     benchmark::RegisterBenchmark("RSA-2048-private/ours/op", [](benchmark::State& s) {
         auto& f = rsa();
-        for (auto _ : s) benchmark::DoNotOptimize(powModBytes(f.message, f.d, f.n));
+        for (auto _ : s)
+            benchmark::DoNotOptimize(powModBytes(f.message, f.d, f.n));
     });
     benchmark::RegisterBenchmark("RSA-2048-private/openssl/op", [](benchmark::State& s) {
         auto& f = rsa();
         BN_CTX* ctx = BN_CTX_new();
-        BIGNUM *m = BN_bin2bn(f.message.data(), 256, nullptr), *d = BN_bin2bn(f.d.data(), int(f.d.size()), nullptr);
+        BIGNUM *m = BN_bin2bn(f.message.data(), 256, nullptr),
+               *d = BN_bin2bn(f.d.data(), int(f.d.size()), nullptr);
         BIGNUM *n = BN_bin2bn(f.n.data(), 256, nullptr), *r = BN_new();
         BN_MONT_CTX* mont = BN_MONT_CTX_new();
         BN_MONT_CTX_set(mont, n, ctx);
-        for (auto _ : s) BN_mod_exp_mont_consttime(r, m, d, n, ctx, mont);
+        for (auto _ : s)
+            BN_mod_exp_mont_consttime(r, m, d, n, ctx, mont);
         BN_MONT_CTX_free(mont);
         BN_free(m), BN_free(d), BN_free(n), BN_free(r);
         BN_CTX_free(ctx);
@@ -222,12 +250,25 @@ int main(int argc, char** argv) {
         EVP_PKEY_CTX_free(ctx);
     });
     // Key generation: high variance, so the median of five repetitions is compared.
-    benchmark::RegisterBenchmark("RSA-2048-keygen/ours/op", [](benchmark::State& s) {
-        for (auto _ : s) benchmark::DoNotOptimize(GenerateRSAKeyPair(2048));
-    })->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RSA-2048-keygen/openssl/op", [](benchmark::State& s) {
-        for (auto _ : s) EVP_PKEY_free(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048)));
-    })->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RSA-2048-keygen/ours/op",
+                                 [](benchmark::State& s) {
+                                     for (auto _ : s)
+                                         benchmark::DoNotOptimize(GenerateRSAKeyPair(2048));
+                                 })
+        ->Iterations(3)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RSA-2048-keygen/openssl/op",
+                                 [](benchmark::State& s) {
+                                     for (auto _ : s)
+                                         EVP_PKEY_free(
+                                             EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048)));
+                                 })
+        ->Iterations(3)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -238,8 +279,8 @@ int main(int argc, char** argv) {
         if (size == 0) {
             // Time per operation in seconds; the CRT row reuses our (only) private operation.
             if (r.ours == 0 && prim == "RSA-2048-private-crt") r.ours = results[{"RSA-2048-private", 0}].ours;
-            std::printf("%-28s %10s %11.2f ms %11.2f ms %7.2fx time\n", prim.c_str(), "", r.ours * 1e3, r.openssl * 1e3,
-                        r.openssl > 0 ? r.ours / r.openssl : 0.0);
+            std::printf("%-28s %10s %11.2f ms %11.2f ms %7.2fx time\n", prim.c_str(), "", r.ours * 1e3,
+                        r.openssl * 1e3, r.openssl > 0 ? r.ours / r.openssl : 0.0);
         } else {
             std::printf("%-28s %10zu %9.1f MB/s %9.1f MB/s %7.2fx\n", prim.c_str(), size, r.ours / 1e6,
                         r.openssl / 1e6, r.openssl > 0 ? r.ours / r.openssl : 0.0);

@@ -38,8 +38,12 @@ void compileEmpty(benchmark::State& state, bool withHost) {
         if (!frame.Compile()) state.SkipWithError("compile failed");
 }
 
-void BM_CompileEmptyScript(benchmark::State& state) { compileEmpty(state, false); }
-void BM_CompileEmptyScriptWithHostDeclarations(benchmark::State& state) { compileEmpty(state, true); }
+void BM_CompileEmptyScript(benchmark::State& state) {
+    compileEmpty(state, false);
+}
+void BM_CompileEmptyScriptWithHostDeclarations(benchmark::State& state) {
+    compileEmpty(state, true);
+}
 
 BENCHMARK(BM_CompileEmptyScript)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompileEmptyScriptWithHostDeclarations)->Unit(benchmark::kMicrosecond);

@@ -23,19 +23,21 @@ constexpr int kRounds = 9;
 constexpr double kTargetMicroseconds = 20;
 
 const std::string kExchangeLoop = "var C, R: TVariantArray; SW: Word; i: Integer;\n"
-                                 "begin DisableAPDULogging; ConnectCard;\n"
-                                 "  C := HexStringToBuffer('00A40000023F00');\n"
-                                 "  for i := 1 to " + std::to_string(kExchanges) +
-                                 " do TransmitSW(C, R, SW);\n"
-                                 "  if SW <> $9000 then WriteLn('unexpected status');\n"
-                                 "end.";
+                                  "begin DisableAPDULogging; ConnectCard;\n"
+                                  "  C := HexStringToBuffer('00A40000023F00');\n"
+                                  "  for i := 1 to " +
+                                  std::to_string(kExchanges) +
+                                  " do TransmitSW(C, R, SW);\n"
+                                  "  if SW <> $9000 then WriteLn('unexpected status');\n"
+                                  "end.";
 
 double cardSeconds(simulator::CardPort& card) {
     static constexpr uint8_t kSelectMf[] = {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
     card.powerOn();
     size_t answered = 0;
     const auto start = Clock::now();
-    for (int i = 0; i < kExchanges; ++i) answered += card.transmit(kSelectMf).size();
+    for (int i = 0; i < kExchanges; ++i)
+        answered += card.transmit(kSelectMf).size();
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     if (answered != 2u * kExchanges) std::fprintf(stderr, "the card answered %zu bytes\n", answered);
     return s;
@@ -45,7 +47,8 @@ double cardSeconds(simulator::CardPort& card) {
 
 int main() {
     simulated_reader::SimulatedReader simulated{simulator::makeDefaultCard()};
-    bench::HeadlessRunner runner({.provider = &simulated.binding()}, simulated_reader::SimulatedReader::kName, false);
+    bench::HeadlessRunner runner({.provider = &simulated.binding()}, simulated_reader::SimulatedReader::kName,
+                                 false);
     auto card = simulator::makeDefaultCard();
     std::vector<double> script, bare;
     for (int round = 0; round < kRounds; ++round) {
@@ -53,8 +56,9 @@ int main() {
         bare.push_back(cardSeconds(*card));
     }
     const double perExchange = fastest(script) * 1e6 / kExchanges;
-    std::printf("%d TransmitSW exchanges (SELECT MF) with the simulated reader, fastest of %d rounds (median)\n",
-                kExchanges, kRounds);
+    std::printf(
+        "%d TransmitSW exchanges (SELECT MF) with the simulated reader, fastest of %d rounds (median)\n",
+        kExchanges, kRounds);
     std::printf("  script, APDU logging off   %8.1f ms (%6.1f)  %.2f us per exchange (target <= %.0f)\n",
                 fastest(script) * 1e3, median(script) * 1e3, perExchange, kTargetMicroseconds);
     std::printf("  the emulated card alone    %8.1f ms (%6.1f)  %.2f us per exchange\n", fastest(bare) * 1e3,

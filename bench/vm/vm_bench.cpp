@@ -119,8 +119,12 @@ void run(benchmark::State& state, const std::string& bytes, uint32_t hookInterva
 
 constexpr uint32_t kFrameInterval = 1024; // the engine frame's line hook interval
 
-void BM_IntegerLoop(benchmark::State& state) { run(state, loopProgram(1000000), 0, 1000000); }
-void BM_IntegerLoopWithHook(benchmark::State& state) { run(state, loopProgram(1000000), 1, 1000000); }
+void BM_IntegerLoop(benchmark::State& state) {
+    run(state, loopProgram(1000000), 0, 1000000);
+}
+void BM_IntegerLoopWithHook(benchmark::State& state) {
+    run(state, loopProgram(1000000), 1, 1000000);
+}
 void BM_IntegerLoopWithThrottledHook(benchmark::State& state) {
     run(state, loopProgram(1000000), kFrameInterval, 1000000);
 }
@@ -130,12 +134,17 @@ void BM_IntegerLoopDebugVM(benchmark::State& state) {
     TPSDebugExec exec;
     std::string bytes = loopProgram(1000000);
     PositionInfoWriter w;
-    for (uint32_t off : {0u, 15u, 20u, 46u, 56u, 67u}) w.position("", 0, off, off, off, 1);
+    for (uint32_t off : {0u, 15u, 20u, 46u, 56u, 67u})
+        w.position("", 0, off, off, off, 1);
     if (exec.LoadContainer(bytes)) exec.LoadDebugData(w.data());
     runOn(exec, state, bytes, kFrameInterval, 1000000);
 }
-void BM_RecursiveFib25(benchmark::State& state) { run(state, fibProgram(25), 0, 242785); } // calls
-void BM_StringAppend(benchmark::State& state) { run(state, stringProgram(100000), 0, 100000); }
+void BM_RecursiveFib25(benchmark::State& state) {
+    run(state, fibProgram(25), 0, 242785);
+} // calls
+void BM_StringAppend(benchmark::State& state) {
+    run(state, stringProgram(100000), 0, 100000);
+}
 
 BENCHMARK(BM_IntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegerLoopWithHook)->Unit(benchmark::kMillisecond);

@@ -104,7 +104,8 @@ void formatterCommand(benchmark::State& state, CommandId id) {
     }
     const bool changed = editor.text() != script;
     if (id == CommandId::AFormatText && !changed) state.SkipWithError("nothing was formatted");
-    if (id == CommandId::ACopyFormatted && (changed || QApplication::clipboard()->text().count('\n') != state.range(0)))
+    if (id == CommandId::ACopyFormatted &&
+        (changed || QApplication::clipboard()->text().count('\n') != state.range(0)))
         state.SkipWithError("the copy is not the whole script");
 }
 void FormatText(benchmark::State& state) {
@@ -135,7 +136,8 @@ void StyleScript(benchmark::State& state) {
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
     // The second line of the last complete brace comment (the ninth line from the end).
-    const long inComment = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, state.range(0) - 9) + 2;
+    const long inComment =
+        editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, state.range(0) - 9) + 2;
     if (editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, inComment) != ScriptLexer::Comment)
         state.SkipWithError("the comment near the end is not coloured");
 }

@@ -5,8 +5,10 @@ namespace tessaline::engine {
 bool declareMembers(TPSCompileTimeClass* cls, const std::vector<const char*>& methods,
                     std::initializer_list<PropertyDecl> properties) {
     if (!cls->items.empty()) return false;
-    for (const char* m : methods) cls->RegisterMethod(m);
-    for (const auto& p : properties) cls->RegisterProperty(p.name, p.types, p.access);
+    for (const char* m : methods)
+        cls->RegisterMethod(m);
+    for (const auto& p : properties)
+        cls->RegisterProperty(p.name, p.types, p.access);
     return true;
 }
 

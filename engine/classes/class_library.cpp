@@ -15,25 +15,36 @@ namespace {
 using stdlib::TStringList;
 using stdlib::TStrings;
 
-void addInt(TPSPascalCompiler& c, const char* name, const char* type, int64_t v) { c.AddConstant(name, type)->SetInt(v); }
+void addInt(TPSPascalCompiler& c, const char* name, const char* type, int64_t v) {
+    c.AddConstant(name, type)->SetInt(v);
+}
 
 constexpr auto RW = PropertyAccess::ReadWrite;
 constexpr auto RO = PropertyAccess::ReadOnly;
 
 void declareStrings(TPSCompileTimeClass* s, bool withStreams) {
-    std::vector<const char*> methods = {
-        "function Add(S: string): Integer;", "procedure Append(S: string);",
-        "procedure AddStrings(Strings: TStrings);", "procedure Clear;", "procedure Delete(Index: Integer);",
-        "function IndexOf(const S: string): Integer;", "procedure Insert(Index: Integer; S: string);",
-        "procedure LoadFromFile(FileName: string);", "procedure SaveToFile(FileName: string);",
-        "procedure BeginUpdate;", "procedure EndUpdate;", "function Equals(Strings: TStrings): Boolean;",
-        "procedure Exchange(Index1, Index2: Integer);", "function IndexOfName(Name: string): Integer;"};
+    std::vector<const char*> methods = {"function Add(S: string): Integer;",
+                                        "procedure Append(S: string);",
+                                        "procedure AddStrings(Strings: TStrings);",
+                                        "procedure Clear;",
+                                        "procedure Delete(Index: Integer);",
+                                        "function IndexOf(const S: string): Integer;",
+                                        "procedure Insert(Index: Integer; S: string);",
+                                        "procedure LoadFromFile(FileName: string);",
+                                        "procedure SaveToFile(FileName: string);",
+                                        "procedure BeginUpdate;",
+                                        "procedure EndUpdate;",
+                                        "function Equals(Strings: TStrings): Boolean;",
+                                        "procedure Exchange(Index1, Index2: Integer);",
+                                        "function IndexOfName(Name: string): Integer;"};
     if (withStreams)
-        methods.insert(methods.end(), {"procedure LoadFromStream(Stream: TStream);", "procedure SaveToStream(Stream: TStream);"});
-    methods.insert(methods.end(), {"procedure Move(CurIndex, NewIndex: Integer);", "procedure SetText(Text: PChar);",
-                                   "function ADDOBJECT(S:STRING;AOBJECT:TOBJECT):INTEGER", "function GETTEXT:PCHAR",
-                                   "function INDEXOFOBJECT(AOBJECT:TOBJECT):INTEGER",
-                                   "procedure INSERTOBJECT(INDEX:INTEGER;S:STRING;AOBJECT:TOBJECT)"});
+        methods.insert(methods.end(), {"procedure LoadFromStream(Stream: TStream);",
+                                       "procedure SaveToStream(Stream: TStream);"});
+    methods.insert(methods.end(),
+                   {"procedure Move(CurIndex, NewIndex: Integer);", "procedure SetText(Text: PChar);",
+                    "function ADDOBJECT(S:STRING;AOBJECT:TOBJECT):INTEGER", "function GETTEXT:PCHAR",
+                    "function INDEXOFOBJECT(AOBJECT:TOBJECT):INTEGER",
+                    "procedure INSERTOBJECT(INDEX:INTEGER;S:STRING;AOBJECT:TOBJECT)"});
     const bool now = declareMembers(s, methods,
                                     {{"Count", "Integer", RO},
                                      {"Text", "String", RW},
@@ -57,12 +68,15 @@ void bindStrings(TPSRuntimeClass* s, bool withStreams) {
     s->RegisterMethod("SaveToFile", [](MemberCall& m) { m.Self<TStrings>().SaveToFile(m.Str(1)); });
     s->RegisterMethod("BeginUpdate", [](MemberCall& m) { m.Self<TStrings>().BeginUpdate(); });
     s->RegisterMethod("EndUpdate", [](MemberCall& m) { m.Self<TStrings>().EndUpdate(); });
-    s->RegisterMethod("Equals", [](MemberCall& m) { m.ResultBool(m.Self<TStrings>().Equals(m.Obj<TStrings>(1))); });
+    s->RegisterMethod("Equals",
+                      [](MemberCall& m) { m.ResultBool(m.Self<TStrings>().Equals(m.Obj<TStrings>(1))); });
     s->RegisterMethod("Exchange", [](MemberCall& m) { m.Self<TStrings>().Exchange(m.Int(1), m.Int(2)); });
-    s->RegisterMethod("IndexOfName", [](MemberCall& m) { m.ResultInt(m.Self<TStrings>().IndexOfName(m.Str(1))); });
+    s->RegisterMethod("IndexOfName",
+                      [](MemberCall& m) { m.ResultInt(m.Self<TStrings>().IndexOfName(m.Str(1))); });
     if (withStreams) {
-        s->RegisterMethod("LoadFromStream",
-                          [](MemberCall& m) { m.Self<TStrings>().LoadFromStream(m.Obj<stdlib::TStream>(1)); });
+        s->RegisterMethod("LoadFromStream", [](MemberCall& m) {
+            m.Self<TStrings>().LoadFromStream(m.Obj<stdlib::TStream>(1));
+        });
         s->RegisterMethod("SaveToStream",
                           [](MemberCall& m) { m.Self<TStrings>().SaveToStream(m.Obj<stdlib::TStream>(1)); });
     }
@@ -118,7 +132,8 @@ void bindStringList(TPSRuntimeClass* s) {
     });
     s->RegisterMethod("SORT", [](MemberCall& m) { m.Self<TStringList>().Sort(); });
     s->RegisterPropertyHelper(
-        "DUPLICATES", [](MemberCall& m) { m.ResultInt(static_cast<int>(m.Self<TStringList>().Duplicates())); },
+        "DUPLICATES",
+        [](MemberCall& m) { m.ResultInt(static_cast<int>(m.Self<TStringList>().Duplicates())); },
         [](MemberCall& m) {
             int32_t d = m.Int(1);
             if (d < 0 || d > 2) throw MemberCallFailed{};
@@ -165,16 +180,18 @@ void RegisterClassLibrary_C(TPSPascalCompiler& c, bool withStreams) {
     addInt(c, "toInteger", "Char", 3);
     addInt(c, "toFloat", "Char", 4);
     const std::pair<const char*, int64_t> fileModes[] = {
-        {"fmCreate", 65535},       {"fmOpenRead", 0},         {"fmOpenWrite", 1},
-        {"fmOpenReadWrite", 2},    {"fmShareCompat", 0},      {"fmShareExclusive", 16},
-        {"fmShareDenyWrite", 32},  {"fmShareDenyRead", 48},   {"fmShareDenyNone", 64}};
-    for (auto& [n, v] : fileModes) addInt(c, n, "Longint", v);
+        {"fmCreate", 65535},      {"fmOpenRead", 0},       {"fmOpenWrite", 1},
+        {"fmOpenReadWrite", 2},   {"fmShareCompat", 0},    {"fmShareExclusive", 16},
+        {"fmShareDenyWrite", 32}, {"fmShareDenyRead", 48}, {"fmShareDenyNone", 64}};
+    for (auto& [n, v] : fileModes)
+        addInt(c, n, "Longint", v);
     addInt(c, "SecsPerDay", "Longint", 86400);
     addInt(c, "MSecPerDay", "Longint", 86400000);
     addInt(c, "DateDelta", "Longint", 693594);
 
     c.AddTypeFromDecl("TAlignment", "(taLeftJustify, taRightJustify, taCenter)");
-    c.AddTypeFromDecl("THelpEvent", "function (Command: Word; Data: Longint; var CallHelp: Boolean): Boolean");
+    c.AddTypeFromDecl("THelpEvent",
+                      "function (Command: Word; Data: Longint; var CallHelp: Boolean): Boolean");
     c.AddTypeFromDecl("TGetStrProc", "procedure(const S: string)");
     c.AddTypeFromDecl("TDuplicates", "(dupIgnore, dupAccept, dupError)");
     c.AddTypeFromDecl("TOperation", "(opInsert, opRemove)");
@@ -194,7 +211,8 @@ void RegisterClassLibrary_C(TPSPascalCompiler& c, bool withStreams) {
                     {"SORTED", "BOOLEAN", RW},
                     {"ONCHANGE", "TNOTIFYEVENT", RW},
                     {"ONCHANGING", "TNOTIFYEVENT", RW}});
-    declareMembers(bits, {"function OPENBIT:INTEGER"}, {{"BITS", "BOOLEAN INTEGER", RW}, {"SIZE", "INTEGER", RW}});
+    declareMembers(bits, {"function OPENBIT:INTEGER"},
+                   {{"BITS", "BOOLEAN INTEGER", RW}, {"SIZE", "INTEGER", RW}});
     RegisterParserAndCollections_C(c);
 }
 

@@ -24,7 +24,9 @@ public:
 // Collections whose items scripts can hold: every item carries a life token.
 class ScriptCollection : public TCollection {
 protected:
-    std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<ScriptCollectionItem>(); }
+    std::unique_ptr<TCollectionItem> CreateItem() override {
+        return std::make_unique<ScriptCollectionItem>();
+    }
 };
 
 class ScriptOwnedCollection : public stdlib::TOwnedCollection {
@@ -32,7 +34,9 @@ public:
     ScriptOwnedCollection() : TOwnedCollection(nullptr) {}
 
 protected:
-    std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<ScriptCollectionItem>(); }
+    std::unique_ptr<TCollectionItem> CreateItem() override {
+        return std::make_unique<ScriptCollectionItem>();
+    }
 };
 
 void bindParser(TPSRuntimeClass* p) {
@@ -41,7 +45,8 @@ void bindParser(TPSRuntimeClass* p) {
         return m.registry().adopt(std::make_unique<TParser>(m.Obj<stdlib::TStream>(1)));
     });
     p->RegisterMethod("CHECKTOKEN", [](MemberCall& m) { m.Self<TParser>().CheckToken(m.Chr(1)); });
-    p->RegisterMethod("CHECKTOKENSYMBOL", [](MemberCall& m) { m.Self<TParser>().CheckTokenSymbol(m.Str(1)); });
+    p->RegisterMethod("CHECKTOKENSYMBOL",
+                      [](MemberCall& m) { m.Self<TParser>().CheckTokenSymbol(m.Str(1)); });
     p->RegisterMethod("ERROR", [](MemberCall& m) { m.Self<TParser>().Error(m.Int(1)); });
     p->RegisterMethod("ERRORSTR", [](MemberCall& m) { m.Self<TParser>().ErrorStr(m.Str(1)); });
     p->RegisterMethod("HEXTOBINARY",
@@ -112,7 +117,8 @@ void bindCollections(TPSRuntimeClass* item, TPSRuntimeClass* coll, TPSRuntimeCla
     coll->RegisterMethod("ENDUPDATE", [](MemberCall& m) { m.Self<TCollection>().EndUpdate(); });
     coll->RegisterMethod("FINDITEMID",
                          [](MemberCall& m) { m.ResultObject(m.Self<TCollection>().FindItemID(m.Int(1))); });
-    coll->RegisterMethod("INSERT", [](MemberCall& m) { m.ResultObject(&m.Self<TCollection>().Insert(m.Int(1))); });
+    coll->RegisterMethod("INSERT",
+                         [](MemberCall& m) { m.ResultObject(&m.Self<TCollection>().Insert(m.Int(1))); });
     coll->RegisterPropertyHelper(
         "COUNT", [](MemberCall& m) { m.ResultInt(m.Self<TCollection>().Count()); }, nullptr);
     coll->RegisterPropertyHelper(
@@ -134,8 +140,9 @@ void RegisterParserAndCollections_C(TPSPascalCompiler& c) {
                    {"constructor CREATE(STREAM:TSTREAM)", "procedure CHECKTOKEN(T:CHAR)",
                     "procedure CHECKTOKENSYMBOL(S:STRING)", "procedure ERROR(IDENT:INTEGER)",
                     "procedure ERRORSTR(MESSAGE:STRING)", "procedure HEXTOBINARY(STREAM:TSTREAM)",
-                    "function NEXTTOKEN:CHAR", "function SOURCEPOS:LONGINT", "function TOKENCOMPONENTIDENT:STRING",
-                    "function TOKENFLOAT:EXTENDED", "function TOKENINT:LONGINT", "function TOKENSTRING:STRING",
+                    "function NEXTTOKEN:CHAR", "function SOURCEPOS:LONGINT",
+                    "function TOKENCOMPONENTIDENT:STRING", "function TOKENFLOAT:EXTENDED",
+                    "function TOKENINT:LONGINT", "function TOKENSTRING:STRING",
                     "function TOKENSYMBOLIS(S:STRING):BOOLEAN"},
                    {{"SOURCELINE", "INTEGER", RO}, {"TOKEN", "CHAR", RO}});
     declareMembers(item, {"Constructor CREATE( COLLECTION : TCOLLECTION)"},

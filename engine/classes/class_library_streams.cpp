@@ -29,7 +29,8 @@ void RegisterStreamClasses_C(TPSPascalCompiler& c) {
                    {{"POSITION", "LONGINT", RW}, {"SIZE", "LONGINT", RW}});
     declareMembers(handle, {"constructor CREATE(AHANDLE:INTEGER)"}, {{"HANDLE", "INTEGER", RO}});
     declareMembers(file, {"constructor CREATE(FILENAME:STRING;MODE:WORD)"});
-    declareMembers(custom, {"procedure SAVETOSTREAM(STREAM:TSTREAM)", "procedure SAVETOFILE(FILENAME:STRING)"});
+    declareMembers(custom,
+                   {"procedure SAVETOSTREAM(STREAM:TSTREAM)", "procedure SAVETOFILE(FILENAME:STRING)"});
     declareMembers(memory, {"procedure CLEAR", "procedure LOADFROMSTREAM(STREAM:TSTREAM)",
                             "procedure LOADFROMFILE(FILENAME:STRING)", "procedure SETSIZE(NEWSIZE:LONGINT)"});
     declareMembers(resource, {"constructor CREATE(INSTANCE:THANDLE;RESNAME:STRING;RESTYPE:PCHAR)",
@@ -52,7 +53,8 @@ void RegisterStreamClasses_R(TPSRuntimeClassImporter& r) {
         m.SetStr(1, buffer);
         m.ResultInt(n);
     });
-    stream->RegisterMethod("WRITE", [](MemberCall& m) { m.ResultInt(m.Self<TStream>().Write(m.Str(1), m.Int(2))); });
+    stream->RegisterMethod("WRITE",
+                           [](MemberCall& m) { m.ResultInt(m.Self<TStream>().Write(m.Str(1), m.Int(2))); });
     stream->RegisterMethod("SEEK", [](MemberCall& m) {
         m.ResultInt(m.Self<TStream>().Seek(m.Int(1), static_cast<stdlib::Word>(m.UInt(2))));
     });
@@ -61,7 +63,8 @@ void RegisterStreamClasses_R(TPSRuntimeClassImporter& r) {
         m.Self<TStream>().ReadBuffer(buffer, m.Int(2));
         m.SetStr(1, buffer);
     });
-    stream->RegisterMethod("WRITEBUFFER", [](MemberCall& m) { m.Self<TStream>().WriteBuffer(m.Str(1), m.Int(2)); });
+    stream->RegisterMethod("WRITEBUFFER",
+                           [](MemberCall& m) { m.Self<TStream>().WriteBuffer(m.Str(1), m.Int(2)); });
     stream->RegisterMethod("COPYFROM", [](MemberCall& m) {
         m.ResultInt(m.Self<TStream>().CopyFrom(m.Obj<TStream>(1), m.Int(2)));
     });
@@ -84,14 +87,16 @@ void RegisterStreamClasses_R(TPSRuntimeClassImporter& r) {
 
     using stdlib::TCustomMemoryStream;
     using stdlib::TMemoryStream;
-    custom->RegisterMethod("SAVETOSTREAM",
-                           [](MemberCall& m) { m.Self<TCustomMemoryStream>().SaveToStream(m.Obj<TStream>(1)); });
-    custom->RegisterMethod("SAVETOFILE", [](MemberCall& m) { m.Self<TCustomMemoryStream>().SaveToFile(m.Str(1)); });
+    custom->RegisterMethod(
+        "SAVETOSTREAM", [](MemberCall& m) { m.Self<TCustomMemoryStream>().SaveToStream(m.Obj<TStream>(1)); });
+    custom->RegisterMethod("SAVETOFILE",
+                           [](MemberCall& m) { m.Self<TCustomMemoryStream>().SaveToFile(m.Str(1)); });
     memory->factory = [] { return std::make_unique<TMemoryStream>(); };
     memory->RegisterMethod("CLEAR", [](MemberCall& m) { m.Self<TMemoryStream>().Clear(); });
     memory->RegisterMethod("LOADFROMSTREAM",
                            [](MemberCall& m) { m.Self<TMemoryStream>().LoadFromStream(m.Obj<TStream>(1)); });
-    memory->RegisterMethod("LOADFROMFILE", [](MemberCall& m) { m.Self<TMemoryStream>().LoadFromFile(m.Str(1)); });
+    memory->RegisterMethod("LOADFROMFILE",
+                           [](MemberCall& m) { m.Self<TMemoryStream>().LoadFromFile(m.Str(1)); });
     memory->RegisterMethod("SETSIZE", [](MemberCall& m) { m.Self<TMemoryStream>().SetSize(m.Int(1)); });
     // Program resources do not exist on this system: both constructors raise.
     resource->RegisterConstructor("CREATE", [](MemberCall& m, const TPSRuntimeClass&) {

@@ -10,11 +10,12 @@ constexpr InterfaceId kIDispatchId = {0x00, 0x04, 0x02, 0x00, 0x00, 0x00, 0x00, 
                                       0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 } // namespace
 
-HostInterfaceType::HostInterfaceType(std::string_view name, const InterfaceId& iid, const HostInterfaceType* parent)
+HostInterfaceType::HostInterfaceType(std::string_view name, const InterfaceId& iid,
+                                     const HostInterfaceType* parent)
     : HostInterfaceType(name, iid, parent, 0) {}
 
-HostInterfaceType::HostInterfaceType(std::string_view name, const InterfaceId& iid, const HostInterfaceType* parent,
-                                     uint32_t emptySlots)
+HostInterfaceType::HostInterfaceType(std::string_view name, const InterfaceId& iid,
+                                     const HostInterfaceType* parent, uint32_t emptySlots)
     : name_(name), iid_(iid), parent_(parent), methods_(emptySlots) {}
 
 const HostInterfaceType& HostInterfaceType::IUnknown() {
@@ -48,8 +49,12 @@ bool HostInterfaceType::Provides(const InterfaceId& iid) const {
     return false;
 }
 
-void HostInterface::AddRef() { object_.addRef(); }
-void HostInterface::Release() { object_.release(); }
+void HostInterface::AddRef() {
+    object_.addRef();
+}
+void HostInterface::Release() {
+    object_.release();
+}
 
 ScriptInterface* HostInterface::QueryInterface(const InterfaceId& iid) {
     HostInterface* i = type_.Provides(iid) ? this : object_.Find(iid);

@@ -108,7 +108,8 @@ private:
 
 // Creates a T and returns its interface `as` with the first reference; nil (and no object)
 // when T does not implement it.
-template <typename T, typename... Args> InterfaceRef MakeInterfaceObject(const HostInterfaceType& as, Args&&... args) {
+template <typename T, typename... Args>
+InterfaceRef MakeInterfaceObject(const HostInterfaceType& as, Args&&... args) {
     auto object = std::make_unique<T>(std::forward<Args>(args)...);
     HostInterface* i = object->Find(as.iid());
     if (!i) return {};

@@ -18,10 +18,12 @@ ObjectRegistry::ObjectRegistry(TPSExec& exec, std::shared_ptr<const ClassTable> 
     : exec_(&exec), classes_(std::move(classes)) {}
 
 ObjectRegistry::~ObjectRegistry() {
-    for (ObjectCell* c : handles_) objectRelease(c);
+    for (ObjectCell* c : handles_)
+        objectRelease(c);
 }
 
-std::shared_ptr<ObjectRegistry> ObjectRegistry::forExec(TPSExec& exec, std::shared_ptr<const ClassTable> classes) {
+std::shared_ptr<ObjectRegistry> ObjectRegistry::forExec(TPSExec& exec,
+                                                        std::shared_ptr<const ClassTable> classes) {
     if (auto* r = static_cast<RegistryResource*>(exec.FindProcResource(&kRegistryKey))) return r->registry;
     auto res = std::make_unique<RegistryResource>();
     res->registry = std::make_shared<ObjectRegistry>(exec, std::move(classes));
@@ -98,7 +100,8 @@ ObjectCell* ObjectRegistry::cellOfHandle(stdlib::ObjectHandle h) const {
 
 HostObject::HostObject(std::shared_ptr<ObjectRegistry> registry, std::vector<std::string> ancestry,
                        stdlib::TObject* native, std::unique_ptr<stdlib::TObject> owned)
-    : registry_(std::move(registry)), ancestry_(std::move(ancestry)), native_(native), owned_(std::move(owned)) {
+    : registry_(std::move(registry)), ancestry_(std::move(ancestry)), native_(native),
+      owned_(std::move(owned)) {
     if (auto* t = dynamic_cast<Tracked*>(native_)) {
         life_ = t->life();
         tracked_ = true;
@@ -135,7 +138,9 @@ stdlib::TObject* HostObject::native() const {
     return nullptr;
 }
 
-std::unique_ptr<stdlib::TObject> HostObject::giveAway() { return std::move(owned_); }
+std::unique_ptr<stdlib::TObject> HostObject::giveAway() {
+    return std::move(owned_);
+}
 
 void HostObject::takeBack(std::unique_ptr<stdlib::TObject> native) {
     if (native.get() == native_) owned_ = std::move(native);

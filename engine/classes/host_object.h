@@ -59,7 +59,9 @@ public:
     // Object handles of string lists: the cell itself, kept allocated while the registry lives.
     stdlib::ObjectHandle handleOf(ObjectCell* cell);
     // The handle a cell has or would have, without keeping it (for searches).
-    static stdlib::ObjectHandle peekHandle(ObjectCell* cell) { return reinterpret_cast<stdlib::ObjectHandle>(cell); }
+    static stdlib::ObjectHandle peekHandle(ObjectCell* cell) {
+        return reinterpret_cast<stdlib::ObjectHandle>(cell);
+    }
     ObjectCell* cellOfHandle(stdlib::ObjectHandle h) const;
 
     // Member calls in progress. An object freed meanwhile (by a callback into the script)
@@ -93,8 +95,8 @@ private:
 // script object (assignment to an interface variable, AS).
 class HostObject final : public ScriptObject, public InterfaceProvider {
 public:
-    HostObject(std::shared_ptr<ObjectRegistry> registry, std::vector<std::string> ancestry, stdlib::TObject* native,
-               std::unique_ptr<stdlib::TObject> owned);
+    HostObject(std::shared_ptr<ObjectRegistry> registry, std::vector<std::string> ancestry,
+               stdlib::TObject* native, std::unique_ptr<stdlib::TObject> owned);
     // Freeing the script object destroys the native one (taking it from its owner first).
     ~HostObject() override;
     bool isClass(std::string_view upperClassName) const override;

@@ -12,7 +12,9 @@ ScriptInterface* InterfaceCall::Intf(uint32_t pos) const {
     return interfaceOf(v.data);
 }
 
-void InterfaceCall::ResultInt(int64_t v) { setIntegerResult(stack_, v); }
+void InterfaceCall::ResultInt(int64_t v) {
+    setIntegerResult(stack_, v);
+}
 
 void InterfaceCall::ResultIntf(ScriptInterface* i) {
     ValueRef r = stack_.GetItem(-1);
@@ -60,6 +62,8 @@ bool interfaceImport(TPSExec&, TPSExternalProcRec& proc, void*) {
 
 } // namespace
 
-void InstallInterfaceImport(TPSExec& exec) { exec.AddSpecialImport("intf", interfaceImport, nullptr); }
+void InstallInterfaceImport(TPSExec& exec) {
+    exec.AddSpecialImport("intf", interfaceImport, nullptr);
+}
 
 } // namespace tessaline::engine

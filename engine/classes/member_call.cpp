@@ -34,11 +34,19 @@ HostObject* MemberCall::Wrapper(uint32_t pos) const {
     return w;
 }
 
-void MemberCall::ResultInt(int64_t v) { setIntegerResult(stack_, v); }
+void MemberCall::ResultInt(int64_t v) {
+    setIntegerResult(stack_, v);
+}
 
-void MemberCall::ResultBool(bool v) { setTyped<uint8_t>(stack_, BaseType::U8, v ? 1 : 0); }
-void MemberCall::ResultChar(char c) { setTyped<char>(stack_, BaseType::Char, c); }
-void MemberCall::ResultReal(long double v) { stack_.SetReal(-1, v); }
+void MemberCall::ResultBool(bool v) {
+    setTyped<uint8_t>(stack_, BaseType::U8, v ? 1 : 0);
+}
+void MemberCall::ResultChar(char c) {
+    setTyped<char>(stack_, BaseType::Char, c);
+}
+void MemberCall::ResultReal(long double v) {
+    stack_.SetReal(-1, v);
+}
 
 void MemberCall::ResultCell(ObjectCell* c) {
     ValueRef r = Result();

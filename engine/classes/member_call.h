@@ -18,7 +18,8 @@ public:
     // declared parameters (index values of a property), then a written property's value.
     MemberCall(TPSExec& exec, TPSStack& stack, ObjectRegistry& registry, bool hasResult,
                std::string_view propertyName = {})
-        : exec_(exec), stack_(stack), registry_(registry), hasResult_(hasResult), propertyName_(propertyName) {}
+        : exec_(exec), stack_(stack), registry_(registry), hasResult_(hasResult),
+          propertyName_(propertyName) {}
 
     TPSExec& exec() { return exec_; }
     ObjectRegistry& registry() { return registry_; }

@@ -14,7 +14,8 @@ bool TPSRuntimeClass::isDescendantOf(const TPSRuntimeClass& other) const {
 
 std::vector<std::string> TPSRuntimeClass::ancestry() const {
     std::vector<std::string> out;
-    for (const TPSRuntimeClass* c = this; c && out.size() < 64; c = c->parent_) out.push_back(c->name_.upper);
+    for (const TPSRuntimeClass* c = this; c && out.size() < 64; c = c->parent_)
+        out.push_back(c->name_.upper);
     return out;
 }
 
@@ -46,7 +47,8 @@ void TPSRuntimeClass::RegisterConstructor(std::string_view name, TPSConstructorA
 void TPSRuntimeClass::RegisterVirtualConstructor(std::string_view name, TPSConstructorAdapter fn) {
     add({HashedName(name), TPSClassItemKind::VirtualConstructor, {}, std::move(fn), {}, {}});
 }
-void TPSRuntimeClass::RegisterPropertyHelper(std::string_view name, TPSMemberAdapter read, TPSMemberAdapter write) {
+void TPSRuntimeClass::RegisterPropertyHelper(std::string_view name, TPSMemberAdapter read,
+                                             TPSMemberAdapter write) {
     add({HashedName(name), TPSClassItemKind::PropertyHelper, {}, {}, std::move(read), std::move(write)});
 }
 void TPSRuntimeClass::RegisterEventPropertyHelper(std::string_view name, TPSMemberAdapter read,
@@ -91,7 +93,8 @@ TPSRuntimeClass* TPSRuntimeClassImporter::FindClass(std::string_view name) const
 
 void TPSRuntimeClassImporter::AddDeferred(std::vector<std::string> classNames, Provider provide) {
     Deferred d;
-    for (const std::string& n : classNames) d.names.emplace_back(n);
+    for (const std::string& n : classNames)
+        d.names.emplace_back(n);
     d.provide = std::move(provide);
     deferred_.push_back(std::move(d));
 }

@@ -56,8 +56,9 @@ void removeFrom(MemberCall& call, TComponent& owner, TComponent& comp) {
 } // namespace
 
 void RegisterStandardClasses_C(TPSPascalCompiler& c) {
-    c.AddTypeFromDecl("TComponentStateE", "(csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, "
-                                          "csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)");
+    c.AddTypeFromDecl("TComponentStateE",
+                      "(csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, "
+                      "csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)");
     c.AddTypeFromDecl("TComponentState", "set of TComponentStateE");
     c.AddTypeFromDecl("TRect", "record Left, Top, Right, Bottom: Integer; end;");
 
@@ -71,7 +72,8 @@ void RegisterStandardClasses_C(TPSPascalCompiler& c) {
                    {"function FindComponent(AName: string): TComponent;",
                     "constructor Create(AOwner: TComponent); virtual;", "procedure DESTROYCOMPONENTS",
                     "procedure DESTROYING", "procedure FREENOTIFICATION(ACOMPONENT:TCOMPONENT)",
-                    "procedure INSERTCOMPONENT(ACOMPONENT:TCOMPONENT)", "procedure REMOVECOMPONENT(ACOMPONENT:TCOMPONENT)"},
+                    "procedure INSERTCOMPONENT(ACOMPONENT:TCOMPONENT)",
+                    "procedure REMOVECOMPONENT(ACOMPONENT:TCOMPONENT)"},
                    {{"Owner", "TComponent", RW},
                     {"COMPONENTS", "TCOMPONENT INTEGER", RO},
                     {"COMPONENTCOUNT", "INTEGER", RO},
@@ -113,12 +115,14 @@ void RegisterStandardClasses_R(TPSRuntimeClassImporter& r) {
     comp->RegisterMethod("FindComponent", [](MemberCall& call) {
         call.ResultObject(call.Self<TComponent>().FindComponent(call.Str(1)));
     });
-    comp->RegisterMethod("DESTROYCOMPONENTS", [](MemberCall& call) { call.Self<TComponent>().DestroyComponents(); });
+    comp->RegisterMethod("DESTROYCOMPONENTS",
+                         [](MemberCall& call) { call.Self<TComponent>().DestroyComponents(); });
     comp->RegisterMethod("DESTROYING", [](MemberCall& call) { call.Self<TComponent>().Destroying(); });
     comp->RegisterMethod("FREENOTIFICATION", [](MemberCall& call) {
         call.Self<TComponent>().FreeNotification(call.Obj<TComponent>(1));
     });
-    comp->RegisterMethod("INSERTCOMPONENT", [](MemberCall& call) { insertInto(call, call.Self<TComponent>(), 1); });
+    comp->RegisterMethod("INSERTCOMPONENT",
+                         [](MemberCall& call) { insertInto(call, call.Self<TComponent>(), 1); });
     comp->RegisterMethod("REMOVECOMPONENT", [](MemberCall& call) {
         removeFrom(call, call.Self<TComponent>(), call.Obj<TComponent>(1));
     });
@@ -135,7 +139,8 @@ void RegisterStandardClasses_R(TPSRuntimeClassImporter& r) {
                 if (w->ownsNative()) {
                     newOwner->ValidateInsert(self);
                     std::unique_ptr<stdlib::TObject> p = w->giveAway();
-                    newOwner->InsertComponent(std::unique_ptr<TComponent>(static_cast<TComponent*>(p.release())));
+                    newOwner->InsertComponent(
+                        std::unique_ptr<TComponent>(static_cast<TComponent*>(p.release())));
                 } else {
                     newOwner->TakeComponent(self);
                 }
@@ -145,7 +150,8 @@ void RegisterStandardClasses_R(TPSRuntimeClassImporter& r) {
         });
     comp->RegisterPropertyHelper(
         "COMPONENTS",
-        [](MemberCall& call) { call.ResultObject(&call.Self<TComponent>().Components(call.Int(1))); }, nullptr);
+        [](MemberCall& call) { call.ResultObject(&call.Self<TComponent>().Components(call.Int(1))); },
+        nullptr);
     comp->RegisterPropertyHelper(
         "COMPONENTCOUNT", [](MemberCall& call) { call.ResultInt(call.Self<TComponent>().ComponentCount()); },
         nullptr);

@@ -13,12 +13,23 @@ struct BaseTypeDecl {
     BaseType code;
 };
 constexpr BaseTypeDecl kBaseTypes[] = {
-    {"Byte", BaseType::U8},         {"ShortInt", BaseType::S8},        {"Word", BaseType::U16},
-    {"SmallInt", BaseType::S16},    {"LongWord", BaseType::U32},       {"LongInt", BaseType::S32},
-    {"Single", BaseType::Single},   {"Double", BaseType::Double},      {"Extended", BaseType::Extended},
-    {"String", BaseType::String},   {"Pointer", BaseType::Pointer},    {"PChar", BaseType::PChar},
-    {"Variant", BaseType::Variant}, {"Int64", BaseType::S64},          {"Char", BaseType::Char},
-    {"WideString", BaseType::WideString}, {"WideChar", BaseType::WideChar},
+    {"Byte", BaseType::U8},
+    {"ShortInt", BaseType::S8},
+    {"Word", BaseType::U16},
+    {"SmallInt", BaseType::S16},
+    {"LongWord", BaseType::U32},
+    {"LongInt", BaseType::S32},
+    {"Single", BaseType::Single},
+    {"Double", BaseType::Double},
+    {"Extended", BaseType::Extended},
+    {"String", BaseType::String},
+    {"Pointer", BaseType::Pointer},
+    {"PChar", BaseType::PChar},
+    {"Variant", BaseType::Variant},
+    {"Int64", BaseType::S64},
+    {"Char", BaseType::Char},
+    {"WideString", BaseType::WideString},
+    {"WideChar", BaseType::WideChar},
     {"Currency", BaseType::Currency},
     {"!NotificationVariant", BaseType::NotificationVariant},
 };
@@ -81,11 +92,11 @@ struct VarTypeConst {
     int value;
 };
 constexpr VarTypeConst kVarTypes[] = {
-    {"varEmpty", 0},      {"varNull", 1},      {"varSmallInt", 2}, {"varInteger", 3},   {"varSingle", 4},
-    {"varDouble", 5},     {"varCurrency", 6},  {"varDate", 7},     {"varOleStr", 8},    {"varDispatch", 9},
-    {"varError", 10},     {"varBoolean", 11},  {"varVariant", 12}, {"varUnknown", 13},  {"varShortInt", 16},
-    {"varByte", 17},      {"varWord", 18},     {"varLongWord", 19}, {"varInt64", 20},   {"varStrArg", 72},
-    {"varAny", 257},      {"varString", 256},  {"varTypeMask", 4095}, {"varArray", 8192}, {"varByRef", 16384},
+    {"varEmpty", 0},  {"varNull", 1},     {"varSmallInt", 2},    {"varInteger", 3},  {"varSingle", 4},
+    {"varDouble", 5}, {"varCurrency", 6}, {"varDate", 7},        {"varOleStr", 8},   {"varDispatch", 9},
+    {"varError", 10}, {"varBoolean", 11}, {"varVariant", 12},    {"varUnknown", 13}, {"varShortInt", 16},
+    {"varByte", 17},  {"varWord", 18},    {"varLongWord", 19},   {"varInt64", 20},   {"varStrArg", 72},
+    {"varAny", 257},  {"varString", 256}, {"varTypeMask", 4095}, {"varArray", 8192}, {"varByRef", 16384},
 };
 
 constexpr std::array<uint8_t, 16> kIUnknownGuid = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -96,28 +107,33 @@ constexpr std::array<uint8_t, 16> kIDispatchGuid = {0x00, 0x04, 0x02, 0x00, 0x00
 } // namespace
 
 void TPSPascalCompiler::declareBuiltins() {
-    for (const auto& b : kBaseTypes) AddType(b.name, b.code);
+    for (const auto& b : kBaseTypes)
+        AddType(b.name, b.code);
     AddTypeAlias("Cardinal", "LongWord");
     AddTypeAlias("Integer", "LongInt");
     AddTypeAlias("NativeString", "String");
     AddTypeFromDecl("TVariantArray", "array of Variant");
 
-    auto enumType = [this](std::string_view name, std::initializer_list<const char*> members, uint32_t highest) {
+    auto enumType = [this](std::string_view name, std::initializer_list<const char*> members,
+                           uint32_t highest) {
         auto* t = static_cast<TPSEnumType*>(AddType(name, BaseType::Enum));
         t->highest = highest;
         int64_t ord = 0;
-        for (const char* m : members) AddConstant(m, name)->SetInt(ord++);
+        for (const char* m : members)
+            AddConstant(m, name)->SetInt(ord++);
         return t;
     };
     enumType("Boolean", {"False", "True"}, 1);
     static_cast<TPSEnumType*>(AddType("LongBool", BaseType::Enum))->highest = 2147483647;
 
     AddTypeAlias("TVarType", "Word");
-    for (const auto& v : kVarTypes) AddConstant(v.name, "TVarType")->SetInt(v.value);
+    for (const auto& v : kVarTypes)
+        AddConstant(v.name, "TVarType")->SetInt(v.value);
 
     auto* exc = static_cast<TPSEnumType*>(AddType("TIFException", BaseType::Enum));
     exc->highest = kExecErrorCount - 1;
-    for (int code = 0; code < kExecErrorCount; ++code) AddConstant(execErrorName(code), "TIFException")->SetInt(code);
+    for (int code = 0; code < kExecErrorCount; ++code)
+        AddConstant(execErrorName(code), "TIFException")->SetInt(code);
 
     TPSInterface* unknown = AddInterface(nullptr, kIUnknownGuid, "IUnknown");
     unknown->unnamedMethods = 3;
@@ -138,10 +154,12 @@ void TPSPascalCompiler::declareBuiltins() {
         if (!ParseHostDecl(t, name, decl)) throw ECompilerRegistration("Unable to register function " + t);
         return addRegProc(internal ? "!" + name : name, std::move(decl));
     };
-    for (const char* decl : kBuiltinRoutines) builtin(decl);
+    for (const char* decl : kBuiltinRoutines)
+        builtin(decl);
 
     // Routines with untyped parameters, which the header grammar cannot express.
-    auto untyped = [&builtin](const char* header, std::initializer_list<std::pair<const char*, ParamMode>> params) {
+    auto untyped = [&builtin](const char* header,
+                              std::initializer_list<std::pair<const char*, ParamMode>> params) {
         TPSRegProc* p = builtin(header);
         for (auto& [n, mode] : params) {
             TPSParameterDecl d;

@@ -7,7 +7,9 @@
 namespace tessaline::engine {
 
 namespace {
-void appendU32(std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+void appendU32(std::string& s, uint32_t v) {
+    s.append(reinterpret_cast<const char*>(&v), 4);
+}
 } // namespace
 
 const TPSParametersDecl& ScriptParser::memberDecl(TPSDelphiClassItem* item, bool write) {
@@ -24,7 +26,8 @@ const TPSParametersDecl& ScriptParser::memberDecl(TPSDelphiClassItem* item, bool
     }
     self.upperName = nameUpper(self.name);
     d->params.push_back(self);
-    for (const auto& p : item->decl.params) d->params.push_back(p);
+    for (const auto& p : item->decl.params)
+        d->params.push_back(p);
     if (item->kind == TPSDelphiClassItem::Kind::Property) {
         if (write) {
             TPSParameterDecl value;
@@ -53,7 +56,7 @@ int32_t ScriptParser::memberImport(TPSDelphiClassItem* item, bool write) {
         appendU32(binding, static_cast<uint32_t>(item->decl.params.size() + 1));
     } else {
         binding += "|";
-        binding.push_back('\0');  // register calling convention
+        binding.push_back('\0'); // register calling convention
         binding += item->decl.callMode();
     }
     const TPSParametersDecl& d = memberDecl(item, write);
@@ -117,7 +120,7 @@ ExprPtr ScriptParser::parseMember(ExprPtr object, TPSClassType* cls, const std::
 }
 
 ExprPtr ScriptParser::parseConstructor(TPSClassType* cls, const DeclPos& pos) {
-    next();  // .
+    next(); // .
     if (!is(TokenKind::Identifier)) {
         err(CompilerError::IdentifierExpected);
         return nullptr;
@@ -173,7 +176,8 @@ ExprPtr ScriptParser::parseInterfaceMethod(ExprPtr object, TPSInterfaceType* int
         self.upperName = "SELF";
         self.type = intf;
         d->params.push_back(self);
-        for (const auto& p : m->decl.params) d->params.push_back(p);
+        for (const auto& p : m->decl.params)
+            d->params.push_back(p);
         d->result = m->decl.result;
         memberDecls_.push_back(std::move(d));
         m->procNo = useRegProc(c_.AddSpecialImport(*memberDecls_.back(), std::move(binding)));
@@ -198,7 +202,8 @@ ExprPtr ScriptParser::propertyRead(Expr& prop) {
     call->decl = &memberDecl(prop.item, false);
     call->type = prop.item->decl.result;
     call->args.push_back(std::move(prop.a));
-    for (auto& a : prop.args) call->args.push_back(std::move(a));
+    for (auto& a : prop.args)
+        call->args.push_back(std::move(a));
     return call;
 }
 

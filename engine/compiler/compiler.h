@@ -31,7 +31,8 @@ class TPSCompOptions {
 public:
     constexpr TPSCompOptions() = default;
     constexpr TPSCompOptions(std::initializer_list<CompilerOption> opts) {
-        for (auto o : opts) bits_ |= static_cast<uint8_t>(o);
+        for (auto o : opts)
+            bits_ |= static_cast<uint8_t>(o);
     }
     constexpr bool has(CompilerOption o) const { return (bits_ & static_cast<uint8_t>(o)) != 0; }
     constexpr void add(CompilerOption o) { bits_ |= static_cast<uint8_t>(o); }
@@ -79,7 +80,9 @@ public:
     bool Compile(std::string_view text);
     bool GetOutput(std::string& out) const;
     // The output without copying it; valid until the next compile. Empty when there is none.
-    std::string_view OutputView() const { return hasOutput_ ? std::string_view(output_) : std::string_view(); }
+    std::string_view OutputView() const {
+        return hasOutput_ ? std::string_view(output_) : std::string_view();
+    }
     std::string_view DebugOutputView() const {
         return hasOutput_ ? std::string_view(debugOutput_) : std::string_view();
     }
@@ -101,7 +104,8 @@ public:
     TPSRegProc* AddHostFunction(std::string_view decl);
     TPSVar* AddUsedVariable(std::string_view name, std::string_view typeName);
     TPSCompileTimeClass* AddClass(TPSCompileTimeClass* parent, std::string_view name);
-    TPSInterface* AddInterface(TPSInterface* parent, const std::array<uint8_t, 16>& guid, std::string_view name);
+    TPSInterface* AddInterface(TPSInterface* parent, const std::array<uint8_t, 16>& guid,
+                               std::string_view name);
     TPSInterface* FindInterface(std::string_view name);
     TPSCompileTimeClass* FindClass(std::string_view name);
     TPSType* FindType(std::string_view name);
@@ -144,9 +148,9 @@ private:
     NameTable<TPSInterface> interfaceNames_;
     std::unordered_map<uint8_t, TPSType*> openArrays_;
 
-    std::unique_ptr<ScriptParser> parser_;  // exists only while a compile runs
+    std::unique_ptr<ScriptParser> parser_; // exists only while a compile runs
     bool compiling_ = false;
-    uint32_t curPos_ = 0, curRow_ = 1, curCol_ = 1;  // position for messages
+    uint32_t curPos_ = 0, curRow_ = 1, curCol_ = 1; // position for messages
     std::string output_;
     std::string debugOutput_;
     bool hasOutput_ = false;

@@ -57,7 +57,8 @@ bool ScriptParser::parseConstSection() {
 
 bool ScriptParser::parseTypeSection() {
     next();
-    if (!is(TokenKind::Identifier) && !is(TokenKind::OpenBlock)) return err(CompilerError::IdentifierExpected);
+    if (!is(TokenKind::Identifier) && !is(TokenKind::OpenBlock))
+        return err(CompilerError::IdentifierExpected);
     while (is(TokenKind::Identifier) || is(TokenKind::OpenBlock)) {
         std::vector<Attribute> attrs;
         if (is(TokenKind::OpenBlock) && !parseAttributes(attrs)) return false;
@@ -91,7 +92,8 @@ bool ScriptParser::parseVarSection(bool global) {
             name = tok_.OriginalToken();
             pos = here();
             HashedName hn(name);
-            uint32_t which = global ? (kRoutines | kGlobals | kConstants) : (kRoutines | kLocals | kConstants);
+            uint32_t which =
+                global ? (kRoutines | kGlobals | kConstants) : (kRoutines | kLocals | kConstants);
             if (!checkDuplicate(hn, name, which, &group)) return false;
             group.push_back(hn);
             names.emplace_back(name, pos);
@@ -162,7 +164,7 @@ bool ScriptParser::parseAttributes(std::vector<Attribute>&) {
 }
 
 bool ScriptParser::parseParams(TPSParametersDecl& decl, const HashedName* ownName, bool hostGrammar) {
-    next();  // (
+    next(); // (
     if (is(TokenKind::CloseRound)) {
         next();
         return !failed_;
@@ -206,7 +208,7 @@ bool ScriptParser::parseParams(TPSParametersDecl& decl, const HashedName* ownNam
         if (is(TokenKind::Colon)) {
             next();
             if (hostGrammar && is(TokenKind::Const)) {
-                next();  // untyped
+                next(); // untyped
             } else if (hostGrammar && is(TokenKind::Array)) {
                 next();
                 if (!expect(TokenKind::Of, CompilerError::OfExpected)) return false;
@@ -294,7 +296,7 @@ bool ScriptParser::parseRoutine(std::vector<Attribute> attrs, bool interfacePart
         if (is(TokenKind::Forward) || interfacePart) return err(CompilerError::BeginExpected);
         if (!earlier->decl.sameAs(decl)) return errAt(pos, CompilerError::ForwardParameterMismatch);
         proc = earlier;
-        proc->decl = std::move(decl);  // the body's parameter names
+        proc->decl = std::move(decl); // the body's parameter names
         proc->forward = false;
     } else {
         // Duplicate check at the name.

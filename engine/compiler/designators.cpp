@@ -148,7 +148,8 @@ ExprPtr ScriptParser::parseSelectors(ExprPtr e) {
             e->sel.push_back(std::move(s));
             continue;
         }
-        if ((is(TokenKind::OpenRound) || is(TokenKind::Dereference)) && t && t->baseType == BaseType::ProcPtr &&
+        if ((is(TokenKind::OpenRound) || is(TokenKind::Dereference)) && t &&
+            t->baseType == BaseType::ProcPtr &&
             (e->kind == Expr::Kind::Var || e->kind == Expr::Kind::Call || e->kind == Expr::Kind::Convert)) {
             bool round = is(TokenKind::OpenRound);
             if (!round) next();

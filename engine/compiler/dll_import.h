@@ -11,7 +11,7 @@ namespace tessaline::engine {
 // Calling convention numbers of the binding text.
 enum class CallingConvention : uint8_t { Register = 0, Pascal = 1, Cdecl = 2, Stdcall = 3 };
 
-TPSRegProc* DllExternalProc(TPSPascalCompiler& compiler, const TPSParametersDecl& decl, const std::string& name,
-                            const std::string& text);
+TPSRegProc* DllExternalProc(TPSPascalCompiler& compiler, const TPSParametersDecl& decl,
+                            const std::string& name, const std::string& text);
 
 } // namespace tessaline::engine

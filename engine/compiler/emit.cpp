@@ -13,14 +13,19 @@ BaseType storedCode(TPSType* t) {
     t = resolveType(t);
     if (!t) return BaseType::ReturnAddress;
     switch (t->baseType) {
-    case BaseType::Enum: return static_cast<TPSEnumType*>(t)->storedAs();
+    case BaseType::Enum:
+        return static_cast<TPSEnumType*>(t)->storedAs();
     case BaseType::TypeReference:
-    case BaseType::NotificationVariant: return BaseType::U32;
-    default: return t->baseType;
+    case BaseType::NotificationVariant:
+        return BaseType::U32;
+    default:
+        return t->baseType;
     }
 }
 
-template <typename T> std::string rawBytes(T v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); }
+template <typename T> std::string rawBytes(T v) {
+    return std::string(reinterpret_cast<const char*>(&v), sizeof v);
+}
 } // namespace
 
 uint32_t ScriptParser::typeNo(TPSType* t) {
@@ -29,7 +34,8 @@ uint32_t ScriptParser::typeNo(TPSType* t) {
     // Referenced types first: a type entry may only name earlier entries.
     switch (t->baseType) {
     case BaseType::Record:
-        for (auto& f : static_cast<TPSRecordType*>(t)->fields) typeNo(f.type);
+        for (auto& f : static_cast<TPSRecordType*>(t)->fields)
+            typeNo(f.type);
         break;
     case BaseType::Array:
     case BaseType::StaticArray:
@@ -62,26 +68,33 @@ JumpRef ScriptParser::jumpOut(uint32_t targetDepth) {
     uint32_t n = depth_ - targetDepth;
     if (n == 0) return cb().jump();
     if (n == 1) return cb().popGoto();
-    for (uint32_t i = 2; i < n; ++i) cb().pop();
+    for (uint32_t i = 2; i < n; ++i)
+        cb().pop();
     return cb().pop2Goto();
 }
 
 std::string ScriptParser::encodeConst(const ConstValue& v, TPSType* t) {
     const BaseType code = storedCode(t);
-    const InlineConstantSize size =
-        inlineConstantSize(code, code == BaseType::Set ? static_cast<TPSSetType*>(resolveType(t))->byteSize() : 0);
+    const InlineConstantSize size = inlineConstantSize(
+        code, code == BaseType::Set ? static_cast<TPSSetType*>(resolveType(t))->byteSize() : 0);
     if (size.counted()) return size.bytes == 2 ? encodeWideStringValue(v.ws) : encodeStringValue(v.s);
     if (!size.fixed()) return {};
     switch (code) {
-    case BaseType::Single: return rawBytes(static_cast<float>(v.f));
-    case BaseType::Double: return rawBytes(static_cast<double>(v.f));
-    case BaseType::Extended: return extendedBytes(v.f);
-    case BaseType::Set: return v.s; // the set's bytes
-    case BaseType::Currency: return {}; // never inline: constLoc passes it as Extended
-    default: { // integers, characters, routine numbers: the low bytes, little-endian
+    case BaseType::Single:
+        return rawBytes(static_cast<float>(v.f));
+    case BaseType::Double:
+        return rawBytes(static_cast<double>(v.f));
+    case BaseType::Extended:
+        return extendedBytes(v.f);
+    case BaseType::Set:
+        return v.s; // the set's bytes
+    case BaseType::Currency:
+        return {}; // never inline: constLoc passes it as Extended
+    default: {     // integers, characters, routine numbers: the low bytes, little-endian
         const auto bits = static_cast<uint64_t>(v.i);
         std::string out(size.bytes, '\0');
-        for (uint32_t k = 0; k < size.bytes; ++k) out[k] = static_cast<char>(bits >> (8 * k));
+        for (uint32_t k = 0; k < size.bytes; ++k)
+            out[k] = static_cast<char>(bits >> (8 * k));
         return out;
     }
     }
@@ -110,7 +123,7 @@ bool ScriptParser::nilLoc(TPSType* target, Loc& out) {
         v.type = std(Std::LongWord);
         out = constLoc(v);
     } else if (t) {
-        out = pushTemp(t);  // an empty item of a reference type is nil
+        out = pushTemp(t); // an empty item of a reference type is nil
     } else {
         return err(CompilerError::TypeMismatch);
     }
@@ -120,7 +133,8 @@ bool ScriptParser::nilLoc(TPSType* target, Loc& out) {
 bool ScriptParser::emitIndex(Selector& s, uint32_t& indexVar) {
     Expr& ix = *s.indexExpr;
     BaseType c = storedCode(ix.type);
-    if (ix.kind == Expr::Kind::Var && ix.sel.empty() && static_cast<uint8_t>(c) >= 1 && static_cast<uint8_t>(c) <= 6) {
+    if (ix.kind == Expr::Kind::Var && ix.sel.empty() && static_cast<uint8_t>(c) >= 1 &&
+        static_cast<uint8_t>(c) <= 6) {
         indexVar = ix.varNo;
         return true;
     }
@@ -222,7 +236,8 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
         // class cast: error 12 when it is of another class).
         TPSType* to = resolveType(e.type);
         TPSType* from = resolveType(e.a->type);
-        bool classCast = to->baseType == BaseType::Class && from && from->baseType == BaseType::Class && to != from;
+        bool classCast =
+            to->baseType == BaseType::Class && from && from->baseType == BaseType::Class && to != from;
         bool direct = sameType(e.type) && fresh;
         Loc target = direct ? dest : pushTemp(e.type);
         if (!emitInto(target, *e.a, true)) return false;
@@ -249,9 +264,15 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
             else
                 cb().intNot(target.op);
             break;
-        case Expr::Kind::Neg: cb().neg(target.op); break;
-        case Expr::Kind::Succ: cb().increment(target.op); break;
-        default: cb().decrement(target.op); break;
+        case Expr::Kind::Neg:
+            cb().neg(target.op);
+            break;
+        case Expr::Kind::Succ:
+            cb().increment(target.op);
+            break;
+        default:
+            cb().decrement(target.op);
+            break;
         }
         if (!direct) cb().assign(dest.op, target.op);
         break;
@@ -433,8 +454,10 @@ bool ScriptParser::emitStore(Expr& target, Expr& value) {
         popTo(mark);
         return !failed_;
     }
-    if (target.kind != Expr::Kind::Var || !target.isVariable) return errAt(target.pos, CompilerError::VariableExpected);
-    if (!assignable(target.type, value)) return failed_ ? false : errAt(value.pos, CompilerError::TypeMismatch);
+    if (target.kind != Expr::Kind::Var || !target.isVariable)
+        return errAt(target.pos, CompilerError::VariableExpected);
+    if (!assignable(target.type, value))
+        return failed_ ? false : errAt(value.pos, CompilerError::TypeMismatch);
     if (value.kind == Expr::Kind::Nil) {
         BaseType c = resolveType(target.type)->baseType;
         if (c == BaseType::Class || c == BaseType::Interface) return emitNilStore(target);

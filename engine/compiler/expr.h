@@ -34,20 +34,22 @@ struct Selector {
 
 struct Expr {
     enum class Kind : uint8_t {
-        Const,      // cv
-        Var,        // varNo + selectors
+        Const, // cv
+        Var,   // varNo + selectors
         Nil,
-        ProcPtr,    // @routine: cv.i is the routine number
-        ArrayCtor,  // [ args ]
-        Not, Neg,   // a
-        Convert,    // a converted to type (explicit conversion, CHR, ORD)
-        Binary,     // op, a, b
-        Call,       // procNo with args
-        CallVar,    // a is the procedural value, args
-        TypeRef,    // cv.i is the type number of refType
-        StrIndex,   // a is the string, b the index (read: StrGet)
-        Succ, Pred, // a
-        Property,   // a is the object, args the index values, item the property
+        ProcPtr,   // @routine: cv.i is the routine number
+        ArrayCtor, // [ args ]
+        Not,
+        Neg,      // a
+        Convert,  // a converted to type (explicit conversion, CHR, ORD)
+        Binary,   // op, a, b
+        Call,     // procNo with args
+        CallVar,  // a is the procedural value, args
+        TypeRef,  // cv.i is the type number of refType
+        StrIndex, // a is the string, b the index (read: StrGet)
+        Succ,
+        Pred,     // a
+        Property, // a is the object, args the index values, item the property
     };
     Kind kind;
     TPSType* type = nullptr;
@@ -56,7 +58,7 @@ struct Expr {
     // Var
     uint32_t varNo = 0;
     TPSVar* global = nullptr;
-    bool isVariable = false;   // writable designator
+    bool isVariable = false; // writable designator
     std::vector<Selector> sel;
     // Operators
     Op op = Op::Add;
@@ -67,7 +69,7 @@ struct Expr {
     std::vector<ExprPtr> args;
     TPSType* refType = nullptr;
     TPSDelphiClassItem* item = nullptr;
-    uint32_t height = 1;       // depth of the tree below, capped by the parser
+    uint32_t height = 1; // depth of the tree below, capped by the parser
 
     explicit Expr(Kind k) : kind(k) {}
     bool isConst() const { return kind == Kind::Const; }

@@ -17,9 +17,9 @@ bool ScriptParser::enterNesting() {
 }
 
 TPSType* ScriptParser::std(Std k) {
-    static constexpr const char* kNames[] = {"BOOLEAN", "LONGBOOL", "LONGINT", "LONGWORD", "INT64",
-                                             "EXTENDED", "STRING", "CHAR", "WIDECHAR", "WIDESTRING",
-                                             "TVARIANTARRAY", "VARIANT", "POINTER", "CARDINAL"};
+    static constexpr const char* kNames[] = {"BOOLEAN",       "LONGBOOL", "LONGINT", "LONGWORD", "INT64",
+                                             "EXTENDED",      "STRING",   "CHAR",    "WIDECHAR", "WIDESTRING",
+                                             "TVARIANTARRAY", "VARIANT",  "POINTER", "CARDINAL"};
     TPSType*& slot = stdTypes_[static_cast<int>(k)];
     if (!slot) slot = resolveType(c_.FindType(kNames[static_cast<int>(k)]));
     return slot;
@@ -53,13 +53,20 @@ struct BinaryOperator {
 namespace {
 
 constexpr BinaryOperator kRelationalOperators[] = {
-    {TokenKind::Equal, Op::Equal},         {TokenKind::NotEqual, Op::NotEqual},
-    {TokenKind::Less, Op::Less},           {TokenKind::Greater, Op::Greater},
-    {TokenKind::LessEqual, Op::LessEqual}, {TokenKind::GreaterEqual, Op::GreaterEqual},
-    {TokenKind::In, Op::In},               {TokenKind::Is, Op::Is},
+    {TokenKind::Equal, Op::Equal},
+    {TokenKind::NotEqual, Op::NotEqual},
+    {TokenKind::Less, Op::Less},
+    {TokenKind::Greater, Op::Greater},
+    {TokenKind::LessEqual, Op::LessEqual},
+    {TokenKind::GreaterEqual, Op::GreaterEqual},
+    {TokenKind::In, Op::In},
+    {TokenKind::Is, Op::Is},
 };
 constexpr BinaryOperator kAddingOperators[] = {
-    {TokenKind::Plus, Op::Add}, {TokenKind::Minus, Op::Sub}, {TokenKind::Or, Op::Or}, {TokenKind::Xor, Op::Xor},
+    {TokenKind::Plus, Op::Add},
+    {TokenKind::Minus, Op::Sub},
+    {TokenKind::Or, Op::Or},
+    {TokenKind::Xor, Op::Xor},
 };
 constexpr BinaryOperator kMultiplyingOperators[] = {
     {TokenKind::Multiply, Op::Mul}, {TokenKind::Divide, Op::Div}, {TokenKind::Div, Op::Div},
@@ -77,7 +84,8 @@ std::optional<Op> operatorFor(std::span<const BinaryOperator> level, TokenKind t
 
 // One precedence level: operands of the next level joined left to right by this level's
 // operators.
-ExprPtr ScriptParser::parseBinaryLevel(std::span<const BinaryOperator> level, ExprPtr (ScriptParser::*operand)()) {
+ExprPtr ScriptParser::parseBinaryLevel(std::span<const BinaryOperator> level,
+                                       ExprPtr (ScriptParser::*operand)()) {
     ExprPtr a = (this->*operand)();
     while (a) {
         const std::optional<Op> op = operatorFor(level, tk());
@@ -243,7 +251,8 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
             return e;
         }
         if (wt->baseType == BaseType::Class && static_cast<TPSClassType*>(wt)->cls->findItem(hn))
-            return parseMember(varExpr(withs_[i].varNo, wt, pos), static_cast<TPSClassType*>(wt), upper, written, pos);
+            return parseMember(varExpr(withs_[i].varNo, wt, pos), static_cast<TPSClassType*>(wt), upper,
+                               written, pos);
     }
     if (proc_ && !proc_->isMain) {
         uint32_t first = proc_->decl.result ? 1 : 0;
@@ -253,11 +262,13 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
         }
         for (size_t i = 0; i < proc_->decl.params.size(); ++i)
             if (proc_->decl.params[i].upperName == upper)
-                return varExpr(container::kFirstParam - first - static_cast<uint32_t>(i), proc_->decl.params[i].type, pos);
+                return varExpr(container::kFirstParam - first - static_cast<uint32_t>(i),
+                               proc_->decl.params[i].type, pos);
         for (size_t i = 0; i < proc_->locals.size(); ++i)
             if (proc_->locals[i]->hashed.matches(hn)) {
                 proc_->locals[i]->used = true;
-                return varExpr(container::kFirstLocal + static_cast<uint32_t>(i), proc_->locals[i]->type, pos);
+                return varExpr(container::kFirstLocal + static_cast<uint32_t>(i), proc_->locals[i]->type,
+                               pos);
             }
     }
     if (TPSVar* g = c_.globalNames_.find(upper)) {
@@ -273,7 +284,8 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
         e->type = k->value.type;
         return e;
     }
-    if (upper == "SUCC" || upper == "PRED" || upper == "ASSIGNED") return parseIntrinsic(TokenKind::Identifier, upper);
+    if (upper == "SUCC" || upper == "PRED" || upper == "ASSIGNED")
+        return parseIntrinsic(TokenKind::Identifier, upper);
     if (upper == "_T" && !findScriptProc(hn)) return parseNamedValueCall(pos);
     if (ProcEntry* p = findProc(hn)) {
         ExprPtr call = makeCall(p, pos);
@@ -281,7 +293,7 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
     }
     if (TPSType* t = c_.typeNames_.find(upper)) {
         TPSType* rt = resolveType(t);
-        if (is(TokenKind::OpenRound)) {  // explicit conversion
+        if (is(TokenKind::OpenRound)) { // explicit conversion
             next();
             ExprPtr a = parseExpression();
             if (!a || !expect(TokenKind::CloseRound, CompilerError::CloseRoundExpected)) return nullptr;
@@ -422,8 +434,8 @@ ExprPtr ScriptParser::parseIntrinsic(TokenKind kind, std::string_view upperName)
     }
     if (upperName == "ASSIGNED") {
         BaseType c = codeOf(t);
-        if (!(c == BaseType::Class || c == BaseType::PChar || c == BaseType::String || c == BaseType::Interface ||
-              c == BaseType::Array || c == BaseType::WideString || isInt(t)))
+        if (!(c == BaseType::Class || c == BaseType::PChar || c == BaseType::String ||
+              c == BaseType::Interface || c == BaseType::Array || c == BaseType::WideString || isInt(t)))
             return mismatch();
         TPSRegProc* r = c_.regProcNames_.find("!ASSIGNED");
         if (!r) {

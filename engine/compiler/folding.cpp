@@ -28,7 +28,8 @@ long double asReal(const Expr& e) {
 // wide text becomes bytes as UTF-8.
 std::u16string asWide(const Expr& e) {
     BaseType c = storedCode(e.type);
-    if (c == BaseType::Char || c == BaseType::WideChar) return std::u16string(1, static_cast<char16_t>(e.cv.i));
+    if (c == BaseType::Char || c == BaseType::WideChar)
+        return std::u16string(1, static_cast<char16_t>(e.cv.i));
     if (c == BaseType::WideString) return e.cv.ws;
     return bytesToWide(e.cv.s);
 }
@@ -41,13 +42,17 @@ std::string asNarrow(const Expr& e) {
     return e.cv.s;
 }
 
-bool isWideCode(BaseType c) { return c == BaseType::WideString || c == BaseType::WideChar; }
+bool isWideCode(BaseType c) {
+    return c == BaseType::WideString || c == BaseType::WideChar;
+}
 
-bool isNumberCode(BaseType c) { return isIntegerType(c) || isRealType(c); }
+bool isNumberCode(BaseType c) {
+    return isIntegerType(c) || isRealType(c);
+}
 
 bool isTextCode(BaseType c) {
-    return c == BaseType::String || c == BaseType::Char || c == BaseType::PChar || c == BaseType::WideString ||
-           c == BaseType::WideChar;
+    return c == BaseType::String || c == BaseType::Char || c == BaseType::PChar ||
+           c == BaseType::WideString || c == BaseType::WideChar;
 }
 
 } // namespace
@@ -62,7 +67,8 @@ bool ScriptParser::fold(Op o, Expr& a, Expr& b, TPSType* result, ConstValue& out
         int c = 0;
         if (isTextCode(ca) && isTextCode(cb)) {
             // Wide when either side is, else byte by byte (as the VM compares).
-            c = isWideCode(ca) || isWideCode(cb) ? threeWay(asWide(a), asWide(b)) : threeWay(asNarrow(a), asNarrow(b));
+            c = isWideCode(ca) || isWideCode(cb) ? threeWay(asWide(a), asWide(b))
+                                                 : threeWay(asNarrow(a), asNarrow(b));
         } else if (isRealType(ca) || isRealType(cb)) {
             if (!isNumberCode(ca) || !isNumberCode(cb)) return false;
             c = threeWay(asReal(a), asReal(b));
@@ -86,9 +92,13 @@ bool ScriptParser::fold(Op o, Expr& a, Expr& b, TPSType* result, ConstValue& out
         int64_t x = 0, y = 0, r = 0;
         if (!realToCurrencyUnits(asReal(a), x) || !realToCurrencyUnits(asReal(b), y)) return false;
         switch (currencyOp(x, op, y, r)) {
-        case RealOutcome::Ok: break;
-        case RealOutcome::DivideByZero: foldError_ = CompilerError::DivideByZero; return false;
-        default: return false;
+        case RealOutcome::Ok:
+            break;
+        case RealOutcome::DivideByZero:
+            foldError_ = CompilerError::DivideByZero;
+            return false;
+        default:
+            return false;
         }
         out.f = currencyUnitsToReal(r);
         return true;
@@ -96,9 +106,13 @@ bool ScriptParser::fold(Op o, Expr& a, Expr& b, TPSType* result, ConstValue& out
     if (isRealType(rc)) {
         long double r = 0;
         switch (realOp(asReal(a), op, asReal(b), r)) {
-        case RealOutcome::Ok: break;
-        case RealOutcome::DivideByZero: foldError_ = CompilerError::DivideByZero; return false;
-        default: return false;
+        case RealOutcome::Ok:
+            break;
+        case RealOutcome::DivideByZero:
+            foldError_ = CompilerError::DivideByZero;
+            return false;
+        default:
+            return false;
         }
         if (!realFits(rc, r)) return false;
         out.f = roundReal(rc, r);
@@ -150,7 +164,8 @@ bool ScriptParser::castConst(ConstValue& v, TPSType* target) {
     if (isIntegerType(ct) || ct == BaseType::Char || ct == BaseType::WideChar) {
         if (!fromOrd) return false;
         int64_t r = wrapOrdinal(ct, v.i);
-        if (to->baseType == BaseType::Enum && (r < 0 || r > static_cast<TPSEnumType*>(to)->highest)) return false;
+        if (to->baseType == BaseType::Enum && (r < 0 || r > static_cast<TPSEnumType*>(to)->highest))
+            return false;
         v.i = r;
         v.type = to;
         return true;

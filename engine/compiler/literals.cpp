@@ -46,7 +46,9 @@ ExprPtr ScriptParser::parseNumber() {
             err(CompilerError::MathError);
             return nullptr;
         }
-        e->type = v < 2147483648ull ? std(Std::LongInt) : v < 4294967296ull ? std(Std::LongWord) : std(Std::Int64);
+        e->type = v < 2147483648ull   ? std(Std::LongInt)
+                  : v < 4294967296ull ? std(Std::LongWord)
+                                      : std(Std::Int64);
         e->cv.i = static_cast<int64_t>(v);
     }
     e->cv.type = e->type;
@@ -68,7 +70,7 @@ ExprPtr ScriptParser::parseLiteralRun() {
             }
             for (size_t i = 1; i + 1 < t.size(); ++i) {
                 text.push_back(static_cast<unsigned char>(t[i]));
-                if (t[i] == '\'') ++i;  // a doubled quote stands for one
+                if (t[i] == '\'') ++i; // a doubled quote stands for one
             }
             lastWasString = true;
         } else {
@@ -103,7 +105,8 @@ ExprPtr ScriptParser::parseLiteralRun() {
     } else {
         e->type = std(Std::String);
         e->cv.s.reserve(text.size());
-        for (char16_t ch : text) e->cv.s.push_back(static_cast<char>(ch));
+        for (char16_t ch : text)
+            e->cv.s.push_back(static_cast<char>(ch));
     }
     e->cv.type = e->type;
     return e;
@@ -113,7 +116,7 @@ ExprPtr ScriptParser::parseSetOrArrayCtor() {
     auto e = std::make_unique<Expr>(Expr::Kind::ArrayCtor);
     e->pos = here();
     e->type = std(Std::VariantArray);
-    next();  // [
+    next(); // [
     if (is(TokenKind::CloseBlock)) {
         next();
         return e;

@@ -13,8 +13,8 @@ std::string join(std::string_view before, bool usesParam, std::string_view param
 
 std::string compilerErrorText(int kind, std::string_view param) {
     switch (kind) {
-#define X(name, no, before, usesParam, after)                                                          \
-    case no:                                                                                          \
+#define X(name, no, before, usesParam, after)                                                                \
+    case no:                                                                                                 \
         return join(before, usesParam, param, after);
         TESSALINE_COMPILER_ERRORS(X)
 #undef X
@@ -24,8 +24,8 @@ std::string compilerErrorText(int kind, std::string_view param) {
 
 std::string compilerWarningText(int kind, std::string_view param) {
     switch (kind) {
-#define X(name, no, before, usesParam, after)                                                          \
-    case no:                                                                                          \
+#define X(name, no, before, usesParam, after)                                                                \
+    case no:                                                                                                 \
         return join(before, usesParam, param, after);
         TESSALINE_COMPILER_WARNINGS(X)
 #undef X
@@ -35,8 +35,8 @@ std::string compilerWarningText(int kind, std::string_view param) {
 
 std::string compilerHintText(int kind, std::string_view param) {
     switch (kind) {
-#define X(name, no, before, usesParam, after)                                                          \
-    case no:                                                                                          \
+#define X(name, no, before, usesParam, after)                                                                \
+    case no:                                                                                                 \
         return join(before, usesParam, param, after);
         TESSALINE_COMPILER_HINTS(X)
 #undef X
@@ -52,8 +52,14 @@ std::string TPSPascalCompilerMessage::FullText() const {
     return s;
 }
 
-std::string TPSPascalCompilerError::ShortText() const { return compilerErrorText(static_cast<int>(Kind), Param); }
-std::string TPSPascalCompilerWarning::ShortText() const { return compilerWarningText(static_cast<int>(Kind), Param); }
-std::string TPSPascalCompilerHint::ShortText() const { return compilerHintText(static_cast<int>(Kind), Param); }
+std::string TPSPascalCompilerError::ShortText() const {
+    return compilerErrorText(static_cast<int>(Kind), Param);
+}
+std::string TPSPascalCompilerWarning::ShortText() const {
+    return compilerWarningText(static_cast<int>(Kind), Param);
+}
+std::string TPSPascalCompilerHint::ShortText() const {
+    return compilerHintText(static_cast<int>(Kind), Param);
+}
 
 } // namespace tessaline::engine

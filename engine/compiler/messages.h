@@ -9,59 +9,59 @@
 namespace tessaline::engine {
 
 // X(enumerator, number, text before the parameter, uses the parameter, text after it)
-#define TESSALINE_COMPILER_ERRORS(X)                                                                   \
-    X(UnknownIdentifier, 0, "Unknown identifier '", true, "'")                                        \
-    X(IdentifierExpected, 1, "Identifier expected", false, "")                                        \
-    X(CommentError, 2, "Comment error", false, "")                                                    \
-    X(StringError, 3, "String error", false, "")                                                      \
-    X(CharError, 4, "Char error", false, "")                                                          \
-    X(SyntaxError, 5, "Syntax error", false, "")                                                      \
-    X(UnexpectedEndOfFile, 6, "Unexpected end of file", false, "")                                    \
-    X(SemicolonExpected, 7, "Semicolon (';') expected", false, "")                                    \
-    X(BeginExpected, 8, "'BEGIN' expected", false, "")                                                \
-    X(PeriodExpected, 9, "period ('.') expected", false, "")                                          \
-    X(DuplicateIdentifier, 10, "Duplicate identifier '", true, "'")                                   \
-    X(ColonExpected, 11, "colon (':') expected", false, "")                                           \
-    X(UnknownType, 12, "Unknown type '", true, "'")                                                   \
-    X(CloseRoundExpected, 13, "Close round expected", false, "")                                      \
-    X(TypeMismatch, 14, "Type mismatch", false, "")                                                   \
-    X(InternalError, 15, "Internal error (", true, ")")                                               \
-    X(AssignmentExpected, 16, "Assignment expected", false, "")                                       \
-    X(ThenExpected, 17, "'THEN' expected", false, "")                                                 \
-    X(DoExpected, 18, "'DO' expected", false, "")                                                     \
-    X(NoResult, 19, "No result", false, "")                                                           \
-    X(OpenRoundExpected, 20, "open round ('(')expected", false, "")                                   \
-    X(CommaExpected, 21, "comma (',') expected", false, "")                                           \
-    X(ToExpected, 22, "'TO' expected", false, "")                                                     \
-    X(IsExpected, 23, "is ('=') expected", false, "")                                                 \
-    X(OfExpected, 24, "'OF' expected", false, "")                                                     \
-    X(CloseBlockExpected, 25, "Close block(']') expected", false, "")                                 \
-    X(VariableExpected, 26, "Variable Expected", false, "")                                           \
-    X(StringExpected, 27, "String Expected", false, "")                                               \
-    X(EndExpected, 28, "'END' expected", false, "")                                                   \
-    X(UnSetLabel, 29, "Label '", true, "' not set")                                                   \
-    X(NotInLoop, 30, "Not in a loop", false, "")                                                      \
-    X(InvalidJump, 31, "Invalid jump", false, "")                                                     \
-    X(OpenBlockExpected, 32, "Open Block ('[') expected", false, "")                                  \
-    X(WriteOnlyProperty, 33, "Write-only property", false, "")                                        \
-    X(ReadOnlyProperty, 34, "Read-only property", false, "")                                          \
-    X(ClassTypeExpected, 35, "Class type expected", false, "")                                        \
-    X(CustomError, 36, "", true, "")                                                                  \
-    X(DivideByZero, 37, "Divide by Zero", false, "")                                                  \
-    X(MathError, 38, "Math Error", false, "")                                                         \
-    X(UnsatisfiedForward, 39, "Unsatisfied Forward ", true, "")                                       \
-    X(ForwardParameterMismatch, 40, "Forward Parameter Mismatch", false, "")                          \
+#define TESSALINE_COMPILER_ERRORS(X)                                                                         \
+    X(UnknownIdentifier, 0, "Unknown identifier '", true, "'")                                               \
+    X(IdentifierExpected, 1, "Identifier expected", false, "")                                               \
+    X(CommentError, 2, "Comment error", false, "")                                                           \
+    X(StringError, 3, "String error", false, "")                                                             \
+    X(CharError, 4, "Char error", false, "")                                                                 \
+    X(SyntaxError, 5, "Syntax error", false, "")                                                             \
+    X(UnexpectedEndOfFile, 6, "Unexpected end of file", false, "")                                           \
+    X(SemicolonExpected, 7, "Semicolon (';') expected", false, "")                                           \
+    X(BeginExpected, 8, "'BEGIN' expected", false, "")                                                       \
+    X(PeriodExpected, 9, "period ('.') expected", false, "")                                                 \
+    X(DuplicateIdentifier, 10, "Duplicate identifier '", true, "'")                                          \
+    X(ColonExpected, 11, "colon (':') expected", false, "")                                                  \
+    X(UnknownType, 12, "Unknown type '", true, "'")                                                          \
+    X(CloseRoundExpected, 13, "Close round expected", false, "")                                             \
+    X(TypeMismatch, 14, "Type mismatch", false, "")                                                          \
+    X(InternalError, 15, "Internal error (", true, ")")                                                      \
+    X(AssignmentExpected, 16, "Assignment expected", false, "")                                              \
+    X(ThenExpected, 17, "'THEN' expected", false, "")                                                        \
+    X(DoExpected, 18, "'DO' expected", false, "")                                                            \
+    X(NoResult, 19, "No result", false, "")                                                                  \
+    X(OpenRoundExpected, 20, "open round ('(')expected", false, "")                                          \
+    X(CommaExpected, 21, "comma (',') expected", false, "")                                                  \
+    X(ToExpected, 22, "'TO' expected", false, "")                                                            \
+    X(IsExpected, 23, "is ('=') expected", false, "")                                                        \
+    X(OfExpected, 24, "'OF' expected", false, "")                                                            \
+    X(CloseBlockExpected, 25, "Close block(']') expected", false, "")                                        \
+    X(VariableExpected, 26, "Variable Expected", false, "")                                                  \
+    X(StringExpected, 27, "String Expected", false, "")                                                      \
+    X(EndExpected, 28, "'END' expected", false, "")                                                          \
+    X(UnSetLabel, 29, "Label '", true, "' not set")                                                          \
+    X(NotInLoop, 30, "Not in a loop", false, "")                                                             \
+    X(InvalidJump, 31, "Invalid jump", false, "")                                                            \
+    X(OpenBlockExpected, 32, "Open Block ('[') expected", false, "")                                         \
+    X(WriteOnlyProperty, 33, "Write-only property", false, "")                                               \
+    X(ReadOnlyProperty, 34, "Read-only property", false, "")                                                 \
+    X(ClassTypeExpected, 35, "Class type expected", false, "")                                               \
+    X(CustomError, 36, "", true, "")                                                                         \
+    X(DivideByZero, 37, "Divide by Zero", false, "")                                                         \
+    X(MathError, 38, "Math Error", false, "")                                                                \
+    X(UnsatisfiedForward, 39, "Unsatisfied Forward ", true, "")                                              \
+    X(ForwardParameterMismatch, 40, "Forward Parameter Mismatch", false, "")                                 \
     X(InvalidNumberOfParameters, 41, "Invalid number of parameters", false, "")
 
-#define TESSALINE_COMPILER_WARNINGS(X)                                                                 \
-    X(CalculationAlwaysEvaluatesTo, 0, "Calculation always evaluates to ", true, "")                  \
-    X(IsNotNeeded, 1, "", true, " is not needed")                                                     \
-    X(AbstractClassConstruction, 2, "Abstract Class Construction", false, "")                         \
+#define TESSALINE_COMPILER_WARNINGS(X)                                                                       \
+    X(CalculationAlwaysEvaluatesTo, 0, "Calculation always evaluates to ", true, "")                         \
+    X(IsNotNeeded, 1, "", true, " is not needed")                                                            \
+    X(AbstractClassConstruction, 2, "Abstract Class Construction", false, "")                                \
     X(CustomWarning, 3, "", true, "")
 
-#define TESSALINE_COMPILER_HINTS(X)                                                                    \
-    X(VariableNeverUsed, 0, "Variable '", true, "' never used")                                       \
-    X(FunctionNeverUsed, 1, "Function '", true, "' never used")                                       \
+#define TESSALINE_COMPILER_HINTS(X)                                                                          \
+    X(VariableNeverUsed, 0, "Variable '", true, "' never used")                                              \
+    X(FunctionNeverUsed, 1, "Function '", true, "' never used")                                              \
     X(CustomHint, 2, "", true, "")
 
 enum class CompilerError : uint8_t {

@@ -7,10 +7,13 @@ namespace tessaline::engine {
 namespace {
 BaseType outputCode(TPSType* t) {
     switch (t->baseType) {
-    case BaseType::Enum: return static_cast<TPSEnumType*>(t)->storedAs();
+    case BaseType::Enum:
+        return static_cast<TPSEnumType*>(t)->storedAs();
     case BaseType::TypeReference:
-    case BaseType::NotificationVariant: return BaseType::U32;
-    default: return t->baseType;
+    case BaseType::NotificationVariant:
+        return BaseType::U32;
+    default:
+        return t->baseType;
     }
 }
 } // namespace
@@ -25,7 +28,7 @@ bool ScriptParser::writeOutput() {
         ContainerRoutine r;
         if (e->internal) {
             TPSInternalProcedure& p = *e->internal;
-            r.code = p.code.take();  // the output is written once
+            r.code = p.code.take(); // the output is written once
             r.hasExport = true;
             r.exportName = p.upper();
             std::string d = p.decl.result ? std::to_string(typeNo(p.decl.result)) : "-1";
@@ -73,7 +76,8 @@ bool ScriptParser::writeOutput() {
         ct.attributes = t->attributes;
         switch (t->baseType) {
         case BaseType::Record:
-            for (const auto& f : static_cast<TPSRecordType*>(t)->fields) ct.fieldTypes.push_back(typeNo(f.type));
+            for (const auto& f : static_cast<TPSRecordType*>(t)->fields)
+                ct.fieldTypes.push_back(typeNo(f.type));
             break;
         case BaseType::Array:
             ct.elementType = typeNo(static_cast<TPSArrayType*>(t)->elementType);
@@ -104,10 +108,12 @@ bool ScriptParser::writeOutput() {
 
     PositionInfoWriter w(std::move(c_.debugOutput_));
     std::vector<std::string> names;
-    for (const auto& e : procs_) names.push_back(e->internal ? (e->internal->isMain ? "" : e->internal->name) : e->reg->name);
+    for (const auto& e : procs_)
+        names.push_back(e->internal ? (e->internal->isMain ? "" : e->internal->name) : e->reg->name);
     w.routineNames(names);
     names.clear();
-    for (const auto& g : c_.globals_) names.push_back(g->name);
+    for (const auto& g : c_.globals_)
+        names.push_back(g->name);
     w.variableNames(names);
     for (const auto& e : procs_) {
         if (!e->internal) continue;
@@ -116,13 +122,16 @@ bool ScriptParser::writeOutput() {
         if (!p.isMain) {
             names.clear();
             if (p.decl.result) names.push_back("Result");
-            for (const auto& prm : p.decl.params) names.push_back(prm.name);
+            for (const auto& prm : p.decl.params)
+                names.push_back(prm.name);
             w.paramNames(no, names);
             names.clear();
-            for (const auto& l : p.locals) names.push_back(l->name);
+            for (const auto& l : p.locals)
+                names.push_back(l->name);
             w.localNames(no, names);
         }
-        for (const auto& pos : p.positions) w.position(pos.fileName, no, pos.codeOffset, pos.sourcePos, pos.row, pos.col);
+        for (const auto& pos : p.positions)
+            w.position(pos.fileName, no, pos.codeOffset, pos.sourcePos, pos.row, pos.col);
     }
     c_.debugOutput_ = w.take();
     return true;

@@ -7,20 +7,29 @@ ScriptParser::ScriptParser(TPSPascalCompiler& c, std::string text, bool silent) 
     tok_.setErrorHandler([this](TPSPascalParser&, TokenizerError kind) {
         CompilerError e = CompilerError::SyntaxError;
         switch (kind) {
-        case TokenizerError::CommentError: e = CompilerError::CommentError; break;
-        case TokenizerError::StringError: e = CompilerError::StringError; break;
-        case TokenizerError::CharError: e = CompilerError::CharError; break;
-        default: break;
+        case TokenizerError::CommentError:
+            e = CompilerError::CommentError;
+            break;
+        case TokenizerError::StringError:
+            e = CompilerError::StringError;
+            break;
+        case TokenizerError::CharError:
+            e = CompilerError::CharError;
+            break;
+        default:
+            break;
         }
         err(e);
     });
     tok_.SetText(std::move(text));
 }
 
-bool ScriptParser::err(CompilerError kind, std::string param) { return errAt(here(), kind, std::move(param)); }
+bool ScriptParser::err(CompilerError kind, std::string param) {
+    return errAt(here(), kind, std::move(param));
+}
 
 bool ScriptParser::errAt(const DeclPos& p, CompilerError kind, std::string param) {
-    if (failed_) return false;  // the first error ends the compile
+    if (failed_) return false; // the first error ends the compile
     failed_ = true;
     if (silent_) return false;
     c_.curPos_ = p.pos;
@@ -128,12 +137,14 @@ bool ScriptParser::compileScript() {
         next();
         std::string name;
         DeclPos pos;
-        if (!identifier(name, pos) || !expect(TokenKind::SemiColon, CompilerError::SemicolonExpected)) return false;
+        if (!identifier(name, pos) || !expect(TokenKind::SemiColon, CompilerError::SemicolonExpected))
+            return false;
     } else if (is(TokenKind::Unit) && c_.Options.has(CompilerOption::icAllowUnit)) {
         next();
         std::string name;
         DeclPos pos;
-        if (!identifier(name, pos) || !expect(TokenKind::SemiColon, CompilerError::SemicolonExpected)) return false;
+        if (!identifier(name, pos) || !expect(TokenKind::SemiColon, CompilerError::SemicolonExpected))
+            return false;
         isUnit_ = true;
     }
     proc_ = main_;
@@ -200,7 +211,8 @@ bool ScriptParser::compileScript() {
         case TokenKind::Function: {
             std::vector<Attribute> attrs;
             if (is(TokenKind::OpenBlock) && !parseAttributes(attrs)) return false;
-            if (!is(TokenKind::Procedure) && !is(TokenKind::Function)) return err(CompilerError::BeginExpected);
+            if (!is(TokenKind::Procedure) && !is(TokenKind::Function))
+                return err(CompilerError::BeginExpected);
             if (!parseRoutine(std::move(attrs), inInterfacePart_)) return false;
             break;
         }
@@ -209,7 +221,8 @@ bool ScriptParser::compileScript() {
             if (!compileBody(main_, BlockKind::Main)) return false;
             return finishScript();
         case TokenKind::End:
-            if (!c_.Options.has(CompilerOption::icAllowNoBegin) && !isUnit_) return err(CompilerError::BeginExpected);
+            if (!c_.Options.has(CompilerOption::icAllowNoBegin) && !isUnit_)
+                return err(CompilerError::BeginExpected);
             next();
             if (!expect(TokenKind::Period, CompilerError::PeriodExpected)) return false;
             return finishScript();

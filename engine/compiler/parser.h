@@ -34,14 +34,14 @@ struct ProcEntry {
 constexpr uint32_t kDupTypes = 1, kDupRoutines = 2, kDupGlobals = 4, kDupConstants = 8, kDupLocals = 16;
 
 enum class BlockKind : uint8_t {
-    Main = 0,        // END then '.'
-    Body = 1,        // END then ';'
-    Compound = 2,    // BEGIN ... END
-    Single = 3,      // one statement, or END left to the enclosing block
-    Then = 4,        // one statement, or ELSE / END left to the enclosing block
-    Repeat = 5,      // up to UNTIL
-    Try = 6,         // up to EXCEPT or FINALLY
-    Handler = 7,     // up to END or the other of EXCEPT / FINALLY
+    Main = 0,     // END then '.'
+    Body = 1,     // END then ';'
+    Compound = 2, // BEGIN ... END
+    Single = 3,   // one statement, or END left to the enclosing block
+    Then = 4,     // one statement, or ELSE / END left to the enclosing block
+    Repeat = 5,   // up to UNTIL
+    Try = 6,      // up to EXCEPT or FINALLY
+    Handler = 7,  // up to END or the other of EXCEPT / FINALLY
 };
 
 // Stack-balancing scopes a jump may leave: loop and CASE bodies (no GOTO across them),
@@ -53,8 +53,8 @@ struct Scope {
 };
 
 struct LoopContext {
-    uint32_t depth;                 // stack depth at the loop's statement level
-    size_t scopeLevel;              // scopes_.size() inside the loop body
+    uint32_t depth;    // stack depth at the loop's statement level
+    size_t scopeLevel; // scopes_.size() inside the loop body
     std::vector<JumpRef> breaks;
     std::vector<JumpRef> continues;
 };
@@ -67,13 +67,13 @@ enum class ExitKind : uint8_t { Break, Continue, Exit };
 struct TryExit {
     int32_t code;
     ExitKind kind;
-    size_t loop;  // index into loops_ (Break, Continue)
+    size_t loop; // index into loops_ (Break, Continue)
 };
 struct TryContext {
     uint32_t pendingVar;
-    uint32_t depth;             // stack depth inside the TRY statement
-    size_t scopeLevel;          // scopes_.size() inside it
-    std::vector<JumpRef> partEnds;  // jumps to the end of the current part
+    uint32_t depth;                // stack depth inside the TRY statement
+    size_t scopeLevel;             // scopes_.size() inside it
+    std::vector<JumpRef> partEnds; // jumps to the end of the current part
     std::vector<TryExit> exits;
 };
 
@@ -99,7 +99,8 @@ public:
     // The type grammar on the whole text; the type is named `name` (AddTypeFromDecl).
     TPSType* parseTypeText(std::string_view name);
     // A host routine header on the whole text.
-    bool parseHostHeader(std::string& name, TPSParametersDecl& decl, TPSCompileTimeClass* owner, bool* isCtor);
+    bool parseHostHeader(std::string& name, TPSParametersDecl& decl, TPSCompileTimeClass* owner,
+                         bool* isCtor);
 
     bool failed() const { return failed_; }
     const std::vector<std::unique_ptr<ProcEntry>>& procs() const { return procs_; }
@@ -137,7 +138,7 @@ private:
     bool checkDuplicate(const HashedName& n, const std::string& written, uint32_t which,
                         const std::vector<HashedName>* group = nullptr);
     bool finishScript();
-    bool writeOutput();  // output.cpp
+    bool writeOutput(); // output.cpp
     std::string exportCheckDecl(const TPSInternalProcedure& p) const;
     TPSInternalProcedure* findScriptProc(const HashedName& n);
     ProcEntry* findProc(const HashedName& n);
@@ -199,8 +200,8 @@ private:
     ExprPtr varExpr(uint32_t varNo, TPSType* type, const DeclPos& pos);
     bool convertSetCtor(Expr& e, TPSType* setType);
     // Class members (classes.cpp).
-    ExprPtr parseMember(ExprPtr object, TPSClassType* cls, const std::string& upper, const std::string& written,
-                        const DeclPos& pos);
+    ExprPtr parseMember(ExprPtr object, TPSClassType* cls, const std::string& upper,
+                        const std::string& written, const DeclPos& pos);
     ExprPtr parseConstructor(TPSClassType* cls, const DeclPos& pos);
     ExprPtr parseDefaultProperty(ExprPtr object, TPSClassType* cls);
     int32_t memberImport(TPSDelphiClassItem* item, bool write);
@@ -224,8 +225,23 @@ private:
     TPSType* binaryType(Op op, Expr& a, Expr& b);
     bool isBooleanType(TPSType* t);
     bool typeAssignable(TPSType* target, TPSType* source, bool explicitConversion);
-    enum class Std : uint8_t { Boolean, LongBool, LongInt, LongWord, Int64, Extended, String, Char, WideChar,
-                               WideString, VariantArray, Variant, Pointer, U32, Count };
+    enum class Std : uint8_t {
+        Boolean,
+        LongBool,
+        LongInt,
+        LongWord,
+        Int64,
+        Extended,
+        String,
+        Char,
+        WideChar,
+        WideString,
+        VariantArray,
+        Variant,
+        Pointer,
+        U32,
+        Count
+    };
     TPSType* std(Std k);
     TPSType* typeRefType();
     TPSType* anonProcType(const TPSParametersDecl& decl);
@@ -276,7 +292,7 @@ private:
     // Current routine.
     TPSInternalProcedure* proc_ = nullptr;
     CodeBuilder* code_ = nullptr;
-    uint32_t depth_ = 0;            // items above the stack base: locals and temporaries
+    uint32_t depth_ = 0; // items above the stack base: locals and temporaries
     std::vector<LoopContext> loops_;
     std::vector<Scope> scopes_;
     uint32_t nextScopeId_ = 1;
@@ -286,15 +302,15 @@ private:
     int32_t nextExitCode_ = 1;
     bool isUnit_ = false;
     bool inInterfacePart_ = false;
-    uint32_t nesting_ = 0;          // parser recursion depth, capped
+    uint32_t nesting_ = 0; // parser recursion depth, capped
     TPSType* stdTypes_[static_cast<int>(Std::Count)] = {};
     TPSType* typeRef_ = nullptr;
     CompilerError foldError_ = CompilerError::MathError;
     // Call declarations of class member imports: the object (or type number) first.
     std::vector<std::unique_ptr<TPSParametersDecl>> memberDecls_;
     std::map<std::pair<const void*, bool>, const TPSParametersDecl*> memberDeclCache_;
-    int32_t castProcNo_ = -1;       // the "class:+" import, once used
-    int32_t nilSetterProcNo_ = -1;  // the "class:-" import, once used
+    int32_t castProcNo_ = -1;      // the "class:+" import, once used
+    int32_t nilSetterProcNo_ = -1; // the "class:-" import, once used
 };
 
 } // namespace tessaline::engine

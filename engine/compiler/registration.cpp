@@ -26,9 +26,13 @@ TPSType* TPSPascalCompiler::internType(std::unique_ptr<TPSType> t, std::string_v
     return raw;
 }
 
-TPSType* TPSPascalCompiler::findTypeUpper(const HashedName& n) { return typeNames_.find(n.upper); }
+TPSType* TPSPascalCompiler::findTypeUpper(const HashedName& n) {
+    return typeNames_.find(n.upper);
+}
 
-TPSType* TPSPascalCompiler::FindType(std::string_view name) { return typeNames_.find(nameUpper(name)); }
+TPSType* TPSPascalCompiler::FindType(std::string_view name) {
+    return typeNames_.find(nameUpper(name));
+}
 
 TPSType* TPSPascalCompiler::AddType(std::string_view name, BaseType code) {
     requireCompiling();
@@ -147,7 +151,9 @@ TPSVar* TPSPascalCompiler::AddUsedVariable(std::string_view name, std::string_vi
     return raw;
 }
 
-TPSCompileTimeClass* TPSPascalCompiler::FindClass(std::string_view name) { return classNames_.find(nameUpper(name)); }
+TPSCompileTimeClass* TPSPascalCompiler::FindClass(std::string_view name) {
+    return classNames_.find(nameUpper(name));
+}
 
 TPSCompileTimeClass* TPSPascalCompiler::AddClass(TPSCompileTimeClass* parent, std::string_view name) {
     requireCompiling();
@@ -200,25 +206,44 @@ TPSInterface* TPSPascalCompiler::FindInterface(std::string_view name) {
 // first use, one per element base type.
 TPSType* TPSPascalCompiler::openArrayType(TPSType* element) {
     static const std::pair<BaseType, const char*> kOpenArrays[] = {
-        {BaseType::U8, "!OPENARRAYOFU8"},          {BaseType::S8, "!OPENARRAYOFS8"},
-        {BaseType::U16, "!OPENARRAYOFU16"},        {BaseType::S16, "!OPENARRAYOFS16"},
-        {BaseType::U32, "!OPENARRAYOFU32"},        {BaseType::S32, "!OPENARRAYOFS32"},
-        {BaseType::Single, "!OPENARRAYOFSINGLE"},  {BaseType::Double, "!OPENARRAYOFDOUBLE"},
-        {BaseType::Extended, "!OPENARRAYOFEXTENDED"}, {BaseType::String, "!OPENARRAYOFSTRING"},
-        {BaseType::PChar, "!OPENARRAYOFPCHAR"},    {BaseType::Variant, "!OPENARRAYOFVARIANT"},
+        {BaseType::U8, "!OPENARRAYOFU8"},
+        {BaseType::S8, "!OPENARRAYOFS8"},
+        {BaseType::U16, "!OPENARRAYOFU16"},
+        {BaseType::S16, "!OPENARRAYOFS16"},
+        {BaseType::U32, "!OPENARRAYOFU32"},
+        {BaseType::S32, "!OPENARRAYOFS32"},
+        {BaseType::Single, "!OPENARRAYOFSINGLE"},
+        {BaseType::Double, "!OPENARRAYOFDOUBLE"},
+        {BaseType::Extended, "!OPENARRAYOFEXTENDED"},
+        {BaseType::String, "!OPENARRAYOFSTRING"},
+        {BaseType::PChar, "!OPENARRAYOFPCHAR"},
+        {BaseType::Variant, "!OPENARRAYOFVARIANT"},
         {BaseType::NotificationVariant, "!OPENARRAYOFVARIANT"},
-        {BaseType::S64, "!OPENARRAYOFS64"},        {BaseType::Char, "!OPENARRAYOFCHAR"},
-        {BaseType::WideString, "!OPENARRAYOFWIDESTRING"}, {BaseType::WideChar, "!OPENARRAYOFWIDECHAR"},
+        {BaseType::S64, "!OPENARRAYOFS64"},
+        {BaseType::Char, "!OPENARRAYOFCHAR"},
+        {BaseType::WideString, "!OPENARRAYOFWIDESTRING"},
+        {BaseType::WideChar, "!OPENARRAYOFWIDECHAR"},
         {BaseType::Class, "!OPENARRAYOFTOBJECT"},
     };
     static const std::pair<BaseType, const char*> kElementNames[] = {
-        {BaseType::U8, "BYTE"},        {BaseType::S8, "SHORTINT"},   {BaseType::U16, "WORD"},
-        {BaseType::S16, "SMALLINT"},   {BaseType::U32, "CARDINAL"},  {BaseType::S32, "LONGINT"},
-        {BaseType::Single, "SINGLE"},  {BaseType::Double, "DOUBLE"}, {BaseType::Extended, "EXTENDED"},
-        {BaseType::String, "STRING"},  {BaseType::PChar, "PCHAR"},   {BaseType::Variant, "VARIANT"},
+        {BaseType::U8, "BYTE"},
+        {BaseType::S8, "SHORTINT"},
+        {BaseType::U16, "WORD"},
+        {BaseType::S16, "SMALLINT"},
+        {BaseType::U32, "CARDINAL"},
+        {BaseType::S32, "LONGINT"},
+        {BaseType::Single, "SINGLE"},
+        {BaseType::Double, "DOUBLE"},
+        {BaseType::Extended, "EXTENDED"},
+        {BaseType::String, "STRING"},
+        {BaseType::PChar, "PCHAR"},
+        {BaseType::Variant, "VARIANT"},
         {BaseType::NotificationVariant, "VARIANT"},
-        {BaseType::S64, "INT64"},      {BaseType::Char, "CHAR"},     {BaseType::WideString, "WIDESTRING"},
-        {BaseType::WideChar, "WIDECHAR"}, {BaseType::Class, "TOBJECT"},
+        {BaseType::S64, "INT64"},
+        {BaseType::Char, "CHAR"},
+        {BaseType::WideString, "WIDESTRING"},
+        {BaseType::WideChar, "WIDECHAR"},
+        {BaseType::Class, "TOBJECT"},
     };
     TPSType* e = resolveType(element);
     if (!e) return nullptr;
@@ -232,7 +257,7 @@ TPSType* TPSPascalCompiler::openArrayType(TPSType* element) {
     TPSType* elem = nullptr;
     for (auto& [bt, n] : kElementNames)
         if (bt == code) elem = FindType(n);
-    if (!elem) return nullptr;  // e.g. TObject not registered: declared as the element itself
+    if (!elem) return nullptr; // e.g. TObject not registered: declared as the element itself
     TPSType* t = internType(std::make_unique<TPSArrayType>(elem), name);
     openArrays_[static_cast<uint8_t>(code)] = t;
     return t;
@@ -263,7 +288,7 @@ void TPSCompileTimeClass::RegisterProperty(std::string_view propName, std::strin
     int n = 0;
     while (in >> typeName) {
         TPSType* t = compiler->FindType(typeName);
-        if (!t) return;  // an unknown type drops the whole property
+        if (!t) return; // an unknown type drops the whole property
         if (first) {
             decl.result = t;
             first = false;
@@ -290,7 +315,8 @@ void TPSCompileTimeClass::SetDefaultProperty(std::string_view propName) {
     HashedName n(propName);
     for (size_t i = items.size(); i-- > 0;) {
         if (!items[i]->hashed.matches(n)) continue;
-        if (items[i]->kind != TPSDelphiClassItem::Kind::Property) throw ECompilerRegistration("Not a property");
+        if (items[i]->kind != TPSDelphiClassItem::Kind::Property)
+            throw ECompilerRegistration("Not a property");
         if (items[i]->decl.params.empty()) throw ECompilerRegistration("Not an array property");
         defaultProperty = static_cast<int>(i);
         return;

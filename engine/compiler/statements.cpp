@@ -7,7 +7,8 @@ namespace tessaline::engine {
 std::vector<uint32_t> ScriptParser::scopeIds() const {
     std::vector<uint32_t> ids;
     ids.reserve(scopes_.size());
-    for (const auto& s : scopes_) ids.push_back(s.id);
+    for (const auto& s : scopes_)
+        ids.push_back(s.id);
     return ids;
 }
 
@@ -21,7 +22,7 @@ void ScriptParser::recordPosition() {
     if (c_.OnTranslatePosition && !c_.OnTranslatePosition(p.pos, e.row, e.col, e.fileName)) return;
     auto& list = proc_->positions;
     if (!list.empty() && list.back().codeOffset == e.codeOffset) {
-        list.back() = std::move(e);  // an empty statement left no code; keep the later one
+        list.back() = std::move(e); // an empty statement left no code; keep the later one
         return;
     }
     list.push_back(std::move(e));
@@ -46,7 +47,8 @@ bool ScriptParser::compileBody(TPSInternalProcedure* proc, BlockKind kind) {
     if (!proc->isMain) {
         for (auto& l : proc->locals)
             if (!l->used) hintAt(l->declPos, CompilerHint::VariableNeverUsed, l->name);
-        if (proc->decl.result && !proc->resultUsed) hintAt(proc->declPos, CompilerHint::VariableNeverUsed, "Result");
+        if (proc->decl.result && !proc->resultUsed)
+            hintAt(proc->declPos, CompilerHint::VariableNeverUsed, "Result");
     }
     return !failed_;
 }
@@ -59,15 +61,18 @@ bool ScriptParser::resolveGotos() {
         if (l.codePos < 0) return errAt(l.declPos, CompilerError::UnSetLabel, l.name);
         // The label's bodies must enclose the jump; the jump may leave only WITH bodies.
         bool ok = l.scopes.size() <= g.scopes.size();
-        for (size_t i = 0; ok && i < l.scopes.size(); ++i) ok = l.scopes[i] == g.scopes[i];
-        for (size_t i = l.scopes.size(); ok && i < g.scopes.size(); ++i) ok = g.scopeKinds[i] == ScopeKind::With;
+        for (size_t i = 0; ok && i < l.scopes.size(); ++i)
+            ok = l.scopes[i] == g.scopes[i];
+        for (size_t i = l.scopes.size(); ok && i < g.scopes.size(); ++i)
+            ok = g.scopeKinds[i] == ScopeKind::With;
         if (!ok) return errAt(g.pos, CompilerError::InvalidJump);
         if (g.depth == l.depth) {
             cb().patch(g.patch, static_cast<size_t>(l.codePos));
         } else {
             // Leaving WITH bodies: a trampoline after the routine's code drops their temporaries.
             cb().patch(g.patch, cb().pos());
-            for (uint32_t i = l.depth; i < g.depth; ++i) cb().pop();
+            for (uint32_t i = l.depth; i < g.depth; ++i)
+                cb().pop();
             JumpRef j = cb().jump();
             cb().patch(j, static_cast<size_t>(l.codePos));
         }
@@ -80,11 +85,14 @@ bool ScriptParser::parseBlock(BlockKind kind) {
         if (failed_) return false;
         switch (tk()) {
         case TokenKind::End:
-            if (kind == BlockKind::Repeat || kind == BlockKind::Try) return err(CompilerError::IdentifierExpected);
-            if (kind == BlockKind::Single || kind == BlockKind::Then || kind == BlockKind::Handler) return true;
+            if (kind == BlockKind::Repeat || kind == BlockKind::Try)
+                return err(CompilerError::IdentifierExpected);
+            if (kind == BlockKind::Single || kind == BlockKind::Then || kind == BlockKind::Handler)
+                return true;
             next();
             if (kind == BlockKind::Main) return expect(TokenKind::Period, CompilerError::PeriodExpected);
-            if (kind == BlockKind::Body) return expect(TokenKind::SemiColon, CompilerError::SemicolonExpected);
+            if (kind == BlockKind::Body)
+                return expect(TokenKind::SemiColon, CompilerError::SemicolonExpected);
             return !failed_;
         case TokenKind::Else:
             if (kind == BlockKind::Then) return true;
@@ -133,7 +141,7 @@ bool ScriptParser::parseStatement() {
     case TokenKind::Until:
     case TokenKind::Except:
     case TokenKind::Finally:
-        return true;  // empty statement
+        return true; // empty statement
     default:
         break;
     }
@@ -142,14 +150,22 @@ bool ScriptParser::parseStatement() {
     case TokenKind::Begin:
         next();
         return parseBlock(BlockKind::Compound);
-    case TokenKind::If: return parseIf();
-    case TokenKind::While: return parseWhile();
-    case TokenKind::Repeat: return parseRepeat();
-    case TokenKind::For: return parseFor();
-    case TokenKind::Case: return parseCase();
-    case TokenKind::With: return parseWith();
-    case TokenKind::Try: return parseTry();
-    case TokenKind::Goto: return parseGoto();
+    case TokenKind::If:
+        return parseIf();
+    case TokenKind::While:
+        return parseWhile();
+    case TokenKind::Repeat:
+        return parseRepeat();
+    case TokenKind::For:
+        return parseFor();
+    case TokenKind::Case:
+        return parseCase();
+    case TokenKind::With:
+        return parseWith();
+    case TokenKind::Try:
+        return parseTry();
+    case TokenKind::Goto:
+        return parseGoto();
     case TokenKind::Exit:
         next();
         return emitExit(ExitKind::Exit, 0);
@@ -184,13 +200,15 @@ bool ScriptParser::parseAssignmentOrCall() {
         call->procNo = memberImport(target->item, true);
         call->decl = &memberDecl(target->item, true);
         call->args.push_back(std::move(target->a));
-        for (auto& a : target->args) call->args.push_back(std::move(a));
+        for (auto& a : target->args)
+            call->args.push_back(std::move(a));
         call->args.push_back(std::move(value));
         if (!checkCallArgs(*call)) return false;
         return emitCall(*call, nullptr);
     }
     if (target->kind == Expr::Kind::Var && target->global && target->sel.empty() &&
-        resolveType(target->global->type)->baseType == BaseType::NotificationVariant && is(TokenKind::Assignment)) {
+        resolveType(target->global->type)->baseType == BaseType::NotificationVariant &&
+        is(TokenKind::Assignment)) {
         next();
         ExprPtr value = parseExpression();
         if (!value) return false;
@@ -206,7 +224,8 @@ bool ScriptParser::parseAssignmentOrCall() {
         if (!value) return false;
         return emitStore(*target, *value);
     }
-    if (target->kind == Expr::Kind::Call || target->kind == Expr::Kind::CallVar) return emitCall(*target, nullptr);
+    if (target->kind == Expr::Kind::Call || target->kind == Expr::Kind::CallVar)
+        return emitCall(*target, nullptr);
     return err(CompilerError::AssignmentExpected);
 }
 
@@ -226,7 +245,8 @@ bool ScriptParser::emitCondJump(Expr& cond, bool jumpIfTrue, JumpRef& patch, con
         cb().setFlag(Operand::var(cond.varNo), !jumpIfTrue);
     } else {
         Loc b = pushTemp(std(Std::Boolean));
-        if (!emitInto(b, cond, true)) return failed_ ? false : err(CompilerError::InternalError, internalCode);
+        if (!emitInto(b, cond, true))
+            return failed_ ? false : err(CompilerError::InternalError, internalCode);
         cb().setFlag(b.op, !jumpIfTrue);
         popTo(mark);
     }
@@ -281,8 +301,10 @@ bool ScriptParser::parseWhile() {
     cb().patch(back, top);
     uint32_t end = codePos();
     cb().patch(exit, end);
-    for (auto& b : loops_.back().breaks) cb().patch(b, end);
-    for (auto& c : loops_.back().continues) cb().patch(c, top);
+    for (auto& b : loops_.back().breaks)
+        cb().patch(b, end);
+    for (auto& c : loops_.back().continues)
+        cb().patch(c, top);
     return !failed_;
 }
 
@@ -298,7 +320,7 @@ bool ScriptParser::parseRepeat() {
         breaks = std::move(loops_.back().breaks);
         continues = std::move(loops_.back().continues);
     }
-    next();  // UNTIL
+    next(); // UNTIL
     uint32_t cont = codePos();
     ExprPtr cond = parseExpression();
     if (!cond) return false;
@@ -306,8 +328,10 @@ bool ScriptParser::parseRepeat() {
     if (!emitCondJump(*cond, false, again, "00016")) return false;
     cb().patch(again, top);
     uint32_t end = codePos();
-    for (auto& b : breaks) cb().patch(b, end);
-    for (auto& c : continues) cb().patch(c, cont);
+    for (auto& b : breaks)
+        cb().patch(b, end);
+    for (auto& c : continues)
+        cb().patch(c, cont);
     return !failed_;
 }
 
@@ -317,7 +341,8 @@ bool ScriptParser::parseFor() {
     ExprPtr v = parseIdentifierFactor();
     if (!v) return false;
     BaseType vc = resolveType(v->type) ? resolveType(v->type)->baseType : BaseType::ReturnAddress;
-    if (v->kind != Expr::Kind::Var || !v->isVariable || static_cast<uint8_t>(vc) < 1 || static_cast<uint8_t>(vc) > 6)
+    if (v->kind != Expr::Kind::Var || !v->isVariable || static_cast<uint8_t>(vc) < 1 ||
+        static_cast<uint8_t>(vc) > 6)
         return errAt(v->pos, CompilerError::TypeMismatch);
     if (!expect(TokenKind::Assignment, CompilerError::AssignmentExpected)) return false;
     ExprPtr start = parseExpression();
@@ -386,8 +411,10 @@ bool ScriptParser::parseFor() {
     uint32_t end = codePos();
     cb().patch(exit1, end);
     cb().patch(exit2, end);
-    for (auto& b : breaks) cb().patch(b, end);
-    for (auto& c : continues) cb().patch(c, cont);
+    for (auto& b : breaks)
+        cb().patch(b, end);
+    for (auto& c : continues)
+        cb().patch(c, cont);
     return !failed_;
 }
 
@@ -458,7 +485,8 @@ bool ScriptParser::parseCase() {
         cb().patch(nextBranch, cb().pos());
         if (is(TokenKind::SemiColon)) next();
     }
-    for (auto& e : ends) cb().patch(e, cb().pos());
+    for (auto& e : ends)
+        cb().patch(e, cb().pos());
     popTo(mark);
     return !failed_;
 }
@@ -522,18 +550,19 @@ bool ScriptParser::parseTry() {
     bool outermost = tries_.empty();
     uint32_t pending;
     if (outermost) {
-        pending = pushTemp(std(Std::LongInt)).op.a;  // a new item is 0
+        pending = pushTemp(std(Std::LongInt)).op.a; // a new item is 0
     } else {
         pending = tries_.back().pendingVar;
         ConstValue zero;
         zero.type = std(Std::LongInt);
-        cb().assign(Operand::var(pending), constLoc(zero).op);  // no stale code from an interrupted exit
+        cb().assign(Operand::var(pending), constLoc(zero).op); // no stale code from an interrupted exit
     }
     auto parts = cb().pushExHandler();
     scopes_.push_back({ScopeKind::Try, nextScopeId_++});
     tries_.push_back({pending, depth_, scopes_.size(), {}, {}});
     auto endPart = [&](uint8_t sub) {
-        for (auto& j : tries_.back().partEnds) cb().patch(j, cb().pos());
+        for (auto& j : tries_.back().partEnds)
+            cb().patch(j, cb().pos());
         tries_.back().partEnds.clear();
         cb().popExHandler(sub);
     };
@@ -555,7 +584,7 @@ bool ScriptParser::parseTry() {
             }
             cb().patchUnused(parts[2]);
         } else {
-            next();  // EXCEPT
+            next(); // EXCEPT
             cb().patchUnused(parts[0]);
             cb().patch(parts[1], cb().pos());
             if (!parseBlock(BlockKind::Handler)) return false;
@@ -608,7 +637,8 @@ bool ScriptParser::parseGoto() {
     g.label = static_cast<size_t>(label);
     g.depth = depth_;
     g.scopes = scopeIds();
-    for (const auto& s : scopes_) g.scopeKinds.push_back(s.kind);
+    for (const auto& s : scopes_)
+        g.scopeKinds.push_back(s.kind);
     g.pos = pos;
     g.patch = cb().jump();
     gotos_.push_back(std::move(g));

@@ -92,8 +92,7 @@ bool ScriptParser::emitAppendInPlace(Expr& target, Expr& value, bool& handled) {
     // value = ((v + x1) + x2) ... + xn, every sum of the target's type.
     std::vector<Expr*> parts;
     Expr* left = &value;
-    while (left->kind == Expr::Kind::Binary && left->op == Op::Add &&
-           resolveType(left->type) == textType) {
+    while (left->kind == Expr::Kind::Binary && left->op == Op::Add && resolveType(left->type) == textType) {
         parts.push_back(left->b.get());
         left = left->a.get();
     }

@@ -6,7 +6,7 @@ namespace tessaline::engine {
 namespace {
 // Static types larger than this are refused: their size must stay representable in the
 // VM's 32-bit size arithmetic with room to spare.
-constexpr uint64_t kMaxStaticTypeSize = 0x40000000;  // 1 GiB
+constexpr uint64_t kMaxStaticTypeSize = 0x40000000; // 1 GiB
 
 uint64_t scriptSize(TPSType* t) {
     t = resolveType(t);
@@ -14,7 +14,8 @@ uint64_t scriptSize(TPSType* t) {
     switch (t->baseType) {
     case BaseType::Record: {
         uint64_t n = 0;
-        for (const auto& f : static_cast<TPSRecordType*>(t)->fields) n += scriptSize(f.type);
+        for (const auto& f : static_cast<TPSRecordType*>(t)->fields)
+            n += scriptSize(f.type);
         return n;
     }
     case BaseType::StaticArray: {
@@ -26,7 +27,9 @@ uint64_t scriptSize(TPSType* t) {
     case BaseType::Set:
         return static_cast<TPSSetType*>(t)->byteSize();
     case BaseType::Enum:
-        return static_cast<TPSEnumType*>(t)->highest <= 255 ? 1 : static_cast<TPSEnumType*>(t)->highest <= 65535 ? 2 : 4;
+        return static_cast<TPSEnumType*>(t)->highest <= 255     ? 1
+               : static_cast<TPSEnumType*>(t)->highest <= 65535 ? 2
+                                                                : 4;
     default: {
         int s = baseTypeScriptSize(t->baseType);
         return s > 0 ? static_cast<uint64_t>(s) : 4;
@@ -109,7 +112,7 @@ TPSType* ScriptParser::parseType(const std::string* newName, const DeclPos* name
 }
 
 TPSType* ScriptParser::parseEnum() {
-    next();  // (
+    next(); // (
     auto* t = static_cast<TPSEnumType*>(c_.internType(std::make_unique<TPSEnumType>(0), ""));
     int64_t ord = 0;
     for (;;) {
@@ -145,14 +148,15 @@ TPSType* ScriptParser::parseEnum() {
 }
 
 TPSType* ScriptParser::parseArray(bool reuse) {
-    next();  // ARRAY
+    next(); // ARRAY
     if (is(TokenKind::OpenBlock)) {
         next();
         auto bound = [this](int64_t& v) {
             ExprPtr e = parseExpression();
             if (!e) return false;
             TPSType* bt = resolveType(e->type);
-            if (!e->isConst() || !bt || !isIntegerType(bt->baseType)) return errAt(e->pos, CompilerError::TypeMismatch);
+            if (!e->isConst() || !bt || !isIntegerType(bt->baseType))
+                return errAt(e->pos, CompilerError::TypeMismatch);
             v = e->cv.i;
             return true;
         };
@@ -171,8 +175,8 @@ TPSType* ScriptParser::parseArray(bool reuse) {
             errAt(highPos, CompilerError::TypeMismatch);
             return nullptr;
         }
-        auto* t = static_cast<TPSStaticArrayType*>(c_.internType(
-            std::make_unique<TPSStaticArrayType>(elem, low, static_cast<uint32_t>(len)), ""));
+        auto* t = static_cast<TPSStaticArrayType*>(
+            c_.internType(std::make_unique<TPSStaticArrayType>(elem, low, static_cast<uint32_t>(len)), ""));
         if (scriptSize(t) > kMaxStaticTypeSize) {
             errAt(highPos, CompilerError::TypeMismatch);
             return nullptr;
@@ -193,7 +197,7 @@ TPSType* ScriptParser::parseArray(bool reuse) {
 }
 
 TPSType* ScriptParser::parseRecord() {
-    next();  // RECORD
+    next(); // RECORD
     auto* t = static_cast<TPSRecordType*>(c_.internType(std::make_unique<TPSRecordType>(), ""));
     while (!is(TokenKind::End)) {
         std::vector<std::string> names;
@@ -228,7 +232,7 @@ TPSType* ScriptParser::parseRecord() {
         if (is(TokenKind::End)) break;
         if (!expect(TokenKind::SemiColon, CompilerError::SemicolonExpected)) return nullptr;
     }
-    next();  // END
+    next(); // END
     if (scriptSize(t) > kMaxStaticTypeSize) {
         err(CompilerError::TypeMismatch);
         return nullptr;
@@ -237,7 +241,7 @@ TPSType* ScriptParser::parseRecord() {
 }
 
 TPSType* ScriptParser::parseSet() {
-    next();  // SET
+    next(); // SET
     if (!expect(TokenKind::Of, CompilerError::OfExpected)) return nullptr;
     DeclPos pos = here();
     TPSType* elem = parseType(nullptr, nullptr, false);

@@ -17,7 +17,7 @@ bool ScriptParser::typeAssignable(TPSType* target, TPSType* source, bool explici
     if (isVariant(tt) || isVariant(ts)) return true;
     if (ct == BaseType::ProcPtr && cs == BaseType::ProcPtr)
         return static_cast<TPSProceduralType*>(tt)->decl.sameAs(static_cast<TPSProceduralType*>(ts)->decl);
-    if (isInt(tt) && cs == BaseType::TypeReference) return true;  // a type number
+    if (isInt(tt) && cs == BaseType::TypeReference) return true; // a type number
     if (isInt(tt)) return isInt(ts) || (explicitConversion && (cs == BaseType::Enum || cs == BaseType::Char));
     if (isReal(tt)) return isNum(ts);
     switch (ct) {
@@ -46,9 +46,10 @@ bool ScriptParser::typeAssignable(TPSType* target, TPSType* source, bool explici
         if (explicitConversion) return true;
         return static_cast<TPSClassType*>(ts)->cls->isDescendantOf(static_cast<TPSClassType*>(tt)->cls);
     case BaseType::Interface:
-        if (cs == BaseType::Class) return true;  // checked at run time (interface lookup)
+        if (cs == BaseType::Class) return true; // checked at run time (interface lookup)
         if (cs != BaseType::Interface) return false;
-        return static_cast<TPSInterfaceType*>(ts)->intf->isDescendantOf(static_cast<TPSInterfaceType*>(tt)->intf);
+        return static_cast<TPSInterfaceType*>(ts)->intf->isDescendantOf(
+            static_cast<TPSInterfaceType*>(tt)->intf);
     case BaseType::TypeReference:
         return cs == BaseType::TypeReference;
     default:
@@ -88,7 +89,8 @@ bool ScriptParser::convertSetCtor(Expr& e, TPSType* setType) {
     for (auto& a : e.args) {
         if (!a->isConst() || resolveType(a->type) != elem) return errAt(a->pos, CompilerError::TypeMismatch);
         int64_t v = a->cv.i;
-        if (v < 0 || v >= static_cast<int64_t>(st->bitCount())) return errAt(a->pos, CompilerError::TypeMismatch);
+        if (v < 0 || v >= static_cast<int64_t>(st->bitCount()))
+            return errAt(a->pos, CompilerError::TypeMismatch);
         bytes[static_cast<size_t>(v / 8)] |= static_cast<char>(1 << (v % 8));
     }
     e.kind = Expr::Kind::Const;
@@ -136,7 +138,8 @@ TPSType* ScriptParser::binaryType(Op o, Expr& a, Expr& b) {
     case Op::Shl:
     case Op::Shr:
         if (isInt(ta) && isInt(tb)) return ta;
-        if ((isVariant(ta) && (isInt(tb) || isVariant(tb))) || (isVariant(tb) && isInt(ta))) return std(Std::Variant);
+        if ((isVariant(ta) && (isInt(tb) || isVariant(tb))) || (isVariant(tb) && isInt(ta)))
+            return std(Std::Variant);
         return nullptr;
     case Op::And:
     case Op::Or:
@@ -152,7 +155,8 @@ TPSType* ScriptParser::binaryType(Op o, Expr& a, Expr& b) {
         if (b.kind != Expr::Kind::TypeRef || !b.refType) return nullptr;
         TPSType* target = resolveType(b.refType);
         BaseType to = target->baseType;
-        if (ta->baseType == BaseType::Class && (to == BaseType::Class || to == BaseType::Interface)) return target;
+        if (ta->baseType == BaseType::Class && (to == BaseType::Class || to == BaseType::Interface))
+            return target;
         if (ta->baseType == BaseType::Interface && to == BaseType::Interface) return target;
         return nullptr;
     }
@@ -166,7 +170,7 @@ TPSType* ScriptParser::binaryType(Op o, Expr& a, Expr& b) {
             resolveType(static_cast<TPSSetType*>(tb)->elementType) == ta)
             return std(Std::Boolean);
         return nullptr;
-    default: {  // = <> < > <= >=
+    default: { // = <> < > <= >=
         bool ok = (isNum(ta) && isNum(tb)) || (isStrLike(ta) && isStrLike(tb)) ||
                   (isVariant(ta) && (isVariant(tb) || isScalar(tb))) || (isVariant(tb) && isScalar(ta)) ||
                   (ta->baseType == BaseType::Enum && ta == tb) ||

@@ -4,12 +4,14 @@ namespace tessaline::engine {
 
 std::string TPSParametersDecl::callMode() const {
     std::string s(1, result ? '1' : '0');
-    for (const auto& p : params) s += p.mode == ParamMode::In ? '0' : '1';
+    for (const auto& p : params)
+        s += p.mode == ParamMode::In ? '0' : '1';
     return s;
 }
 
 bool TPSParametersDecl::sameAs(const TPSParametersDecl& other) const {
-    if (resolveType(result) != resolveType(other.result) || params.size() != other.params.size()) return false;
+    if (resolveType(result) != resolveType(other.result) || params.size() != other.params.size())
+        return false;
     for (size_t i = 0; i < params.size(); ++i) {
         if (params[i].mode != other.params[i].mode) return false;
         if (resolveType(params[i].type) != resolveType(other.params[i].type)) return false;
@@ -36,7 +38,7 @@ TPSType* resolveType(TPSType* t) {
 uint32_t TPSSetType::bitCount() const {
     TPSType* e = resolveType(elementType);
     if (auto* en = dynamic_cast<TPSEnumType*>(e)) return en->highest + 1;
-    return 256;  // Byte and Char
+    return 256; // Byte and Char
 }
 
 TPSDelphiClassItem* TPSCompileTimeClass::findItem(const HashedName& n) {
@@ -54,7 +56,8 @@ bool TPSCompileTimeClass::isDescendantOf(const TPSCompileTimeClass* other) const
 
 uint32_t TPSInterface::inheritedMethodCount() const {
     uint32_t n = 0;
-    for (const TPSInterface* p = parent; p; p = p->parent) n += p->unnamedMethods + static_cast<uint32_t>(p->methods.size());
+    for (const TPSInterface* p = parent; p; p = p->parent)
+        n += p->unnamedMethods + static_cast<uint32_t>(p->methods.size());
     return n;
 }
 

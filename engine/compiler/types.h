@@ -64,8 +64,8 @@ public:
 
     BaseType baseType;
     bool used = false;
-    int32_t finalNo = -1;       // type number in the output, given on first use
-    bool exportName = false;    // the output entry carries the upper-case name
+    int32_t finalNo = -1;    // type number in the output, given on first use
+    bool exportName = false; // the output entry carries the upper-case name
     std::vector<Attribute> attributes;
 };
 
@@ -88,7 +88,8 @@ public:
 
 class TPSArrayType : public TPSType {
 public:
-    explicit TPSArrayType(TPSType* element, BaseType code = BaseType::Array) : TPSType(code), elementType(element) {}
+    explicit TPSArrayType(TPSType* element, BaseType code = BaseType::Array)
+        : TPSType(code), elementType(element) {}
     TPSType* elementType;
 };
 
@@ -160,11 +161,11 @@ TPSType* resolveType(TPSType* t);
 // A compile-time value: constants, folded expressions, attribute arguments.
 struct ConstValue {
     TPSType* type = nullptr;
-    int64_t i = 0;          // integers, characters, enumerations, type and routine numbers
-    uint64_t u = 0;         // LongWord / Int64 read as unsigned when needed
-    long double f = 0;      // floats and Currency
-    std::string s;          // string, PChar; the bytes of a set
-    std::u16string ws;      // WideString
+    int64_t i = 0;     // integers, characters, enumerations, type and routine numbers
+    uint64_t u = 0;    // LongWord / Int64 read as unsigned when needed
+    long double f = 0; // floats and Currency
+    std::string s;     // string, PChar; the bytes of a set
+    std::u16string ws; // WideString
 };
 
 class TPSConstant : public NamedItem {
@@ -184,18 +185,18 @@ class TPSVar : public NamedItem {
 public:
     TPSType* type = nullptr;
     bool used = false;
-    std::string exportName;  // exported when not empty
+    std::string exportName; // exported when not empty
     bool saveAsPointer = false;
-    uint32_t number = 0;     // a global's variable number (its place in the global list)
+    uint32_t number = 0; // a global's variable number (its place in the global list)
 };
 
 // A registered host routine or a special import ("dll:", "class:", "intf:").
 class TPSRegProc : public NamedItem {
 public:
     TPSParametersDecl decl;
-    bool exportName = true;     // the output carries name and call-mode text
-    std::string bindingText;    // special imports: the binding text; name empty in the output
-    int32_t procNo = -1;        // routine number once the script named it
+    bool exportName = true;  // the output carries name and call-mode text
+    std::string bindingText; // special imports: the binding text; name empty in the output
+    int32_t procNo = -1;     // routine number once the script named it
     std::string callMode() const { return decl.callMode(); }
 };
 
@@ -226,12 +227,12 @@ public:
     enum class Kind : uint8_t { Method, Constructor, Property };
     explicit TPSDelphiClassItem(Kind k) : kind(k) {}
     Kind kind;
-    TPSParametersDecl decl;          // property: result = property type, params = index params
+    TPSParametersDecl decl; // property: result = property type, params = index params
     bool canRead = true;
     bool canWrite = true;
     TPSCompileTimeClass* owner = nullptr;
-    int32_t procNo = -1;             // method / constructor / property read
-    int32_t writeProcNo = -1;        // property write
+    int32_t procNo = -1;      // method / constructor / property read
+    int32_t writeProcNo = -1; // property write
 };
 
 enum class PropertyAccess : uint8_t { ReadWrite = 0, ReadOnly = 1, WriteOnly = 2 };
@@ -268,7 +269,7 @@ public:
     TPSInterface* parent = nullptr;
     std::array<uint8_t, 16> guid{};
     TPSInterfaceType* type = nullptr;
-    uint32_t unnamedMethods = 0;  // methods that scripts cannot call (IUnknown, IDispatch)
+    uint32_t unnamedMethods = 0; // methods that scripts cannot call (IUnknown, IDispatch)
     std::vector<std::unique_ptr<TPSInterfaceMethod>> methods;
     TPSPascalCompiler* compiler = nullptr;
 

@@ -20,19 +20,28 @@ namespace tessaline::engine {
 constexpr int64_t wrapOrdinal(BaseType t, int64_t v) {
     switch (t) {
     case BaseType::U8:
-    case BaseType::Char: return static_cast<uint8_t>(v);
-    case BaseType::S8: return static_cast<int8_t>(v);
+    case BaseType::Char:
+        return static_cast<uint8_t>(v);
+    case BaseType::S8:
+        return static_cast<int8_t>(v);
     case BaseType::U16:
-    case BaseType::WideChar: return static_cast<uint16_t>(v);
-    case BaseType::S16: return static_cast<int16_t>(v);
-    case BaseType::U32: return static_cast<uint32_t>(v);
-    case BaseType::S32: return static_cast<int32_t>(v);
-    default: return v;
+    case BaseType::WideChar:
+        return static_cast<uint16_t>(v);
+    case BaseType::S16:
+        return static_cast<int16_t>(v);
+    case BaseType::U32:
+        return static_cast<uint32_t>(v);
+    case BaseType::S32:
+        return static_cast<int32_t>(v);
+    default:
+        return v;
     }
 }
 
 // True when `op` divides (div, mod), so that a zero right operand is an error.
-constexpr bool isDivision(CalcOp op) { return op == CalcOp::Div || op == CalcOp::Mod; }
+constexpr bool isDivision(CalcOp op) {
+    return op == CalcOp::Div || op == CalcOp::Mod;
+}
 
 // x op y for the integer operators Add .. Xor on values read as Int64, without undefined
 // behaviour: `wide` for an Int64 result (shift counts masked to 63, logical shr in 64
@@ -43,23 +52,31 @@ constexpr bool isDivision(CalcOp op) { return op == CalcOp::Div || op == CalcOp:
 constexpr int64_t integerOp(bool wide, int64_t x, CalcOp op, int64_t y) {
     const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
     switch (op) {
-    case CalcOp::Add: return static_cast<int64_t>(ux + uy);
-    case CalcOp::Sub: return static_cast<int64_t>(ux - uy);
-    case CalcOp::Mul: return static_cast<int64_t>(ux * uy);
+    case CalcOp::Add:
+        return static_cast<int64_t>(ux + uy);
+    case CalcOp::Sub:
+        return static_cast<int64_t>(ux - uy);
+    case CalcOp::Mul:
+        return static_cast<int64_t>(ux * uy);
     case CalcOp::Div:
         if (y == -1) return static_cast<int64_t>(0 - ux);
         return x / y;
     case CalcOp::Mod:
         if (y == -1) return 0;
         return x % y;
-    case CalcOp::Shl: return static_cast<int64_t>(ux << (uy & (wide ? 63 : 31)));
+    case CalcOp::Shl:
+        return static_cast<int64_t>(ux << (uy & (wide ? 63 : 31)));
     case CalcOp::Shr:
         if (wide) return static_cast<int64_t>(ux >> (uy & 63));
         return static_cast<int64_t>(static_cast<uint32_t>(ux) >> (uy & 31));
-    case CalcOp::And: return static_cast<int64_t>(ux & uy);
-    case CalcOp::Or: return static_cast<int64_t>(ux | uy);
-    case CalcOp::Xor: return static_cast<int64_t>(ux ^ uy);
-    default: return 0; // As: no integer operator (the callers reject it first)
+    case CalcOp::And:
+        return static_cast<int64_t>(ux & uy);
+    case CalcOp::Or:
+        return static_cast<int64_t>(ux | uy);
+    case CalcOp::Xor:
+        return static_cast<int64_t>(ux ^ uy);
+    default:
+        return 0; // As: no integer operator (the callers reject it first)
     }
 }
 
@@ -86,24 +103,36 @@ template <typename T> constexpr int threeWay(const T& a, const T& b) {
 constexpr bool orderedResult(CompareOp op, int c) {
     if (c == kUnordered) return op == CompareOp::NotEqual;
     switch (op) {
-    case CompareOp::GreaterEqual: return c >= 0;
-    case CompareOp::LessEqual: return c <= 0;
-    case CompareOp::Greater: return c > 0;
-    case CompareOp::Less: return c < 0;
-    case CompareOp::NotEqual: return c != 0;
-    default: return c == 0;
+    case CompareOp::GreaterEqual:
+        return c >= 0;
+    case CompareOp::LessEqual:
+        return c <= 0;
+    case CompareOp::Greater:
+        return c > 0;
+    case CompareOp::Less:
+        return c < 0;
+    case CompareOp::NotEqual:
+        return c != 0;
+    default:
+        return c == 0;
     }
 }
 
 // The same for two integers directly; with a constant operator the switch folds away.
 template <typename T> constexpr bool compareIntegers(CompareOp op, T l, T r) {
     switch (op) {
-    case CompareOp::GreaterEqual: return l >= r;
-    case CompareOp::LessEqual: return l <= r;
-    case CompareOp::Greater: return l > r;
-    case CompareOp::Less: return l < r;
-    case CompareOp::NotEqual: return l != r;
-    default: return l == r;
+    case CompareOp::GreaterEqual:
+        return l >= r;
+    case CompareOp::LessEqual:
+        return l <= r;
+    case CompareOp::Greater:
+        return l > r;
+    case CompareOp::Less:
+        return l < r;
+    case CompareOp::NotEqual:
+        return l != r;
+    default:
+        return l == r;
     }
 }
 
@@ -119,29 +148,42 @@ enum class RealOutcome : uint8_t {
 // into the result type, which may still overflow it: realFits).
 inline RealOutcome realOp(long double x, CalcOp op, long double y, long double& r) {
     switch (op) {
-    case CalcOp::Add: r = x + y; break;
-    case CalcOp::Sub: r = x - y; break;
-    case CalcOp::Mul: r = x * y; break;
+    case CalcOp::Add:
+        r = x + y;
+        break;
+    case CalcOp::Sub:
+        r = x - y;
+        break;
+    case CalcOp::Mul:
+        r = x * y;
+        break;
     case CalcOp::Div:
         if (y == 0) return RealOutcome::DivideByZero;
         r = x / y;
         break;
-    default: return RealOutcome::NotReal;
+    default:
+        return RealOutcome::NotReal;
     }
-    return std::isfinite(r) || !std::isfinite(x) || !std::isfinite(y) ? RealOutcome::Ok : RealOutcome::MathError;
+    return std::isfinite(r) || !std::isfinite(x) || !std::isfinite(y) ? RealOutcome::Ok
+                                                                      : RealOutcome::MathError;
 }
 
 // A real rounded to what a Single or Double holds (Extended: unchanged).
 inline long double roundReal(BaseType t, long double v) {
     switch (t) {
-    case BaseType::Single: return static_cast<float>(v);
-    case BaseType::Double: return static_cast<double>(v);
-    default: return v;
+    case BaseType::Single:
+        return static_cast<float>(v);
+    case BaseType::Double:
+        return static_cast<double>(v);
+    default:
+        return v;
     }
 }
 
 // False when a finite value becomes infinite in type `t` (the VM refuses such a store).
-inline bool realFits(BaseType t, long double v) { return !std::isinf(roundReal(t, v)) || !std::isfinite(v); }
+inline bool realFits(BaseType t, long double v) {
+    return !std::isinf(roundReal(t, v)) || !std::isfinite(v);
+}
 
 // Currency: a fixed-point number held as an Int64 count of 1/10000 units.
 inline constexpr long double kCurrencyScale = 10000.0L;
@@ -154,21 +196,30 @@ inline bool realToCurrencyUnits(long double v, int64_t& units) {
     units = static_cast<int64_t>(r);
     return true;
 }
-inline long double currencyUnitsToReal(int64_t units) { return static_cast<long double>(units) / kCurrencyScale; }
+inline long double currencyUnitsToReal(int64_t units) {
+    return static_cast<long double>(units) / kCurrencyScale;
+}
 
 // x op y for the Currency operators + - * / on units: exact in 128 bits, products and
 // quotients truncated toward zero; MathError when the result leaves Int64's range.
 inline RealOutcome currencyOp(int64_t x, CalcOp op, int64_t y, int64_t& r) {
     __int128 w;
     switch (op) {
-    case CalcOp::Add: w = static_cast<__int128>(x) + y; break;
-    case CalcOp::Sub: w = static_cast<__int128>(x) - y; break;
-    case CalcOp::Mul: w = static_cast<__int128>(x) * y / 10000; break;
+    case CalcOp::Add:
+        w = static_cast<__int128>(x) + y;
+        break;
+    case CalcOp::Sub:
+        w = static_cast<__int128>(x) - y;
+        break;
+    case CalcOp::Mul:
+        w = static_cast<__int128>(x) * y / 10000;
+        break;
     case CalcOp::Div:
         if (y == 0) return RealOutcome::DivideByZero;
         w = static_cast<__int128>(x) * 10000 / y;
         break;
-    default: return RealOutcome::NotReal;
+    default:
+        return RealOutcome::NotReal;
     }
     if (w > INT64_MAX || w < INT64_MIN) return RealOutcome::MathError;
     r = static_cast<int64_t>(w);

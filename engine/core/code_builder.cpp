@@ -21,7 +21,8 @@ void CodeBuilder::operand(const Operand& o) {
 
 void CodeBuilder::ops(Opcode op, std::initializer_list<const Operand*> operands) {
     opcode(op);
-    for (const Operand* o : operands) operand(*o);
+    for (const Operand* o : operands)
+        operand(*o);
 }
 
 void CodeBuilder::calcAssign(CalcOp op, const Operand& dest, const Operand& src) {
@@ -72,7 +73,8 @@ std::array<JumpRef, 4> CodeBuilder::pushExHandler() {
         r.at = pos();
         u32(0xFFFFFFFFu);
     }
-    for (auto& r : refs) r.after = pos();
+    for (auto& r : refs)
+        r.after = pos();
     return refs;
 }
 

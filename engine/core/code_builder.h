@@ -14,9 +14,9 @@ namespace tessaline::engine {
 
 struct Operand {
     container::OperandKind kind = container::OperandKind::Variable;
-    uint32_t a = 0;     // variable number, or type number of a constant
-    uint32_t b = 0;     // field/index number, or variable holding the index
-    std::string value;  // a constant's encoded value
+    uint32_t a = 0;    // variable number, or type number of a constant
+    uint32_t b = 0;    // field/index number, or variable holding the index
+    std::string value; // a constant's encoded value
 
     static Operand var(uint32_t number) { return {container::OperandKind::Variable, number, 0, {}}; }
     static Operand constant(uint32_t typeNo, std::string encoded) {
@@ -31,8 +31,12 @@ struct Operand {
 };
 
 // Operand numbers of locals, temporaries and parameter slots.
-constexpr uint32_t localVar(uint32_t k) { return container::kFirstLocal + k; }
-constexpr uint32_t paramSlot(uint32_t k) { return container::kFirstParam - k; }
+constexpr uint32_t localVar(uint32_t k) {
+    return container::kFirstLocal + k;
+}
+constexpr uint32_t paramSlot(uint32_t k) {
+    return container::kFirstParam - k;
+}
 
 // A jump's 4-byte field and the position its offset is relative to.
 struct JumpRef {

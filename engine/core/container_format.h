@@ -19,8 +19,8 @@ constexpr uint8_t kTypeHasName = 0x80;
 
 // Limits the loader enforces.
 constexpr uint32_t kMaxSetBits = 256;
-constexpr uint32_t kMaxStaticArrayLength = 536870911;  // 536870912 or more is refused
-constexpr uint32_t kMaxShortTextLength = 255;          // call-mode texts and class names
+constexpr uint32_t kMaxStaticArrayLength = 536870911; // 536870912 or more is refused
+constexpr uint32_t kMaxShortTextLength = 255;         // call-mode texts and class names
 constexpr uint32_t kMaxTypeNameLength = 1073741824;
 
 // Routine entry flags.
@@ -33,20 +33,20 @@ constexpr uint8_t kVariableExported = 0x01;
 
 // Operand kinds.
 enum class OperandKind : uint8_t {
-    Variable = 0,      // number (4)
-    Constant = 1,      // type number (4), value
-    ElementConst = 2,  // variable number (4), field number or index (4)
-    ElementVar = 3,    // variable number (4), number of the variable holding the index (4)
+    Variable = 0,     // number (4)
+    Constant = 1,     // type number (4), value
+    ElementConst = 2, // variable number (4), field number or index (4)
+    ElementVar = 3,   // variable number (4), number of the variable holding the index (4)
 };
 
 // Variable numbers in operands: below kGlobalLimit a global; otherwise a stack slot
 // relative to the current stack base: slot = base + number - kStackBaseNumber.
 // Locals and temporaries are kFirstLocal + k; parameter slot k is kFirstParam - k
 // (slot 0 is a function's result, else the first parameter).
-constexpr uint32_t kGlobalLimit = 0x40000000;      // 1073741824
-constexpr uint32_t kStackBaseNumber = 0x60000000;  // 1610612736
-constexpr uint32_t kFirstLocal = 0x60000001;       // 1610612737
-constexpr uint32_t kFirstParam = 0x5FFFFFFF;       // 1610612735
+constexpr uint32_t kGlobalLimit = 0x40000000;     // 1073741824
+constexpr uint32_t kStackBaseNumber = 0x60000000; // 1610612736
+constexpr uint32_t kFirstLocal = 0x60000001;      // 1610612737
+constexpr uint32_t kFirstParam = 0x5FFFFFFF;      // 1610612735
 
 // Position information record kinds.
 enum class PositionRecord : uint8_t {
@@ -56,7 +56,7 @@ enum class PositionRecord : uint8_t {
     LocalNames = 3,
     Position = 4,
 };
-constexpr uint8_t kNameEnd = 1;   // follows every name in a name list
-constexpr uint8_t kListEnd = 0;   // ends a name list
+constexpr uint8_t kNameEnd = 1; // follows every name in a name list
+constexpr uint8_t kListEnd = 0; // ends a name list
 
 } // namespace tessaline::engine::container

@@ -69,7 +69,8 @@ std::vector<Attribute> readAttributes(Reader& in, const std::vector<ContainerTyp
     return result;
 }
 
-ContainerType readType(Reader& in, uint32_t index, uint32_t version, const std::vector<ContainerType>& types) {
+ContainerType readType(Reader& in, uint32_t index, uint32_t version,
+                       const std::vector<ContainerType>& types) {
     uint8_t byte = in.u8();
     ContainerType t;
     t.hasName = (byte & container::kTypeHasName) != 0;
@@ -114,7 +115,8 @@ ContainerType readType(Reader& in, uint32_t index, uint32_t version, const std::
     }
     case BaseType::Interface: {
         std::string g = in.bytes(16);
-        for (size_t i = 0; i < 16; ++i) t.guid[i] = static_cast<uint8_t>(g[i]);
+        for (size_t i = 0; i < 16; ++i)
+            t.guid[i] = static_cast<uint8_t>(g[i]);
         break;
     }
     default:
@@ -170,7 +172,8 @@ uint64_t scriptTypeSize(const std::vector<ContainerType>& types, uint32_t typeNo
     switch (t.code) {
     case BaseType::Record: {
         uint64_t sum = 0;
-        for (uint32_t f : t.fieldTypes) sum = std::min(kSaturated, sum + scriptTypeSize(types, f));
+        for (uint32_t f : t.fieldTypes)
+            sum = std::min(kSaturated, sum + scriptTypeSize(types, f));
         return sum;
     }
     case BaseType::StaticArray: {
@@ -202,8 +205,10 @@ ContainerReadResult readContainer(std::string_view data, Container& out) {
         out.mainRoutine = in.i32();
         out.importTableSize = in.u32();
 
-        for (uint32_t i = 0; i < typeCount; ++i) out.types.push_back(readType(in, i, out.version, out.types));
-        for (uint32_t i = 0; i < routineCount; ++i) out.routines.push_back(readRoutine(in, out.types));
+        for (uint32_t i = 0; i < typeCount; ++i)
+            out.types.push_back(readType(in, i, out.version, out.types));
+        for (uint32_t i = 0; i < routineCount; ++i)
+            out.routines.push_back(readRoutine(in, out.types));
         for (uint32_t i = 0; i < variableCount; ++i) {
             ContainerVariable v;
             v.typeNo = in.u32();

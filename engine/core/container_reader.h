@@ -27,23 +27,23 @@ struct Attribute {
 struct ContainerType {
     BaseType code = BaseType::U8;
     bool hasName = false;
-    std::string name;                  // upper-case name, when hasName
-    std::vector<uint32_t> fieldTypes;  // Record
-    uint32_t elementType = 0;          // Array, StaticArray
-    uint32_t elementCount = 0;         // StaticArray
-    uint32_t setBits = 0;              // Set (bytes = (bits + 7) / 8)
-    std::string callMode;              // ProcPtr: result flag then one flag per parameter
-    std::string className;             // Class
-    std::array<uint8_t, 16> guid{};    // Interface
+    std::string name;                 // upper-case name, when hasName
+    std::vector<uint32_t> fieldTypes; // Record
+    uint32_t elementType = 0;         // Array, StaticArray
+    uint32_t elementCount = 0;        // StaticArray
+    uint32_t setBits = 0;             // Set (bytes = (bits + 7) / 8)
+    std::string callMode;             // ProcPtr: result flag then one flag per parameter
+    std::string className;            // Class
+    std::array<uint8_t, 16> guid{};   // Interface
     std::vector<Attribute> attributes;
 };
 
 struct ContainerRoutine {
     bool imported = false;
     // Imported routines.
-    std::string name;     // empty for special imports ("dll:", "class:", "intf:")
+    std::string name; // empty for special imports ("dll:", "class:", "intf:")
     bool hasBinding = false;
-    std::string binding;  // call-mode text or special import text
+    std::string binding; // call-mode text or special import text
     // Script routines.
     uint32_t codeOffset = 0;
     std::string code;

@@ -27,7 +27,8 @@ void writeType(ByteWriter& w, const ContainerType& t, const Container& c) {
     switch (t.code) {
     case BaseType::Record:
         w.u32(static_cast<uint32_t>(t.fieldTypes.size()));
-        for (uint32_t f : t.fieldTypes) w.u32(f);
+        for (uint32_t f : t.fieldTypes)
+            w.u32(f);
         break;
     case BaseType::Array:
         w.u32(t.elementType);
@@ -46,7 +47,8 @@ void writeType(ByteWriter& w, const ContainerType& t, const Container& c) {
         w.text32(t.className);
         break;
     case BaseType::Interface:
-        for (uint8_t b : t.guid) w.u8(b);
+        for (uint8_t b : t.guid)
+            w.u8(b);
         break;
     default:
         break;
@@ -61,8 +63,9 @@ std::string writeContainer(const Container& c, std::string reuse) {
     ByteWriter w(std::move(reuse));
     // One allocation for the whole output: big scripts produce megabytes of code.
     size_t estimate = container::kHeaderSize + c.types.size() * 32 + c.variables.size() * 16;
-    for (const auto& r : c.routines) estimate += 64 + r.name.size() + r.binding.size() + r.code.size() +
-                                                 r.exportName.size() + r.exportDecl.size();
+    for (const auto& r : c.routines)
+        estimate +=
+            64 + r.name.size() + r.binding.size() + r.code.size() + r.exportName.size() + r.exportDecl.size();
     w.reserve(estimate);
     w.bytes(container::kMagic);
     w.u32(container::kVersionWritten);
@@ -72,7 +75,8 @@ std::string writeContainer(const Container& c, std::string reuse) {
     w.i32(c.mainRoutine);
     w.u32(0); // import table size: unused
 
-    for (const auto& t : c.types) writeType(w, t, c);
+    for (const auto& t : c.types)
+        writeType(w, t, c);
 
     std::vector<size_t> placeholders(c.routines.size(), 0);
     for (size_t i = 0; i < c.routines.size(); ++i) {
@@ -126,7 +130,8 @@ std::string encodeStringValue(std::string_view bytes) {
 std::string encodeWideStringValue(std::u16string_view text) {
     ByteWriter w;
     w.u32(static_cast<uint32_t>(text.size()));
-    for (char16_t ch : text) w.u16(static_cast<uint16_t>(ch));
+    for (char16_t ch : text)
+        w.u16(static_cast<uint16_t>(ch));
     return w.take();
 }
 
@@ -135,7 +140,8 @@ void PositionInfoWriter::names(uint8_t kind, const std::vector<std::string>& lis
     appendNameList(list);
 }
 
-void PositionInfoWriter::numberedNames(uint8_t kind, uint32_t routineNo, const std::vector<std::string>& list) {
+void PositionInfoWriter::numberedNames(uint8_t kind, uint32_t routineNo,
+                                       const std::vector<std::string>& list) {
     ByteWriter w;
     w.u8(kind);
     w.u32(routineNo);

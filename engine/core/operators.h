@@ -49,20 +49,27 @@ template <std::size_t N> constexpr bool dense(const uint8_t (&codes)[N]) {
 static_assert(dense(kCalcCodes) && dense(kCompareCodes), "operator codes must be 0, 1, 2, ...");
 } // namespace operator_table
 
-constexpr bool isRelational(BinaryOp op) { return static_cast<uint8_t>(op) >= kCalcOpCount; }
+constexpr bool isRelational(BinaryOp op) {
+    return static_cast<uint8_t>(op) >= kCalcOpCount;
+}
 
 // The CalcAssign byte of an arithmetic operator (not relational).
-constexpr CalcOp calcOpFor(BinaryOp op) { return static_cast<CalcOp>(op); }
+constexpr CalcOp calcOpFor(BinaryOp op) {
+    return static_cast<CalcOp>(op);
+}
 // The Compare byte of a relational operator.
 constexpr CompareOp compareOpFor(BinaryOp op) {
     return static_cast<CompareOp>(static_cast<uint8_t>(op) - kCalcOpCount);
 }
-constexpr BinaryOp binaryOpFor(CalcOp op) { return static_cast<BinaryOp>(op); }
+constexpr BinaryOp binaryOpFor(CalcOp op) {
+    return static_cast<BinaryOp>(op);
+}
 constexpr BinaryOp binaryOpFor(CompareOp op) {
     return static_cast<BinaryOp>(static_cast<uint8_t>(op) + kCalcOpCount);
 }
 
-static_assert(compareOpFor(BinaryOp::Equal) == CompareOp::Equal && compareOpFor(BinaryOp::Is) == CompareOp::Is);
+static_assert(compareOpFor(BinaryOp::Equal) == CompareOp::Equal &&
+              compareOpFor(BinaryOp::Is) == CompareOp::Is);
 static_assert(calcOpFor(BinaryOp::As) == CalcOp::As && !isRelational(BinaryOp::As));
 
 } // namespace tessaline::engine

@@ -55,7 +55,8 @@ std::u16string bytesToWide(std::string_view s) {
     out.reserve(s.size());
     if (decodeUtf8(s, out)) return out;
     out.clear();
-    for (unsigned char c : s) out.push_back(c);
+    for (unsigned char c : s)
+        out.push_back(c);
     return out;
 }
 

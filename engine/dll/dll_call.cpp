@@ -52,7 +52,8 @@ class NativeArguments {
 public:
     NativeArguments(TPSExec& exec, DllState& state) : exec_(exec), state_(state) {}
     ~NativeArguments() {
-        for (ArrayBlock* b : blocks_) arrayRelease(b);
+        for (ArrayBlock* b : blocks_)
+            arrayRelease(b);
     }
     NativeArguments(const NativeArguments&) = delete;
     NativeArguments& operator=(const NativeArguments&) = delete;
@@ -61,7 +62,8 @@ public:
     bool addValue(const TPSTypeRec* t, uint8_t* data);
     bool addReference(const TPSTypeRec* t, uint8_t* data);
     void copyBack() {
-        for (auto& step : copyBack_) step();
+        for (auto& step : copyBack_)
+            step();
     }
 
     std::vector<NativeType> types;
@@ -185,7 +187,8 @@ bool NativeArguments::addArray(const TPSTypeRec* t, uint8_t* data) {
     // Records and static arrays: one packed image per element, read back afterwards since
     // the array is shared with the caller.
     std::string image;
-    for (uint64_t i = 0; i < block->length; ++i) image += packImage(et, block->element(i));
+    for (uint64_t i = 0; i < block->length; ++i)
+        image += packImage(et, block->element(i));
     std::string& buffer = text(std::move(image));
     pointer(buffer.data());
     copyBack_.push_back([block, et, &buffer] {
@@ -229,9 +232,11 @@ bool NativeArguments::addReference(const TPSTypeRec* t, uint8_t* data) {
             auto* p = static_cast<const char16_t*>(holder);
             size_t n = 0;
             if (p == buffer.data())
-                while (n < buffer.size() && p[n]) ++n;
+                while (n < buffer.size() && p[n])
+                    ++n;
             else if (p)
-                while (p[n]) ++n;
+                while (p[n])
+                    ++n;
             as<std::u16string>(data).assign(p ? p : u"", n);
         });
         return true;

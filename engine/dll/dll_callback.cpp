@@ -17,7 +17,9 @@ using ffi::NativeType;
 
 namespace {
 
-bool isText(BaseType b) { return b == BaseType::String || b == BaseType::PChar; }
+bool isText(BaseType b) {
+    return b == BaseType::String || b == BaseType::PChar;
+}
 
 std::optional<NativeType> nativeParam(const TPSTypeRec* t, bool byReference) {
     const BaseType b = t->baseType();
@@ -29,7 +31,8 @@ std::optional<NativeType> nativeParam(const TPSTypeRec* t, bool byReference) {
 // A value of a script type in storage of its own, released when it goes.
 class TempValue {
 public:
-    explicit TempValue(const TPSTypeRec* t) : type_(t), cells_(new Cell[(t->realSize() + sizeof(Cell) - 1) / sizeof(Cell) + 1]) {
+    explicit TempValue(const TPSTypeRec* t)
+        : type_(t), cells_(new Cell[(t->realSize() + sizeof(Cell) - 1) / sizeof(Cell) + 1]) {
         initValue(type_, data());
     }
     ~TempValue() { releaseValue(type_, data()); }
@@ -94,7 +97,8 @@ std::unique_ptr<ScriptCallback> ScriptCallback::create(TPSExec& exec, DllState& 
         sig.args.push_back(*n);
     }
     ScriptCallback* self = cb.get();
-    cb->native_ = ffi::ForeignCallback::create(std::move(sig), [self](void** args, void* result) { self->run(args, result); });
+    cb->native_ = ffi::ForeignCallback::create(
+        std::move(sig), [self](void** args, void* result) { self->run(args, result); });
     if (!cb->native_) return nullptr;
     return cb;
 }
@@ -102,7 +106,8 @@ std::unique_ptr<ScriptCallback> ScriptCallback::create(TPSExec& exec, DllState& 
 void ScriptCallback::run(void** args, void* result) {
     // A failed run returns zero: native code reads a whole register (or a long double).
     if (result_)
-        std::memset(result, 0, result_->baseType() == BaseType::Extended ? sizeof(long double) : sizeof(ffi_arg));
+        std::memset(result, 0,
+                    result_->baseType() == BaseType::Extended ? sizeof(long double) : sizeof(ffi_arg));
     if (state_.callbackFailed) return;
     // Nothing may be thrown through the native frames that called us.
     try {

@@ -35,7 +35,8 @@ private:
         const TPSTypeRec* type;
         bool byReference;
     };
-    ScriptCallback(TPSExec& exec, DllState& state, uint32_t routine) : exec_(exec), state_(state), routine_(routine) {}
+    ScriptCallback(TPSExec& exec, DllState& state, uint32_t routine)
+        : exec_(exec), state_(state), routine_(routine) {}
     void run(void** args, void* result);
     void runScript(void** args, void* result);
 

@@ -26,7 +26,8 @@ bool parseBinding(std::string_view text, DllImport& out) {
     out.convention = static_cast<uint8_t>(text[fnEnd + 1]);
     out.delayed = text[fnEnd + 2] != 0;
     out.callMode = std::string(text.substr(fnEnd + 3));
-    if (out.library.empty() || out.function.empty() || out.convention > 3 || out.callMode.empty()) return false;
+    if (out.library.empty() || out.function.empty() || out.convention > 3 || out.callMode.empty())
+        return false;
     for (char c : out.callMode)
         if (c != '0' && c != '1') return false;
     return true;
@@ -36,7 +37,8 @@ bool parseBinding(std::string_view text, DllImport& out) {
 // "dll:" and the library name.
 std::string importName(std::string_view text) {
     size_t end = 0;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32) ++end;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32)
+        ++end;
     return std::string(text.substr(0, end));
 }
 
@@ -73,6 +75,8 @@ void RegisterDllImportSupport(TPSExec& exec, DllBinding binding) {
     exec.RegisterFunction("UNLOADDLL", unloadDll, nullptr, 0);
 }
 
-void DeclareDllImportSupport(TPSPascalCompiler& compiler) { compiler.AddHostFunction("procedure UnloadDll(s: string);"); }
+void DeclareDllImportSupport(TPSPascalCompiler& compiler) {
+    compiler.AddHostFunction("procedure UnloadDll(s: string);");
+}
 
 } // namespace tessaline::engine

@@ -9,13 +9,16 @@ namespace {
 // The resource owner that marks a VM's DllState.
 constexpr char kStateOwner = 0;
 
-void releaseState(TPSExec&, void* p) { std::unique_ptr<DllState> owned(static_cast<DllState*>(p)); }
+void releaseState(TPSExec&, void* p) {
+    std::unique_ptr<DllState> owned(static_cast<DllState*>(p));
+}
 } // namespace
 
 DllState::~DllState() {
     // A library may still hold the address of a callback: close the libraries while the
     // callbacks exist, so no library code (a destructor) can run into a freed closure.
-    for (auto& import : imports_) import->address = nullptr;
+    for (auto& import : imports_)
+        import->address = nullptr;
     libraries_.clear();
 }
 

@@ -24,8 +24,8 @@ struct DllImport {
     std::string function;
     uint8_t convention = 0; // 0 register, 1 pascal, 2 cdecl, 3 stdcall: all the C ABI here
     bool delayed = false;
-    std::string callMode;   // '1'/'0' result flag, then '1' per var parameter, '0' per value
-    void* address = nullptr; // null until resolved (again after UnloadDll)
+    std::string callMode;                   // '1'/'0' result flag, then '1' per var parameter, '0' per value
+    void* address = nullptr;                // null until resolved (again after UnloadDll)
     std::unique_ptr<ffi::ForeignCall> call; // prepared on first call, reused afterwards
 };
 

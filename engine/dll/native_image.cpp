@@ -26,6 +26,8 @@ std::string packImage(const TPSTypeRec* t, const uint8_t* value) {
     return out;
 }
 
-void unpackImage(const TPSTypeRec* t, uint8_t* value, std::string_view image) { valueFromBytes(t, value, image); }
+void unpackImage(const TPSTypeRec* t, uint8_t* value, std::string_view image) {
+    valueFromBytes(t, value, image);
+}
 
 } // namespace tessaline::engine

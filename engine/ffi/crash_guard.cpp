@@ -41,11 +41,13 @@ void ensureAltStack() {
 
 bool runGuarded(const std::function<void()>& fn, std::string* error) {
     ensureAltStack();
-    struct sigaction installed{}, previous[std::size(kSignals)];
+    struct sigaction installed {
+    }, previous[std::size(kSignals)];
     installed.sa_handler = onFault;
     sigemptyset(&installed.sa_mask);
     installed.sa_flags = SA_ONSTACK | SA_NODEFER;
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &installed, &previous[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &installed, &previous[i]);
 
     sigjmp_buf jump;
     sigjmp_buf* outer = activeJump;
@@ -58,7 +60,8 @@ bool runGuarded(const std::function<void()>& fn, std::string* error) {
         if (error) *error = std::string("native code crashed: ") + strsignal(caughtSignal);
     }
     activeJump = outer;
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous[i], nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &previous[i], nullptr);
     return ok;
 }
 

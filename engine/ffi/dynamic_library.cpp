@@ -16,7 +16,9 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& name, st
     return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle, name));
 }
 
-DynamicLibrary::~DynamicLibrary() { dlclose(handle_); }
+DynamicLibrary::~DynamicLibrary() {
+    dlclose(handle_);
+}
 
 namespace {
 // "_name@12" -> "name"; anything else unchanged.

@@ -10,26 +10,41 @@ namespace {
 
 ffi_type* ffiType(NativeType t) {
     switch (t) {
-    case NativeType::Void: return &ffi_type_void;
-    case NativeType::U8: return &ffi_type_uint8;
-    case NativeType::S8: return &ffi_type_sint8;
-    case NativeType::U16: return &ffi_type_uint16;
-    case NativeType::S16: return &ffi_type_sint16;
-    case NativeType::U32: return &ffi_type_uint32;
-    case NativeType::S32: return &ffi_type_sint32;
-    case NativeType::U64: return &ffi_type_uint64;
-    case NativeType::S64: return &ffi_type_sint64;
-    case NativeType::Float: return &ffi_type_float;
-    case NativeType::Double: return &ffi_type_double;
-    case NativeType::LongDouble: return &ffi_type_longdouble;
-    case NativeType::Pointer: return &ffi_type_pointer;
+    case NativeType::Void:
+        return &ffi_type_void;
+    case NativeType::U8:
+        return &ffi_type_uint8;
+    case NativeType::S8:
+        return &ffi_type_sint8;
+    case NativeType::U16:
+        return &ffi_type_uint16;
+    case NativeType::S16:
+        return &ffi_type_sint16;
+    case NativeType::U32:
+        return &ffi_type_uint32;
+    case NativeType::S32:
+        return &ffi_type_sint32;
+    case NativeType::U64:
+        return &ffi_type_uint64;
+    case NativeType::S64:
+        return &ffi_type_sint64;
+    case NativeType::Float:
+        return &ffi_type_float;
+    case NativeType::Double:
+        return &ffi_type_double;
+    case NativeType::LongDouble:
+        return &ffi_type_longdouble;
+    case NativeType::Pointer:
+        return &ffi_type_pointer;
     }
     return &ffi_type_void;
 }
 
 } // namespace
 
-size_t nativeSize(NativeType t) { return t == NativeType::Void ? 0 : ffiType(t)->size; }
+size_t nativeSize(NativeType t) {
+    return t == NativeType::Void ? 0 : ffiType(t)->size;
+}
 
 struct ForeignCall::Impl {
     ffi_cif cif{};
@@ -86,7 +101,8 @@ std::unique_ptr<ForeignCallback> ForeignCallback::create(NativeSignature signatu
     auto impl = std::make_unique<Impl>();
     impl->signature = std::move(signature);
     impl->handler = std::move(handler);
-    for (NativeType t : impl->signature.args) impl->argTypes.push_back(ffiType(t));
+    for (NativeType t : impl->signature.args)
+        impl->argTypes.push_back(ffiType(t));
     if (ffi_prep_cif(&impl->cif, FFI_DEFAULT_ABI, static_cast<unsigned>(impl->argTypes.size()),
                      ffiType(impl->signature.result), impl->argTypes.data()) != FFI_OK)
         return nullptr;

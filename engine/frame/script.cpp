@@ -46,14 +46,17 @@ TPSScript::TPSScript()
         return !error;
     };
     comp_->OnExternalProc = DllExternalProc;
-    preProcessor_->OnNeedFile = [this](const std::string& parent, std::string& fileName, std::string& output) {
+    preProcessor_->OnNeedFile = [this](const std::string& parent, std::string& fileName,
+                                       std::string& output) {
         return OnNeedFile ? OnNeedFile(*this, parent, fileName, output) : false;
     };
 }
 
 TPSScript::~TPSScript() = default;
 
-std::string_view TPSScript::About() { return "Tessaline script engine: Pascal-dialect compiler and virtual machine"; }
+std::string_view TPSScript::About() {
+    return "Tessaline script engine: Pascal-dialect compiler and virtual machine";
+}
 
 void TPSScript::setScriptText(std::string_view text) {
     Script.clear();
@@ -83,10 +86,13 @@ bool TPSScript::Running() const {
 
 bool TPSScript::usesHandler(TPSPascalCompiler& c, const std::string& unit) {
     if (nameUpper(unit) == "SYSTEM") {
-        for (TPSPlugin* p : Plugins) p->CompileUses(*this);
-        for (TPSPlugin* p : Plugins) p->CompileImportBefore(*this);
+        for (TPSPlugin* p : Plugins)
+            p->CompileUses(*this);
+        for (TPSPlugin* p : Plugins)
+            p->CompileImportBefore(*this);
         if (OnCompImport) OnCompImport(*this, c);
-        for (TPSPlugin* p : Plugins) p->CompileImportAfter(*this);
+        for (TPSPlugin* p : Plugins)
+            p->CompileImportAfter(*this);
         if (OnCompile) OnCompile(*this);
         return true;
     }
@@ -106,11 +112,14 @@ bool TPSScript::Compile() {
     RegisterBuiltinRoutines(*exec_);
     RegisterNamedValueRoutines(*exec_);
     classImporter_ = std::make_unique<TPSRuntimeClassImporter>();
-    for (TPSPlugin* p : Plugins) p->ExecImportBefore(*this, *classImporter_);
+    for (TPSPlugin* p : Plugins)
+        p->ExecImportBefore(*this, *classImporter_);
     if (OnExecImport) OnExecImport(*this, *exec_, *classImporter_);
-    for (TPSPlugin* p : Plugins) p->ExecImportAfter(*this, *classImporter_);
+    for (TPSPlugin* p : Plugins)
+        p->ExecImportAfter(*this, *classImporter_);
     InstallClassImport(*exec_, *classImporter_);
-    for (TPSPlugin* p : Plugins) p->ExecUses(*this);
+    for (TPSPlugin* p : Plugins)
+        p->ExecUses(*this);
 
     canAdd_ = true;
     comp_->Options = CompilerOptions;
@@ -167,8 +176,9 @@ bool TPSScript::load() {
     if (!exec_->LoadContainer(output)) {
         // A script that compiled but cannot be loaded (an import that cannot be bound)
         // must not fail silently: the reason becomes a compiler message.
-        comp_->MakeError(CompilerError::CustomError,
-                         engine::ExecErrorText(static_cast<int>(exec_->ExceptionCode()), exec_->ExceptionString()));
+        comp_->MakeError(
+            CompilerError::CustomError,
+            engine::ExecErrorText(static_cast<int>(exec_->ExceptionCode()), exec_->ExceptionString()));
         return false;
     }
     if (UseDebugInfo) {

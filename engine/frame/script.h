@@ -49,9 +49,9 @@ public:
     // jumps and calls, before every instruction while the debugger steps or watches lines.
     TPSEvent OnLine;
     static constexpr uint32_t kLineHookInterval = 1024;
-    TPSEvent OnCompile;        // the host registers its declarations here
-    TPSEvent OnExecute;        // just before every run
-    TPSEvent OnAfterExecute;   // after every run
+    TPSEvent OnCompile;      // the host registers its declarations here
+    TPSEvent OnExecute;      // just before every run
+    TPSEvent OnAfterExecute; // after every run
     std::function<void(TPSScript&, TPSPascalCompiler&)> OnCompImport;
     std::function<void(TPSScript&, TPSExec&, TPSRuntimeClassImporter&)> OnExecImport;
     bool UseDebugInfo = true;
@@ -59,11 +59,13 @@ public:
     // Import plug-ins (borrowed; they outlive the frame's use of them).
     std::vector<TPSPlugin*> Plugins;
     bool UsePreProcessor = false;
-    std::function<bool(TPSScript&, const std::string& originFileName, std::string& fileName, std::string& output)>
+    std::function<bool(TPSScript&, const std::string& originFileName, std::string& fileName,
+                       std::string& output)>
         OnNeedFile;
     std::vector<std::string> Defines;
     // Veto of script routines; Error preset to false.
-    std::function<void(TPSScript&, TPSInternalProcedure& proc, const std::string& decl, bool& error)> OnVerifyProc;
+    std::function<void(TPSScript&, TPSInternalProcedure& proc, const std::string& decl, bool& error)>
+        OnVerifyProc;
     std::function<PSVariant(TPSScript&, const std::string& name)> OnGetNotificationVariant;
     std::function<void(TPSScript&, const std::string& name, const PSVariant& value)> OnSetNotificationVariant;
 

@@ -11,9 +11,8 @@ TPSScriptDebugger::TPSScriptDebugger() {
         else
             exec.SetDebugMode(TDebugMode::dmRun); // without a handler a pause ends at once
     };
-    Exec().OnSourceLine = [this](TPSDebugExec&, const std::string& file, uint32_t pos, uint32_t row, uint32_t col) {
-        sourceLine(file, pos, row, col);
-    };
+    Exec().OnSourceLine = [this](TPSDebugExec&, const std::string& file, uint32_t pos, uint32_t row,
+                                 uint32_t col) { sourceLine(file, pos, row, col); };
     // Breakpoints and line listeners need every source line: the VM then runs instruction
     // by instruction; otherwise at full speed.
     Exec().WantsEveryLine = [this] { return !breakpoints_.empty() || static_cast<bool>(OnLineInfo); };
@@ -73,7 +72,8 @@ void TPSScriptDebugger::SetBreakPoint(const std::string& fileName, uint32_t line
 }
 
 void TPSScriptDebugger::ClearBreakPoint(const std::string& fileName, uint32_t line) {
-    std::erase_if(breakpoints_, [&](const Breakpoint& b) { return b.fileName == fileName && b.line == line; });
+    std::erase_if(breakpoints_,
+                  [&](const Breakpoint& b) { return b.fileName == fileName && b.line == line; });
 }
 
 bool TPSScriptDebugger::HasBreakPoint(const std::string& fileName, uint32_t line) const {

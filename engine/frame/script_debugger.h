@@ -9,16 +9,15 @@ namespace tessaline::engine {
 
 class TPSScriptDebugger : public TPSScript {
 public:
-    using TPSOnLineInfo =
-        std::function<void(TPSScriptDebugger&, const std::string& fileName, uint32_t position, uint32_t row,
-                           uint32_t col)>;
+    using TPSOnLineInfo = std::function<void(TPSScriptDebugger&, const std::string& fileName,
+                                             uint32_t position, uint32_t row, uint32_t col)>;
 
     TPSScriptDebugger();
 
-    void Pause();     // running -> paused; else "Not running"
-    void Resume();    // running -> run mode; else "Not running"
-    void StepInto();  // running or loaded; else "No script"
-    void StepOver();  // running or loaded; else "No script"
+    void Pause();    // running -> paused; else "Not running"
+    void Resume();   // running -> run mode; else "Not running"
+    void StepInto(); // running or loaded; else "No script"
+    void StepOver(); // running or loaded; else "No script"
 
     // Renames the main file; breakpoints under the old name move to the new one, and
     // breakpoints that already stood under the new name are dropped.

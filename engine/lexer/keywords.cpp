@@ -29,7 +29,8 @@ static_assert(strictlySorted(), "keyword texts must be unique");
 
 constexpr std::size_t longestKeyword() {
     std::size_t n = 0;
-    for (const auto& k : kSortedKeywords) n = std::max(n, k.text.size());
+    for (const auto& k : kSortedKeywords)
+        n = std::max(n, k.text.size());
     return n;
 }
 constexpr std::size_t kLongestKeyword = longestKeyword();

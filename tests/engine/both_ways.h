@@ -37,8 +37,7 @@ struct ScriptCase {
     uint32_t row, col; // ... and where
 };
 
-template <class Frame>
-class BothWaysFixture : public FrameFixture<Frame> {
+template <class Frame> class BothWaysFixture : public FrameFixture<Frame> {
 protected:
     using FrameFixture<Frame>::script_;
     using FrameFixture<Frame>::out_;
@@ -109,8 +108,9 @@ protected:
         forEachRoutine([&](uint32_t, const std::string& code, const DecodedRoutine& d) {
             for (const Instr& in : d.code) {
                 if (in.fn != h) continue;
-                const bool listed = in.pos < code.size() &&
-                                    std::find(ops.begin(), ops.end(), static_cast<Opcode>(code[in.pos])) != ops.end();
+                const bool listed =
+                    in.pos < code.size() &&
+                    std::find(ops.begin(), ops.end(), static_cast<Opcode>(code[in.pos])) != ops.end();
                 if (ops.size() == 0 || listed) ++n;
             }
         });
@@ -121,7 +121,8 @@ protected:
     size_t typedTrees() {
         size_t n = 0;
         forEachRoutine([&](uint32_t, const std::string&, const DecodedRoutine& d) {
-            for (const Instr& in : d.code) n += in.seq && in.seq->numbers;
+            for (const Instr& in : d.code)
+                n += in.seq && in.seq->numbers;
         });
         return n;
     }

@@ -11,8 +11,7 @@
 
 namespace tessaline::engine::testing {
 
-template <class Frame>
-class FrameFixture : public ::testing::Test {
+template <class Frame> class FrameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         printTarget() = &out_;
@@ -32,7 +31,8 @@ protected:
     // The compiler's messages, one line each.
     std::string messages() {
         std::string m;
-        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
+        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i)
+            m += script_.CompilerMessageText(i) + "\n";
         return m;
     }
 

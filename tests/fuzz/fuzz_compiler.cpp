@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 64 * 1024) return 0;
     std::string text(reinterpret_cast<const char*>(data), size);
     TPSPascalCompiler c;
-    c.Options = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd, CompilerOption::icBooleanShortCircuit,
-                 CompilerOption::icAllowUnit};
+    c.Options = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
+                 CompilerOption::icBooleanShortCircuit, CompilerOption::icAllowUnit};
     c.OnUses = [](TPSPascalCompiler& comp, const std::string& unit) {
         if (unit == "SYSTEM") {
             comp.AddTypeFromDecl("TPair", "record A: Integer; B: string; end");
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < c.MsgCount(); ++i) {
             const auto& m = c.Msg(i);
             if (m.KindName() == "Error") hasError = true;
-            if (m.Row == 0 || m.Col == 0) abort();  // every failure has a position
+            if (m.Row == 0 || m.Col == 0) abort(); // every failure has a position
         }
         // A refusal without a message happens only through the host's callbacks, which
         // here always add one.

@@ -26,13 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     exec.OnIdle = [&](TPSDebugExec& e) {
         // Alternate the ways of continuing; stop after a while.
-        if (++idles > 200) e.Stop();
-        else if (idles % 2) e.StepOver();
-        else e.StepInto();
+        if (++idles > 200)
+            e.Stop();
+        else if (idles % 2)
+            e.StepOver();
+        else
+            e.StepInto();
     };
     exec.StepInto();
     exec.RunMain();
     for (uint32_t proc = 0; proc < exec.GetProcCount() + 1; ++proc)
-        for (uint32_t pos : {0u, 1u, 7u, 100u, 0xFFFFFFFFu}) (void)exec.TranslatePosition(proc, pos);
+        for (uint32_t pos : {0u, 1u, 7u, 100u, 0xFFFFFFFFu})
+            (void)exec.TranslatePosition(proc, pos);
     return 0;
 }

@@ -24,7 +24,9 @@ using Calls = tessaline::engine::testing::BothWaysFixture<TPSScriptDebugger>;
 
 class CallsBothWays : public Calls, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(CallsBothWays, SameOutputErrorsAndPositions) { expectCase(GetParam()); }
+TEST_P(CallsBothWays, SameOutputErrorsAndPositions) {
+    expectCase(GetParam());
+}
 
 const ScriptCase kCalls[] = {
     {"RecursionWithSeveralParameters",

@@ -39,7 +39,8 @@ std::string castContainer(uint32_t targetType) {
     c.variables.push_back({1, false, {}});
 
     CodeBuilder b;
-    const Operand l0 = Operand::var(localVar(0)), l1 = Operand::var(localVar(1)), l2 = Operand::var(localVar(2));
+    const Operand l0 = Operand::var(localVar(0)), l1 = Operand::var(localVar(1)),
+                  l2 = Operand::var(localVar(2));
     // var0 := TStringList.Create (TObject's constructor with the type number 2)
     b.pushType(0);
     b.assign(l0, Operand::constant(0, u32(2)));
@@ -92,8 +93,8 @@ struct Loaded {
 TEST(CastBinding, CastToTheObjectsClassSucceedsAndNilIsStored) {
     for (uint32_t target : {1u, 2u}) {
         Loaded l;
-        ASSERT_TRUE(l.exec.LoadContainer(castContainer(target))) << ExecErrorText(
-            static_cast<int>(l.exec.ExceptionCode()), l.exec.ExceptionString());
+        ASSERT_TRUE(l.exec.LoadContainer(castContainer(target)))
+            << ExecErrorText(static_cast<int>(l.exec.ExceptionCode()), l.exec.ExceptionString());
         ASSERT_TRUE(l.exec.RunMain()) << static_cast<int>(l.exec.ExceptionCode());
         EXPECT_EQ(as<ObjectCell*>(l.exec.GetGlobalVar(0).data), nullptr);
         ObjectCell* cast = as<ObjectCell*>(l.exec.GetGlobalVar(1).data);

@@ -56,7 +56,9 @@ struct Case {
 
 class ClassScripts : public Classes, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(ClassScripts, Run) { EXPECT_EQ(run(GetParam().script), GetParam().expected) << GetParam().name; }
+TEST_P(ClassScripts, Run) {
+    EXPECT_EQ(run(GetParam().script), GetParam().expected) << GetParam().name;
+}
 
 const Case kCases[] = {
     {"string list basics",
@@ -321,14 +323,24 @@ TEST_F(Classes, StringListFilesAndFileStreams) {
     std::string text = "var l: TStringList; s: TFileStream; b: string;\n"
                        "begin\n"
                        "  l := TStringList.Create; l.Add('one'); l.Add('two');\n"
-                       "  l.SaveToFile('" + f + "'); l.Clear;\n"
-                       "  l.LoadFromFile('" + f + "'); Print(l.CommaText);\n"
-                       "  s := TFileStream.Create('" + g + "', fmCreate);\n"
+                       "  l.SaveToFile('" +
+                       f +
+                       "'); l.Clear;\n"
+                       "  l.LoadFromFile('" +
+                       f +
+                       "'); Print(l.CommaText);\n"
+                       "  s := TFileStream.Create('" +
+                       g +
+                       "', fmCreate);\n"
                        "  s.Write('abcdef', 4); s.Free;\n"
-                       "  s := TFileStream.Create('" + g + "', fmOpenRead);\n"
+                       "  s := TFileStream.Create('" +
+                       g +
+                       "', fmOpenRead);\n"
                        "  b := '......'; Print(IntToStr(s.Read(b, 6)) + b + IntToStr(s.Size));\n"
                        "  s.Free;\n"
-                       "  s := TFileStream.Create('" + (dir / "missing" / "x").string() + "', fmOpenRead);\n"
+                       "  s := TFileStream.Create('" +
+                       (dir / "missing" / "x").string() +
+                       "', fmOpenRead);\n"
                        "end.";
     std::string out = run(text);
     std::ifstream in(f, std::ios::binary);
@@ -364,8 +376,9 @@ TEST_F(Classes, ItemClassIsNotDeclared) {
 
 TEST_F(Classes, WithoutClassesOnlyTheStandardClassesExist) {
     plugin_.EnableClasses = false;
-    EXPECT_EQ(run("var c: TComponent;\nbegin\n  c := TComponent.Create(nil); c.Tag := 2; Print(IntToStr(c.Tag));\nend."),
-              "2\n");
+    EXPECT_EQ(
+        run("var c: TComponent;\nbegin\n  c := TComponent.Create(nil); c.Tag := 2; Print(IntToStr(c.Tag));\nend."),
+        "2\n");
     EXPECT_NE(run("var l: TStringList;\nbegin\nend.").find("compile: "), std::string::npos);
 }
 

@@ -162,7 +162,8 @@ protected:
     }
     std::string messages() {
         std::string m;
-        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
+        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i)
+            m += script_.CompilerMessageText(i) + "\n";
         return m;
     }
     // Compiles and runs; the output, then "!" and the error text when the run failed.
@@ -186,7 +187,9 @@ struct Case {
 
 class InterfaceScripts : public Interfaces, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(InterfaceScripts, Run) { EXPECT_EQ(run(GetParam().script), GetParam().expected) << GetParam().name; }
+TEST_P(InterfaceScripts, Run) {
+    EXPECT_EQ(run(GetParam().script), GetParam().expected) << GetParam().name;
+}
 
 const Case kCases[] = {
     {"arguments by value and var, function results",
@@ -356,7 +359,8 @@ TEST_F(Interfaces, InterfaceErrorCodes) {
     };
     const Case cases[] = {
         {"var c: ICounter; begin c.Add(1); end.", ExecError::erCouldNotCallProc},
-        {"var c: ICounter; o: IOther; begin c := NewCounter(1); o := c as IOther; end.", ExecError::erCustomError},
+        {"var c: ICounter; o: IOther; begin c := NewCounter(1); o := c as IOther; end.",
+         ExecError::erCustomError},
         {"var w: TWidget; o: IOther; begin w := NewWidget; o := w; end.", ExecError::erInterfaceNotSupported},
     };
     for (const auto& c : cases) {
@@ -372,8 +376,10 @@ TEST(HostInterfaceType, SlotsCountThroughTheAncestors) {
     EXPECT_EQ(t.nameSlot, 7u);
     EXPECT_EQ(t.counter2.SlotCount(), 10u);
     EXPECT_EQ(t.counter2.Method(3), t.counter.Method(3));
-    for (uint32_t slot : {0u, 1u, 2u, 10u, 100u}) EXPECT_EQ(t.counter2.Method(slot), nullptr) << slot;
-    for (uint32_t slot = 0; slot < 7; ++slot) EXPECT_EQ(t.named.Method(slot), nullptr) << slot;
+    for (uint32_t slot : {0u, 1u, 2u, 10u, 100u})
+        EXPECT_EQ(t.counter2.Method(slot), nullptr) << slot;
+    for (uint32_t slot = 0; slot < 7; ++slot)
+        EXPECT_EQ(t.named.Method(slot), nullptr) << slot;
     EXPECT_TRUE(t.counter2.Provides(kCounterId));
     EXPECT_TRUE(t.counter2.Provides(HostInterfaceType::IUnknown().iid()));
     EXPECT_FALSE(t.counter.Provides(kCounter2Id));

@@ -12,12 +12,13 @@
 namespace tessaline::engine::testing {
 
 inline TPSCompOptions hostOptions() {
-    return {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd, CompilerOption::icBooleanShortCircuit};
+    return {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
+            CompilerOption::icBooleanShortCircuit};
 }
 
 struct CompileResult {
     bool ok = false;
-    std::vector<std::string> messages;  // FullText lines
+    std::vector<std::string> messages; // FullText lines
     std::string output;
     std::string debug;
     Container container;
@@ -42,7 +43,8 @@ inline CompileResult compileScript(const std::string& text, TPSCompOptions optio
     }
     CompileResult r;
     r.ok = c.Compile(text);
-    for (size_t i = 0; i < c.MsgCount(); ++i) r.messages.push_back(c.Msg(i).FullText());
+    for (size_t i = 0; i < c.MsgCount(); ++i)
+        r.messages.push_back(c.Msg(i).FullText());
     if (r.ok) {
         c.GetOutput(r.output);
         c.GetDebugOutput(r.debug);

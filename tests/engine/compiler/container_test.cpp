@@ -18,60 +18,60 @@ TEST(Container, SmallScriptByteByByte) {
     code.u8(1);  // inline constant
     code.u32(0); //   type 0 (LongInt)
     code.u32(5);
-    code.u8(9);  // Ret
+    code.u8(9); // Ret
 
     ByteWriter w;
     w.bytes("QLBC");
-    w.u32(22);   // version
-    w.u32(1);    // types
-    w.u32(1);    // routines
-    w.u32(1);    // variables
-    w.u32(0);    // main routine
-    w.u32(0);    // import table size
-    w.u8(6);     // type 0: LongInt
-    w.u32(0);    //   no attributes
-    w.u8(2);     // routine 0: script routine with export data
-    w.u32(28 + 5 + 24 + 5);  // code offset
+    w.u32(22);              // version
+    w.u32(1);               // types
+    w.u32(1);               // routines
+    w.u32(1);               // variables
+    w.u32(0);               // main routine
+    w.u32(0);               // import table size
+    w.u8(6);                // type 0: LongInt
+    w.u32(0);               //   no attributes
+    w.u8(2);                // routine 0: script routine with export data
+    w.u32(28 + 5 + 24 + 5); // code offset
     w.u32(static_cast<uint32_t>(code.size()));
     w.text32("!MAIN");
     w.text32("-1");
-    w.u32(0);    // variable 0: type 0
-    w.u8(0);     //   not exported
+    w.u32(0); // variable 0: type 0
+    w.u8(0);  //   not exported
     w.bytes(code.data());
     EXPECT_EQ(r.output, w.data());
 
     ByteWriter d;
-    d.u8(0);     // routine names
-    d.u8(1);     //   "" (main)
+    d.u8(0); // routine names
+    d.u8(1); //   "" (main)
     d.u8(0);
-    d.u8(1);     // variable names
+    d.u8(1); // variable names
     d.bytes("i");
     d.u8(1);
     d.u8(0);
-    d.u8(4);     // position of "i := 5"
-    d.u8(1);     //   file name "" then 1
-    d.u32(0);    //   routine
-    d.u32(0);    //   code offset
-    d.u32(22);   //   source position
-    d.u32(1);    //   row
-    d.u32(23);   //   column
+    d.u8(4);   // position of "i := 5"
+    d.u8(1);   //   file name "" then 1
+    d.u32(0);  //   routine
+    d.u32(0);  //   code offset
+    d.u32(22); //   source position
+    d.u32(1);  //   row
+    d.u32(23); //   column
     EXPECT_EQ(r.debug, d.data());
 }
 
 TEST(Container, OnlyUsedTypesInOrderOfFirstUse) {
-    CompileResult r = compileScript(
-        "type TUnused = record a: Integer; end; TR = record s: string; b: Byte; end;\n"
-        "var r: TR; x: Boolean; begin x := True; r.b := 1; end.");
+    CompileResult r =
+        compileScript("type TUnused = record a: Integer; end; TR = record s: string; b: Byte; end;\n"
+                      "var r: TR; x: Boolean; begin x := True; r.b := 1; end.");
     ASSERT_TRUE(r.ok);
     // Boolean, LongInt (the constant 1), String, Byte and TR; TUnused is not written.
     const auto& t = r.container.types;
     ASSERT_EQ(t.size(), 5u);
-    EXPECT_EQ(t[0].code, BaseType::U8);  // Boolean, first used by the constant True
+    EXPECT_EQ(t[0].code, BaseType::U8); // Boolean, first used by the constant True
     EXPECT_TRUE(t[0].hasName);
     EXPECT_EQ(t[0].name, "BOOLEAN");
     EXPECT_EQ(t[1].code, BaseType::S32);
     EXPECT_EQ(t[2].code, BaseType::String);
-    EXPECT_EQ(t[3].code, BaseType::U8);  // Byte carries no name
+    EXPECT_EQ(t[3].code, BaseType::U8); // Byte carries no name
     EXPECT_FALSE(t[3].hasName);
     // A record's field types come before it.
     EXPECT_EQ(t[4].code, BaseType::Record);
@@ -81,18 +81,16 @@ TEST(Container, OnlyUsedTypesInOrderOfFirstUse) {
 }
 
 TEST(Container, RoutinesAndImports) {
-    CompileResult r = compileScript(
-        "function F(var a: Integer; b: string): Byte; begin end;\n"
-        "procedure G(x: Double); external 'g@libm.so.6 cdecl delayload';\n"
-        "var s: string; begin s := IntToStr(F(s[1] = 'a', s)); G(1); end.");
+    CompileResult r = compileScript("function F(var a: Integer; b: string): Byte; begin end;\n"
+                                    "procedure G(x: Double); external 'g@libm.so.6 cdecl delayload';\n"
+                                    "var s: string; begin s := IntToStr(F(s[1] = 'a', s)); G(1); end.");
     // F's first parameter is var: a Boolean expression is no variable.
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.messages.back(), "[Error] (3:38): Variable Expected");
 
-    r = compileScript(
-        "function F(var a: Integer; b: string): Byte; begin end;\n"
-        "procedure G(x: Double); external 'g@libm.so.6 cdecl delayload';\n"
-        "var s: string; i: Integer; begin s := IntToStr(F(i, s)); G(1); end.");
+    r = compileScript("function F(var a: Integer; b: string): Byte; begin end;\n"
+                      "procedure G(x: Double); external 'g@libm.so.6 cdecl delayload';\n"
+                      "var s: string; i: Integer; begin s := IntToStr(F(i, s)); G(1); end.");
     ASSERT_TRUE(r.ok) << r.firstMessage();
     const auto& rs = r.container.routines;
     ASSERT_EQ(rs.size(), 4u);
@@ -104,7 +102,8 @@ TEST(Container, RoutinesAndImports) {
             if (types[i].code == c) return std::to_string(i);
         return std::string("?");
     };
-    EXPECT_EQ(rs[1].exportDecl, typeNoOf(BaseType::U8) + " !" + typeNoOf(BaseType::S32) + " @" + typeNoOf(BaseType::String));
+    EXPECT_EQ(rs[1].exportDecl,
+              typeNoOf(BaseType::U8) + " !" + typeNoOf(BaseType::S32) + " @" + typeNoOf(BaseType::String));
     EXPECT_TRUE(rs[2].imported);
     EXPECT_EQ(rs[2].name, "");
     std::string binding = std::string("dll:libm.so.6") + '\0' + "g" + '\0' + '\2' + '\1' + "00";
@@ -121,7 +120,8 @@ TEST(Container, EmptyRoutineGetsOneReturn) {
 }
 
 TEST(Container, EnumerationsStoredBySize) {
-    CompileResult r = compileScript("type TE = (a, b, c); var e: TE; l: LongBool; begin e := c; l := l; end.");
+    CompileResult r =
+        compileScript("type TE = (a, b, c); var e: TE; l: LongBool; begin e := c; l := l; end.");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.container.types[0].code, BaseType::U8);
     EXPECT_EQ(r.container.types[1].code, BaseType::U32);
@@ -132,10 +132,9 @@ TEST(Container, EnumerationsStoredBySize) {
 // each output into the buffers of the previous one: nothing of a bigger earlier output
 // may survive into a smaller later one, and a failed compile leaves no output behind.
 TEST(Container, ReusedCompilerWritesEachOutputAfresh) {
-    const std::string big =
-        "var a, b, c: Integer; s: string;\n"
-        "procedure P(x: Integer); begin a := x * 2; s := s + 'abc'; end;\n"
-        "begin for a := 1 to 10 do P(a); b := a; c := b; end.";
+    const std::string big = "var a, b, c: Integer; s: string;\n"
+                            "procedure P(x: Integer); begin a := x * 2; s := s + 'abc'; end;\n"
+                            "begin for a := 1 to 10 do P(a); b := a; c := b; end.";
     const std::string small = "var x: Byte; begin x := 1; end.";
     const CompileResult bigAlone = compileScript(big);
     const CompileResult smallAlone = compileScript(small);

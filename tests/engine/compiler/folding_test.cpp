@@ -12,7 +12,7 @@ namespace {
 
 struct Folded {
     BaseType type = BaseType::ReturnAddress;
-    std::string value;  // encoded constant bytes
+    std::string value; // encoded constant bytes
     std::string message;
 };
 
@@ -28,7 +28,7 @@ Folded foldOf(const std::string& expr) {
     uint32_t typeNo;
     std::memcpy(&typeNo, code.data() + 7, 4);
     f.type = r.container.types.at(typeNo).code;
-    size_t valueEnd = code.size() - 1;  // Ret
+    size_t valueEnd = code.size() - 1; // Ret
     f.value = code.substr(11, valueEnd - 11);
     return f;
 }
@@ -61,7 +61,7 @@ TEST(Folding, IntegerResultsTakeTheLeftType) {
         {"4294967296", BaseType::S64, 4294967296LL},
         {"$FF shl 4", BaseType::S32, 0xFF0},
         {"(-1) shr 28", BaseType::S32, 15},
-        {"-1 shr 28", BaseType::S32, 0},  // unary minus takes the whole term
+        {"-1 shr 28", BaseType::S32, 0}, // unary minus takes the whole term
         {"1 shl 33", BaseType::S32, 2},
         {"4294967295 div 2", BaseType::U32, 2147483647},
         {"$F0 and $3C or 1 xor 3", BaseType::S32, (0xF0 & 0x3C) | (1 ^ 3)},
@@ -95,13 +95,13 @@ TEST(Folding, BooleansAndComparisons) {
         int64_t value;
     };
     const Case cases[] = {
-        {"1 < 2", 1},          {"2 <= 1", 0},       {"'abc' = 'abc'", 1}, {"'a' < 'b'", 1},
-        {"True and False", 0}, {"not False", 1},    {"True xor True", 0}, {"1.5 > 1", 1},
+        {"1 < 2", 1},           {"2 <= 1", 0},      {"'abc' = 'abc'", 1}, {"'a' < 'b'", 1},
+        {"True and False", 0},  {"not False", 1},   {"True xor True", 0}, {"1.5 > 1", 1},
         {"2147483648 > -1", 1}, {"'ab' <> 'a'", 1},
     };
     for (const auto& c : cases) {
         Folded f = foldOf(c.expr);
-        EXPECT_EQ(f.type, BaseType::U8) << c.expr;  // Boolean
+        EXPECT_EQ(f.type, BaseType::U8) << c.expr; // Boolean
         EXPECT_EQ(intValue(f), c.value) << c.expr;
     }
 }

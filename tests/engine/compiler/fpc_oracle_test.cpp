@@ -21,7 +21,8 @@ bool fpcAccepts(const std::string& program, const std::filesystem::path& dir) {
 
 TEST(FpcOracle, SharedDialectProgramsAreValidPascal) {
     if (std::system("fpc -iV > /dev/null 2>&1") != 0) GTEST_SKIP() << "fpc not installed";
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tessaline_fpc_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tessaline_fpc_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const char* programs[] = {
         "program P; type TPoint = record X, Y: Integer; end; TLine = record A, B: TPoint; end;\n"

@@ -34,14 +34,21 @@ TEST(Messages, TextsWithParameters) {
         const char* text;
     };
     const Case errors[] = {
-        {0, "abc", "Unknown identifier 'abc'"},  {10, "X", "Duplicate identifier 'X'"},
-        {12, "T", "Unknown type 'T'"},           {15, "00016", "Internal error (00016)"},
-        {20, "", "open round ('(')expected"},    {25, "", "Close block(']') expected"},
-        {29, "L", "Label 'L' not set"},          {36, "custom text", "custom text"},
-        {39, "P", "Unsatisfied Forward P"},      {41, "", "Invalid number of parameters"},
-        {42, "", "Unknown error"},               {255, "x", "Unknown error"},
+        {0, "abc", "Unknown identifier 'abc'"},
+        {10, "X", "Duplicate identifier 'X'"},
+        {12, "T", "Unknown type 'T'"},
+        {15, "00016", "Internal error (00016)"},
+        {20, "", "open round ('(')expected"},
+        {25, "", "Close block(']') expected"},
+        {29, "L", "Label 'L' not set"},
+        {36, "custom text", "custom text"},
+        {39, "P", "Unsatisfied Forward P"},
+        {41, "", "Invalid number of parameters"},
+        {42, "", "Unknown error"},
+        {255, "x", "Unknown error"},
     };
-    for (const auto& c : errors) EXPECT_EQ(compilerErrorText(c.kind, c.param), c.text) << c.kind;
+    for (const auto& c : errors)
+        EXPECT_EQ(compilerErrorText(c.kind, c.param), c.text) << c.kind;
     EXPECT_EQ(compilerWarningText(0, "False"), "Calculation always evaluates to False");
     EXPECT_EQ(compilerWarningText(2, ""), "Abstract Class Construction");
     EXPECT_EQ(compilerWarningText(3, "own"), "own");

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     std::stringstream ss;
     ss << in.rdbuf();
     auto r = tessaline::engine::testing::compileScript(ss.str());
-    for (auto& m : r.messages) std::cout << m << "\n";
+    for (auto& m : r.messages)
+        std::cout << m << "\n";
     std::cout << r.disassembly;
     return r.ok ? 0 : 1;
 }

@@ -42,7 +42,8 @@ TEST(Registration, RefusedOutsideTheUsesHandling) {
 TEST(Registration, FailuresRaiseTheirTexts) {
     std::vector<std::string> texts;
     TPSPascalCompiler comp;
-    CompileResult r = compileWith(comp, 
+    CompileResult r = compileWith(
+        comp,
         [&](TPSPascalCompiler& c) {
             texts.push_back(exceptionText([&] { c.AddTypeFromDecl("TBad", "record a: ; end"); }));
             texts.push_back(exceptionText([&] { c.AddTypeAlias("TA", "NoSuchType"); }));
@@ -78,7 +79,8 @@ TEST(Registration, TypesConstantsFunctionsVariables) {
     TPSType* rec = nullptr;
     TPSRegProc* fn = nullptr;
     TPSPascalCompiler comp;
-    CompileResult r = compileWith(comp, 
+    CompileResult r = compileWith(
+        comp,
         [&](TPSPascalCompiler& c) {
             rec = c.AddTypeFromDecl("TPair", "record\n  A: Integer;\n  B: string;\nend");
             c.AddTypeAlias("TBuffer", "TVariantArray");
@@ -111,7 +113,8 @@ TEST(Registration, LaterRegistrationOfTheSameNameIsCalled) {
     TPSRegProc* first = nullptr;
     TPSRegProc* second = nullptr;
     TPSPascalCompiler comp;
-    CompileResult r = compileWith(comp, 
+    CompileResult r = compileWith(
+        comp,
         [&](TPSPascalCompiler& c) {
             first = c.AddHostFunction("procedure Beep;");
             second = c.AddHostFunction("procedure Beep(n: Integer);");
@@ -127,7 +130,8 @@ TEST(Registration, ClassesAndProperties) {
     std::vector<std::string> texts;
     TPSCompileTimeClass* cls = nullptr;
     TPSPascalCompiler comp;
-    CompileResult r = compileWith(comp, 
+    CompileResult r = compileWith(
+        comp,
         [&](TPSPascalCompiler& c) {
             TPSCompileTimeClass* base = c.AddClass(nullptr, "TObject");
             cls = c.AddClass(base, "TList");
@@ -192,20 +196,22 @@ TEST(Registration, ClassMembersBecomeImports) {
         if (rt.imported) bindings.push_back(rt.binding);
     auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
     std::vector<std::string> expected = {
-        std::string("class:TObject|Create|") + '\0' + "1",  // returns the object
+        std::string("class:TObject|Create|") + '\0' + "1", // returns the object
         std::string("class:TStringList|Add|") + '\0' + "10",
         "class:TStringList|Count|" + u32(1),
         "class:TStringList|Strings|" + u32(2),
         "class:TStringList|Strings@|" + u32(2),
         "class:TStringList|Text@|" + u32(1),
-        "class:+",  // the checked cast of AS
+        "class:+", // the checked cast of AS
         std::string("class:TObject|Free|") + '\0' + "0",
     };
     EXPECT_EQ(bindings, expected);
-    for (const auto& rt : r.container.routines) EXPECT_EQ(rt.name, rt.imported ? "" : rt.name);
+    for (const auto& rt : r.container.routines)
+        EXPECT_EQ(rt.name, rt.imported ? "" : rt.name);
     bool hasClassType = false;
     for (const auto& t : r.container.types)
-        if (t.code == BaseType::Class && t.className == "TStringList") hasClassType = t.hasName && t.name == "TSTRINGLIST";
+        if (t.code == BaseType::Class && t.className == "TStringList")
+            hasClassType = t.hasName && t.name == "TSTRINGLIST";
     EXPECT_TRUE(hasClassType);
 }
 
@@ -220,7 +226,8 @@ TEST(Registration, PropertyAccessErrors) {
         {"var sl: TStringList; begin sl.Nothing; end.", "[Error] (1:31): Unknown identifier 'Nothing'"},
         {"var o: TObject; begin o[0] := ''; end.", "[Error] (1:24): period ('.') expected"},
         {"var i: Integer; begin i := Integer.Create; end.", "[Error] (1:35): Class type expected"},
-        {"var sl: TStringList; begin sl := TStringList.Create(1); end.", "[Error] (1:34): Invalid number of parameters"},
+        {"var sl: TStringList; begin sl := TStringList.Create(1); end.",
+         "[Error] (1:34): Invalid number of parameters"},
         {"var sl: TStringList; begin sl.Strings['x'] := ''; end.", "[Error] (1:39): Type mismatch"},
     };
     for (const auto& c : cases) {
@@ -260,7 +267,8 @@ TEST(Registration, InterfaceMethodCalls) {
     std::vector<std::string> bindings;
     for (const auto& rt : r.container.routines)
         if (rt.imported) bindings.push_back(rt.binding);
-    EXPECT_EQ(bindings, (std::vector<std::string>{"intf:." + u32(8) + '\0' + "10", "intf:." + u32(7) + '\0' + "0"}));
+    EXPECT_EQ(bindings,
+              (std::vector<std::string>{"intf:." + u32(8) + '\0' + "10", "intf:." + u32(7) + '\0' + "0"}));
 }
 
 // AS (between classes, from an object to an interface, between interfaces) is the checked
@@ -295,7 +303,8 @@ TEST(Registration, CastsAndNilAreClassImports) {
 
 TEST(Registration, CastRulesOfAs) {
     const char* cases[][2] = {
-        {"var m: IMine; sl: TStringList; begin sl := m as TStringList; end.", "[Error] (1:46): Type mismatch"},
+        {"var m: IMine; sl: TStringList; begin sl := m as TStringList; end.",
+         "[Error] (1:46): Type mismatch"},
         {"var m: IMine; n: Integer; begin m := n as IMine; end.", "[Error] (1:40): Type mismatch"},
         {"var m: IMine; o: TObject; begin m := o as Integer; end.", "[Error] (1:40): Type mismatch"},
         {"var m: IMine; o: IOther; begin o := m; end.", "[Error] (1:37): Type mismatch"},
@@ -318,7 +327,8 @@ TEST(Registration, CastRulesOfAs) {
 TEST(Registration, InterfaceMethodSlots) {
     TPSInterface* intf = nullptr;
     TPSPascalCompiler comp;
-    CompileResult r = compileWith(comp, 
+    CompileResult r = compileWith(
+        comp,
         [&](TPSPascalCompiler& c) {
             intf = c.AddInterface(c.FindInterface("IDispatch"), {}, "IMine");
             EXPECT_TRUE(intf->RegisterMethod("procedure First;"));

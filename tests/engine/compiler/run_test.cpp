@@ -11,7 +11,7 @@ namespace {
 
 struct RunCase {
     const char* name;
-    const char* script;  // the result is the first global variable
+    const char* script; // the result is the first global variable
     int64_t expected;
 };
 
@@ -21,8 +21,10 @@ TEST_P(RunScripts, FirstGlobalHoldsTheResult) {
     CompileResult r = compileScript(GetParam().script);
     ASSERT_TRUE(r.ok) << r.firstMessage();
     TPSExec vm;
-    ASSERT_TRUE(vm.LoadContainer(r.output)) << ExecErrorText(static_cast<int>(vm.ExceptionCode()), vm.ExceptionString());
-    ASSERT_TRUE(vm.RunMain()) << ExecErrorText(static_cast<int>(vm.ExceptionCode()), vm.ExceptionString()) << "\n"
+    ASSERT_TRUE(vm.LoadContainer(r.output))
+        << ExecErrorText(static_cast<int>(vm.ExceptionCode()), vm.ExceptionString());
+    ASSERT_TRUE(vm.RunMain()) << ExecErrorText(static_cast<int>(vm.ExceptionCode()), vm.ExceptionString())
+                              << "\n"
                               << r.disassembly;
     EXPECT_EQ(readOrdinal(vm.GetGlobalVar(0)), GetParam().expected) << r.disassembly;
 }
@@ -66,7 +68,8 @@ const RunCase kRuns[] = {
      "begin l.A.X := 3; l.B := l.A; l.B.Y := 4; r := l.B.X * 10 + l.B.Y; end.",
      34},
     {"WithCopiesTheRecord",
-     "type R = record F: Integer; end; var r: Integer; x: R; begin x.F := 5; with x do F := 1; r := x.F; end.", 5},
+     "type R = record F: Integer; end; var r: Integer; x: R; begin x.F := 5; with x do F := 1; r := x.F; end.",
+     5},
     {"StaticArrays",
      "var r, i: Integer; a: array[3..7] of Integer; begin for i := 3 to 7 do a[i] := i; r := a[3] + a[7] * 10; end.",
      73},
@@ -95,7 +98,8 @@ const RunCase kRuns[] = {
      "r := 1000; end;\nbegin P; end.",
      7},
     {"BreakThroughTwoTries",
-     "var r: Integer; begin while True do try try break; finally r := r + 1; end; finally r := r + 10; end; end.", 11},
+     "var r: Integer; begin while True do try try break; finally r := r + 1; end; finally r := r + 10; end; end.",
+     11},
     {"NoStaleFrameAfterBreak",
      "var r, z: Integer; begin try while True do try break; except r := 100; end; r := 1 div z; except "
      "r := r + 1; end; end.",

@@ -16,9 +16,11 @@ inline bool skipOperand(ByteReader& in, const Container& c) {
     auto kind = in.u8();
     if (!kind) return false;
     switch (*kind) {
-    case 0: return in.u32().has_value();
+    case 0:
+        return in.u32().has_value();
     case 2:
-    case 3: return in.u32() && in.u32();
+    case 3:
+        return in.u32() && in.u32();
     case 1: {
         auto t = in.u32();
         if (!t) return false;
@@ -29,7 +31,8 @@ inline bool skipOperand(ByteReader& in, const Container& c) {
         }
         return size.fixed() && in.bytes(size.bytes).has_value();
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -63,10 +66,16 @@ inline std::string checkStackBalance(const Container& c, uint32_t routineNo) {
             for (char s : info.shape) {
                 bool ok = true;
                 switch (s) {
-                case 'o': ok = skipOperand(in, c); break;
-                case 'b': ok = in.u8().has_value(); break;
+                case 'o':
+                    ok = skipOperand(in, c);
+                    break;
+                case 'b':
+                    ok = in.u8().has_value();
+                    break;
                 case 'p':
-                case 't': ok = in.u32().has_value(); break;
+                case 't':
+                    ok = in.u32().has_value();
+                    break;
                 case 'j': {
                     auto j = in.i32();
                     ok = j.has_value();
@@ -82,26 +91,37 @@ inline std::string checkStackBalance(const Container& c, uint32_t routineNo) {
             switch (op) {
             case Opcode::PushType:
             case Opcode::PushCopy:
-            case Opcode::PushVar: after = depth + 1; break;
-            case Opcode::Pop: after = depth - 1; break;
-            case Opcode::PopGoto: after = depth - 1; break;
-            case Opcode::Pop2Goto: after = depth - 2; break;
-            default: break;
+            case Opcode::PushVar:
+                after = depth + 1;
+                break;
+            case Opcode::Pop:
+                after = depth - 1;
+                break;
+            case Opcode::PopGoto:
+                after = depth - 1;
+                break;
+            case Opcode::Pop2Goto:
+                after = depth - 2;
+                break;
+            default:
+                break;
             }
             if (after < 0) return "pops below the base at " + std::to_string(pos);
             for (int32_t j : jumps) {
                 if (j == -1 && op == Opcode::PushExHandler) continue;
                 auto target = static_cast<int64_t>(end) + j;
-                if (target < 0 || target > static_cast<int64_t>(code.size())) return "jump out of code at " + std::to_string(pos);
+                if (target < 0 || target > static_cast<int64_t>(code.size()))
+                    return "jump out of code at " + std::to_string(pos);
                 std::string e = reach(static_cast<size_t>(target), after);
                 if (!e.empty()) return e;
             }
-            if (op == Opcode::Ret || op == Opcode::Goto || op == Opcode::PopGoto || op == Opcode::Pop2Goto) break;
+            if (op == Opcode::Ret || op == Opcode::Goto || op == Opcode::PopGoto || op == Opcode::Pop2Goto)
+                break;
             auto [it, inserted] = depthAt.emplace(end, after);
             if (!inserted) {
                 if (it->second != after)
-                    return "depth " + std::to_string(after) + " and " + std::to_string(it->second) + " meet at " +
-                           std::to_string(end);
+                    return "depth " + std::to_string(after) + " and " + std::to_string(it->second) +
+                           " meet at " + std::to_string(end);
                 break;
             }
             pos = end;

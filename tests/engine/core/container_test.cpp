@@ -85,11 +85,11 @@ TEST(Container, HeaderLayout) {
     ByteReader in(bytes);
     EXPECT_EQ(*in.bytes(4), "QLBC");
     EXPECT_EQ(*in.u32(), 22u);
-    EXPECT_EQ(*in.u32(), 4u);  // types
-    EXPECT_EQ(*in.u32(), 2u);  // routines
-    EXPECT_EQ(*in.u32(), 1u);  // variables
-    EXPECT_EQ(*in.i32(), 0);   // main routine
-    EXPECT_EQ(*in.u32(), 0u);  // import table size
+    EXPECT_EQ(*in.u32(), 4u); // types
+    EXPECT_EQ(*in.u32(), 2u); // routines
+    EXPECT_EQ(*in.u32(), 1u); // variables
+    EXPECT_EQ(*in.i32(), 0);  // main routine
+    EXPECT_EQ(*in.u32(), 0u); // import table size
     // First type: Boolean with its name, then an empty attribute block.
     EXPECT_EQ(*in.u8(), 0x81);
     EXPECT_EQ(*in.u32(), 7u);
@@ -127,7 +127,8 @@ std::string minimal(std::string_view typeBytes, uint32_t typeCount, int32_t main
 std::string typeEntry(uint8_t code, std::initializer_list<uint32_t> data, bool attributes = true) {
     ByteWriter w;
     w.u8(code);
-    for (uint32_t d : data) w.u32(d);
+    for (uint32_t d : data)
+        w.u32(d);
     if (attributes) w.u32(0);
     return w.take();
 }
@@ -224,11 +225,10 @@ TEST(CodeBuilder, JumpsAreRelativeToTheEndOfTheInstruction) {
     c.version = 22;
     c.routines.resize(1);
     c.routines[0].code = b.code();
-    EXPECT_EQ(disassembleCode(c, 0),
-              "  0000  CondNotGoto -> 21, L0\n"
-              "  0010  Increment G0\n"
-              "  0016  Goto -> 0\n"
-              "  0021  Ret\n");
+    EXPECT_EQ(disassembleCode(c, 0), "  0000  CondNotGoto -> 21, L0\n"
+                                     "  0010  Increment G0\n"
+                                     "  0016  Goto -> 0\n"
+                                     "  0021  Ret\n");
 }
 
 TEST(Disassembler, PrintsOperandsConstantsAndPositions) {
@@ -244,7 +244,8 @@ TEST(Disassembler, PrintsOperandsConstantsAndPositions) {
     EXPECT_NE(text.find("0: U8 \"BOOLEAN\""), std::string::npos) << text;
     EXPECT_NE(text.find("2: Record (0, 1)"), std::string::npos) << text;
     EXPECT_NE(text.find("1: import \"INTTOSTR\" binding '10'"), std::string::npos) << text;
-    EXPECT_NE(text.find("  0000  PushType type 1\n        ; 2:3\n  0005  Assign L0, [1]42\n"), std::string::npos)
+    EXPECT_NE(text.find("  0000  PushType type 1\n        ; 2:3\n  0005  Assign L0, [1]42\n"),
+              std::string::npos)
         << text;
 }
 

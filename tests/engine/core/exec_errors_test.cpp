@@ -21,7 +21,8 @@ TEST(ExecErrors, TextsByCodeAndParameter) {
         {25, "", "Unknown error"},
         {128 + 12, "", "Type Mismatch"}, // taken modulo 128
     };
-    for (const auto& c : cases) EXPECT_EQ(ExecErrorText(c.code, c.param), c.text) << c.code;
+    for (const auto& c : cases)
+        EXPECT_EQ(ExecErrorText(c.code, c.param), c.text) << c.code;
 }
 
 TEST(ExecErrors, EnumeratorNames) {

@@ -85,7 +85,8 @@ protected:
     }
     std::string messages() {
         std::string m;
-        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i) m += script_.CompilerMessageText(i) + "\n";
+        for (size_t i = 0; i < script_.CompilerMessageCount(); ++i)
+            m += script_.CompilerMessageText(i) + "\n";
         return m;
     }
     // Compiles and runs; the output, or the first failure.
@@ -131,28 +132,31 @@ TEST_F(DllCases, ScalarArgumentsAndResults) {
          "PrintInt(negate8(5));", "-5\n"},
         {"SmallInt", "function negate16(v: SmallInt): SmallInt; external 'negate16@$LIB stdcall';",
          "PrintInt(negate16(-300));", "300\n"},
-        {"Word, pascal", "function swap16(v: Word): Word; external 'swap16@$LIB pascal';", "PrintInt(swap16(258));",
-         "513\n"},
+        {"Word, pascal", "function swap16(v: Word): Word; external 'swap16@$LIB pascal';",
+         "PrintInt(swap16(258));", "513\n"},
         {"Cardinal, register", "function not32(v: Cardinal): Cardinal; external 'not32@$LIB register';",
          "PrintInt(not32(0));", "4294967295\n"},
-        {"Int64", "function mul64(a, b: Int64): Int64; external 'mul64@$LIB';", "PrintInt(mul64(4294967296, -3));",
-         "-12884901888\n"},
+        {"Int64", "function mul64(a, b: Int64): Int64; external 'mul64@$LIB';",
+         "PrintInt(mul64(4294967296, -3));", "-12884901888\n"},
         {"Boolean result, Char argument", "function is_upper(c: Char): Boolean; external 'is_upper@$LIB';",
          "if is_upper('Q') and not is_upper('q') then Print('yes');", "yes\n"},
-        {"Char", "function next_char(c: Char): Char; external 'next_char@$LIB';", "Print(next_char('a'));", "b\n"},
+        {"Char", "function next_char(c: Char): Char; external 'next_char@$LIB';", "Print(next_char('a'));",
+         "b\n"},
         {"WideChar", "function next_wide_char(c: WideChar): WideChar; external 'next_wide_char@$LIB';",
          "Print(next_wide_char('a'));", "b\n"},
-        {"Single", "function halve(f: Single): Single; external 'halve@$LIB';", "PrintReal(halve(5));", "2.5\n"},
+        {"Single", "function halve(f: Single): Single; external 'halve@$LIB';", "PrintReal(halve(5));",
+         "2.5\n"},
         {"Double", "function scale(d: Double; f: Integer): Double; external 'scale@$LIB';",
          "PrintReal(scale(1.25, 4));", "5\n"},
-        {"Extended", "function third(x: Extended): Extended; external 'third@$LIB';", "PrintReal(third(7.5));",
-         "2.5\n"},
+        {"Extended", "function third(x: Extended): Extended; external 'third@$LIB';",
+         "PrintReal(third(7.5));", "2.5\n"},
         {"Currency as its scaled integer",
          "function currency_plus_one(c: Currency): Currency; external 'currency_plus_one@$LIB';",
          "PrintReal(currency_plus_one(2.5));", "3.5\n"},
         {"string as char*", "function text_length(s: string): Integer; external 'text_length@$LIB';",
          "PrintInt(text_length('hello')); PrintInt(text_length(''));", "5\n0\n"},
-        {"empty PChar is an empty text, not nil", "function text_length(s: PChar): Integer; external 'text_length@$LIB';",
+        {"empty PChar is an empty text, not nil",
+         "function text_length(s: PChar): Integer; external 'text_length@$LIB';",
          "PrintInt(text_length('')); PrintInt(text_length('abc'));", "0\n3\n"},
         {"bytes above 127 pass unchanged",
          "function text_byte(s: string; i: Integer): Integer; external 'text_byte@$LIB';",
@@ -187,7 +191,8 @@ TEST_F(DllCases, VarParametersReachTheCallersVariable) {
          "i := 41; increment(i); PrintInt(i);", "42\n"},
         {"Double", "var d: Double; procedure double_it(var d: Double); external 'double_it@$LIB';",
          "d := 1.5; double_it(d); PrintReal(d);", "3\n"},
-        {"Extended", "var x: Extended; procedure add_extended(var x: Extended; y: Extended); external 'add_extended@$LIB';",
+        {"Extended",
+         "var x: Extended; procedure add_extended(var x: Extended; y: Extended); external 'add_extended@$LIB';",
          "x := 1; add_extended(x, 0.5); PrintReal(x);", "1.5\n"},
         {"Char", "var c: Char; procedure set_char(var c: Char); external 'set_char@$LIB';",
          "c := 'a'; set_char(c); Print(c);", "Z\n"},
@@ -195,14 +200,17 @@ TEST_F(DllCases, VarParametersReachTheCallersVariable) {
          "var i: Integer; procedure increment(var v: Integer); external 'increment@$LIB';\n"
          "procedure Outer(var v: Integer); begin increment(v); increment(v); end;",
          "i := 1; Outer(i); PrintInt(i);", "3\n"},
-        {"string edited in place", "var s: string; procedure upper_in_place(var s: string); external 'upper_in_place@$LIB';",
+        {"string edited in place",
+         "var s: string; procedure upper_in_place(var s: string); external 'upper_in_place@$LIB';",
          "s := 'abc-d'; upper_in_place(s); Print(s);", "ABC-D\n"},
         {"string replaced by the library's text",
          "var s: string; procedure replace_text(var s: string); external 'replace_text@$LIB';",
          "s := 'x'; replace_text(s); Print(s);", "replaced\n"},
-        {"string set to nil", "var s: string; procedure clear_text(var s: string); external 'clear_text@$LIB';",
+        {"string set to nil",
+         "var s: string; procedure clear_text(var s: string); external 'clear_text@$LIB';",
          "s := 'x'; clear_text(s); Print('[' + s + ']');", "[]\n"},
-        {"PChar replaced", "var p: PChar; procedure replace_text(var s: PChar); external 'replace_text@$LIB';",
+        {"PChar replaced",
+         "var p: PChar; procedure replace_text(var s: PChar); external 'replace_text@$LIB';",
          "p := 'x'; replace_text(p); Print(p);", "replaced\n"},
         {"WideString replaced",
          "var w: WideString;\n"
@@ -219,12 +227,14 @@ TEST_F(DllCases, RecordsAndArraysPassTheirPackedImage) {
          "type TPair = record a, b: Integer; end; var p: TPair;\n"
          "function pair_sum(p: TPair): Integer; external 'pair_sum@$LIB';\n"
          "procedure pair_swap(var p: TPair); external 'pair_swap@$LIB';",
-         "p.a := 3; p.b := 4; PrintInt(pair_sum(p)); pair_swap(p); PrintInt(p.a); PrintInt(p.b);", "7\n4\n3\n"},
+         "p.a := 3; p.b := 4; PrintInt(pair_sum(p)); pair_swap(p); PrintInt(p.a); PrintInt(p.b);",
+         "7\n4\n3\n"},
         {"packed fields, Extended in 10 bytes",
          "type TMixed = record tag: Byte; value: Integer; d: Double; x: Extended; end; var m: TMixed;\n"
          "function mixed_total(m: TMixed): Double; external 'mixed_total@$LIB';",
          "m.tag := 1; m.value := 20; m.d := 0.5; m.x := 300; PrintReal(mixed_total(m));", "321.5\n"},
-        {"static array", "type T3 = array[0..2] of Integer; var a: T3;\nfunction sum3(a: T3): Integer; external 'sum3@$LIB';",
+        {"static array",
+         "type T3 = array[0..2] of Integer; var a: T3;\nfunction sum3(a: T3): Integer; external 'sum3@$LIB';",
          "a[0] := 1; a[1] := 20; a[2] := 300; PrintInt(sum3(a));", "321\n"},
         {"dynamic array: the elements themselves",
          "type TInts = array of Integer; var a: TInts;\n"
@@ -249,7 +259,8 @@ TEST_F(DllCases, RecordsAndArraysPassTheirPackedImage) {
          "r.s := 'x'; PrintInt(pair_sum(r)); Print('not reached');", "run: Could not call proc"},
         {"string result is refused", "function greeting(n: Integer): string; external 'greeting@$LIB';",
          "Print(greeting(1));", "run: Could not call proc"},
-        {"variant argument is refused", "var v: Variant; function text_length(v: Variant): Integer; external 'text_length@$LIB';",
+        {"variant argument is refused",
+         "var v: Variant; function text_length(v: Variant): Integer; external 'text_length@$LIB';",
          "v := 1; PrintInt(text_length(v));", "run: Could not call proc"},
     });
 }
@@ -297,7 +308,8 @@ TEST_F(DllCases, ScriptRoutinesAsCallbacks) {
 }
 
 TEST_F(Dll, AnExistingFunctionBindsAtLoad) {
-    ASSERT_TRUE(compile("function add_ints(a, b: Integer): Integer; external 'add_ints@$LIB stdcall';\nbegin end."))
+    ASSERT_TRUE(
+        compile("function add_ints(a, b: Integer): Integer; external 'add_ints@$LIB stdcall';\nbegin end."))
         << messages();
     EXPECT_TRUE(isMapped(kLib));
     // A name with Windows stdcall decoration finds the plain symbol.
@@ -341,8 +353,9 @@ TEST_F(Dll, DelayLoadFailsOnlyWhenCalled) {
 }
 
 TEST_F(Dll, DelayLoadOfAnExistingFunctionResolvesOnFirstCall) {
-    ASSERT_TRUE(compile("function add_ints(a, b: Integer): Integer; external 'add_ints@$LIB cdecl delayload';\n"
-                        "begin PrintInt(add_ints(1, 2)); end."));
+    ASSERT_TRUE(
+        compile("function add_ints(a, b: Integer): Integer; external 'add_ints@$LIB cdecl delayload';\n"
+                "begin PrintInt(add_ints(1, 2)); end."));
     EXPECT_TRUE(script_.Execute()) << script_.ExecErrorText();
     EXPECT_EQ(out_, "3\n");
 }
@@ -393,7 +406,8 @@ protected:
     int loads() {
         std::ifstream f(marker_);
         int n = 0;
-        for (std::string line; std::getline(f, line);) ++n;
+        for (std::string line; std::getline(f, line);)
+            ++n;
         return n;
     }
     std::string dir_, marker_;
@@ -432,4 +446,3 @@ TEST_F(DllMarker, UnloadDllUnloadsAndTheNextCallLoadsAgain) {
     script_.Exec().Clear();
     EXPECT_FALSE(isMapped(kMarkerLib));
 }
-

@@ -12,7 +12,9 @@ namespace {
 
 class Elements : public BothWays, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(Elements, SameOutputErrorsAndPositionsBothWays) { expectCase(GetParam()); }
+TEST_P(Elements, SameOutputErrorsAndPositionsBothWays) {
+    expectCase(GetParam());
+}
 
 const ScriptCase kElements[] = {
     // ---- Values.

@@ -26,10 +26,12 @@ protected:
         EXPECT_NE(cif, nullptr);
         std::tuple<A...> values{a...};
         void* argv[sizeof...(A) + 1] = {};
-        std::apply([&](auto&... v) {
-            size_t i = 0;
-            ((argv[i++] = &v), ...);
-        }, values);
+        std::apply(
+            [&](auto&... v) {
+                size_t i = 0;
+                ((argv[i++] = &v), ...);
+            },
+            values);
         alignas(16) unsigned char result[32] = {};
         std::string error;
         EXPECT_TRUE(cif->call(fn, std::span<void*>(argv, sizeof...(A)), result, &error)) << error;
@@ -49,13 +51,14 @@ TEST_F(Ffi, ScalarArgumentsAndResults) {
     EXPECT_EQ((call<int32_t>("add_ints", {T::S32, {T::S32, T::S32}}, int32_t(40), int32_t(2))), 42);
     EXPECT_EQ((call<uint8_t>("low_byte", {T::U8, {T::U32}}, uint32_t(0x1234))), 0x34);
     EXPECT_EQ((call<int16_t>("negate16", {T::S16, {T::S16}}, int16_t(-7))), 7);
-    EXPECT_EQ((call<int64_t>("mul64", {T::S64, {T::S64, T::S64}}, int64_t(1) << 40, int64_t(3))),
-              int64_t(3) << 40);
+    EXPECT_EQ((call<int64_t>("mul64", {T::S64, {T::S64, T::S64}}, int64_t(1) << 40, int64_t(3))), int64_t(3)
+                                                                                                      << 40);
     EXPECT_DOUBLE_EQ((call<double>("scale", {T::Double, {T::Double, T::S32}}, 1.25, int32_t(4))), 5.0);
     EXPECT_FLOAT_EQ((call<float>("halve", {T::Float, {T::Float}}, 3.0f)), 1.5f);
     long double third = call<long double>("third", {T::LongDouble, {T::LongDouble}}, (long double)1);
     EXPECT_EQ(third, 1.0L / 3);
-    EXPECT_EQ((call<int64_t>("sum10", {T::S64, std::vector<T>(10, T::S32)}, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)), 55);
+    EXPECT_EQ((call<int64_t>("sum10", {T::S64, std::vector<T>(10, T::S32)}, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)),
+              55);
 }
 
 TEST_F(Ffi, PointersForTextVarParametersAndRecords) {

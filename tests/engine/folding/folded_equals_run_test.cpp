@@ -47,15 +47,15 @@ const Operand kIntegers[] = {
     {"SmallInt", "SmallInt(-32768)"},
     {"SmallInt", "SmallInt(32767)"},
 };
-const char* const kIntegerOps[] = {"+", "-", "*", "/", "div", "mod", "shl", "shr", "and", "or", "xor",
-                                   "=", "<>", "<", ">", "<=", ">="};
+const char* const kIntegerOps[] = {"+",  "-",   "*", "/",  "div", "mod", "shl", "shr", "and",
+                                   "or", "xor", "=", "<>", "<",   ">",   "<=",  ">="};
 
 const Operand kBooleans[] = {{"Boolean", "True"}, {"Boolean", "False"}};
 const char* const kBooleanOps[] = {"and", "or", "xor", "=", "<>", "<", ">", "<=", ">="};
 
 const Operand kReals[] = {
-    {"Double", "Double(1.5)"},  {"Double", "Double(-2.25)"}, {"Single", "Single(0.1)"},
-    {"Extended", "Extended(1e30)"}, {"Integer", "Integer(3)"}, {"Int64", "Int64(5000000000)"},
+    {"Double", "Double(1.5)"},      {"Double", "Double(-2.25)"}, {"Single", "Single(0.1)"},
+    {"Extended", "Extended(1e30)"}, {"Integer", "Integer(3)"},   {"Int64", "Int64(5000000000)"},
     {"Double", "Double(0)", true},
 };
 const char* const kRealOps[] = {"+", "-", "*", "/", "=", "<>", "<", ">", "<=", ">="};
@@ -68,12 +68,19 @@ const Operand kCurrencies[] = {
 
 // Text: bytes that are UTF-8 ("\xC3\xA9" is e acute), a byte that is not, wide characters.
 const Operand kTexts[] = {
-    {"string", "'\xC3\xA9'"}, {"string", "'ab'"},          {"Char", "'a'"},           {"Char", "#200"},
-    {"WideChar", "WideChar(9786)"}, {"WideChar", "WideChar(233)"}, {"WideString", "'x'#9786"},
+    {"string", "'\xC3\xA9'"},
+    {"string", "'ab'"},
+    {"Char", "'a'"},
+    {"Char", "#200"},
+    {"WideChar", "WideChar(9786)"},
+    {"WideChar", "WideChar(233)"},
+    {"WideString", "'x'#9786"},
 };
 const char* const kTextOps[] = {"+", "=", "<>", "<", ">", "<=", ">="};
 
-bool isDivision(const std::string& op) { return op == "div" || op == "mod" || op == "/"; }
+bool isDivision(const std::string& op) {
+    return op == "div" || op == "mod" || op == "/";
+}
 bool bothIntegers(const Operand& a, const Operand& b) {
     auto isInt = [](const Operand& o) {
         const std::string t = o.type;
@@ -142,7 +149,8 @@ protected:
         return out_;
     }
 
-    void checkPair(const Operand& l, const Operand& r, const std::vector<std::string>& ops, const char* holder) {
+    void checkPair(const Operand& l, const Operand& r, const std::vector<std::string>& ops,
+                   const char* holder) {
         SCOPED_TRACE(std::string(l.value) + " op " + r.value);
         const std::string text = scriptFor(l, r, ops, holder);
         ASSERT_TRUE(compile(text)) << messages() << text;
@@ -177,15 +185,25 @@ protected:
     }
 };
 
-TEST_F(FoldedEqualsRun, IntegerOperatorsOverEveryIntegerType) { checkGroup(kIntegers, kIntegerOps, true); }
+TEST_F(FoldedEqualsRun, IntegerOperatorsOverEveryIntegerType) {
+    checkGroup(kIntegers, kIntegerOps, true);
+}
 
-TEST_F(FoldedEqualsRun, BooleanOperators) { checkGroup(kBooleans, kBooleanOps, true); }
+TEST_F(FoldedEqualsRun, BooleanOperators) {
+    checkGroup(kBooleans, kBooleanOps, true);
+}
 
-TEST_F(FoldedEqualsRun, RealOperatorsWithIntegerAndRealOperands) { checkGroup(kReals, kRealOps, false); }
+TEST_F(FoldedEqualsRun, RealOperatorsWithIntegerAndRealOperands) {
+    checkGroup(kReals, kRealOps, false);
+}
 
-TEST_F(FoldedEqualsRun, CurrencyOperatorsInFixedPoint) { checkGroup(kCurrencies, kRealOps, false, "Currency"); }
+TEST_F(FoldedEqualsRun, CurrencyOperatorsInFixedPoint) {
+    checkGroup(kCurrencies, kRealOps, false, "Currency");
+}
 
-TEST_F(FoldedEqualsRun, TextJoinedAndComparedAcrossNarrowAndWide) { checkGroup(kTexts, kTextOps, true); }
+TEST_F(FoldedEqualsRun, TextJoinedAndComparedAcrossNarrowAndWide) {
+    checkGroup(kTexts, kTextOps, true);
+}
 
 // Where folding refuses an expression, the same expression at run time raises the error
 // that the compiler reports.
@@ -200,7 +218,8 @@ TEST_F(FoldedEqualsRun, RefusedFoldsAreRunTimeErrors) {
     const Case cases[] = {
         {"Integer(7)", "div", "Integer(0)", CompilerError::DivideByZero, ExecError::ErDivideByZero},
         {"Integer(-7)", "mod", "Integer(0)", CompilerError::DivideByZero, ExecError::ErDivideByZero},
-        {"Int64($8000000000000000)", "div", "Int64(0)", CompilerError::DivideByZero, ExecError::ErDivideByZero},
+        {"Int64($8000000000000000)", "div", "Int64(0)", CompilerError::DivideByZero,
+         ExecError::ErDivideByZero},
         {"Byte(200)", "mod", "Byte(0)", CompilerError::DivideByZero, ExecError::ErDivideByZero},
         {"Cardinal(5)", "/", "Cardinal(0)", CompilerError::DivideByZero, ExecError::ErDivideByZero},
         {"Double(1.5)", "/", "Double(0)", CompilerError::DivideByZero, ExecError::ErDivideByZero},
@@ -220,8 +239,8 @@ TEST_F(FoldedEqualsRun, RefusedFoldsAreRunTimeErrors) {
         EXPECT_EQ(error->Kind, c.compileError) << messages();
 
         const std::string type = std::string(c.left).substr(0, std::string(c.left).find('('));
-        const std::string run = "var x, y: " + type + "; v: Variant;\nbegin\n  x := " + c.left + "; y := " +
-                                c.right + ";\n  v := x " + c.op + " y;\nend.";
+        const std::string run = "var x, y: " + type + "; v: Variant;\nbegin\n  x := " + c.left +
+                                "; y := " + c.right + ";\n  v := x " + c.op + " y;\nend.";
         ASSERT_TRUE(compile(run)) << messages();
         out_.clear();
         script_.Execute();

@@ -48,7 +48,8 @@ TEST_F(Frame, RegistrationOutsideACompileIsRefused) {
 }
 
 TEST_F(Frame, StopFromTheLineHookEndsTheRun) {
-    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  i := 0;\n  while true do i := i + 1;\nend.")) << messages();
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  i := 0;\n  while true do i := i + 1;\nend."))
+        << messages();
     int lines = 0;
     script_.OnLine = [&](TPSScript& s) {
         if (++lines == 1000) s.Stop();

@@ -71,9 +71,10 @@ TEST_F(NamedValues, WithoutTheEventsTheCallFailsAtItsPosition) {
         uint32_t row, col;
     };
     const Case cases[] = {
-        {"var v: Variant;\nbegin\n  v := 1;\n  v := _T('Missing');\nend.", "Exception: Unable to read variant", 4, 3},
-        {"begin\n  Print('before');\n  _T('Missing', 1);\n  Print('after');\nend.", "Exception: Unable to write variant", 3,
-         3},
+        {"var v: Variant;\nbegin\n  v := 1;\n  v := _T('Missing');\nend.",
+         "Exception: Unable to read variant", 4, 3},
+        {"begin\n  Print('before');\n  _T('Missing', 1);\n  Print('after');\nend.",
+         "Exception: Unable to write variant", 3, 3},
     };
     for (const auto& c : cases) {
         out_.clear();

@@ -23,9 +23,9 @@ namespace {
 
 // function Special(k: Integer): Double: values a script cannot write as literals.
 bool specialHandler(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
-                             -0.0};
+    const double values[] = {
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(), -0.0};
     const int32_t k = stack.GetInt(-2);
     stack.SetReal(-1, values[k >= 0 && k < 5 ? k : 0]);
     return true;
@@ -73,15 +73,17 @@ struct TypeValues {
 };
 
 const TypeValues kTypes[] = {
-    {"Int64", true,
+    {"Int64",
+     true,
      {"0", "1", "-1", "7", "-7", "63", "64", "65", "9223372036854775807", "-9223372036854775807 - 1",
       "6364136223846793005", "4294967296", "9007199254740993"}},
     {"Integer", true, {"0", "1", "-1", "7", "-7", "31", "32", "33", "2147483647", "-2147483647 - 1"}},
     {"Cardinal", true, {"0", "1", "7", "32", "64", "4294967295", "2147483648"}},
     {"Byte", true, {"0", "1", "7", "200", "255"}},
-    {"Double", false,
-     {"0", "1.5", "-2.25", "0.1", "1e308", "-1e308", "3", "Special(0)", "Special(1)", "Special(2)", "Special(3)",
-      "Special(4)", "9007199254740992"}},
+    {"Double",
+     false,
+     {"0", "1.5", "-2.25", "0.1", "1e308", "-1e308", "3", "Special(0)", "Special(1)", "Special(2)",
+      "Special(3)", "Special(4)", "9007199254740992"}},
     {"Single", false, {"0", "1.5", "-2.25", "0.1", "3e38", "Special(1)"}},
     {"Extended", false, {"0", "1.5", "0.1", "-7", "1e300 * 1e300", "Special(0)"}},
     {"Currency", false, {"0", "1.5", "-2.25", "0.0001", "922337203685477"}},
@@ -94,9 +96,9 @@ struct OperatorCase {
 };
 
 const OperatorCase kOperators[] = {
-    {"Add", "+", false}, {"Sub", "-", false}, {"Mul", "*", false}, {"Slash", "/", false},
+    {"Add", "+", false},  {"Sub", "-", false},  {"Mul", "*", false},  {"Slash", "/", false},
     {"Div", "div", true}, {"Mod", "mod", true}, {"Shl", "shl", true}, {"Shr", "shr", true},
-    {"And", "and", true}, {"Or", "or", true}, {"Xor", "xor", true},
+    {"And", "and", true}, {"Or", "or", true},   {"Xor", "xor", true},
 };
 
 struct MatrixCase {
@@ -112,7 +114,8 @@ std::vector<MatrixCase> matrix() {
         for (const TypeValues& l : kTypes)
             for (const TypeValues& r : kTypes)
                 if (!op.integerOnly || (l.integer && r.integer))
-                    for (bool locals : {false, true}) cases.push_back({&op, &l, &r, locals});
+                    for (bool locals : {false, true})
+                        cases.push_back({&op, &l, &r, locals});
     return cases;
 }
 
@@ -130,16 +133,18 @@ std::string statements(const MatrixCase& c) {
     const bool integer = c.left->integer && c.right->integer && std::string(c.op->text) != "/";
     std::vector<std::string> lines;
     if (integer) {
-        lines = {"ri := " + e + "; Print(Int64ToStr(ri));", "rn := " + e + "; Print(IntToStr(rn));",
-                 "rb := " + e + "; Print(IntToStr(rb));", "rc := " + e + "; Print(Int64ToStr(rc));",
-                 "rd := " + e + "; Print(Bits(rd));", "ri := (" + e + ") * 3 - a; Print(Int64ToStr(ri));"};
+        lines = {
+            "ri := " + e + "; Print(Int64ToStr(ri));", "rn := " + e + "; Print(IntToStr(rn));",
+            "rb := " + e + "; Print(IntToStr(rb));",   "rc := " + e + "; Print(Int64ToStr(rc));",
+            "rd := " + e + "; Print(Bits(rd));",       "ri := (" + e + ") * 3 - a; Print(Int64ToStr(ri));"};
     }
     lines.push_back("rd := " + e + "; Print(Bits(rd));");
     lines.push_back("rs := " + e + "; Print(Bits(rs));");
     lines.push_back("re := " + e + "; Print(Bits(re));");
     lines.push_back("re := (" + e + ") / 3 + b; Print(Bits(re));");
     lines.push_back("if " + e + " > a then Print('>') else Print('<=');");
-    lines.push_back("f := a < b; g := a = b; h := a >= b; Print(IntToStr(Ord(f)) + IntToStr(Ord(g)) + IntToStr(Ord(h)));");
+    lines.push_back(
+        "f := a < b; g := a = b; h := a >= b; Print(IntToStr(Ord(f)) + IntToStr(Ord(g)) + IntToStr(Ord(h)));");
     std::string s;
     for (const std::string& l : lines)
         s += "      try " + l + " except Print(ExceptionToString(ExceptionType, ExceptionParam)); end;\n";
@@ -148,19 +153,24 @@ std::string statements(const MatrixCase& c) {
 
 std::string matrixScript(const MatrixCase& c) {
     const std::string L = c.left->name, R = c.right->name;
-    const std::string results = "ri: Int64; rn: Integer; rb: Byte; rc: Cardinal; rd: Double; rs: Single; re: Extended;\n"
-                                "  f, g, h: Boolean;\n";
+    const std::string results =
+        "ri: Int64; rn: Integer; rb: Byte; rc: Cardinal; rd: Double; rs: Single; re: Extended;\n"
+        "  f, g, h: Boolean;\n";
     std::string s = "var va: array[0.." + std::to_string(c.left->values.size() - 1) + "] of " + L + ";\n" +
-                    "  vb: array[0.." + std::to_string(c.right->values.size() - 1) + "] of " + R + ";\n  i, j: Integer;\n";
-    std::string loop = "  for i := 0 to " + std::to_string(c.left->values.size() - 1) + " do\n    for j := 0 to " +
-                       std::to_string(c.right->values.size() - 1) + " do\n    begin\n";
+                    "  vb: array[0.." + std::to_string(c.right->values.size() - 1) + "] of " + R +
+                    ";\n  i, j: Integer;\n";
+    std::string loop = "  for i := 0 to " + std::to_string(c.left->values.size() - 1) +
+                       " do\n    for j := 0 to " + std::to_string(c.right->values.size() - 1) +
+                       " do\n    begin\n";
     if (c.locals) {
-        s += "procedure Pair(a: " + L + "; var b: " + R + ");\nvar " + results + "begin\n" + statements(c) + "end;\n";
+        s += "procedure Pair(a: " + L + "; var b: " + R + ");\nvar " + results + "begin\n" + statements(c) +
+             "end;\n";
         s += "var b: " + R + ";\nbegin\n" + valueTable("va", *c.left) + valueTable("vb", *c.right) + loop +
              "      b := vb[j]; Pair(va[i], b);\n    end;\nend.";
     } else {
         s += "  a: " + L + "; b: " + R + ";\n  " + results + "begin\n" + valueTable("va", *c.left) +
-             valueTable("vb", *c.right) + loop + "      a := va[i]; b := vb[j];\n" + statements(c) + "    end;\nend.";
+             valueTable("vb", *c.right) + loop + "      a := va[i]; b := vb[j];\n" + statements(c) +
+             "    end;\nend.";
     }
     return s;
 }
@@ -178,7 +188,8 @@ TEST_P(OperatorMatrix, TypedTreesAgreeWithTheInterpreter) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, OperatorMatrix, ::testing::ValuesIn(matrix()), [](const auto& info) {
     const MatrixCase& c = info.param;
-    return std::string(c.op->name) + "_" + c.left->name + "_" + c.right->name + (c.locals ? "_OnTheStack" : "");
+    return std::string(c.op->name) + "_" + c.left->name + "_" + c.right->name +
+           (c.locals ? "_OnTheStack" : "");
 });
 
 // ---- Results the rules fix, errors and their positions.
@@ -193,8 +204,8 @@ const ScriptCase kScripts[] = {
      "var k: Int64;\nbegin\n  k := 4; P(10, k);\n  k := 1; P(10, k);\nend.",
      "2\n", ExecError::ErDivideByZero, 4, 3},
     {"RealDivisionByZeroInAWhileTest",
-     "var d, z: Double; n: Integer;\nbegin\n  d := 1; z := 2;\n  while d / (z - 2) < 1 do n := n + 1;\nend.", "",
-     ExecError::ErDivideByZero, 4, 3},
+     "var d, z: Double; n: Integer;\nbegin\n  d := 1; z := 2;\n  while d / (z - 2) < 1 do n := n + 1;\nend.",
+     "", ExecError::ErDivideByZero, 4, 3},
     {"DoubleOverflowIsAMathErrorWhereItHappens",
      "var d: Double; i: Integer;\nbegin\n  d := 1;\n  for i := 1 to 10 do\n  begin\n    d := d * 1e100 + 1;\n"
      "    Print(IntToStr(i));\n  end;\nend.",
@@ -264,7 +275,9 @@ const ScriptCase kScripts[] = {
 
 class ScriptsBothWays : public NumberTrees, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) { expectCase(GetParam()); }
+TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
+    expectCase(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ScriptsBothWays, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });

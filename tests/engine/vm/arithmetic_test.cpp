@@ -57,7 +57,8 @@ TEST_P(Calc, ResultInTheDestinationsWidth) {
     TPSExec exec;
     RunResult r = runContainer(exec, p.bytes());
     if (cs.expect[0] == '!') {
-        EXPECT_EQ(std::to_string(static_cast<int>(r.code)), cs.expect.substr(1)) << cs.what << ": " << r.text();
+        EXPECT_EQ(std::to_string(static_cast<int>(r.code)), cs.expect.substr(1))
+            << cs.what << ": " << r.text();
         return;
     }
     ASSERT_TRUE(r.ok) << cs.what << ": " << r.text();
@@ -69,68 +70,72 @@ constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, Calc,
-    ::testing::Values(
-        CalcCase{"Byte wraps", BaseType::U8, raw<uint8_t>(250), CalcOp::Add, BaseType::S32, raw<int32_t>(10), "4"},
-        CalcCase{"Byte * 256 is 0", BaseType::U8, raw<uint8_t>(3), CalcOp::Mul, BaseType::S32, raw<int32_t>(256), "0"},
-        CalcCase{"LongInt overflow wraps", BaseType::S32, raw<int32_t>(INT32_MAX), CalcOp::Add, BaseType::S32,
-                 raw<int32_t>(1), std::to_string(kMin32)},
-        CalcCase{"LongInt MIN div -1", BaseType::S32, raw<int32_t>(kMin32), CalcOp::Div, BaseType::S32,
-                 raw<int32_t>(-1), std::to_string(kMin32)},
-        CalcCase{"Int64 MIN div -1", BaseType::S64, raw<int64_t>(kMin64), CalcOp::Div, BaseType::S32, raw<int32_t>(-1),
-                 std::to_string(kMin64)},
-        CalcCase{"Int64 MIN mod -1", BaseType::S64, raw<int64_t>(kMin64), CalcOp::Mod, BaseType::S32, raw<int32_t>(-1),
-                 "0"},
-        CalcCase{"integer divide truncates toward zero", BaseType::S32, raw<int32_t>(-7), CalcOp::Div, BaseType::S32,
-                 raw<int32_t>(2), "-3"},
-        CalcCase{"mod takes the dividend's sign", BaseType::S32, raw<int32_t>(-7), CalcOp::Mod, BaseType::S32,
-                 raw<int32_t>(2), "-1"},
-        CalcCase{"unsigned divide", BaseType::U32, raw<uint32_t>(0xFFFFFFFE), CalcOp::Div, BaseType::S32,
-                 raw<int32_t>(2), "2147483647"},
-        CalcCase{"integer divide by zero", BaseType::S32, raw<int32_t>(1), CalcOp::Div, BaseType::S32, raw<int32_t>(0),
-                 "!15"},
-        CalcCase{"mod by zero", BaseType::U8, raw<uint8_t>(1), CalcOp::Mod, BaseType::S32, raw<int32_t>(0), "!15"},
-        CalcCase{"shift count is masked", BaseType::S32, raw<int32_t>(1), CalcOp::Shl, BaseType::S32, raw<int32_t>(33),
-                 "2"},
-        CalcCase{"shr is logical", BaseType::S32, raw<int32_t>(-8), CalcOp::Shr, BaseType::S32, raw<int32_t>(1),
-                 "2147483644"},
-        CalcCase{"Int64 shr is logical", BaseType::S64, raw<int64_t>(-1), CalcOp::Shr, BaseType::S32, raw<int32_t>(60),
-                 "15"},
-        CalcCase{"xor", BaseType::U16, raw<uint16_t>(0xF0F0), CalcOp::Xor, BaseType::U16, raw<uint16_t>(0xFFFF), "3855"},
-        CalcCase{"integer with a float is refused", BaseType::S32, raw<int32_t>(1), CalcOp::Add, BaseType::Double,
-                 raw<double>(1), "!12"}));
+    ::testing::Values(CalcCase{"Byte wraps", BaseType::U8, raw<uint8_t>(250), CalcOp::Add, BaseType::S32,
+                               raw<int32_t>(10), "4"},
+                      CalcCase{"Byte * 256 is 0", BaseType::U8, raw<uint8_t>(3), CalcOp::Mul, BaseType::S32,
+                               raw<int32_t>(256), "0"},
+                      CalcCase{"LongInt overflow wraps", BaseType::S32, raw<int32_t>(INT32_MAX), CalcOp::Add,
+                               BaseType::S32, raw<int32_t>(1), std::to_string(kMin32)},
+                      CalcCase{"LongInt MIN div -1", BaseType::S32, raw<int32_t>(kMin32), CalcOp::Div,
+                               BaseType::S32, raw<int32_t>(-1), std::to_string(kMin32)},
+                      CalcCase{"Int64 MIN div -1", BaseType::S64, raw<int64_t>(kMin64), CalcOp::Div,
+                               BaseType::S32, raw<int32_t>(-1), std::to_string(kMin64)},
+                      CalcCase{"Int64 MIN mod -1", BaseType::S64, raw<int64_t>(kMin64), CalcOp::Mod,
+                               BaseType::S32, raw<int32_t>(-1), "0"},
+                      CalcCase{"integer divide truncates toward zero", BaseType::S32, raw<int32_t>(-7),
+                               CalcOp::Div, BaseType::S32, raw<int32_t>(2), "-3"},
+                      CalcCase{"mod takes the dividend's sign", BaseType::S32, raw<int32_t>(-7), CalcOp::Mod,
+                               BaseType::S32, raw<int32_t>(2), "-1"},
+                      CalcCase{"unsigned divide", BaseType::U32, raw<uint32_t>(0xFFFFFFFE), CalcOp::Div,
+                               BaseType::S32, raw<int32_t>(2), "2147483647"},
+                      CalcCase{"integer divide by zero", BaseType::S32, raw<int32_t>(1), CalcOp::Div,
+                               BaseType::S32, raw<int32_t>(0), "!15"},
+                      CalcCase{"mod by zero", BaseType::U8, raw<uint8_t>(1), CalcOp::Mod, BaseType::S32,
+                               raw<int32_t>(0), "!15"},
+                      CalcCase{"shift count is masked", BaseType::S32, raw<int32_t>(1), CalcOp::Shl,
+                               BaseType::S32, raw<int32_t>(33), "2"},
+                      CalcCase{"shr is logical", BaseType::S32, raw<int32_t>(-8), CalcOp::Shr, BaseType::S32,
+                               raw<int32_t>(1), "2147483644"},
+                      CalcCase{"Int64 shr is logical", BaseType::S64, raw<int64_t>(-1), CalcOp::Shr,
+                               BaseType::S32, raw<int32_t>(60), "15"},
+                      CalcCase{"xor", BaseType::U16, raw<uint16_t>(0xF0F0), CalcOp::Xor, BaseType::U16,
+                               raw<uint16_t>(0xFFFF), "3855"},
+                      CalcCase{"integer with a float is refused", BaseType::S32, raw<int32_t>(1), CalcOp::Add,
+                               BaseType::Double, raw<double>(1), "!12"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Floats, Calc,
-    ::testing::Values(
-        CalcCase{"Double add", BaseType::Double, raw<double>(0.5), CalcOp::Add, BaseType::S32, raw<int32_t>(2), "2.5"},
-        CalcCase{"float divide", BaseType::Double, raw<double>(7), CalcOp::Div, BaseType::S32, raw<int32_t>(2), "3.5"},
-        CalcCase{"float divide by zero", BaseType::Double, raw<double>(1), CalcOp::Div, BaseType::Double,
-                 raw<double>(0), "!15"},
-        CalcCase{"zero by zero", BaseType::Extended, rawExtended(0), CalcOp::Div, BaseType::S32, raw<int32_t>(0),
-                 "!15"},
-        CalcCase{"overflow to infinity", BaseType::Double, raw<double>(1e308), CalcOp::Mul, BaseType::Double,
-                 raw<double>(10), "!16"},
-        CalcCase{"Extended fits what Double cannot", BaseType::Extended, rawExtended(1e308L), CalcOp::Mul,
-                 BaseType::Double, raw<double>(10), "1e+309"},
-        CalcCase{"Single overflow on store", BaseType::Single, raw<float>(3e38f), CalcOp::Mul, BaseType::S32,
-                 raw<int32_t>(10), "!16"},
-        CalcCase{"mod on floats is refused", BaseType::Double, raw<double>(1), CalcOp::Mod, BaseType::S32,
-                 raw<int32_t>(1), "!12"},
-        CalcCase{"Currency multiply keeps 4 places", BaseType::Currency, raw<int64_t>(15000), CalcOp::Mul,
-                 BaseType::Currency, raw<int64_t>(15000), "2.25"},
-        CalcCase{"Currency divide by zero", BaseType::Currency, raw<int64_t>(1), CalcOp::Div, BaseType::S32,
-                 raw<int32_t>(0), "!15"}));
+    ::testing::Values(CalcCase{"Double add", BaseType::Double, raw<double>(0.5), CalcOp::Add, BaseType::S32,
+                               raw<int32_t>(2), "2.5"},
+                      CalcCase{"float divide", BaseType::Double, raw<double>(7), CalcOp::Div, BaseType::S32,
+                               raw<int32_t>(2), "3.5"},
+                      CalcCase{"float divide by zero", BaseType::Double, raw<double>(1), CalcOp::Div,
+                               BaseType::Double, raw<double>(0), "!15"},
+                      CalcCase{"zero by zero", BaseType::Extended, rawExtended(0), CalcOp::Div, BaseType::S32,
+                               raw<int32_t>(0), "!15"},
+                      CalcCase{"overflow to infinity", BaseType::Double, raw<double>(1e308), CalcOp::Mul,
+                               BaseType::Double, raw<double>(10), "!16"},
+                      CalcCase{"Extended fits what Double cannot", BaseType::Extended, rawExtended(1e308L),
+                               CalcOp::Mul, BaseType::Double, raw<double>(10), "1e+309"},
+                      CalcCase{"Single overflow on store", BaseType::Single, raw<float>(3e38f), CalcOp::Mul,
+                               BaseType::S32, raw<int32_t>(10), "!16"},
+                      CalcCase{"mod on floats is refused", BaseType::Double, raw<double>(1), CalcOp::Mod,
+                               BaseType::S32, raw<int32_t>(1), "!12"},
+                      CalcCase{"Currency multiply keeps 4 places", BaseType::Currency, raw<int64_t>(15000),
+                               CalcOp::Mul, BaseType::Currency, raw<int64_t>(15000), "2.25"},
+                      CalcCase{"Currency divide by zero", BaseType::Currency, raw<int64_t>(1), CalcOp::Div,
+                               BaseType::S32, raw<int32_t>(0), "!15"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Others, Calc,
-    ::testing::Values(
-        CalcCase{"string concatenation", BaseType::String, encodeStringValue("ab"), CalcOp::Add, BaseType::Char, "c",
-                 "abc"},
-        CalcCase{"string subtract is refused", BaseType::String, encodeStringValue("ab"), CalcOp::Sub,
-                 BaseType::String, encodeStringValue("b"), "!12"},
-        CalcCase{"WideString concatenation", BaseType::WideString, encodeWideStringValue(u"x"), CalcOp::Add,
-                 BaseType::String, encodeStringValue("y"), "xy"},
-        CalcCase{"set union", BaseType::U8, raw<uint8_t>(1), CalcOp::Or, BaseType::U8, raw<uint8_t>(2), "3"}));
+    ::testing::Values(CalcCase{"string concatenation", BaseType::String, encodeStringValue("ab"), CalcOp::Add,
+                               BaseType::Char, "c", "abc"},
+                      CalcCase{"string subtract is refused", BaseType::String, encodeStringValue("ab"),
+                               CalcOp::Sub, BaseType::String, encodeStringValue("b"), "!12"},
+                      CalcCase{"WideString concatenation", BaseType::WideString, encodeWideStringValue(u"x"),
+                               CalcOp::Add, BaseType::String, encodeStringValue("y"), "xy"},
+                      CalcCase{"set union", BaseType::U8, raw<uint8_t>(1), CalcOp::Or, BaseType::U8,
+                               raw<uint8_t>(2), "3"}));
 
 struct CompareCase {
     const char* what;
@@ -170,24 +175,24 @@ TEST_P(Compare, GivesABoolean) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Compare,
-    ::testing::Values(
-        CompareCase{"= is code 5", CompareOp::Equal, BaseType::S32, raw<int32_t>(3), BaseType::S32, raw<int32_t>(3), 1},
-        CompareCase{"<> is code 4", CompareOp::NotEqual, BaseType::S32, raw<int32_t>(3), BaseType::S32, raw<int32_t>(3),
-                    0},
-        CompareCase{"LongWord max > LongInt -1, exactly", CompareOp::Greater, BaseType::U32, raw<uint32_t>(0xFFFFFFFF),
-                    BaseType::S32, raw<int32_t>(-1), 1},
-        CompareCase{"Int64 against LongWord", CompareOp::Less, BaseType::S64, raw<int64_t>(-1), BaseType::U32,
-                    raw<uint32_t>(1), 1},
-        CompareCase{"integer against float", CompareOp::LessEqual, BaseType::S32, raw<int32_t>(2), BaseType::Double,
-                    raw<double>(2.0), 1},
-        CompareCase{"strings by bytes", CompareOp::Less, BaseType::String, encodeStringValue("Z"), BaseType::String,
-                    encodeStringValue("\xE4"), 1},
-        CompareCase{"Char against string", CompareOp::Equal, BaseType::Char, "a", BaseType::String,
-                    encodeStringValue("a"), 1},
-        CompareCase{"string against number is refused", CompareOp::Equal, BaseType::String, encodeStringValue("1"),
-                    BaseType::S32, raw<int32_t>(1), -12},
-        CompareCase{"ordering two classes is refused", CompareOp::Less, BaseType::Class, std::string(),
-                    BaseType::Class, std::string(), -2}));
+    ::testing::Values(CompareCase{"= is code 5", CompareOp::Equal, BaseType::S32, raw<int32_t>(3),
+                                  BaseType::S32, raw<int32_t>(3), 1},
+                      CompareCase{"<> is code 4", CompareOp::NotEqual, BaseType::S32, raw<int32_t>(3),
+                                  BaseType::S32, raw<int32_t>(3), 0},
+                      CompareCase{"LongWord max > LongInt -1, exactly", CompareOp::Greater, BaseType::U32,
+                                  raw<uint32_t>(0xFFFFFFFF), BaseType::S32, raw<int32_t>(-1), 1},
+                      CompareCase{"Int64 against LongWord", CompareOp::Less, BaseType::S64, raw<int64_t>(-1),
+                                  BaseType::U32, raw<uint32_t>(1), 1},
+                      CompareCase{"integer against float", CompareOp::LessEqual, BaseType::S32,
+                                  raw<int32_t>(2), BaseType::Double, raw<double>(2.0), 1},
+                      CompareCase{"strings by bytes", CompareOp::Less, BaseType::String,
+                                  encodeStringValue("Z"), BaseType::String, encodeStringValue("\xE4"), 1},
+                      CompareCase{"Char against string", CompareOp::Equal, BaseType::Char, "a",
+                                  BaseType::String, encodeStringValue("a"), 1},
+                      CompareCase{"string against number is refused", CompareOp::Equal, BaseType::String,
+                                  encodeStringValue("1"), BaseType::S32, raw<int32_t>(1), -12},
+                      CompareCase{"ordering two classes is refused", CompareOp::Less, BaseType::Class,
+                                  std::string(), BaseType::Class, std::string(), -2}));
 
 TEST(Compare, SetsAndIn) {
     Program p;
@@ -197,14 +202,14 @@ TEST(Compare, SetsAndIn) {
     uint32_t a = p.global(st), b = p.global(st);
     uint32_t r1 = p.global(boolean), r2 = p.global(boolean), r3 = p.global(boolean), r4 = p.global(boolean);
     CodeBuilder c;
-    c.assign(var(a), Operand::constant(st, std::string("\x05\x02", 2)));            // {0, 2, 9}
-    c.assign(var(b), Operand::constant(st, std::string("\x07\x02", 2)));            // {0, 1, 2, 9}
-    c.compare(CompareOp::In, var(r1), s32(i32, 9), var(a));                          // true
-    c.compare(CompareOp::LessEqual, var(r2), var(a), var(b));                        // subset: true
-    c.calcAssign(CalcOp::Sub, var(b), var(a));                                       // {1}
+    c.assign(var(a), Operand::constant(st, std::string("\x05\x02", 2))); // {0, 2, 9}
+    c.assign(var(b), Operand::constant(st, std::string("\x07\x02", 2))); // {0, 1, 2, 9}
+    c.compare(CompareOp::In, var(r1), s32(i32, 9), var(a));              // true
+    c.compare(CompareOp::LessEqual, var(r2), var(a), var(b));            // subset: true
+    c.calcAssign(CalcOp::Sub, var(b), var(a));                           // {1}
     c.compare(CompareOp::Equal, var(r3), var(b), Operand::constant(st, std::string("\x02\x00", 2)));
-    c.compare(CompareOp::In, var(r4), s32(i32, 1), var(a));                          // false
-    c.compare(CompareOp::In, var(r4), s32(i32, -1), var(a));                         // error 18
+    c.compare(CompareOp::In, var(r4), s32(i32, 1), var(a));  // false
+    c.compare(CompareOp::In, var(r4), s32(i32, -1), var(a)); // error 18
     c.ret();
     p.main(c.take());
     TPSExec exec;

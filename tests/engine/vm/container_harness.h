@@ -38,7 +38,8 @@ inline TPSStatus loadAndRun(TPSExec& exec, std::string_view bytes) {
             interval);
         if (exec.LoadContainer(bytes)) {
             // Run twice: a second run starts from whatever the first one left behind.
-            for (int i = 0; i < 2 && budget > 0; ++i) exec.RunMain();
+            for (int i = 0; i < 2 && budget > 0; ++i)
+                exec.RunMain();
         }
         exec.SetOnRunLine(nullptr);
     }

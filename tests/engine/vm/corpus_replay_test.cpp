@@ -13,7 +13,8 @@ using namespace tessaline::engine;
 namespace {
 
 TEST(FuzzCorpus, EveryKeptInputLoadsAndRunsWithinItsBudget) {
-    const std::filesystem::path dir = std::filesystem::path(TESSALINE_SOURCE_DIR) / "tests/fuzz/corpus/fuzz_container_loader";
+    const std::filesystem::path dir =
+        std::filesystem::path(TESSALINE_SOURCE_DIR) / "tests/fuzz/corpus/fuzz_container_loader";
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

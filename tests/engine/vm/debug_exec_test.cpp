@@ -19,7 +19,8 @@ struct Fixture {
     Fixture() {
         p.type(BaseType::S32);
         CodeBuilder c;
-        for (int i = 0; i < 15; ++i) c.nop();
+        for (int i = 0; i < 15; ++i)
+            c.nop();
         c.ret();
         mainNo = p.main(c.take());
         container = p.bytes();
@@ -42,7 +43,8 @@ TEST(DebugExec, TranslatePosition) {
         uint32_t pos;
         uint32_t row, col;
         const char* file;
-    } cases[] = {{0, 1, 1, ""}, {3, 1, 1, ""}, {5, 2, 3, ""}, {7, 2, 3, ""}, {10, 3, 5, "inc.pas"}, {99, 3, 5, "inc.pas"}};
+    } cases[] = {{0, 1, 1, ""}, {3, 1, 1, ""},         {5, 2, 3, ""},
+                 {7, 2, 3, ""}, {10, 3, 5, "inc.pas"}, {99, 3, 5, "inc.pas"}};
     for (const Case& cs : cases) {
         auto t = exec.TranslatePosition(f.mainNo, cs.pos);
         ASSERT_TRUE(t.has_value()) << cs.pos;
@@ -73,7 +75,9 @@ TEST(DebugExec, StepIntoPausesAtEachSourceLineAndWaitsInTheHook) {
     exec.LoadDebugData(f.positions);
     std::vector<uint32_t> rows;
     int idles = 0;
-    exec.OnSourceLine = [&](TPSDebugExec&, const std::string&, uint32_t, uint32_t row, uint32_t) { rows.push_back(row); };
+    exec.OnSourceLine = [&](TPSDebugExec&, const std::string&, uint32_t, uint32_t row, uint32_t) {
+        rows.push_back(row);
+    };
     exec.OnIdle = [&](TPSDebugExec& e) {
         ++idles;
         e.StepInto(); // continue to the next line

@@ -73,8 +73,7 @@ protected:
 };
 
 // try A except B end, with the parts filled by callbacks.
-template <typename TryPart, typename ExceptPart>
-void tryExcept(CodeBuilder& c, TryPart t, ExceptPart e) {
+template <typename TryPart, typename ExceptPart> void tryExcept(CodeBuilder& c, TryPart t, ExceptPart e) {
     auto h = c.pushExHandler();
     t();
     c.popExHandler(0);
@@ -86,8 +85,7 @@ void tryExcept(CodeBuilder& c, TryPart t, ExceptPart e) {
     c.patch(h[3], c.pos());
 }
 
-template <typename TryPart, typename FinallyPart>
-void tryFinally(CodeBuilder& c, TryPart t, FinallyPart f) {
+template <typename TryPart, typename FinallyPart> void tryFinally(CodeBuilder& c, TryPart t, FinallyPart f) {
     auto h = c.pushExHandler();
     t();
     c.popExHandler(0);
@@ -123,7 +121,8 @@ TEST_F(Frames, ExceptCatchesDivisionByZeroAndSeesItsCode) {
 
 TEST_F(Frames, TryWithoutErrorSkipsTheExceptPart) {
     CodeBuilder c;
-    tryExcept(c, [&] { note(c, "T"); }, [&] { note(c, "E"); });
+    tryExcept(
+        c, [&] { note(c, "T"); }, [&] { note(c, "E"); });
     note(c, "A");
     c.ret();
     p.main(c.take());
@@ -319,7 +318,9 @@ namespace {
 
 // CALLBACK: runs the script routine whose number is in tag 2, as host code calling back
 // into the script does.
-bool callback(TPSExec& e, TPSExternalProcRec& p, TPSStack&, TPSStack&) { return e.RunRoutine(static_cast<uint32_t>(p.tag2), {}); }
+bool callback(TPSExec& e, TPSExternalProcRec& p, TPSStack&, TPSStack&) {
+    return e.RunRoutine(static_cast<uint32_t>(p.tag2), {});
+}
 
 TEST_F(Frames, ErrorInsideAHostCallbackStopsAtTheHostAndIsRaisedInTheCaller) {
     CodeBuilder g;

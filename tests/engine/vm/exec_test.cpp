@@ -111,7 +111,8 @@ TEST(Binding, NewestRegistrationWinsAndMissingNamesFail) {
 
     TPSExec bare;
     EXPECT_FALSE(bare.LoadContainer(p.bytes()));
-    EXPECT_EQ(ExecErrorText(static_cast<int>(bare.ExceptionCode()), bare.ExceptionString()), "Cannot Import answer");
+    EXPECT_EQ(ExecErrorText(static_cast<int>(bare.ExceptionCode()), bare.ExceptionString()),
+              "Cannot Import answer");
 }
 
 TEST(Binding, SpecialImportsByPrefix) {
@@ -135,15 +136,26 @@ TEST(Binding, SpecialImportsByPrefix) {
 
     p.container().routines[f].binding = std::string("dll:bad\0f", 9);
     EXPECT_FALSE(exec.LoadContainer(p.bytes()));
-    EXPECT_EQ(ExecErrorText(static_cast<int>(exec.ExceptionCode()), exec.ExceptionString()), "Cannot Import dll:bad");
+    EXPECT_EQ(ExecErrorText(static_cast<int>(exec.ExceptionCode()), exec.ExceptionString()),
+              "Cannot Import dll:bad");
 }
 
 // Host routines that fail in the ways host code can.
-bool throwsEngine(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { throw EPSException("engine says no"); }
-bool throwsOther(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { throw std::runtime_error("boom"); }
-bool throwsDiv(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { throw EDivByZero(); }
-bool throwsMath(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { throw EMathError(); }
-bool returnsFalse(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { return false; }
+bool throwsEngine(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    throw EPSException("engine says no");
+}
+bool throwsOther(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    throw std::runtime_error("boom");
+}
+bool throwsDiv(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    throw EDivByZero();
+}
+bool throwsMath(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    throw EMathError();
+}
+bool returnsFalse(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) {
+    return false;
+}
 bool raisesOwn(TPSExec& e, TPSExternalProcRec&, TPSStack&, TPSStack&) {
     e.RaiseErrorWithParam(ExecError::erCustomError, "Out Of String Range");
     return false;
@@ -154,9 +166,9 @@ TEST(HostCalls, ExceptionsBecomeRunTimeErrors) {
         TPSProcHandler handler;
         const char* text;
     } cases[] = {
-        {throwsEngine, "engine says no"},   {throwsOther, "Exception: boom"}, {throwsDiv, "divide by Zero"},
-        {throwsMath, "Math error"},         {returnsFalse, "Could not call proc"},
-        {raisesOwn, "Out Of String Range"},
+        {throwsEngine, "engine says no"},      {throwsOther, "Exception: boom"},
+        {throwsDiv, "divide by Zero"},         {throwsMath, "Math error"},
+        {returnsFalse, "Could not call proc"}, {raisesOwn, "Out Of String Range"},
     };
     for (const Case& cs : cases) {
         Program p;
@@ -353,10 +365,11 @@ TEST(Exec, AttributeHandlersMayRefuseTheLoad) {
     std::string bytes = minimalMain(p);
     TPSExec exec;
     int seen = 0;
-    exec.AddAttributeType("versioned", [&](TPSExec&, const Attribute& a, const TPSTypeRec* t, const TPSProcRec*) {
-        ++seen;
-        return a.name == "VERSIONED" && t && t->baseType() == BaseType::S32 && seen == 1;
-    });
+    exec.AddAttributeType(
+        "versioned", [&](TPSExec&, const Attribute& a, const TPSTypeRec* t, const TPSProcRec*) {
+            ++seen;
+            return a.name == "VERSIONED" && t && t->baseType() == BaseType::S32 && seen == 1;
+        });
     EXPECT_TRUE(exec.LoadContainer(bytes));
     EXPECT_FALSE(exec.LoadContainer(bytes));
     EXPECT_EQ(seen, 2);

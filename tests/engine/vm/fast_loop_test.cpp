@@ -38,7 +38,7 @@ Outcome runWith(const std::string& bytes, uint32_t interval, int budget = 1 << 3
     for (uint32_t i = 0; i < exec.GetVarCount(); ++i) {
         ValueRef v = exec.GetGlobalVar(i);
         const BaseType b = v.type->baseType();
-        o.globals.push_back(isIntegerType(b) ? exec.Globals().GetInt64(i)
+        o.globals.push_back(isIntegerType(b)        ? exec.Globals().GetInt64(i)
                             : b == BaseType::Double ? static_cast<int64_t>(exec.Globals().GetReal(i) * 1000)
                                                     : 0);
     }
@@ -147,7 +147,8 @@ const MalformedCase kMalformed[] = {
          // is the variable number's low byte (7): an invalid operand kind.
          Program p;
          uint32_t i32 = p.type(BaseType::S32);
-         for (int k = 0; k < 8; ++k) p.global(i32);
+         for (int k = 0; k < 8; ++k)
+             p.global(i32);
          CodeBuilder c;
          c.assign(var(7), s32(i32, 5)); // 00 00 | 07 00 00 00 | ...
          c.increment(var(7));
@@ -294,14 +295,18 @@ TEST_P(ForLoops, StepAndEntryTestAgreeWithTheInterpreter) {
     c.pop();
     JumpRef leave = c.flagGoto();
     size_t step = c.pos();
-    if (t.up) c.increment(var(i));
-    else c.decrement(var(i));
+    if (t.up)
+        c.increment(var(i));
+    else
+        c.decrement(var(i));
     c.patch(c.jump(), top);
     c.patch(skipLoop, c.pos());
     c.patch(leave, c.pos());
     c.ret();
-    if (t.enterAtStep) c.patch(toStep, step);
-    else c.patch(toStep, top);
+    if (t.enterAtStep)
+        c.patch(toStep, step);
+    else
+        c.patch(toStep, top);
     p.main(c.take());
     Outcome o = runBothWays(p.bytes());
     ASSERT_TRUE(o.r.ok) << o.r.text();
@@ -315,7 +320,8 @@ const ForLoopCase kForLoops[] = {
     {"Up", true, CompareOp::LessEqual, 0, 9, 9, false, 10, 9},
     {"Down", false, CompareOp::GreaterEqual, 9, 0, 0, false, 10, 0},
     {"EnteredAtTheStep", true, CompareOp::LessEqual, -1, 9, 9, true, 10, 9},
-    {"UpToTheLargestInteger", true, CompareOp::LessEqual, 2147483645, 2147483647, 2147483647, false, 3, 2147483647},
+    {"UpToTheLargestInteger", true, CompareOp::LessEqual, 2147483645, 2147483647, 2147483647, false, 3,
+     2147483647},
     {"EntryTestWithAnotherLimit", true, CompareOp::LessEqual, 0, 5, 9, false, 6, 6},
     {"EntryTestWithAnotherComparison", true, CompareOp::Less, 0, 9, 9, false, 9, 9},
     {"DownWithAnEntryTestOfAnotherLimit", false, CompareOp::GreaterEqual, 9, 4, 0, false, 6, 3},
@@ -416,8 +422,8 @@ TEST(FastLoop, CallVarOfRoutineZeroIsRefused) {
     c.ret();
     uint32_t r = p.routine(c.take(), "R");
     TPSExec exec;
-    exec.RegisterFunction("HOST", [](TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { return true; }, nullptr,
-                          0);
+    exec.RegisterFunction(
+        "HOST", [](TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack&) { return true; }, nullptr, 0);
     ASSERT_TRUE(exec.LoadContainer(p.bytes()));
     EXPECT_FALSE(exec.RunRoutine(r, {}));
     EXPECT_EQ(exec.ExceptionCode(), ExecError::erOutOfProcRange);
@@ -468,7 +474,8 @@ TEST(FastLoop, MutatedCodeEndsTheSameBothWays) {
     for (int round = 0; round < 400; ++round) {
         std::string code = original;
         const int flips = 1 + static_cast<int>(rng() % 3);
-        for (int k = 0; k < flips; ++k) code[rng() % code.size()] = static_cast<char>(rng() % 256);
+        for (int k = 0; k < flips; ++k)
+            code[rng() % code.size()] = static_cast<char>(rng() % 256);
         p.container().routines[static_cast<size_t>(p.container().mainRoutine)].code = code;
         const std::string bytes = p.bytes();
         Outcome fast = runWith(bytes, 64, 200);

@@ -53,9 +53,9 @@ TEST(Instructions, CallPassesValueAndVarParametersAndResult) {
     f.ret();
     uint32_t fn = p.routine(f.take(), "F");
     CodeBuilder m;
-    m.pushVar(var(y));            // b (var)
-    m.pushCopy(s32(i32, 20));     // a
-    m.pushType(i32);              // result
+    m.pushVar(var(y));        // b (var)
+    m.pushCopy(s32(i32, 20)); // a
+    m.pushType(i32);          // result
     m.call(fn);
     m.assign(var(x), local(2));
     m.pop();
@@ -152,7 +152,8 @@ TEST_P(Conversions, AssignConvertsToTheDestinationType) {
     RunResult r = runContainer(exec, p.bytes());
     if (cs.expect[0] == '!') {
         EXPECT_FALSE(r.ok) << cs.what;
-        EXPECT_EQ(std::to_string(static_cast<int>(r.code)), cs.expect.substr(1)) << cs.what << ": " << r.text();
+        EXPECT_EQ(std::to_string(static_cast<int>(r.code)), cs.expect.substr(1))
+            << cs.what << ": " << r.text();
         return;
     }
     ASSERT_TRUE(r.ok) << cs.what << ": " << r.text();
@@ -166,27 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
                        raw<int64_t>(0x1'0000'0005), "5"},
         ConversionCase{"LongInt -1 into a Byte", BaseType::U8, "", BaseType::S32, raw<int32_t>(-1), "255"},
         ConversionCase{"Char into a Word", BaseType::U16, "", BaseType::Char, "A", "65"},
-        ConversionCase{"Word into a Char keeps the low byte", BaseType::Char, "", BaseType::U16, raw<uint16_t>(0x141), "65"},
-        ConversionCase{"float into an integer is refused", BaseType::S32, "", BaseType::Double, raw<double>(1.5), "!12"},
+        ConversionCase{"Word into a Char keeps the low byte", BaseType::Char, "", BaseType::U16,
+                       raw<uint16_t>(0x141), "65"},
+        ConversionCase{"float into an integer is refused", BaseType::S32, "", BaseType::Double,
+                       raw<double>(1.5), "!12"},
         ConversionCase{"LongInt into Double", BaseType::Double, "", BaseType::S32, raw<int32_t>(-7), "-7"},
-        ConversionCase{"Extended into Currency rounds to 4 places", BaseType::Currency, "", BaseType::Extended,
-                       rawExtended(1.23456L), "1.2346"},
-        ConversionCase{"Extended too big for Single", BaseType::Single, "", BaseType::Extended, rawExtended(1e300L), "!16"},
-        ConversionCase{"Double into Int64 truncates", BaseType::S64, "", BaseType::Double, raw<double>(-2.75), "-2"},
-        ConversionCase{"Byte into string is one character", BaseType::String, "", BaseType::U8, raw<uint8_t>(65), "A"},
+        ConversionCase{"Extended into Currency rounds to 4 places", BaseType::Currency, "",
+                       BaseType::Extended, rawExtended(1.23456L), "1.2346"},
+        ConversionCase{"Extended too big for Single", BaseType::Single, "", BaseType::Extended,
+                       rawExtended(1e300L), "!16"},
+        ConversionCase{"Double into Int64 truncates", BaseType::S64, "", BaseType::Double, raw<double>(-2.75),
+                       "-2"},
+        ConversionCase{"Byte into string is one character", BaseType::String, "", BaseType::U8,
+                       raw<uint8_t>(65), "A"},
         ConversionCase{"Char into string", BaseType::String, "", BaseType::Char, "z", "z"},
-        ConversionCase{"LongInt into string is refused", BaseType::String, "", BaseType::S32, raw<int32_t>(5), "!12"},
+        ConversionCase{"LongInt into string is refused", BaseType::String, "", BaseType::S32, raw<int32_t>(5),
+                       "!12"},
         ConversionCase{"string into WideString and back", BaseType::WideString, "", BaseType::String,
                        encodeStringValue("h\xC3\xA9"), "h\xC3\xA9"},
-        ConversionCase{"Byte named BOOLEAN into a variant", BaseType::Variant, "", BaseType::U8, raw<uint8_t>(1),
-                       "17:1"},
-        ConversionCase{"Double into a variant", BaseType::Variant, "", BaseType::Double, raw<double>(0.5), "5:0.5"},
-        ConversionCase{"string into a variant", BaseType::Variant, "", BaseType::String, encodeStringValue("ab"),
-                       "256:ab"},
-        ConversionCase{"Int64 into a variant", BaseType::Variant, "", BaseType::S64, raw<int64_t>(-3), "20:-3"},
-        ConversionCase{"Char into a variant is a string", BaseType::Variant, "", BaseType::Char, "q", "256:q"},
-        ConversionCase{"WideString into a variant is an OLE string", BaseType::Variant, "", BaseType::WideString,
-                       encodeWideStringValue(u"w"), "8:w"}));
+        ConversionCase{"Byte named BOOLEAN into a variant", BaseType::Variant, "", BaseType::U8,
+                       raw<uint8_t>(1), "17:1"},
+        ConversionCase{"Double into a variant", BaseType::Variant, "", BaseType::Double, raw<double>(0.5),
+                       "5:0.5"},
+        ConversionCase{"string into a variant", BaseType::Variant, "", BaseType::String,
+                       encodeStringValue("ab"), "256:ab"},
+        ConversionCase{"Int64 into a variant", BaseType::Variant, "", BaseType::S64, raw<int64_t>(-3),
+                       "20:-3"},
+        ConversionCase{"Char into a variant is a string", BaseType::Variant, "", BaseType::Char, "q",
+                       "256:q"},
+        ConversionCase{"WideString into a variant is an OLE string", BaseType::Variant, "",
+                       BaseType::WideString, encodeWideStringValue(u"w"), "8:w"}));
 
 TEST(Conversions, VariantKindsFollowTypeNames) {
     Program p;
@@ -238,12 +248,14 @@ TEST(Instructions, OperandErrors) {
         ExecError code;
     };
     std::vector<Case> cases = {
-        {"unknown opcode 10", [](CodeBuilder& c, uint32_t, uint32_t, uint32_t) { c.byte(10); }, ExecError::erInvalidOpcode},
+        {"unknown opcode 10", [](CodeBuilder& c, uint32_t, uint32_t, uint32_t) { c.byte(10); },
+         ExecError::erInvalidOpcode},
         {"code ends without return",
          [](CodeBuilder& c, uint32_t, uint32_t, uint32_t) {
              JumpRef j = c.jump();
              c.patch(j, c.pos() + 1); // just past the closing return
-         }, ExecError::ErOutOfRange},
+         },
+         ExecError::ErOutOfRange},
         {"global number out of range",
          [](CodeBuilder& c, uint32_t i32, uint32_t, uint32_t) { c.assign(var(99), s32(i32, 1)); },
          ExecError::erOutOfGlobalVarsRange},
@@ -251,7 +263,9 @@ TEST(Instructions, OperandErrors) {
          [](CodeBuilder& c, uint32_t i32, uint32_t, uint32_t) { c.assign(local(5), s32(i32, 1)); },
          ExecError::erOutOfGlobalVarsRange},
         {"element of an empty array",
-         [](CodeBuilder& c, uint32_t i32, uint32_t, uint32_t g) { c.assign(Operand::element(g, 0), s32(i32, 1)); },
+         [](CodeBuilder& c, uint32_t i32, uint32_t, uint32_t g) {
+             c.assign(Operand::element(g, 0), s32(i32, 1));
+         },
          ExecError::ErOutOfRange},
         {"negative index from a variable",
          [](CodeBuilder& c, uint32_t i32, uint32_t arr, uint32_t g) {
@@ -276,8 +290,8 @@ TEST(Instructions, OperandErrors) {
          ExecError::erInvalidType},
         {"pop on an empty stack", [](CodeBuilder& c, uint32_t, uint32_t, uint32_t) { c.pop(); },
          ExecError::erOutOfStackRange},
-        {"PushType of an unknown type", [](CodeBuilder& c, uint32_t, uint32_t, uint32_t) { c.pushType(1000); },
-         ExecError::erInvalidType},
+        {"PushType of an unknown type",
+         [](CodeBuilder& c, uint32_t, uint32_t, uint32_t) { c.pushType(1000); }, ExecError::erInvalidType},
         {"call of an unknown routine", [](CodeBuilder& c, uint32_t, uint32_t, uint32_t) { c.call(1000); },
          ExecError::erOutOfProcRange},
         {"condition on a string",
@@ -292,7 +306,8 @@ TEST(Instructions, OperandErrors) {
         {"PushVar of a constant",
          [](CodeBuilder& c, uint32_t i32, uint32_t, uint32_t) { c.pushVar(s32(i32, 1)); },
          ExecError::erInvalidOpcodeParameter},
-        {"nil pointer", [](CodeBuilder& c, uint32_t i32, uint32_t, uint32_t) {
+        {"nil pointer",
+         [](CodeBuilder& c, uint32_t i32, uint32_t, uint32_t) {
              c.pushType(4);
              c.assign(local(0), s32(i32, 1));
          },
@@ -359,15 +374,15 @@ TEST(Conversions, CompoundValues) {
     uint32_t s8 = p.global(set8), s16 = p.global(set16);
     CodeBuilder c;
     c.assign(Operand::element(f, 2), s32(i32, 9));
-    c.assign(var(d), var(f));                    // static -> dynamic: a copy of the elements
+    c.assign(var(d), var(f)); // static -> dynamic: a copy of the elements
     c.assign(Operand::element(f, 2), s32(i32, 1));
-    c.assign(var(d2), var(d));                   // same element type: shared
+    c.assign(var(d2), var(d)); // same element type: shared
     c.assign(Operand::element(d2, 0), s32(i32, 4));
     c.assign(Operand::element(ra, 1), str(st, "deep"));
-    c.assign(var(rb), var(ra));                  // same layout: deep copy
+    c.assign(var(rb), var(ra)); // same layout: deep copy
     c.assign(Operand::element(ra, 1), str(st, "changed"));
     c.assign(var(s8), Operand::constant(set8, std::string(1, '\x05')));
-    c.assign(var(rc), var(ra));                  // other layout: refused
+    c.assign(var(rc), var(ra)); // other layout: refused
     c.ret();
     p.main(c.take());
     TPSExec exec;
@@ -380,7 +395,8 @@ TEST(Conversions, CompoundValues) {
     EXPECT_EQ(as<int32_t>(bd->element(0)), 4); // written through d2
     EXPECT_EQ(bd, as<ArrayBlock*>(exec.GetGlobalVar(d2).data));
     ValueRef vb = exec.GetGlobalVar(rb);
-    EXPECT_EQ(as<std::string>(vb.data + static_cast<const TPSTypeRec_Record*>(vb.type)->realOffset(1)), "deep");
+    EXPECT_EQ(as<std::string>(vb.data + static_cast<const TPSTypeRec_Record*>(vb.type)->realOffset(1)),
+              "deep");
     EXPECT_EQ(exec.GetGlobalVar(s8).data[0], 5);
     (void)s16;
     (void)u8;

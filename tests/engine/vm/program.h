@@ -18,7 +18,9 @@ template <typename T> std::string raw(T v) {
     std::memcpy(s.data(), &v, sizeof(T));
     return s;
 }
-inline std::string rawExtended(long double v) { return extendedBytes(v); }
+inline std::string rawExtended(long double v) {
+    return extendedBytes(v);
+}
 
 class Program {
 public:
@@ -124,10 +126,20 @@ inline RunResult runContainer(TPSExec& exec, const std::string& bytes) {
     return r;
 }
 
-inline Operand var(uint32_t n) { return Operand::var(n); }
-inline Operand local(uint32_t k) { return Operand::var(localVar(k)); }
-inline Operand param(uint32_t k) { return Operand::var(paramSlot(k)); }
-inline Operand s32(uint32_t typeNo, int32_t v) { return Operand::constant(typeNo, raw(v)); }
-inline Operand str(uint32_t typeNo, std::string_view s) { return Operand::constant(typeNo, encodeStringValue(s)); }
+inline Operand var(uint32_t n) {
+    return Operand::var(n);
+}
+inline Operand local(uint32_t k) {
+    return Operand::var(localVar(k));
+}
+inline Operand param(uint32_t k) {
+    return Operand::var(paramSlot(k));
+}
+inline Operand s32(uint32_t typeNo, int32_t v) {
+    return Operand::constant(typeNo, raw(v));
+}
+inline Operand str(uint32_t typeNo, std::string_view s) {
+    return Operand::constant(typeNo, encodeStringValue(s));
+}
 
 } // namespace tessaline::engine::test

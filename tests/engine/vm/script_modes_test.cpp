@@ -49,7 +49,9 @@ protected:
 
 class ScriptsBothWays : public Modes, public ::testing::WithParamInterface<ScriptCase> {};
 
-TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) { expectCase(GetParam()); }
+TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
+    expectCase(GetParam());
+}
 
 const ScriptCase kScripts[] = {
     {"NestedLoopsWithXorMod",
@@ -151,8 +153,8 @@ const ScriptCase kScripts[] = {
      "  g := 'x'; g := g + Grow + g; Print(g);\n"
      "  Add(h, 'yz'); Print(h);\n  r.T := 'r'; r.T := r.T + IntToStr(7) + 'e'; Print(r.T);\n"
      "  w := 'w'; w := w + 'i' + c; Print(w);\n  Local;\nend.",
-     "7\nabab-abab\nxf\nxfx!\nhyz.\nr7e\nwic\nqxy1qxy2qxy3|qxy1qxy1qxy2qxy1qxy2qxy3\n", ExecError::ErNoError, 0,
-     0},
+     "7\nabab-abab\nxf\nxfx!\nhyz.\nr7e\nwic\nqxy1qxy2qxy3|qxy1qxy1qxy2qxy1qxy2qxy3\n", ExecError::ErNoError,
+     0, 0},
     // Doubling a text reaches the per-value limit: a clean error at the append.
     {"DoublingAGlobalTextStopsAtTheValueLimit",
      "var s: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 40 do\n    s := s + s;\nend.", "",
@@ -187,11 +189,10 @@ const ScriptCase kScripts[] = {
      "    s := s + a[i];\nend.",
      "", ExecError::ErOutOfRange, 5, 5},
     {"DynamicArrayNegativeIndex",
-     "var a: array of Integer; i: Integer;\nbegin\n  SetArrayLength(a, 5);\n  i := -1;\n  a[i] := 3;\nend.", "",
-     ExecError::ErOutOfRange, 5, 3},
-    {"EmptyDynamicArray",
-     "var a: array of Integer; i, s: Integer;\nbegin\n  i := 0;\n  s := a[i] + 1;\nend.", "",
-     ExecError::ErOutOfRange, 4, 3},
+     "var a: array of Integer; i: Integer;\nbegin\n  SetArrayLength(a, 5);\n  i := -1;\n  a[i] := 3;\nend.",
+     "", ExecError::ErOutOfRange, 5, 3},
+    {"EmptyDynamicArray", "var a: array of Integer; i, s: Integer;\nbegin\n  i := 0;\n  s := a[i] + 1;\nend.",
+     "", ExecError::ErOutOfRange, 4, 3},
     {"ComputedIndexPastTheEndInAnExpression",
      "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 4);\n  for i := 0 to 3 do\n"
      "    s := s + a[i + 1] * 2;\nend.",
@@ -263,16 +264,15 @@ const ScriptCase kScripts[] = {
      "end.",
      "-9223372036854775808\n8\n-2\n", ExecError::ErNoError, 0, 0},
     {"Int64ModByZeroInsideAnExpression",
-     "var x, y, z: Int64;\nbegin\n  x := 7;\n  y := 1; y := (x + y) mod z;\nend.", "", ExecError::ErDivideByZero,
-     4, 11},
+     "var x, y, z: Int64;\nbegin\n  x := 7;\n  y := 1; y := (x + y) mod z;\nend.", "",
+     ExecError::ErDivideByZero, 4, 11},
     {"DoubleOverflowInALoopReportsItsStatement",
-     "var d: Double; i: Integer;\nbegin\n  d := 1e300;\n  for i := 1 to 5 do\n    d := d * 1e10 + 1;\nend.", "",
-     ExecError::ErMathError, 5, 5},
-    {"SingleOverflow",
-     "var f: Single; d: Double;\nbegin\n  f := 1e30; d := f * 2;\n  f := f * f + d;\nend.", "",
-     ExecError::ErMathError, 4, 3},
-    {"RealDivisionByZeroInATest",
-     "var d, z: Double;\nbegin\n  d := 1;\n  if d / z > 1 then d := 2;\nend.", "", ExecError::ErDivideByZero, 4, 3},
+     "var d: Double; i: Integer;\nbegin\n  d := 1e300;\n  for i := 1 to 5 do\n    d := d * 1e10 + 1;\nend.",
+     "", ExecError::ErMathError, 5, 5},
+    {"SingleOverflow", "var f: Single; d: Double;\nbegin\n  f := 1e30; d := f * 2;\n  f := f * f + d;\nend.",
+     "", ExecError::ErMathError, 4, 3},
+    {"RealDivisionByZeroInATest", "var d, z: Double;\nbegin\n  d := 1;\n  if d / z > 1 then d := 2;\nend.",
+     "", ExecError::ErDivideByZero, 4, 3},
     {"BytesFromIntegersAndIntoSums",
      "var b: array of Byte; i, s, seed: Integer;\nbegin\n  SetArrayLength(b, 256);\n  seed := 7;\n"
      "  for i := 0 to 255 do begin seed := (seed * 1103515245 + 12345) and $7FFFFFFF; b[i] := seed shr 16; end;\n"
@@ -315,10 +315,11 @@ TEST_F(DecodedForms, ForLoopsGetTheirFusedStep) {
                         "  for i := n downto 0 do s := s - i;\n"
                         "  for j := 0 to n * 2 do s := s + j;\n  P(n);\n  Print(IntToStr(s));\nend."))
         << messages();
-    const auto up = static_cast<uint8_t>(CompareOp::GreaterEqual);  // an upward loop exits at >=
+    const auto up = static_cast<uint8_t>(CompareOp::GreaterEqual); // an upward loop exits at >=
     const auto down = static_cast<uint8_t>(CompareOp::LessEqual);
-    const size_t fused = entries(FastOps::forStepCompare(up, true)) + entries(FastOps::forStepCompare(down, false)) +
-                         entries(FastOps::forStepExpr(true)) + entries(FastOps::forStepExpr(false));
+    const size_t fused = entries(FastOps::forStepCompare(up, true)) +
+                         entries(FastOps::forStepCompare(down, false)) + entries(FastOps::forStepExpr(true)) +
+                         entries(FastOps::forStepExpr(false));
     EXPECT_EQ(fused, 7u);
     // And the loops still compute what the interpreter computes.
     EXPECT_EQ(runBothWays().out, "95\n");
@@ -327,12 +328,13 @@ TEST_F(DecodedForms, ForLoopsGetTheirFusedStep) {
 TEST_F(DecodedForms, ElementsOfDynamicArraysAndRecordFieldsAreNotInterpreted) {
     // Global, local and var-parameter arrays of Integer, a byte array, record fields: no
     // assignment, operation or comparison needs the interpreter.
-    ASSERT_TRUE(compile("type R = record X, Y: Integer; end;\n"
-                        "var a: array of Integer; b: array of Byte; r: R; i, j, t: Integer;\n"
-                        "procedure Swap(var x: array of Integer; k: Integer);\nvar l: array of Integer; q: R;\n"
-                        "begin\n  t := x[k]; x[k] := x[k + 1]; x[k + 1] := t;\n  l := x; q.X := l[0] + q.Y;\nend;\n"
-                        "begin\n  for i := 0 to 8 do for j := 0 to 8 - i do if a[j] > a[j + 1] then Swap(a, j);\n"
-                        "  for i := 0 to 9 do b[i] := b[i] xor 7;\n  r.X := r.Y + a[0];\nend."))
+    ASSERT_TRUE(
+        compile("type R = record X, Y: Integer; end;\n"
+                "var a: array of Integer; b: array of Byte; r: R; i, j, t: Integer;\n"
+                "procedure Swap(var x: array of Integer; k: Integer);\nvar l: array of Integer; q: R;\n"
+                "begin\n  t := x[k]; x[k] := x[k + 1]; x[k + 1] := t;\n  l := x; q.X := l[0] + q.Y;\nend;\n"
+                "begin\n  for i := 0 to 8 do for j := 0 to 8 - i do if a[j] > a[j + 1] then Swap(a, j);\n"
+                "  for i := 0 to 9 do b[i] := b[i] xor 7;\n  r.X := r.Y + a[0];\nend."))
         << messages();
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::Compare}), 0u);
 }
@@ -350,10 +352,11 @@ TEST_F(DecodedForms, Int64RealAndMixedNumbersAreNotInterpreted) {
 TEST_F(DecodedForms, NumberExpressionsAndTestsAreFused) {
     // Int64 and real expressions with temporaries, stored and tested, in the main code and
     // on stack items.
-    ASSERT_TRUE(compile("var x: Int64; d: Double;\nfunction F(a: Int64; var r: Double): Boolean;\n"
-                        "var e: Extended;\nbegin\n  e := a * 2 + r;\n  r := e / 3 - a;\n  Result := e > r;\nend;\n"
-                        "begin\n  x := x * 3 + 1; d := d + (x and 255) / 2.0;\n"
-                        "  while d < x do d := d * 2 + 1;\n  if F(x, d) then x := 0;\nend."))
+    ASSERT_TRUE(
+        compile("var x: Int64; d: Double;\nfunction F(a: Int64; var r: Double): Boolean;\n"
+                "var e: Extended;\nbegin\n  e := a * 2 + r;\n  r := e / 3 - a;\n  Result := e > r;\nend;\n"
+                "begin\n  x := x * 3 + 1; d := d + (x and 255) / 2.0;\n"
+                "  while d < x do d := d * 2 + 1;\n  if F(x, d) then x := 0;\nend."))
         << messages();
     EXPECT_GE(typedTrees(), 6u);
     // Every one of these has a typed tree (the operands on the stack are checked at run time).
@@ -399,7 +402,8 @@ TEST_F(Modes, AStopFromAHostCallEndsTheRunBeforeTheNextStatement) {
 
 TEST_F(Modes, ALoopOfHostCallsAndInterpretedCodeStillReachesTheHook) {
     // Strings take the interpreter; each round also calls the host.
-    ASSERT_TRUE(compile("var s: string;\nbegin\n  while True do begin s := 'x'; Print(s); end;\nend.")) << messages();
+    ASSERT_TRUE(compile("var s: string;\nbegin\n  while True do begin s := 'x'; Print(s); end;\nend."))
+        << messages();
     int calls = 0;
     script_.OnLine = [&](TPSScript& s) {
         if (++calls == 3) s.Stop();
@@ -419,7 +423,8 @@ TEST_F(Modes, SlowHostCallsBringTheHookForward) {
 }
 
 TEST_F(Modes, TheCurrentPositionIsLookedUpWhenTheHookAsks) {
-    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  i := 0;\n  while True do\n    i := i + 1;\nend.")) << messages();
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  i := 0;\n  while True do\n    i := i + 1;\nend."))
+        << messages();
     uint32_t row = 0;
     script_.OnLine = [&](TPSScript& s) {
         if (s.Exec().Globals().GetInt(0) > 10) {
@@ -456,7 +461,8 @@ TEST_F(Modes, ABreakpointInATightLoopPausesThereAndSteppingFollowsLines) {
 }
 
 TEST_F(Modes, ALineListenerSeesEveryLineOnlyWhileInstalled) {
-    ASSERT_TRUE(compile("var i, n: Integer;\nbegin\n  for i := 1 to 3 do\n    n := n + i;\n  Print(IntToStr(n));\nend."))
+    ASSERT_TRUE(compile(
+        "var i, n: Integer;\nbegin\n  for i := 1 to 3 do\n    n := n + i;\n  Print(IntToStr(n));\nend."))
         << messages();
     std::vector<uint32_t> rows;
     script_.OnLineInfo = [&](TPSScriptDebugger&, const std::string&, uint32_t, uint32_t row, uint32_t) {
@@ -472,7 +478,8 @@ TEST_F(Modes, ALineListenerSeesEveryLineOnlyWhileInstalled) {
 }
 
 TEST_F(Modes, PauseFromTheLineHookWaitsInTheDebuggerUntilResumed) {
-    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  for i := 1 to 200000 do ;\n  Print(IntToStr(i));\nend.")) << messages();
+    ASSERT_TRUE(compile("var i: Integer;\nbegin\n  for i := 1 to 200000 do ;\n  Print(IntToStr(i));\nend."))
+        << messages();
     int pauses = 0, idles = 0;
     script_.OnLine = [&](TPSScript& s) {
         if (pauses == 0) {

@@ -14,10 +14,12 @@ TEST(Stack, ItemsKeepTheirAddressWhileTheStackGrowsAndShrinks) {
     TPSStack s;
     StackItem* first = s.push(&str);
     as<std::string>(first->data()) = "kept";
-    for (int i = 0; i < 20000; ++i) s.push(&big); // several segments
+    for (int i = 0; i < 20000; ++i)
+        s.push(&big); // several segments
     EXPECT_EQ(s.item(0), first);
     s.popTo(1);
-    for (int i = 0; i < 20000; ++i) s.push(&str);
+    for (int i = 0; i < 20000; ++i)
+        s.push(&str);
     EXPECT_EQ(as<std::string>(s.item(0)->data()), "kept");
     s.clear();
     EXPECT_EQ(s.Count(), 0u);
@@ -127,8 +129,12 @@ TEST(Arrays, ConstantBlocksAreNeverTouched) {
 
 // Appends share a growing store; each block keeps seeing exactly its own bytes.
 TEST(Arrays, ByteBlocksShareAGrowingStoreButNeverEachOthersBytes) {
-    auto bytes = [](std::string_view s) { return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
-    auto text = [](const ArrayBlock* b) { return std::string(reinterpret_cast<const char*>(b->data), b->length); };
+    auto bytes = [](std::string_view s) {
+        return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    };
+    auto text = [](const ArrayBlock* b) {
+        return std::string(reinterpret_cast<const char*>(b->data), b->length);
+    };
     ArrayBlock* a = newByteBlock(bytes("ab"));
     ArrayBlock* ab = appendByteBlock(a, bytes("c"));   // a has no store: a new one is made
     ArrayBlock* abc = appendByteBlock(ab, bytes("d")); // in place, behind ab
@@ -150,7 +156,8 @@ TEST(Arrays, ByteBlocksShareAGrowingStoreButNeverEachOthersBytes) {
     setArrayLength(abc, nullptr, 6);
     EXPECT_EQ(abc->store, nullptr);
     EXPECT_EQ(text(abc), std::string("abcd\0\0", 6));
-    for (ArrayBlock* b : {a, ab, abc, other}) arrayRelease(b);
+    for (ArrayBlock* b : {a, ab, abc, other})
+        arrayRelease(b);
 }
 
 TEST(Arrays, RecordWithManagedFieldsIsReleasedInsideArrays) {
@@ -273,10 +280,10 @@ protected:
 TEST_F(ScriptArrays, AssignmentSharesAndResizeCopiesOnlyWhenShared) {
     CodeBuilder c;
     setLength(c, a, 3);
-    c.assign(var(b), var(a));                          // b shares a's block
-    c.assign(Operand::element(a, 1), s32(i32, 42));    // seen through b
-    setLength(c, b, 5);                                // b gets its own copy
-    c.assign(Operand::element(b, 2), s32(i32, 7));     // not seen through a
+    c.assign(var(b), var(a));                       // b shares a's block
+    c.assign(Operand::element(a, 1), s32(i32, 42)); // seen through b
+    setLength(c, b, 5);                             // b gets its own copy
+    c.assign(Operand::element(b, 2), s32(i32, 7));  // not seen through a
     c.ret();
     p.main(c.take());
     ASSERT_TRUE(runContainer(exec, p.bytes()).ok);
