@@ -7,7 +7,8 @@
 //   decoder_single.cpp       the entry of each single instruction
 //   decoder_expressions.cpp  Integer sequences on temporaries
 //   decoder_numbers.cpp      number sequences on temporaries
-//   decoder_fusion.cpp       the other fused shapes
+//   decoder_fusion.cpp       the longer fused shapes, and the order all are tried in
+//   decoder_short_shapes.cpp a store, calculation or comparison with what follows it
 //   decoder_for_step.cpp     the step of a FOR loop
 //   decoder.cpp              the routine: entries in code order, jumps resolved
 #include <cstdint>
@@ -87,6 +88,7 @@ private:
 
     // ---- Fast forms.
     std::optional<FastOperand> fast(const RawOperand& r, BaseType want, bool writable);
+    template <class Accepts> std::optional<FastOperand> variable(const RawOperand& r, FastOperand f, Accepts accepts);
     std::optional<BaseType> knownType(const RawOperand& r);
     const TPSTypeRec* typeRecord(const RawOperand& r);
     // The value type of a two-operand form: known from a global, constant or element,
@@ -102,13 +104,24 @@ private:
     std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
+    // ---- Fused shapes: each returns the number of parts it covers from list[i] (0: none)
+    // and sets `out`, whose position is set already.
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);
-    size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
+    using Shape = size_t (Decoder::*)(const std::vector<Parsed>& list, size_t i, Instr& out);
+    static const Shape kShapes[];
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
-    size_t swap(const std::vector<Parsed>& list, size_t i, Instr& out);
-    bool sameInstruction(const Parsed& a, const Parsed& b) const;
+    size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t sequence(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t numberExpression(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t swap(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t pushAssign(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t compareBranchPop2(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t calcPop(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t assignThen(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t incDecJump(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t compareFlag(const std::vector<Parsed>& list, size_t i, Instr& out);
+    bool sameInstruction(const Parsed& a, const Parsed& b) const;
     std::optional<ExprOperand> staticElement(const RawOperand& r, uint8_t reg);
     std::optional<FastOperand> dynamicElement(const RawOperand& r, StackItem* g, BaseType want);
     std::optional<FastOperand> constElement(const RawOperand& r, BaseType want);
@@ -120,6 +133,8 @@ private:
     std::vector<int32_t> listAt_; // byte offset -> number of the instruction starting there, or -1
 };
 
+// list[k] exists and is an `op`.
+inline bool opAt(const std::vector<Parsed>& list, size_t k, Opcode op) { return k < list.size() && list[k].op == op; }
 // Both operands name the same plain variable.
 bool sameVariable(const RawOperand& a, const RawOperand& b);
 // The same variable or element, read through the same selector (never a constant).

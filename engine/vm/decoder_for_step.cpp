@@ -1,5 +1,4 @@
 // The step of a FOR loop fused with its exit test.
-
 #include "decoder.h"
 
 namespace tessaline::engine::decoding {

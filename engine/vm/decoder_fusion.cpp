@@ -1,5 +1,5 @@
-// Fused entries for the fixed sequences the compiler emits.
-
+// Fused entries for the fixed sequences the compiler emits: the longer shapes, and the
+// order in which all shapes are tried.
 #include "decoder.h"
 
 namespace tessaline::engine::decoding {
@@ -75,114 +75,29 @@ size_t Decoder::swap(const std::vector<Parsed>& list, size_t i, Instr& out) {
     return 3;
 }
 
+// A sequence on temporaries: the Integer form, else the number form.
+size_t Decoder::sequence(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    if (list[i].op != Opcode::PushType) return 0;
+    if (size_t n = expression(list, i, out)) return n;
+    out = Instr{};
+    out.pos = list[i].pos;
+    return numberExpression(list, i, out);
+}
+
+// The fused shapes, tried in this order: the first that covers list[i] gives its entry.
+const Decoder::Shape Decoder::kShapes[] = {
+    &Decoder::forStep,    &Decoder::compareBranch,     &Decoder::sequence, &Decoder::swap,
+    &Decoder::pushAssign, &Decoder::compareBranchPop2, &Decoder::calcPop,  &Decoder::assignThen,
+    &Decoder::incDecJump, &Decoder::compareFlag,
+};
+
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when
 // none applies).
 size_t Decoder::fuse(const std::vector<Parsed>& list, size_t i, Instr& out) {
-    auto at = [&](size_t k, Opcode op) { return i + k < list.size() && list[i + k].op == op; };
-    const Parsed& p0 = list[i];
-    out = Instr{};
-    out.pos = p0.pos;
-    if (size_t n = forStep(list, i, out)) return n;
-    out = Instr{};
-    out.pos = p0.pos;
-    if (size_t n = compareBranch(list, i, out)) return n;
-    // Longer integer expressions on temporaries.
-    if (at(0, Opcode::PushType)) {
-        if (size_t n = expression(list, i, out)) return n;
+    for (Shape shape : kShapes) {
         out = Instr{};
-        out.pos = p0.pos;
-        if (size_t n = numberExpression(list, i, out)) return n;
-        out = Instr{};
-        out.pos = p0.pos;
-    }
-    if (size_t n = swap(list, i, out)) return n;
-    // PushType Integer; Assign <new item>, src.
-    if (at(0, Opcode::PushType) && at(1, Opcode::Assign) && p0.number < FastOps::typeCount(e_) &&
-        FastOps::type(e_, p0.number)->baseType() == BaseType::S32 && slotOperand(list[i + 1].o[0])) {
-        if (auto s = fast(list[i + 1].o[1], BaseType::S32, false)) {
-            out.fn = FastOps::pushAssignI32;
-            out.type = FastOps::type(e_, p0.number);
-            out.slot = slotOf(list[i + 1].o[0].var);
-            out.b = *s;
-            out.next = list[i + 1].next;
-            return 2;
-        }
-    }
-    // Compare op, b, l, r; Pop; SetFlag b; Pop; FlagGoto (or SetFlag before the Pops), the
-    // Boolean b right below a temporary.
-    const bool popFirst = at(1, Opcode::Pop) && at(2, Opcode::SetFlag);
-    if (at(0, Opcode::Compare) && (popFirst || (at(1, Opcode::SetFlag) && at(2, Opcode::Pop))) && at(3, Opcode::Pop) &&
-        at(4, Opcode::FlagGoto) && FastOps::compareBranchPop2I32(p0.byte) && slotOperand(p0.o[0]) &&
-        slotOf(p0.o[0].var) >= 1) {
-        const Parsed& setFlag = list[i + (popFirst ? 2 : 1)];
-        auto d = fast(p0.o[0], BaseType::U8, true);
-        auto l = fast(p0.o[1], BaseType::S32, false);
-        auto r = fast(p0.o[2], BaseType::S32, false);
-        if (sameVariable(p0.o[0], setFlag.o[0]) && d && l && r) {
-            out.fn = FastOps::compareBranchPop2I32(p0.byte);
-            out.a = *d;
-            out.b = *l;
-            out.c = *r;
-            out.invert = setFlag.byte;
-            out.next = list[i + 4].next;
-            return 5;
-        }
-    }
-    // CalcAssign op, d, s; Pop.
-    if (at(0, Opcode::CalcAssign) && at(1, Opcode::Pop) && FastOps::calcPopI32(p0.byte)) {
-        auto d = fast(p0.o[0], BaseType::S32, true);
-        auto s = fast(p0.o[1], BaseType::S32, false);
-        if (d && s) {
-            out.fn = FastOps::calcPopI32(p0.byte);
-            out.a = *d;
-            out.b = *s;
-            out.next = list[i + 1].next;
-            return 2;
-        }
-    }
-    // Assign d, s; Pop (or two), or Assign d, s; Goto.
-    const bool popAfter = at(1, Opcode::Pop), jumpAfter = at(1, Opcode::Goto);
-    if (at(0, Opcode::Assign) && (popAfter || jumpAfter)) {
-        const BaseType t = pickType(p0.o[0], p0.o[1]);
-        auto d = fast(p0.o[0], t, true);
-        auto s = fast(p0.o[1], t, false);
-        const Handler h = popAfter ? FastOps::assignPop(t) : FastOps::assignJump(t);
-        if (d && s && h) {
-            // Every Pop that follows: a call's result slot and its parameters.
-            uint8_t pops = 0;
-            while (popAfter && pops < 64 && at(1 + pops, Opcode::Pop)) ++pops;
-            out.fn = h;
-            out.op = pops;
-            out.a = *d;
-            out.b = *s;
-            out.next = list[i + (pops ? pops : 1)].next;
-            return 1u + (pops ? pops : 1);
-        }
-    }
-    // Increment or Decrement v; Goto.
-    if ((at(0, Opcode::Increment) || at(0, Opcode::Decrement)) && at(1, Opcode::Goto)) {
-        if (auto v = fast(p0.o[0], BaseType::S32, true)) {
-            out.fn = FastOps::incDecJumpI32(p0.op == Opcode::Increment);
-            out.a = *v;
-            out.next = list[i + 1].next;
-            return 2;
-        }
-    }
-    // Compare op, d, l, r; SetFlag d.
-    if (at(0, Opcode::Compare) && at(1, Opcode::SetFlag) && sameVariable(p0.o[0], list[i + 1].o[0]) &&
-        FastOps::compareFlagI32(p0.byte)) {
-        auto d = fast(p0.o[0], BaseType::U8, true);
-        auto l = fast(p0.o[1], BaseType::S32, false);
-        auto r = fast(p0.o[2], BaseType::S32, false);
-        if (d && l && r) {
-            out.fn = FastOps::compareFlagI32(p0.byte);
-            out.a = *d;
-            out.b = *l;
-            out.c = *r;
-            out.invert = list[i + 1].byte;
-            out.next = list[i + 1].next;
-            return 2;
-        }
+        out.pos = list[i].pos;
+        if (size_t n = (this->*shape)(list, i, out)) return n;
     }
     return 0;
 }

@@ -42,23 +42,30 @@ const TPSTypeRec* Decoder::typeRecord(const RawOperand& r) {
     }
 }
 
+// A plain variable: a stack item (its type checked on every use), or a global whose base
+// type `accepts` takes, at its fixed address.
+template <class Accepts>
+std::optional<FastOperand> Decoder::variable(const RawOperand& r, FastOperand f, Accepts accepts) {
+    if (slotOperand(r)) {
+        f.kind = FastKind::Slot;
+        f.slot = slotOf(r.var);
+        return f;
+    }
+    StackItem* g = FastOps::global(e_, r.var);
+    if (!g || !accepts(g->type->baseType())) return std::nullopt;
+    f.kind = FastKind::Addr;
+    f.addr = g->data();
+    f.rec = g->type;
+    return f;
+}
+
 std::optional<FastOperand> Decoder::fast(const RawOperand& r, BaseType want, bool writable) {
     const uint64_t size = want == BaseType::S32 ? 4 : 1;
     FastOperand f;
     f.type = want;
     switch (r.kind) {
     case OperandKind::Variable:
-        if (r.var >= container::kGlobalLimit) {
-            f.kind = FastKind::Slot;
-            f.slot = slotOf(r.var);
-            return f;
-        } else if (StackItem* g = FastOps::global(e_, r.var); g && g->type->baseType() == want) {
-            f.kind = FastKind::Addr;
-            f.addr = g->data();
-            f.rec = g->type;
-            return f;
-        }
-        return std::nullopt;
+        return variable(r, f, [want](BaseType t) { return t == want; });
     case OperandKind::Constant: {
         if (writable || FastOps::type(e_, r.typeNo)->baseType() != want) return std::nullopt;
         DecodedRoutine::Constant& c = out_.constants.emplace_back();
@@ -198,18 +205,7 @@ std::optional<FastOperand> Decoder::numberOperand(const RawOperand& r, bool writ
     FastOperand f;
     switch (r.kind) {
     case OperandKind::Variable:
-        if (slotOperand(r)) {
-            f.kind = FastKind::Slot;
-            f.slot = slotOf(r.var);
-            return f;
-        }
-        if (StackItem* g = FastOps::global(e_, r.var); g && isNumberBase(g->type->baseType())) {
-            f.kind = FastKind::Addr;
-            f.addr = g->data();
-            f.rec = g->type;
-            return f;
-        }
-        return std::nullopt;
+        return variable(r, f, isNumberBase);
     case OperandKind::Constant: {
         const TPSTypeRec* t = FastOps::type(e_, r.typeNo);
         if (writable || !isNumberBase(t->baseType())) return std::nullopt;

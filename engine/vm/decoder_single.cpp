@@ -1,6 +1,5 @@
 // The entry of each single instruction: a fast form when its operands allow one, else
 // the interpreter.
-
 #include "decoder.h"
 
 namespace tessaline::engine::decoding {
