@@ -10,9 +10,9 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
     in.pos = p.pos;
     in.next = p.next;
     auto jumpTo = [&](Handler h) {
-        in.fn = h;
-        jumps.emplace_back(at, static_cast<uint32_t>(static_cast<int64_t>(p.next) + p.jump));
         const int64_t t = static_cast<int64_t>(p.next) + p.jump;
+        in.fn = h;
+        jumps.emplace_back(at, static_cast<uint32_t>(t));
         if (t < 0 || t > len_) in.fn = FastOps::interpreted; // the interpreter reports it
     };
     switch (p.op) {
