@@ -26,15 +26,6 @@ class TPSExec;
     return integerOp(wide, x, o, y);
 }
 
-// The same for 32-bit Integers (the fast loop's forms), dividing in 32 bits. The caller
-// keeps y != 0.
-inline int32_t integerCalc32(int32_t x, uint8_t op, int32_t y) { return integerOp32(x, static_cast<CalcOp>(op), y); }
-
-// The integer comparisons by their compare code (>= <= > < <> =).
-inline bool compareCode(uint8_t op, int32_t l, int32_t r) {
-    return compareIntegers(static_cast<CompareOp>(op), l, r);
-}
-
 // readOrdinal and readReal, with the common types first.
 inline int64_t ordinalOf(ValueRef v) {
     switch (v.type->baseType()) {

@@ -19,10 +19,6 @@ namespace {
 
 using Eval = ExprNode::Eval;
 
-constexpr uint8_t kDiv = static_cast<uint8_t>(CalcOp::Div);
-constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
-constexpr uint32_t kCalcOps = static_cast<uint32_t>(CalcOp::Xor) + 1;
-constexpr uint32_t kCompareOps = static_cast<uint32_t>(CompareOp::Equal) + 1;
 
 const int32_t kZero = 0;
 
@@ -35,22 +31,22 @@ template <bool Node> inline int32_t right(const ExprNode& n, ExprEval& ev) {
     else return *n.rp;
 }
 
-template <uint8_t Op, bool LN, bool RN> int32_t calcNode(const ExprNode& n, ExprEval& ev) {
+template <CalcOp Op, bool LN, bool RN> int32_t calcNode(const ExprNode& n, ExprEval& ev) {
     const int32_t a = left<LN>(n, ev);
     const int32_t b = right<RN>(n, ev);
-    if constexpr (Op == kDiv || Op == kMod) {
+    if constexpr (Op == CalcOp::Div || Op == CalcOp::Mod) {
         if (b == 0) {
             ev.failed = true; // the interpreter raises the error
             return 0;
         }
     }
-    return integerCalc32(a, Op, b);
+    return integerOp32(a, Op, b);
 }
 
-template <uint8_t Op, bool LN, bool RN> int32_t compareNode(const ExprNode& n, ExprEval& ev) {
+template <CompareOp Op, bool LN, bool RN> int32_t compareNode(const ExprNode& n, ExprEval& ev) {
     const int32_t a = left<LN>(n, ev);
     const int32_t b = right<RN>(n, ev);
-    return compareCode(Op, a, b);
+    return compareIntegers(Op, a, b);
 }
 
 // A fixed address as a node of its own (a tree that is only a global or a constant).
@@ -134,14 +130,19 @@ int32_t andThenNode(const ExprNode& n, ExprEval& ev) {
 // The value a Byte temporary keeps: the low 8 bits.
 int32_t byteNode(const ExprNode& n, ExprEval& ev) { return n.l->eval(*n.l, ev) & 0xFF; }
 
-template <uint8_t Op, bool LN, bool RN> constexpr Eval pick(bool compare) {
-    if (compare) return compareNode<Op, LN, RN>;
-    return calcNode<Op, LN, RN>;
-}
+// The evaluators of one operator by the kinds of its children: address or node, left then
+// right, at 2 * (left is a node) + (right is a node).
+using EvalsByChildren = std::array<Eval, 4>;
 
-template <bool Compare, size_t... I> constexpr auto evalTable(std::index_sequence<I...>) {
-    return std::array<std::array<Eval, 4>, sizeof...(I)>{{{pick<I, false, false>(Compare), pick<I, false, true>(Compare),
-                                                          pick<I, true, false>(Compare), pick<I, true, true>(Compare)}...}};
+template <size_t... I> constexpr auto calcTable(std::index_sequence<I...>) {
+    return std::array<EvalsByChildren, sizeof...(I)>{
+        {{calcNode<static_cast<CalcOp>(I), false, false>, calcNode<static_cast<CalcOp>(I), false, true>,
+          calcNode<static_cast<CalcOp>(I), true, false>, calcNode<static_cast<CalcOp>(I), true, true>}...}};
+}
+template <size_t... I> constexpr auto compareTable(std::index_sequence<I...>) {
+    return std::array<EvalsByChildren, sizeof...(I)>{
+        {{compareNode<static_cast<CompareOp>(I), false, false>, compareNode<static_cast<CompareOp>(I), false, true>,
+          compareNode<static_cast<CompareOp>(I), true, false>, compareNode<static_cast<CompareOp>(I), true, true>}...}};
 }
 
 // An operand while building: a node, or a fixed address.
@@ -211,8 +212,8 @@ public:
     }
 
 private:
-    static constexpr auto calcs = evalTable<false>(std::make_index_sequence<kCalcOps>());
-    static constexpr auto compares = evalTable<true>(std::make_index_sequence<kCompareOps>());
+    static constexpr auto calcs = calcTable(std::make_index_sequence<kIntegerCalcOpCount>());
+    static constexpr auto compares = compareTable(std::make_index_sequence<kOrderCompareOpCount>());
 
     Value operand(const ExprOperand& o, const Value* regs) {
         switch (o.kind) {
@@ -270,7 +271,7 @@ private:
         return {&n, nullptr, true};
     }
 
-    Value binary(const std::array<Eval, 4>& forms, Value a, Value b) {
+    Value binary(const EvalsByChildren& forms, Value a, Value b) {
         ExprNode& n = q_.nodes.emplace_back();
         n.eval = forms[(a.node ? 2 : 0) + (b.node ? 1 : 0)];
         n.l = a.node;

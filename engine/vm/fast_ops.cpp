@@ -16,10 +16,7 @@ namespace tessaline::engine {
 
 namespace {
 
-template <uint8_t Op> inline bool compareInts(int32_t l, int32_t r) { return compareCode(Op, l, r); }
-
-constexpr uint8_t kDiv = static_cast<uint8_t>(CalcOp::Div);
-constexpr uint8_t kMod = static_cast<uint8_t>(CalcOp::Mod);
+template <CompareOp Op> inline bool compareInts(int32_t l, int32_t r) { return compareIntegers(Op, l, r); }
 
 } // namespace
 
@@ -221,34 +218,34 @@ template <typename T> const Instr* FastOps::assignT(const Instr* ip, TPSExec& e)
     return ip + 1;
 }
 
-template <uint8_t Op> const Instr* FastOps::calcT(const Instr* ip, TPSExec& e) {
+template <CalcOp Op> const Instr* FastOps::calcT(const Instr* ip, TPSExec& e) {
     int32_t* d = value<int32_t>(e, ip->a);
     const int32_t* s = value<int32_t>(e, ip->b);
     if (!d || !s) return calcNumber(ip, e);
-    if constexpr (Op == kDiv || Op == kMod) {
+    if constexpr (Op == CalcOp::Div || Op == CalcOp::Mod) {
         if (*s == 0) return interpreted(ip, e); // the interpreter raises the error
     }
-    *d = integerCalc32(*d, Op, *s);
+    *d = integerOp32(*d, Op, *s);
     return ip + 1;
 }
 
 // The interpreter's rule for an integer destination narrower than 32 bits: the operation
 // on the values, truncated to the destination.
-template <uint8_t Op> inline uint8_t byteCalc(uint8_t d, int64_t s) {
-    return static_cast<uint8_t>(integerCalc(false, d, Op, s));
+template <CalcOp Op> inline uint8_t byteCalc(uint8_t d, int64_t s) {
+    return static_cast<uint8_t>(integerCalc(false, d, static_cast<uint8_t>(Op), s));
 }
 
-template <uint8_t Op> const Instr* FastOps::calcSlotT(const Instr* ip, TPSExec& e) {
+template <CalcOp Op> const Instr* FastOps::calcSlotT(const Instr* ip, TPSExec& e) {
     const int32_t* s = value<int32_t>(e, ip->b);
     StackItem* it = e.stack_.itemAt(e.stackBase_ + ip->a.slot);
     if (!s || !it) return calcNumber(ip, e);
-    if constexpr (Op == kDiv || Op == kMod) {
+    if constexpr (Op == CalcOp::Div || Op == CalcOp::Mod) {
         if (*s == 0) return interpreted(ip, e);
     }
     switch (it->type->baseType()) {
     case BaseType::S32: {
         int32_t& d = as<int32_t>(it->data());
-        d = integerCalc32(d, Op, *s);
+        d = integerOp32(d, Op, *s);
         return ip + 1;
     }
     case BaseType::U8: {
@@ -261,18 +258,18 @@ template <uint8_t Op> const Instr* FastOps::calcSlotT(const Instr* ip, TPSExec& 
     }
 }
 
-template <uint8_t Op, typename Src> const Instr* FastOps::calcU8T(const Instr* ip, TPSExec& e) {
+template <CalcOp Op, typename Src> const Instr* FastOps::calcU8T(const Instr* ip, TPSExec& e) {
     uint8_t* d = value<uint8_t>(e, ip->a);
     const Src* s = value<Src>(e, ip->b);
     if (!d || !s) return interpreted(ip, e);
-    if constexpr (Op == kDiv || Op == kMod) {
+    if constexpr (Op == CalcOp::Div || Op == CalcOp::Mod) {
         if (*s == 0) return interpreted(ip, e);
     }
     *d = byteCalc<Op>(*d, *s);
     return ip + 1;
 }
 
-template <uint8_t Op> const Instr* FastOps::compareT(const Instr* ip, TPSExec& e) {
+template <CompareOp Op> const Instr* FastOps::compareT(const Instr* ip, TPSExec& e) {
     uint8_t* d = value<uint8_t>(e, ip->a);
     const int32_t* l = value<int32_t>(e, ip->b);
     const int32_t* r = value<int32_t>(e, ip->c);
@@ -282,7 +279,7 @@ template <uint8_t Op> const Instr* FastOps::compareT(const Instr* ip, TPSExec& e
 }
 
 // Compare <Boolean>, left, right; SetFlag <the same Boolean>, invert.
-template <uint8_t Op> const Instr* FastOps::compareFlagT(const Instr* ip, TPSExec& e) {
+template <CompareOp Op> const Instr* FastOps::compareFlagT(const Instr* ip, TPSExec& e) {
     uint8_t* d = value<uint8_t>(e, ip->a);
     const int32_t* l = value<int32_t>(e, ip->b);
     const int32_t* r = value<int32_t>(e, ip->c);
@@ -296,7 +293,7 @@ template <uint8_t Op> const Instr* FastOps::compareFlagT(const Instr* ip, TPSExe
 // PushType Boolean; Compare <it>, left, right; SetFlag <it>, invert; Pop; FlagGoto. The
 // Boolean item the sequence pushes, tests and pops again is never made: the sequence
 // leaves only the flag behind, and so does this entry.
-template <uint8_t Op> const Instr* FastOps::compareBranchT(const Instr* ip, TPSExec& e) {
+template <CompareOp Op> const Instr* FastOps::compareBranchT(const Instr* ip, TPSExec& e) {
     if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
         return ip + 1;
     const int32_t* l = value<int32_t>(e, ip->b);
@@ -307,7 +304,7 @@ template <uint8_t Op> const Instr* FastOps::compareBranchT(const Instr* ip, TPSE
     return ip + 1 + ip->skip;
 }
 
-template <uint8_t Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, TPSExec& e) {
+template <CompareOp Op> const Instr* FastOps::compareBranchPop2T(const Instr* ip, TPSExec& e) {
     const int64_t n = e.stack_.Count();
     if (e.stackBase_ + ip->a.slot != n - 2 || e.stack_.top()->type->baseType() == BaseType::ReturnAddress)
         return ip + 1;
@@ -340,14 +337,14 @@ inline bool FastOps::canPop(const TPSExec& e, uint32_t count) {
 }
 
 // CalcAssign op, d, s; Pop (the temporary that held s, mostly).
-template <uint8_t Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e) {
+template <CalcOp Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e) {
     int32_t* d = value<int32_t>(e, ip->a);
     const int32_t* s = value<int32_t>(e, ip->b);
     if (!d || !s || !canPop(e, 1)) return ip + 1;
-    if constexpr (Op == kDiv || Op == kMod) {
+    if constexpr (Op == CalcOp::Div || Op == CalcOp::Mod) {
         if (*s == 0) return ip + 1;
     }
-    *d = integerCalc32(*d, Op, *s);
+    *d = integerOp32(*d, Op, *s);
     e.stack_.pop();
     return ip + 1 + ip->skip;
 }
@@ -532,7 +529,7 @@ template <int Delta> inline const Instr* FastOps::forStepBack(const Instr* ip, T
     return nullptr;
 }
 
-template <uint8_t Op, int Delta> const Instr* FastOps::forStepCompareT(const Instr* ip, TPSExec& e) {
+template <CompareOp Op, int Delta> const Instr* FastOps::forStepCompareT(const Instr* ip, TPSExec& e) {
     if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
         return ip + 1;
     const int32_t* l = value<int32_t>(e, ip->b);
@@ -562,9 +559,9 @@ template <int Delta> const Instr* FastOps::forStepExprT(const Instr* ip, TPSExec
 }
 
 Handler FastOps::forStepCompare(uint8_t op, bool up) {
-    constexpr auto ge = static_cast<uint8_t>(CompareOp::GreaterEqual), le = static_cast<uint8_t>(CompareOp::LessEqual);
-    if (up && op == ge) return forStepCompareT<ge, 1>;
-    if (!up && op == le) return forStepCompareT<le, -1>;
+    const auto compare = static_cast<CompareOp>(op);
+    if (up && compare == CompareOp::GreaterEqual) return forStepCompareT<CompareOp::GreaterEqual, 1>;
+    if (!up && compare == CompareOp::LessEqual) return forStepCompareT<CompareOp::LessEqual, -1>;
     return nullptr;
 }
 Handler FastOps::forStepExpr(bool up) { return up ? forStepExprT<1> : forStepExprT<-1>; }
@@ -572,16 +569,16 @@ Handler FastOps::forStepExpr(bool up) { return up ? forStepExprT<1> : forStepExp
 // Handler tables by operator code: integer operators + - * div mod shl shr and or xor,
 // comparisons >= <= > < <> =.
 template <size_t... I> std::array<Handler, sizeof...(I)> FastOps::calcTable(std::index_sequence<I...>, bool pop) {
-    if (pop) return {calcPopT<static_cast<uint8_t>(I)>...};
-    return {calcT<static_cast<uint8_t>(I)>...};
+    if (pop) return {calcPopT<static_cast<CalcOp>(I)>...};
+    return {calcT<static_cast<CalcOp>(I)>...};
 }
 template <size_t... I>
 std::array<Handler, sizeof...(I)> FastOps::compareTable(std::index_sequence<I...>, int kind) {
     switch (kind) {
-    case 0: return {compareT<static_cast<uint8_t>(I)>...};
-    case 1: return {compareFlagT<static_cast<uint8_t>(I)>...};
-    case 2: return {compareBranchT<static_cast<uint8_t>(I)>...};
-    default: return {compareBranchPop2T<static_cast<uint8_t>(I)>...};
+    case 0: return {compareT<static_cast<CompareOp>(I)>...};
+    case 1: return {compareFlagT<static_cast<CompareOp>(I)>...};
+    case 2: return {compareBranchT<static_cast<CompareOp>(I)>...};
+    default: return {compareBranchPop2T<static_cast<CompareOp>(I)>...};
     }
 }
 
@@ -597,16 +594,16 @@ Handler FastOps::calcI32(uint8_t op) {
 }
 Handler FastOps::calcSlot(uint8_t op) {
     static const auto t = [] <size_t... I>(std::index_sequence<I...>) {
-        return std::array<Handler, sizeof...(I)>{calcSlotT<static_cast<uint8_t>(I)>...};
+        return std::array<Handler, sizeof...(I)>{calcSlotT<static_cast<CalcOp>(I)>...};
     }(std::make_index_sequence<kIntegerCalcOpCount>());
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::calcU8(uint8_t op, BaseType source) {
     static const auto bytes = [] <size_t... I>(std::index_sequence<I...>) {
-        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), uint8_t>...};
+        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<CalcOp>(I), uint8_t>...};
     }(std::make_index_sequence<kIntegerCalcOpCount>());
     static const auto ints = [] <size_t... I>(std::index_sequence<I...>) {
-        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<uint8_t>(I), int32_t>...};
+        return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<CalcOp>(I), int32_t>...};
     }(std::make_index_sequence<kIntegerCalcOpCount>());
     if (op >= bytes.size()) return nullptr;
     return source == BaseType::U8 ? bytes[op] : source == BaseType::S32 ? ints[op] : nullptr;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "convert.h"
+#include "engine/core/opcodes.h"
 #include "exec.h"
 
 namespace tessaline::engine {
@@ -254,19 +255,19 @@ private:
     // The value of a fast operand; nullptr when the interpreter must handle it.
     template <typename T> static T* value(const TPSExec& e, const FastOperand& o);
     template <typename T> static const Instr* assignT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op> static const Instr* calcT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op> static const Instr* calcSlotT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op, typename Src> static const Instr* calcU8T(const Instr* ip, TPSExec& e);
-    template <uint8_t Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
+    template <CalcOp Op> static const Instr* calcT(const Instr* ip, TPSExec& e);
+    template <CalcOp Op> static const Instr* calcSlotT(const Instr* ip, TPSExec& e);
+    template <CalcOp Op, typename Src> static const Instr* calcU8T(const Instr* ip, TPSExec& e);
+    template <CompareOp Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
+    template <CalcOp Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignJumpT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
-    template <uint8_t Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>

@@ -81,13 +81,13 @@ template <typename T> inline int64_t cutTo(int64_t v) {
     return static_cast<int64_t>(static_cast<T>(static_cast<uint64_t>(v)));
 }
 
-template <uint8_t Op, typename T, IntForm L, IntForm R> int64_t intCalc(const NumberNode& n, ExprEval& ev) {
+template <CalcOp Op, typename T, IntForm L, IntForm R> int64_t intCalc(const NumberNode& n, ExprEval& ev) {
     int64_t a, b;
     intChildren<L, R>(n, ev, a, b);
-    if constexpr (Op == static_cast<uint8_t>(CalcOp::Div) || Op == static_cast<uint8_t>(CalcOp::Mod)) {
+    if constexpr (Op == CalcOp::Div || Op == CalcOp::Mod) {
         if (b == 0) return fail(ev);
     }
-    return cutTo<T>(integerCalc(sizeof(T) == 8, a, Op, b));
+    return cutTo<T>(integerCalc(sizeof(T) == 8, a, static_cast<uint8_t>(Op), b));
 }
 
 template <typename T> int64_t intCut(const NumberNode& n, ExprEval& ev) {
@@ -134,11 +134,11 @@ template <typename T> inline bool roundTo(long double r, long double& out) {
 // The VM's real operator (engine/core/arithmetic.h) in Extended precision, then rounded to
 // the temporary's type; every result that is not plainly finite and in range (an error,
 // or infinities and NaNs passed on) goes to the VM's own rules.
-template <uint8_t Op, typename T, RealForm L, RealForm R> long double realCalc(const NumberNode& n, ExprEval& ev) {
+template <CalcOp Op, typename T, RealForm L, RealForm R> long double realCalc(const NumberNode& n, ExprEval& ev) {
     long double a, b;
     realChildren<L, R>(n, ev, a, b);
     long double r;
-    if (realOp(a, static_cast<CalcOp>(Op), b, r) != RealOutcome::Ok || !roundTo<T>(r, r))
+    if (realOp(a, Op, b, r) != RealOutcome::Ok || !roundTo<T>(r, r))
         return static_cast<long double>(fail(ev));
     return r;
 }
@@ -174,13 +174,13 @@ template <typename T> long double realRefRounded(const NumberNode& n, ExprEval& 
 
 // ---- Comparisons into a Boolean (or integer) temporary: numberOrder's rule.
 
-template <uint8_t Op, IntForm L, IntForm R> int64_t intCompare(const NumberNode& n, ExprEval& ev) {
+template <CompareOp Op, IntForm L, IntForm R> int64_t intCompare(const NumberNode& n, ExprEval& ev) {
     int64_t a, b;
     intChildren<L, R>(n, ev, a, b);
     return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
 }
 
-template <uint8_t Op, RealForm L, RealForm R> int64_t realCompare(const NumberNode& n, ExprEval& ev) {
+template <CompareOp Op, RealForm L, RealForm R> int64_t realCompare(const NumberNode& n, ExprEval& ev) {
     long double a, b;
     realChildren<L, R>(n, ev, a, b);
     return orderedResult(Op, threeWay(a, b)) ? 1 : 0;

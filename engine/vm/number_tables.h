@@ -16,9 +16,8 @@ using namespace number_nodes;
 using IntEval = NumberNode::IntEval;
 using RealEval = NumberNode::RealEval;
 
-constexpr size_t kIntOps = static_cast<size_t>(CalcOp::Xor) + 1;
+// + - * /: the operators reals have (the integer ones are Add .. Xor, kIntegerCalcOpCount).
 constexpr size_t kRealOps = static_cast<size_t>(CalcOp::Div) + 1;
-constexpr size_t kCompareOps = static_cast<size_t>(CompareOp::Equal) + 1;
 
 // The integer temporaries' types, and the real ones, by their C representation.
 using IntTypes = std::tuple<int64_t, int32_t, uint32_t, int16_t, uint16_t, int8_t, uint8_t>;
@@ -49,16 +48,16 @@ inline std::optional<size_t> realTypeIndex(BaseType b) {
 }
 
 // Evaluators by child forms: index left form * forms + right form.
-template <uint8_t Op, typename T> struct IntCalcOf {
+template <CalcOp Op, typename T> struct IntCalcOf {
     template <IntForm L, IntForm R> static constexpr IntEval f = intCalc<Op, T, L, R>;
 };
-template <uint8_t Op, typename T> struct RealCalcOf {
+template <CalcOp Op, typename T> struct RealCalcOf {
     template <RealForm L, RealForm R> static constexpr RealEval f = realCalc<Op, T, L, R>;
 };
-template <uint8_t Op> struct IntCompareOf {
+template <CompareOp Op> struct IntCompareOf {
     template <IntForm L, IntForm R> static constexpr IntEval f = intCompare<Op, L, R>;
 };
-template <uint8_t Op> struct RealCompareOf {
+template <CompareOp Op> struct RealCompareOf {
     template <RealForm L, RealForm R> static constexpr IntEval f = realCompare<Op, L, R>;
 };
 
@@ -72,22 +71,22 @@ constexpr auto kIntFormSeq = std::make_index_sequence<kIntForms * kIntForms>();
 constexpr auto kRealFormSeq = std::make_index_sequence<kRealForms * kRealForms>();
 
 template <size_t Op, size_t... T> constexpr auto intCalcTypes(std::index_sequence<T...>) {
-    return std::array{intForms<IntCalcOf<Op, std::tuple_element_t<T, IntTypes>>>(kIntFormSeq)...};
+    return std::array{intForms<IntCalcOf<static_cast<CalcOp>(Op), std::tuple_element_t<T, IntTypes>>>(kIntFormSeq)...};
 }
 template <size_t... Op> constexpr auto intCalcTable(std::index_sequence<Op...>) {
     return std::array{intCalcTypes<Op>(std::make_index_sequence<kIntTypes>())...};
 }
 template <size_t Op, size_t... T> constexpr auto realCalcTypes(std::index_sequence<T...>) {
-    return std::array{realForms<RealCalcOf<Op, std::tuple_element_t<T, RealTypes>>>(kRealFormSeq)...};
+    return std::array{realForms<RealCalcOf<static_cast<CalcOp>(Op), std::tuple_element_t<T, RealTypes>>>(kRealFormSeq)...};
 }
 template <size_t... Op> constexpr auto realCalcTable(std::index_sequence<Op...>) {
     return std::array{realCalcTypes<Op>(std::make_index_sequence<kRealTypes>())...};
 }
 template <size_t... Op> constexpr auto intCompareTable(std::index_sequence<Op...>) {
-    return std::array{intForms<IntCompareOf<Op>>(kIntFormSeq)...};
+    return std::array{intForms<IntCompareOf<static_cast<CompareOp>(Op)>>(kIntFormSeq)...};
 }
 template <size_t... Op> constexpr auto realCompareTable(std::index_sequence<Op...>) {
-    return std::array{realForms<RealCompareOf<Op>>(kRealFormSeq)...};
+    return std::array{realForms<RealCompareOf<static_cast<CompareOp>(Op)>>(kRealFormSeq)...};
 }
 template <size_t... T> constexpr auto intCuts(std::index_sequence<T...>) {
     return std::array<IntEval, sizeof...(T)>{intCut<std::tuple_element_t<T, IntTypes>>...};
@@ -105,10 +104,10 @@ template <size_t... T> constexpr auto realReads(std::index_sequence<T...>) {
     return std::array<RealEval, sizeof...(T)>{realAt<std::tuple_element_t<T, RealTypes>>...};
 }
 
-constexpr auto kIntCalc = intCalcTable(std::make_index_sequence<kIntOps>());
+constexpr auto kIntCalc = intCalcTable(std::make_index_sequence<kIntegerCalcOpCount>());
 constexpr auto kRealCalc = realCalcTable(std::make_index_sequence<kRealOps>());
-constexpr auto kIntCompare = intCompareTable(std::make_index_sequence<kCompareOps>());
-constexpr auto kRealCompare = realCompareTable(std::make_index_sequence<kCompareOps>());
+constexpr auto kIntCompare = intCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
+constexpr auto kRealCompare = realCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
 constexpr auto kIntCut = intCuts(std::make_index_sequence<kIntTypes>());
 constexpr auto kIntAt = intReads(std::make_index_sequence<kIntTypes>());
 constexpr auto kRealRound = realRounds(std::make_index_sequence<kRealTypes>());

@@ -137,7 +137,7 @@ private:
             const Val left = regs_[s.reg];
             if (intTemp) {
                 auto b = asInt(s.a);
-                if (s.code >= kIntOps || !b) return false;
+                if (s.code >= kIntegerCalcOpCount || !b) return false;
                 const IntChild l = intChildOf(left), r = intChildOf(*b);
                 NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
                 n.ival = kIntCalc[s.code][*intTypeIndex(tb)][static_cast<size_t>(l.form) * kIntForms +
@@ -158,7 +158,7 @@ private:
             return true;
         }
         case ExprStep::Op::Compare: {
-            if (!intTemp || s.code >= kCompareOps) return false;
+            if (!intTemp || s.code >= kOrderCompareOpCount) return false;
             const NumberNode* c = compare(s);
             if (!c) return false;
             regs_[s.reg] = computed(*c, BaseType::U8); // 0 or 1
