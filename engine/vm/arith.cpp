@@ -12,7 +12,9 @@ namespace tessaline::engine {
 
 namespace {
 
-[[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
+[[noreturn]] void mismatch() {
+    throwVm(ExecError::ErTypeMismatch);
+}
 
 // x op y for the real operators; false where realCalc raises an error.
 bool realCalcTry(long double x, uint8_t op, long double y, long double& r) {
@@ -22,10 +24,14 @@ bool realCalcTry(long double x, uint8_t op, long double y, long double& r) {
 long double realCalc(long double x, uint8_t op, long double y) {
     long double r = 0;
     switch (realOp(x, static_cast<CalcOp>(op), y, r)) {
-    case RealOutcome::Ok: return r;
-    case RealOutcome::DivideByZero: throwVm(ExecError::ErDivideByZero);
-    case RealOutcome::MathError: throwVm(ExecError::ErMathError);
-    default: mismatch();
+    case RealOutcome::Ok:
+        return r;
+    case RealOutcome::DivideByZero:
+        throwVm(ExecError::ErDivideByZero);
+    case RealOutcome::MathError:
+        throwVm(ExecError::ErMathError);
+    default:
+        mismatch();
     }
 }
 
@@ -41,17 +47,23 @@ int64_t currencyOf(ValueRef v) {
 int64_t currencyCalc(int64_t x, uint8_t op, int64_t y) {
     int64_t r = 0;
     switch (currencyOp(x, static_cast<CalcOp>(op), y, r)) {
-    case RealOutcome::Ok: return r;
-    case RealOutcome::DivideByZero: throwVm(ExecError::ErDivideByZero);
-    case RealOutcome::MathError: throwVm(ExecError::ErMathError);
-    default: mismatch();
+    case RealOutcome::Ok:
+        return r;
+    case RealOutcome::DivideByZero:
+        throwVm(ExecError::ErDivideByZero);
+    case RealOutcome::MathError:
+        throwVm(ExecError::ErMathError);
+    default:
+        mismatch();
     }
 }
 
 bool isStringLike(BaseType b) {
     return b == BaseType::String || b == BaseType::PChar || b == BaseType::Char;
 }
-bool isWideLike(BaseType b) { return b == BaseType::WideString || b == BaseType::WideChar; }
+bool isWideLike(BaseType b) {
+    return b == BaseType::WideString || b == BaseType::WideChar;
+}
 
 const TPSTypeRec_Class* classTypeFrom(const TPSExec& exec, ValueRef typeNo) {
     if (!isIntegerType(typeNo.type->baseType())) mismatch();
@@ -71,7 +83,8 @@ bool objectIs(const TPSExec& exec, ValueRef obj, ValueRef typeNo) {
 
 // Three-way comparison of two numbers.
 int numberOrder(ValueRef l, ValueRef r) {
-    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType())) return threeWay(realOf(l), realOf(r));
+    if (isRealType(l.type->baseType()) || isRealType(r.type->baseType()))
+        return threeWay(realOf(l), realOf(r));
     return threeWay(ordinalOf(l), ordinalOf(r)); // exact: every integer type fits in Int64
 }
 
@@ -80,14 +93,16 @@ int numberOrder(ValueRef l, ValueRef r) {
 int compareOrdered(ValueRef l, ValueRef r, bool& equalOnly) {
     const BaseType lb = l.type->baseType(), rb = r.type->baseType();
     equalOnly = false;
-    if (lb == BaseType::Variant || rb == BaseType::Variant) return variantCompare(readVariant(l), readVariant(r));
+    if (lb == BaseType::Variant || rb == BaseType::Variant)
+        return variantCompare(readVariant(l), readVariant(r));
     if (isNumberBase(lb) && isNumberBase(rb)) return numberOrder(l, r);
     if ((isStringLike(lb) || isWideLike(lb)) && (isStringLike(rb) || isWideLike(rb))) {
         if (isWideLike(lb) || isWideLike(rb)) {
             const int c = readWide(l).compare(readWide(r));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
-        if ((lb == BaseType::String || lb == BaseType::PChar) && (rb == BaseType::String || rb == BaseType::PChar)) {
+        if ((lb == BaseType::String || lb == BaseType::PChar) &&
+            (rb == BaseType::String || rb == BaseType::PChar)) {
             const int c = as<std::string>(l.data).compare(as<std::string>(r.data)); // no copies
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
@@ -192,10 +207,17 @@ void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src) {
         const uint8_t* s = src.data;
         for (uint32_t i = 0; i < n; ++i) {
             switch (static_cast<CalcOp>(op)) {
-            case CalcOp::Add: d[i] |= s[i]; break;
-            case CalcOp::Sub: d[i] &= static_cast<uint8_t>(~s[i]); break;
-            case CalcOp::Mul: d[i] &= s[i]; break;
-            default: mismatch();
+            case CalcOp::Add:
+                d[i] |= s[i];
+                break;
+            case CalcOp::Sub:
+                d[i] &= static_cast<uint8_t>(~s[i]);
+                break;
+            case CalcOp::Mul:
+                d[i] &= s[i];
+                break;
+            default:
+                mismatch();
             }
         }
         return;
@@ -249,16 +271,22 @@ bool compareValues(const TPSExec& exec, uint8_t op, ValueRef left, ValueRef righ
             equal = equal && a == b;
         }
         switch (static_cast<CompareOp>(op)) {
-        case CompareOp::GreaterEqual: return super;
-        case CompareOp::LessEqual: return sub;
-        case CompareOp::NotEqual: return !equal;
-        case CompareOp::Equal: return equal;
-        default: mismatch();
+        case CompareOp::GreaterEqual:
+            return super;
+        case CompareOp::LessEqual:
+            return sub;
+        case CompareOp::NotEqual:
+            return !equal;
+        case CompareOp::Equal:
+            return equal;
+        default:
+            mismatch();
         }
     }
     bool equalOnly = false;
     int c = compareOrdered(left, right, equalOnly);
-    if (equalOnly && op != static_cast<uint8_t>(CompareOp::NotEqual) && op != static_cast<uint8_t>(CompareOp::Equal))
+    if (equalOnly && op != static_cast<uint8_t>(CompareOp::NotEqual) &&
+        op != static_cast<uint8_t>(CompareOp::Equal))
         mismatch();
     return orderedResult(static_cast<CompareOp>(op), c);
 }
@@ -314,14 +342,23 @@ void negate(ValueRef v) {
         return;
     }
     switch (b) {
-    case BaseType::Single: as<float>(v.data) = -as<float>(v.data); return;
-    case BaseType::Double: as<double>(v.data) = -as<double>(v.data); return;
-    case BaseType::Extended: as<long double>(v.data) = -as<long double>(v.data); return;
+    case BaseType::Single:
+        as<float>(v.data) = -as<float>(v.data);
+        return;
+    case BaseType::Double:
+        as<double>(v.data) = -as<double>(v.data);
+        return;
+    case BaseType::Extended:
+        as<long double>(v.data) = -as<long double>(v.data);
+        return;
     case BaseType::Currency:
         as<int64_t>(v.data) = static_cast<int64_t>(0 - static_cast<uint64_t>(as<int64_t>(v.data)));
         return;
-    case BaseType::Variant: as<PSVariant>(v.data) = variantNeg(as<PSVariant>(v.data)); return;
-    default: mismatch();
+    case BaseType::Variant:
+        as<PSVariant>(v.data) = variantNeg(as<PSVariant>(v.data));
+        return;
+    default:
+        mismatch();
     }
 }
 
@@ -356,7 +393,8 @@ void intNot(ValueRef v) {
 // type's size.
 void increment(ValueRef v, int delta) {
     if (!isOrdinalBase(v.type->baseType())) mismatch();
-    storeOrdinal(v, static_cast<int64_t>(static_cast<uint64_t>(readOrdinal(v)) + static_cast<uint64_t>(int64_t{delta})));
+    storeOrdinal(v, static_cast<int64_t>(static_cast<uint64_t>(readOrdinal(v)) +
+                                         static_cast<uint64_t>(int64_t{delta})));
 }
 
 } // namespace tessaline::engine

@@ -29,23 +29,33 @@ class TPSExec;
 // readOrdinal and readReal, with the common types first.
 inline int64_t ordinalOf(ValueRef v) {
     switch (v.type->baseType()) {
-    case BaseType::S64: return as<int64_t>(v.data);
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readOrdinal(v);
+    case BaseType::S64:
+        return as<int64_t>(v.data);
+    case BaseType::S32:
+        return as<int32_t>(v.data);
+    default:
+        return readOrdinal(v);
     }
 }
 inline long double realOf(ValueRef v) {
     switch (v.type->baseType()) {
-    case BaseType::Double: return as<double>(v.data);
-    case BaseType::Extended: return as<long double>(v.data);
-    case BaseType::S64: return static_cast<long double>(as<int64_t>(v.data));
-    case BaseType::S32: return as<int32_t>(v.data);
-    default: return readReal(v);
+    case BaseType::Double:
+        return as<double>(v.data);
+    case BaseType::Extended:
+        return as<long double>(v.data);
+    case BaseType::S64:
+        return static_cast<long double>(as<int64_t>(v.data));
+    case BaseType::S32:
+        return as<int32_t>(v.data);
+    default:
+        return readReal(v);
     }
 }
 
 // An ordering operator's result from a three-way comparison (threeWay), by compare code.
-inline bool orderedResult(uint8_t op, int c) { return orderedResult(static_cast<CompareOp>(op), c); }
+inline bool orderedResult(uint8_t op, int c) {
+    return orderedResult(static_cast<CompareOp>(op), c);
+}
 
 // dest := dest op src for the CalcAssign operator codes 0..10.
 void calcAssign(const TPSExec& exec, ValueRef dest, uint8_t op, ValueRef src);

@@ -11,7 +11,9 @@ namespace tessaline::engine {
 
 namespace {
 
-[[noreturn]] void mismatch() { throwVm(ExecError::ErTypeMismatch); }
+[[noreturn]] void mismatch() {
+    throwVm(ExecError::ErTypeMismatch);
+}
 
 // Values that convert to text when assigned to a string or wide string.
 bool isTextSource(BaseType b) {
@@ -361,7 +363,8 @@ void assignValue(ValueRef dest, ValueRef src) {
             if (!sameTypeShape(at->elementType(), sa->elementType())) mismatch();
             ArrayBlock* b = sa->count() ? newArrayBlock(at->elementType(), sa->count()) : nullptr;
             const uint64_t es = sa->elementType()->realSize();
-            for (uint32_t i = 0; i < sa->count(); ++i) copyValue(at->elementType(), b->element(i), src.data + i * es);
+            for (uint32_t i = 0; i < sa->count(); ++i)
+                copyValue(at->elementType(), b->element(i), src.data + i * es);
             arrayRelease(as<ArrayBlock*>(dest.data));
             as<ArrayBlock*>(dest.data) = b;
             return;
@@ -409,7 +412,8 @@ void assignValue(ValueRef dest, ValueRef src) {
                 releaseInterface(dest.data);
                 return;
             }
-            ScriptInterface* i = objectInterface(object, static_cast<const TPSTypeRec_Interface*>(dt)->guid());
+            ScriptInterface* i =
+                objectInterface(object, static_cast<const TPSTypeRec_Interface*>(dt)->guid());
             if (!i) throwVm(ExecError::erInterfaceNotSupported);
             storeAdoptedInterface(dest.data, i);
             return;

@@ -10,7 +10,9 @@ namespace tessaline::engine {
 
 bool isOrdinalBase(BaseType t); // integers 1..6, Int64, Char, WideChar
 // Integers, Int64, floats, Currency.
-constexpr bool isNumberBase(BaseType t) { return isIntegerType(t) || isRealType(t); }
+constexpr bool isNumberBase(BaseType t) {
+    return isIntegerType(t) || isRealType(t);
+}
 
 // Ordinals, Int64 and variants as a 64-bit integer (a one-character string variant gives
 // its character code); other types: 12.

@@ -26,7 +26,8 @@ void TPSDebugExec::LoadDebugData(std::string_view data) {
     for (size_t r = 0; r < info_.routines.size(); ++r) {
         auto& idx = index_[r].byOffset;
         const auto& pos = info_.routines[r].positions;
-        for (size_t i = 0; i < pos.size(); ++i) idx.emplace_back(pos[i].codeOffset, static_cast<uint32_t>(i));
+        for (size_t i = 0; i < pos.size(); ++i)
+            idx.emplace_back(pos[i].codeOffset, static_cast<uint32_t>(i));
         std::sort(idx.begin(), idx.end());
     }
 }

@@ -61,7 +61,8 @@ public:
     // ends at once.
     std::function<void(TPSDebugExec&)> OnIdle;
     // Called when the running code reaches a new source position (after the step logic).
-    std::function<void(TPSDebugExec&, const std::string& file, uint32_t pos, uint32_t row, uint32_t col)> OnSourceLine;
+    std::function<void(TPSDebugExec&, const std::string& file, uint32_t pos, uint32_t row, uint32_t col)>
+        OnSourceLine;
     // Asked between instructions: true while OnSourceLine must see every source line even
     // in run mode (breakpoints set, a line listener installed).
     std::function<bool()> WantsEveryLine;
@@ -88,8 +89,8 @@ private:
     TDebugMode debugMode_ = TDebugMode::dmRun;
     int64_t stepOverBase_ = -1;
     uint32_t lastProc_ = UINT32_MAX;
-    Current cur_;            // tracked by the hook
-    mutable Current lazy_;   // looked up when asked outside the hook
+    Current cur_;          // tracked by the hook
+    mutable Current lazy_; // looked up when asked outside the hook
 };
 
 } // namespace tessaline::engine

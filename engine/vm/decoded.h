@@ -33,10 +33,10 @@ using Handler = const Instr* (*)(const Instr* ip, TPSExec& e);
 
 // An operand the fast handlers read without decoding.
 enum class FastKind : uint8_t {
-    Addr,          // a fixed address: a global variable or a constant of the routine
-    Slot,          // a stack item relative to the stack base; its type is checked on use
-    ElemAddr,      // element of a global static array, index from a fixed address
-    ElemSlot,      // element of a global static array, index from a stack item
+    Addr,     // a fixed address: a global variable or a constant of the routine
+    Slot,     // a stack item relative to the stack base; its type is checked on use
+    ElemAddr, // element of a global static array, index from a fixed address
+    ElemSlot, // element of a global static array, index from a stack item
     // Element of a dynamic array: the array is the global at `addr`, or (addr nullptr) the
     // stack item `slot`, itself or through the pointer of a var parameter; the index is
     // at `index` (a global or a constant), or (index nullptr) the stack item `indexSlot`.
@@ -114,8 +114,8 @@ struct ExprSeq {
     const ExprNode* storeValue = nullptr;
     const ExprNode* storeIndex = nullptr;
     const ExprNode* flagValue = nullptr;
-    int64_t firstSlot = 0; // the slot of the first temporary
-    uint32_t maxDepth = 0; // temporaries alive at once, at most
+    int64_t firstSlot = 0;  // the slot of the first temporary
+    uint32_t maxDepth = 0;  // temporaries alive at once, at most
     uint32_t liveAtEnd = 0; // temporaries left on the stack by the sequence
     const TPSTypeRec* regType[kMaxRegs] = {};
     bool store = false; // a final Assign of a value to a variable
@@ -141,14 +141,14 @@ struct ExprSeq {
 
 struct Instr {
     Handler fn = nullptr;
-    uint32_t pos = 0;               // byte offset of the (first) original instruction
-    uint32_t next = 0;              // byte offset after the (last) original instruction
-    uint32_t skip = 0;              // fused entries: the part entries that follow
-    uint32_t routine = 0;           // Call
-    uint8_t op = 0;                 // operator code
-    uint8_t invert = 0;             // SetFlag's invert byte
-    int64_t slot = 0;               // fused: the slot of the item the sequence pushes
-    const Instr* target = nullptr;  // jumps
+    uint32_t pos = 0;                 // byte offset of the (first) original instruction
+    uint32_t next = 0;                // byte offset after the (last) original instruction
+    uint32_t skip = 0;                // fused entries: the part entries that follow
+    uint32_t routine = 0;             // Call
+    uint8_t op = 0;                   // operator code
+    uint8_t invert = 0;               // SetFlag's invert byte
+    int64_t slot = 0;                 // fused: the slot of the item the sequence pushes
+    const Instr* target = nullptr;    // jumps
     const TPSTypeRec* type = nullptr; // PushType
     FastOperand a, b, c;
     const ExprSeq* seq = nullptr; // exprSeq entries

@@ -16,7 +16,8 @@ void Decoder::run() {
         pos = p.next;
     }
     listAt_.assign(static_cast<size_t>(len_) + 1, -1);
-    for (size_t k = 0; k < list.size(); ++k) listAt_[list[k].pos] = static_cast<int32_t>(k);
+    for (size_t k = 0; k < list.size(); ++k)
+        listAt_[list[k].pos] = static_cast<int32_t>(k);
     out_.index.assign(static_cast<size_t>(len_) + 1, -1);
     out_.code.reserve(list.size() * 2 + 1);
     std::vector<std::pair<size_t, uint32_t>> jumps; // entry, byte target
@@ -29,7 +30,8 @@ void Decoder::run() {
             // The jump of the sequence: its last part, or the exit test's of a loop step.
             const Parsed& last = list[i + parts - (fused.loopPos ? 3 : 1)];
             if (last.op == Opcode::FlagGoto || last.op == Opcode::Goto)
-                jumps.emplace_back(out_.code.size(), static_cast<uint32_t>(static_cast<int64_t>(last.next) + last.jump));
+                jumps.emplace_back(out_.code.size(),
+                                   static_cast<uint32_t>(static_cast<int64_t>(last.next) + last.jump));
             out_.code.push_back(fused);
             for (size_t k = 0; k < parts; ++k) {
                 if (k > 0) out_.index[list[i + k].pos] = static_cast<int32_t>(out_.code.size());

@@ -39,7 +39,7 @@ struct RawOperand {
 struct Parsed {
     Opcode op = Opcode::Nop;
     uint32_t pos = 0, next = 0;
-    uint8_t byte = 0;   // operator code, invert flag, sub-op
+    uint8_t byte = 0;    // operator code, invert flag, sub-op
     uint32_t number = 0; // routine or type number
     int32_t jump = 0;
     RawOperand o[3];
@@ -49,8 +49,8 @@ struct Parsed {
 class Decoder {
 public:
     Decoder(TPSExec& e, std::string_view code, DecodedRoutine& out)
-        : e_(e), code_(reinterpret_cast<const uint8_t*>(code.data())), len_(static_cast<uint32_t>(code.size())),
-          out_(out) {}
+        : e_(e), code_(reinterpret_cast<const uint8_t*>(code.data())),
+          len_(static_cast<uint32_t>(code.size())), out_(out) {}
 
     void run();
 
@@ -88,7 +88,8 @@ private:
 
     // ---- Fast forms.
     std::optional<FastOperand> fast(const RawOperand& r, BaseType want, bool writable);
-    template <class Accepts> std::optional<FastOperand> variable(const RawOperand& r, FastOperand f, Accepts accepts);
+    template <class Accepts>
+    std::optional<FastOperand> variable(const RawOperand& r, FastOperand f, Accepts accepts);
     std::optional<BaseType> knownType(const RawOperand& r);
     const TPSTypeRec* typeRecord(const RawOperand& r);
     // The value type of a two-operand form: known from a global, constant or element,
@@ -134,7 +135,9 @@ private:
 };
 
 // list[k] exists and is an `op`.
-inline bool opAt(const std::vector<Parsed>& list, size_t k, Opcode op) { return k < list.size() && list[k].op == op; }
+inline bool opAt(const std::vector<Parsed>& list, size_t k, Opcode op) {
+    return k < list.size() && list[k].op == op;
+}
 // Both operands name the same plain variable.
 bool sameVariable(const RawOperand& a, const RawOperand& b);
 // The same variable or element, read through the same selector (never a constant).

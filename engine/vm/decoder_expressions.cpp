@@ -159,14 +159,16 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
                 const auto reg = static_cast<uint8_t>(t);
                 auto& steps = w.q.steps;
                 if (p.op == Opcode::Neg) {
-                    steps.push_back({ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Xor), reg, constant(-1), {}});
-                    steps.push_back({ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Add), reg, constant(1), {}});
+                    steps.push_back(
+                        {ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Xor), reg, constant(-1), {}});
+                    steps.push_back(
+                        {ExprStep::Op::Calc, static_cast<uint8_t>(CalcOp::Add), reg, constant(1), {}});
                 } else {
                     ExprOperand self;
                     self.kind = ExprOperand::Kind::Reg;
                     self.reg = reg;
-                    steps.push_back(
-                        {ExprStep::Op::Compare, static_cast<uint8_t>(CompareOp::Equal), reg, self, constant(0)});
+                    steps.push_back({ExprStep::Op::Compare, static_cast<uint8_t>(CompareOp::Equal), reg, self,
+                                     constant(0)});
                 }
                 return true;
             }
@@ -180,8 +182,9 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         // are counted as three small items in the room the sequence needs.
         bool arrayLength(size_t& k) {
             const Parsed& p = list[k];
-            if (k + 5 >= list.size() || list[k + 1].op != Opcode::PushType || list[k + 2].op != Opcode::Call ||
-                list[k + 3].op != Opcode::Assign || list[k + 4].op != Opcode::Pop || list[k + 5].op != Opcode::Pop ||
+            if (k + 5 >= list.size() || list[k + 1].op != Opcode::PushType ||
+                list[k + 2].op != Opcode::Call || list[k + 3].op != Opcode::Assign ||
+                list[k + 4].op != Opcode::Pop || list[k + 5].op != Opcode::Pop ||
                 list[k + 1].number >= FastOps::typeCount(d.e_) ||
                 FastOps::type(d.e_, list[k + 1].number)->baseType() != BaseType::S32 ||
                 list[k + 2].number >= FastOps::procCount(d.e_) ||

@@ -5,10 +5,14 @@ namespace tessaline::engine::decoding {
 
 bool mentions(const RawOperand& r, uint32_t var) {
     switch (r.kind) {
-    case OperandKind::Variable: return r.var == var;
-    case OperandKind::ElementConst: return r.var == var;
-    case OperandKind::ElementVar: return r.var == var || r.index == var;
-    default: return false;
+    case OperandKind::Variable:
+        return r.var == var;
+    case OperandKind::ElementConst:
+        return r.var == var;
+    case OperandKind::ElementVar:
+        return r.var == var || r.index == var;
+    default:
+        return false;
     }
 }
 
@@ -22,7 +26,8 @@ size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
     // A quick look first: the test ends at the first FlagGoto, and the step and the jump
     // back follow it.
     size_t end = i;
-    while (end < list.size() && end - i < 64 && list[end].op != Opcode::FlagGoto) ++end;
+    while (end < list.size() && end - i < 64 && list[end].op != Opcode::FlagGoto)
+        ++end;
     if (end + 2 >= list.size() ||
         (list[end + 1].op != Opcode::Increment && list[end + 1].op != Opcode::Decrement) ||
         list[end + 2].op != Opcode::Goto)

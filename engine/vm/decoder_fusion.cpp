@@ -13,9 +13,9 @@ size_t Decoder::compareBranch(const std::vector<Parsed>& list, size_t i, Instr& 
     if (i + 5 > list.size()) return 0;
     const Parsed &p0 = list[i], &cmp = list[i + 1], &flag = list[i + 2];
     if (p0.op != Opcode::PushType || cmp.op != Opcode::Compare || flag.op != Opcode::SetFlag ||
-        list[i + 3].op != Opcode::Pop || list[i + 4].op != Opcode::FlagGoto || p0.number >= FastOps::typeCount(e_) ||
-        FastOps::type(e_, p0.number)->baseType() != BaseType::U8 || !slotOperand(cmp.o[0]) ||
-        !sameVariable(cmp.o[0], flag.o[0]) || !FastOps::compareBranchI32(cmp.byte))
+        list[i + 3].op != Opcode::Pop || list[i + 4].op != Opcode::FlagGoto ||
+        p0.number >= FastOps::typeCount(e_) || FastOps::type(e_, p0.number)->baseType() != BaseType::U8 ||
+        !slotOperand(cmp.o[0]) || !sameVariable(cmp.o[0], flag.o[0]) || !FastOps::compareBranchI32(cmp.byte))
         return 0;
     auto l = fast(cmp.o[1], BaseType::S32, false);
     auto r = fast(cmp.o[2], BaseType::S32, false);
@@ -36,7 +36,8 @@ size_t Decoder::compareBranch(const std::vector<Parsed>& list, size_t i, Instr& 
 bool Decoder::sameInstruction(const Parsed& a, const Parsed& b) const {
     if (a.op != b.op || a.next - a.pos != b.next - b.pos) return false;
     for (uint32_t k = 0; k < a.next - a.pos; ++k) {
-        const bool free = (a.op == Opcode::Compare && k == 1) || (a.op == Opcode::SetFlag && k == a.next - a.pos - 1) ||
+        const bool free = (a.op == Opcode::Compare && k == 1) ||
+                          (a.op == Opcode::SetFlag && k == a.next - a.pos - 1) ||
                           (a.op == Opcode::FlagGoto && k >= 1);
         if (!free && code_[a.pos + k] != code_[b.pos + k]) return false;
     }
@@ -54,13 +55,14 @@ size_t Decoder::swap(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed &p0 = list[i], &p1 = list[i + 1], &p2 = list[i + 2];
     if (p0.op != Opcode::Assign || p1.op != Opcode::Assign || p2.op != Opcode::Assign) return 0;
     const RawOperand &t = p0.o[0], &x = p0.o[1], &y = p1.o[1];
-    if (t.kind != OperandKind::Variable || x.kind != OperandKind::ElementVar || y.kind != OperandKind::ElementVar ||
-        x.var != y.var || !sameOperand(p1.o[0], x) || !sameOperand(p2.o[0], y) || !sameOperand(p2.o[1], t) ||
-        mentions(x, t.var) || mentions(y, t.var))
+    if (t.kind != OperandKind::Variable || x.kind != OperandKind::ElementVar ||
+        y.kind != OperandKind::ElementVar || x.var != y.var || !sameOperand(p1.o[0], x) ||
+        !sameOperand(p2.o[0], y) || !sameOperand(p2.o[1], t) || mentions(x, t.var) || mentions(y, t.var))
         return 0;
     StackItem* g = onSlot(x) ? nullptr : FastOps::global(e_, x.var);
     if (!onSlot(x) && (!g || g->type->baseType() != BaseType::Array)) return 0;
-    const BaseType et = g ? static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType() : BaseType::S32;
+    const BaseType et =
+        g ? static_cast<const TPSTypeRec_Array*>(g->type)->elementType()->baseType() : BaseType::S32;
     if (et != BaseType::S32 && et != BaseType::U8) return 0;
     auto tv = fast(t, BaseType::S32, true);
     if (!tv) tv = fast(t, BaseType::U8, true);

@@ -64,7 +64,8 @@ size_t Decoder::numberExpression(const std::vector<Parsed>& list, size_t i, Inst
     // Integer-only sequences are the integer forms' (they fall back here only for operands
     // of other types, which a Boolean test of numbers has).
     const bool numbersOnly = form.wide || q.flag;
-    if (!w.firstKnown || parts < 3 || w.depth != 0 || !numbersOnly || (!q.store && !(q.flag && q.branch))) return 0;
+    if (!w.firstKnown || parts < 3 || w.depth != 0 || !numbersOnly || (!q.store && !(q.flag && q.branch)))
+        return 0;
     q.firstSlot = w.first;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     seq.numbers = buildNumberTree(seq);

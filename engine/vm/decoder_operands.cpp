@@ -30,7 +30,8 @@ const TPSTypeRec* Decoder::typeRecord(const RawOperand& r) {
         if (!g) return nullptr;
         if (g->type->baseType() == BaseType::StaticArray)
             return static_cast<const TPSTypeRec_StaticArray*>(g->type)->elementType();
-        if (g->type->baseType() == BaseType::Array) return static_cast<const TPSTypeRec_Array*>(g->type)->elementType();
+        if (g->type->baseType() == BaseType::Array)
+            return static_cast<const TPSTypeRec_Array*>(g->type)->elementType();
         if (g->type->baseType() == BaseType::Record && r.kind == OperandKind::ElementConst) {
             const auto* t = static_cast<const TPSTypeRec_Record*>(g->type);
             return r.index < t->fieldTypes().size() ? t->fieldTypes()[r.index] : nullptr;
@@ -164,7 +165,8 @@ std::optional<FastOperand> Decoder::constElement(const RawOperand& r, BaseType w
     }
     case BaseType::Array: {
         const auto* t = static_cast<const TPSTypeRec_Array*>(g->type);
-        if (t->elementType()->baseType() != want || r.index > static_cast<uint32_t>(INT32_MAX)) return std::nullopt;
+        if (t->elementType()->baseType() != want || r.index > static_cast<uint32_t>(INT32_MAX))
+            return std::nullopt;
         DecodedRoutine::Constant& c = out_.constants.emplace_back();
         const int32_t k = static_cast<int32_t>(r.index);
         std::memcpy(c.data, &k, 4);

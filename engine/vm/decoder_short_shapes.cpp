@@ -7,8 +7,9 @@ namespace tessaline::engine::decoding {
 // PushType Integer; Assign <new item>, src.
 size_t Decoder::pushAssign(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
-    if (!opAt(list, i, Opcode::PushType) || !opAt(list, i + 1, Opcode::Assign) || p0.number >= FastOps::typeCount(e_) ||
-        FastOps::type(e_, p0.number)->baseType() != BaseType::S32 || !slotOperand(list[i + 1].o[0]))
+    if (!opAt(list, i, Opcode::PushType) || !opAt(list, i + 1, Opcode::Assign) ||
+        p0.number >= FastOps::typeCount(e_) || FastOps::type(e_, p0.number)->baseType() != BaseType::S32 ||
+        !slotOperand(list[i + 1].o[0]))
         return 0;
     auto s = fast(list[i + 1].o[1], BaseType::S32, false);
     if (!s) return 0;
@@ -47,7 +48,8 @@ size_t Decoder::compareBranchPop2(const std::vector<Parsed>& list, size_t i, Ins
 // CalcAssign op, d, s; Pop.
 size_t Decoder::calcPop(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
-    if (!opAt(list, i, Opcode::CalcAssign) || !opAt(list, i + 1, Opcode::Pop) || !FastOps::calcPopI32(p0.byte))
+    if (!opAt(list, i, Opcode::CalcAssign) || !opAt(list, i + 1, Opcode::Pop) ||
+        !FastOps::calcPopI32(p0.byte))
         return 0;
     auto d = fast(p0.o[0], BaseType::S32, true);
     auto s = fast(p0.o[1], BaseType::S32, false);
@@ -71,7 +73,8 @@ size_t Decoder::assignThen(const std::vector<Parsed>& list, size_t i, Instr& out
     const Handler h = popAfter ? FastOps::assignPop(t) : FastOps::assignJump(t);
     if (!d || !s || !h) return 0;
     uint8_t pops = 0;
-    while (popAfter && pops < 64 && opAt(list, i + 1 + pops, Opcode::Pop)) ++pops;
+    while (popAfter && pops < 64 && opAt(list, i + 1 + pops, Opcode::Pop))
+        ++pops;
     out.fn = h;
     out.op = pops;
     out.a = *d;
@@ -83,7 +86,8 @@ size_t Decoder::assignThen(const std::vector<Parsed>& list, size_t i, Instr& out
 // Increment or Decrement v; Goto.
 size_t Decoder::incDecJump(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
-    if ((!opAt(list, i, Opcode::Increment) && !opAt(list, i, Opcode::Decrement)) || !opAt(list, i + 1, Opcode::Goto))
+    if ((!opAt(list, i, Opcode::Increment) && !opAt(list, i, Opcode::Decrement)) ||
+        !opAt(list, i + 1, Opcode::Goto))
         return 0;
     auto v = fast(p0.o[0], BaseType::S32, true);
     if (!v) return 0;

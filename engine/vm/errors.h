@@ -15,7 +15,9 @@ struct VmError {
     std::string param;
 };
 
-[[noreturn]] inline void throwVm(ExecError code, std::string param = {}) { throw VmError{code, std::move(param)}; }
+[[noreturn]] inline void throwVm(ExecError code, std::string param = {}) {
+    throw VmError{code, std::move(param)};
+}
 
 // The engine's own exception class: a host routine raising it stops the script with its
 // message as a custom error (24).
@@ -39,7 +41,8 @@ public:
 };
 class EMathError : public std::runtime_error {
 public:
-    explicit EMathError(const std::string& message = "Invalid floating point operation") : std::runtime_error(message) {}
+    explicit EMathError(const std::string& message = "Invalid floating point operation")
+        : std::runtime_error(message) {}
 };
 
 } // namespace tessaline::engine

@@ -197,7 +197,8 @@ bool TPSExec::loadRoutines(Container& c) {
     return true;
 }
 
-bool TPSExec::checkAttributes(const std::vector<Attribute>& attrs, const TPSTypeRec* type, const TPSProcRec* proc) {
+bool TPSExec::checkAttributes(const std::vector<Attribute>& attrs, const TPSTypeRec* type,
+                              const TPSProcRec* proc) {
     for (const Attribute& a : attrs) {
         HashedName n(a.name);
         for (auto it = attributeTypes_.rbegin(); it != attributeTypes_.rend(); ++it) {

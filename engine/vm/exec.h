@@ -26,8 +26,8 @@ enum class TPSStatus : uint8_t { isNotLoaded = 0, isLoaded = 1, isRunning = 2, i
 using TPSSpecialImportHandler = bool (*)(TPSExec& exec, TPSExternalProcRec& proc, void* tag);
 // Called for every attribute of a type or routine whose name it was registered under;
 // returning false makes the load fail. Exactly one of `type`/`proc` is set.
-using TPSAttributeHandler = std::function<bool(TPSExec& exec, const Attribute& attr, const TPSTypeRec* type,
-                                               const TPSProcRec* proc)>;
+using TPSAttributeHandler =
+    std::function<bool(TPSExec& exec, const Attribute& attr, const TPSTypeRec* type, const TPSProcRec* proc)>;
 using TPSExceptionCallback = std::function<void(TPSExec& exec, ExecError code, std::string_view param,
                                                 uint32_t pos, uint32_t procNo, std::exception_ptr object)>;
 
@@ -37,7 +37,8 @@ public:
     static constexpr uint32_t kMaxCallDepth = 100000;
     static constexpr uint32_t kMaxExceptionFrames = 1u << 20;
     static constexpr uint32_t kMaxHostNesting = 256; // RunRoutine within RunRoutine
-    static constexpr int64_t kStatusInterval = 1024; // backward jumps and calls between status checks, no hook
+    static constexpr int64_t kStatusInterval =
+        1024; // backward jumps and calls between status checks, no hook
 
     TPSExec();
     virtual ~TPSExec();
@@ -69,7 +70,7 @@ public:
     uint32_t GetProc(std::string_view name) const; // exported script routine; UINT32_MAX when none
     uint32_t GetVar(std::string_view name) const;  // exported global; UINT32_MAX when none
     ValueRef GetGlobalVar(uint32_t index) const;
-    ValueRef GetVar2(std::string_view name) const;  // data null when none
+    ValueRef GetVar2(std::string_view name) const; // data null when none
     // Points a global pointer variable at host data of the given type. The VM never owns
     // or frees host data: rebinding only drops what the VM itself owned before. False when
     // the variable does not exist or is no pointer.
@@ -178,8 +179,8 @@ private:
         bool hasError = false;      // `error` is pending for this frame
         SavedError error;
 
-        ExFrame(uint32_t routine, int64_t stackBase, uint32_t stackSize, uint32_t callDepth, int64_t finallyPos,
-                int64_t exceptPos, int64_t finally2Pos, int64_t endPos)
+        ExFrame(uint32_t routine, int64_t stackBase, uint32_t stackSize, uint32_t callDepth,
+                int64_t finallyPos, int64_t exceptPos, int64_t finally2Pos, int64_t endPos)
             : routine(routine), stackBase(stackBase), stackSize(stackSize), callDepth(callDepth),
               finallyPos(finallyPos), exceptPos(exceptPos), finally2Pos(finally2Pos), endPos(endPos) {}
     };
@@ -223,7 +224,7 @@ private:
     const Instr* resume();
     DecodedRoutine& decoded(uint32_t routineNo); // decodes it on first use
     DecodedRoutine& decodeNow(uint32_t routineNo);
-    void interpretOne(); // one instruction at pos_ through the byte-code interpreter
+    void interpretOne();   // one instruction at pos_ through the byte-code interpreter
     void interpretEvery(); // instruction by instruction with the hook
     void callRoutine(uint32_t routineNo);
     void doReturn();

@@ -23,12 +23,16 @@ using Eval = ExprNode::Eval;
 const int32_t kZero = 0;
 
 template <bool Node> inline int32_t left(const ExprNode& n, ExprEval& ev) {
-    if constexpr (Node) return n.l->eval(*n.l, ev);
-    else return *n.lp;
+    if constexpr (Node)
+        return n.l->eval(*n.l, ev);
+    else
+        return *n.lp;
 }
 template <bool Node> inline int32_t right(const ExprNode& n, ExprEval& ev) {
-    if constexpr (Node) return n.r->eval(*n.r, ev);
-    else return *n.rp;
+    if constexpr (Node)
+        return n.r->eval(*n.r, ev);
+    else
+        return *n.rp;
 }
 
 template <CalcOp Op, bool LN, bool RN> int32_t calcNode(const ExprNode& n, ExprEval& ev) {
@@ -50,10 +54,14 @@ template <CompareOp Op, bool LN, bool RN> int32_t compareNode(const ExprNode& n,
 }
 
 // A fixed address as a node of its own (a tree that is only a global or a constant).
-int32_t addressNode(const ExprNode& n, ExprEval&) { return *n.lp; }
+int32_t addressNode(const ExprNode& n, ExprEval&) {
+    return *n.lp;
+}
 
 // A Byte at a fixed address (a global, a field of a global record, a constant).
-int32_t byteAddressNode(const ExprNode& n, ExprEval&) { return *n.leaf.addr; }
+int32_t byteAddressNode(const ExprNode& n, ExprEval&) {
+    return *n.leaf.addr;
+}
 
 // A stack item, an element or a field: an Integer or a Byte (fast_int_cells.h).
 int32_t operandNode(const ExprNode& n, ExprEval& ev) {
@@ -128,7 +136,9 @@ int32_t andThenNode(const ExprNode& n, ExprEval& ev) {
 }
 
 // The value a Byte temporary keeps: the low 8 bits.
-int32_t byteNode(const ExprNode& n, ExprEval& ev) { return n.l->eval(*n.l, ev) & 0xFF; }
+int32_t byteNode(const ExprNode& n, ExprEval& ev) {
+    return n.l->eval(*n.l, ev) & 0xFF;
+}
 
 // The evaluators of one operator by the kinds of its children: address or node, left then
 // right, at 2 * (left is a node) + (right is a node).
@@ -141,8 +151,10 @@ template <size_t... I> constexpr auto calcTable(std::index_sequence<I...>) {
 }
 template <size_t... I> constexpr auto compareTable(std::index_sequence<I...>) {
     return std::array<EvalsByChildren, sizeof...(I)>{
-        {{compareNode<static_cast<CompareOp>(I), false, false>, compareNode<static_cast<CompareOp>(I), false, true>,
-          compareNode<static_cast<CompareOp>(I), true, false>, compareNode<static_cast<CompareOp>(I), true, true>}...}};
+        {{compareNode<static_cast<CompareOp>(I), false, false>,
+          compareNode<static_cast<CompareOp>(I), false, true>,
+          compareNode<static_cast<CompareOp>(I), true, false>,
+          compareNode<static_cast<CompareOp>(I), true, true>}...}};
 }
 
 // An operand while building: a node, or a fixed address.
@@ -155,13 +167,17 @@ struct Value {
 // Whether op keeps two values, of which those marked are 0..255, in 0..255.
 bool staysByte(uint8_t op, bool a, bool b) {
     switch (static_cast<CalcOp>(op)) {
-    case CalcOp::And: return a || b;
+    case CalcOp::And:
+        return a || b;
     case CalcOp::Or:
     case CalcOp::Xor:
     case CalcOp::Div:
-    case CalcOp::Mod: return a && b;
-    case CalcOp::Shr: return a;
-    default: return false;
+    case CalcOp::Mod:
+        return a && b;
+    case CalcOp::Shr:
+        return a;
+    default:
+        return false;
     }
 }
 
@@ -203,7 +219,8 @@ public:
                 break;
             }
         }
-        for (uint32_t r = 0; r < q_.liveAtEnd; ++r) q_.live[r] = node(regs[r]);
+        for (uint32_t r = 0; r < q_.liveAtEnd; ++r)
+            q_.live[r] = node(regs[r]);
         if (q_.store) {
             q_.storeValue = node(operand(q_.storeSrc, regs));
             if (q_.storeDest.kind == ExprOperand::Kind::ElemReg) q_.storeIndex = node(regs[q_.storeDest.reg]);
@@ -242,13 +259,15 @@ private:
             break;
         }
         const bool byte = o.fast.type == BaseType::U8;
-        if (o.fast.kind == FastKind::Addr && !byte) return {nullptr, reinterpret_cast<const int32_t*>(o.fast.addr)};
+        if (o.fast.kind == FastKind::Addr && !byte)
+            return {nullptr, reinterpret_cast<const int32_t*>(o.fast.addr)};
         ExprNode& n = q_.nodes.emplace_back();
         n.eval = operandNode;
         if (o.fast.kind == FastKind::Addr) n.eval = byteAddressNode;
         if (o.fast.kind == FastKind::Slot) n.eval = slotNode;
         if (o.fast.kind == FastKind::DynElem && o.fast.addr && o.fast.index) n.eval = globalElementNode;
-        if ((o.fast.kind == FastKind::ElemAddr || o.fast.kind == FastKind::ElemSlot) && !byte) n.eval = staticIntegerNode;
+        if ((o.fast.kind == FastKind::ElemAddr || o.fast.kind == FastKind::ElemSlot) && !byte)
+            n.eval = staticIntegerNode;
         n.leaf = o.fast;
         return {&n, nullptr, byte};
     }
@@ -295,6 +314,8 @@ private:
 
 } // namespace
 
-void buildExprTrees(ExprSeq& q) { TreeBuilder(q).run(); }
+void buildExprTrees(ExprSeq& q) {
+    TreeBuilder(q).run();
+}
 
 } // namespace tessaline::engine

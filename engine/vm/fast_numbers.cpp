@@ -22,7 +22,8 @@ const Instr* FastOps::numberTree(const Instr* ip, TPSExec& e) {
     return ip + 1 + ip->skip;
 }
 
-template <bool (*Store)(const NumberTree&, ExprEval&)> const Instr* FastOps::numberStoreT(const Instr* ip, TPSExec& e) {
+template <bool (*Store)(const NumberTree&, ExprEval&)>
+const Instr* FastOps::numberStoreT(const Instr* ip, TPSExec& e) {
     const ExprSeq& q = *ip->seq;
     if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
@@ -34,7 +35,8 @@ Handler FastOps::numberTreeFor(const ExprSeq& q) {
     if (!q.numbers) return numberSeq;
     if (q.numbers->store == number_nodes::storeInt64At) return numberStoreT<number_nodes::storeInt64At>;
     if (q.numbers->store == number_nodes::storeDoubleAt) return numberStoreT<number_nodes::storeDoubleAt>;
-    if (q.numbers->store == number_nodes::storeRoundedDoubleAt) return numberStoreT<number_nodes::storeRoundedDoubleAt>;
+    if (q.numbers->store == number_nodes::storeRoundedDoubleAt)
+        return numberStoreT<number_nodes::storeRoundedDoubleAt>;
     return numberTree;
 }
 

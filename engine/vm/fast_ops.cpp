@@ -16,11 +16,14 @@ namespace tessaline::engine {
 
 namespace {
 
-template <CompareOp Op> inline bool compareInts(int32_t l, int32_t r) { return compareIntegers(Op, l, r); }
+template <CompareOp Op> inline bool compareInts(int32_t l, int32_t r) {
+    return compareIntegers(Op, l, r);
+}
 
 } // namespace
 
-template <typename T> [[gnu::always_inline]] inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
+template <typename T>
+[[gnu::always_inline]] inline T* FastOps::value(const TPSExec& e, const FastOperand& o) {
     return fastValue<T>(e.stack_, e.stackBase_, o);
 }
 
@@ -30,9 +33,13 @@ const Instr* FastOps::interpreted(const Instr* ip, TPSExec& e) {
     return nullptr;
 }
 
-const Instr* FastOps::firstPart(const Instr* ip, TPSExec&) { return ip + 1; }
+const Instr* FastOps::firstPart(const Instr* ip, TPSExec&) {
+    return ip + 1;
+}
 
-const Instr* FastOps::nop(const Instr* ip, TPSExec&) { return ip + 1; }
+const Instr* FastOps::nop(const Instr* ip, TPSExec&) {
+    return ip + 1;
+}
 
 // Backward jumps count towards the next hook call.
 const Instr* FastOps::jump(const Instr* ip, TPSExec& e) {
@@ -42,7 +49,9 @@ const Instr* FastOps::jump(const Instr* ip, TPSExec& e) {
     return nullptr;
 }
 
-const Instr* FastOps::flagJump(const Instr* ip, TPSExec& e) { return e.flag_ ? jump(ip, e) : ip + 1; }
+const Instr* FastOps::flagJump(const Instr* ip, TPSExec& e) {
+    return e.flag_ ? jump(ip, e) : ip + 1;
+}
 
 const Instr* FastOps::pushType(const Instr* ip, TPSExec& e) {
     e.stack_.push(ip->type);
@@ -52,7 +61,8 @@ const Instr* FastOps::pushType(const Instr* ip, TPSExec& e) {
 const Instr* FastOps::pop(const Instr* ip, TPSExec& e) {
     // Never below the routine's return address: the interpreter reports that.
     const uint32_t n = e.stack_.Count();
-    if (static_cast<int64_t>(n) <= e.stackBase_ + 1 || e.stack_.top()->type->baseType() == BaseType::ReturnAddress)
+    if (static_cast<int64_t>(n) <= e.stackBase_ + 1 ||
+        e.stack_.top()->type->baseType() == BaseType::ReturnAddress)
         return interpreted(ip, e);
     e.stack_.pop();
     return ip + 1;
@@ -200,7 +210,8 @@ const Instr* FastOps::calcNumber(const Instr* ip, TPSExec& e) {
     if (!numberRef(e, ip->a, d) || !numberRef(e, ip->b, s)) return interpreted(ip, e);
     // Integers of any size: calcAssign's own rule for them, without its dispatch.
     const BaseType db = d.type->baseType();
-    if (isIntegerType(db) && isIntegerType(s.type->baseType()) && ip->op != static_cast<uint8_t>(CalcOp::As)) {
+    if (isIntegerType(db) && isIntegerType(s.type->baseType()) &&
+        ip->op != static_cast<uint8_t>(CalcOp::As)) {
         storeOrdinal(d, integerCalc(db == BaseType::S64, readOrdinal(d), ip->op, readOrdinal(s)));
         return ip + 1;
     }
@@ -356,7 +367,8 @@ template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec&
     const T* s = value<T>(e, ip->b);
     if (!d || !s || !canPop(e, ip->op)) return ip + 1;
     *d = *s;
-    for (uint32_t k = 0; k < ip->op; ++k) e.stack_.pop();
+    for (uint32_t k = 0; k < ip->op; ++k)
+        e.stack_.pop();
     return ip + 1 + ip->skip;
 }
 
@@ -428,7 +440,8 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
-    for (uint32_t r = 0; r < q.liveAtEnd; ++r) live[r] = q.live[r]->eval(*q.live[r], ev);
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r)
+        live[r] = q.live[r]->eval(*q.live[r], ev);
     IntCell dest;
     int32_t stored = 0;
     if (q.store) {
@@ -498,8 +511,8 @@ const Instr* FastOps::numberSeq(const Instr* ip, TPSExec& e) {
             break;
         case ExprStep::Op::Compare: {
             bool r;
-            if (!numberOf(e, s.a, regs, a) || !numberOf(e, s.b, regs, b) || !tryCompareNumbers(s.code, a, b, r) ||
-                !isIntegerType(q.regType[s.reg]->baseType()))
+            if (!numberOf(e, s.a, regs, a) || !numberOf(e, s.b, regs, b) ||
+                !tryCompareNumbers(s.code, a, b, r) || !isIntegerType(q.regType[s.reg]->baseType()))
                 return ip + 1;
             storeOrdinal(regs.ref(s.reg), r ? 1 : 0);
             break;
@@ -564,21 +577,28 @@ Handler FastOps::forStepCompare(uint8_t op, bool up) {
     if (!up && compare == CompareOp::LessEqual) return forStepCompareT<CompareOp::LessEqual, -1>;
     return nullptr;
 }
-Handler FastOps::forStepExpr(bool up) { return up ? forStepExprT<1> : forStepExprT<-1>; }
+Handler FastOps::forStepExpr(bool up) {
+    return up ? forStepExprT<1> : forStepExprT<-1>;
+}
 
 // Handler tables by operator code: integer operators + - * div mod shl shr and or xor,
 // comparisons >= <= > < <> =.
-template <size_t... I> std::array<Handler, sizeof...(I)> FastOps::calcTable(std::index_sequence<I...>, bool pop) {
+template <size_t... I>
+std::array<Handler, sizeof...(I)> FastOps::calcTable(std::index_sequence<I...>, bool pop) {
     if (pop) return {calcPopT<static_cast<CalcOp>(I)>...};
     return {calcT<static_cast<CalcOp>(I)>...};
 }
 template <size_t... I>
 std::array<Handler, sizeof...(I)> FastOps::compareTable(std::index_sequence<I...>, int kind) {
     switch (kind) {
-    case 0: return {compareT<static_cast<CompareOp>(I)>...};
-    case 1: return {compareFlagT<static_cast<CompareOp>(I)>...};
-    case 2: return {compareBranchT<static_cast<CompareOp>(I)>...};
-    default: return {compareBranchPop2T<static_cast<CompareOp>(I)>...};
+    case 0:
+        return {compareT<static_cast<CompareOp>(I)>...};
+    case 1:
+        return {compareFlagT<static_cast<CompareOp>(I)>...};
+    case 2:
+        return {compareBranchT<static_cast<CompareOp>(I)>...};
+    default:
+        return {compareBranchPop2T<static_cast<CompareOp>(I)>...};
     }
 }
 
@@ -587,24 +607,29 @@ static Handler byValueType(BaseType t, Handler s32, Handler u8) {
     return t == BaseType::S32 ? s32 : t == BaseType::U8 ? u8 : nullptr;
 }
 
-Handler FastOps::assign(BaseType valueType) { return byValueType(valueType, assignT<int32_t>, assignT<uint8_t>); }
+Handler FastOps::assign(BaseType valueType) {
+    return byValueType(valueType, assignT<int32_t>, assignT<uint8_t>);
+}
 Handler FastOps::calcI32(uint8_t op) {
     static const auto t = calcTable(std::make_index_sequence<kIntegerCalcOpCount>(), false);
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::calcSlot(uint8_t op) {
-    static const auto t = [] <size_t... I>(std::index_sequence<I...>) {
+    static const auto t = []<size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcSlotT<static_cast<CalcOp>(I)>...};
-    }(std::make_index_sequence<kIntegerCalcOpCount>());
+    }
+    (std::make_index_sequence<kIntegerCalcOpCount>());
     return op < t.size() ? t[op] : nullptr;
 }
 Handler FastOps::calcU8(uint8_t op, BaseType source) {
-    static const auto bytes = [] <size_t... I>(std::index_sequence<I...>) {
+    static const auto bytes = []<size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<CalcOp>(I), uint8_t>...};
-    }(std::make_index_sequence<kIntegerCalcOpCount>());
-    static const auto ints = [] <size_t... I>(std::index_sequence<I...>) {
+    }
+    (std::make_index_sequence<kIntegerCalcOpCount>());
+    static const auto ints = []<size_t... I>(std::index_sequence<I...>) {
         return std::array<Handler, sizeof...(I)>{calcU8T<static_cast<CalcOp>(I), int32_t>...};
-    }(std::make_index_sequence<kIntegerCalcOpCount>());
+    }
+    (std::make_index_sequence<kIntegerCalcOpCount>());
     if (op >= bytes.size()) return nullptr;
     return source == BaseType::U8 ? bytes[op] : source == BaseType::S32 ? ints[op] : nullptr;
 }
@@ -618,7 +643,9 @@ Handler FastOps::assignPop(BaseType valueType) {
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);
 }
-Handler FastOps::incDecJumpI32(bool up) { return up ? incDecJumpT<1> : incDecJumpT<-1>; }
+Handler FastOps::incDecJumpI32(bool up) {
+    return up ? incDecJumpT<1> : incDecJumpT<-1>;
+}
 Handler FastOps::compareI32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 0);
     return op < t.size() ? t[op] : nullptr;
@@ -635,6 +662,8 @@ Handler FastOps::compareBranchPop2I32(uint8_t op) {
     static const auto t = compareTable(std::make_index_sequence<kOrderCompareOpCount>(), 3);
     return op < t.size() ? t[op] : nullptr;
 }
-Handler FastOps::incDecI32(bool up) { return up ? incDecT<1> : incDecT<-1>; }
+Handler FastOps::incDecI32(bool up) {
+    return up ? incDecT<1> : incDecT<-1>;
+}
 
 } // namespace tessaline::engine

@@ -80,7 +80,8 @@ template <typename T>
     }
     if (t->baseType() == BaseType::Record) {
         const auto* r = static_cast<const TPSTypeRec_Record*>(t);
-        if (o.count >= r->fieldTypes().size() || r->fieldTypes()[o.count]->baseType() != o.type) return nullptr;
+        if (o.count >= r->fieldTypes().size() || r->fieldTypes()[o.count]->baseType() != o.type)
+            return nullptr;
         return reinterpret_cast<T*>(v + r->realOffset(o.count));
     }
     if (t->baseType() != BaseType::Array) return nullptr;
@@ -192,9 +193,9 @@ struct FastOps {
     static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
-    static const Instr* exprStore(const Instr* ip, TPSExec& e);  // only a store
+    static const Instr* exprStore(const Instr* ip, TPSExec& e);     // only a store
     static const Instr* exprStoreJump(const Instr* ip, TPSExec& e); // a store, then a Goto
-    static const Instr* exprBranch(const Instr* ip, TPSExec& e); // only a test and a branch
+    static const Instr* exprBranch(const Instr* ip, TPSExec& e);    // only a test and a branch
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
     // The same sequence through its typed tree (numberSeq when a node fails): a test and a
@@ -227,10 +228,10 @@ struct FastOps {
     // with the Boolean right below a temporary on top of the stack.
     static Handler compareBranchPop2I32(uint8_t op);
     static Handler incDecI32(bool up);
-    static Handler calcPopI32(uint8_t op);        // CalcAssign; Pop
-    static Handler assignPop(BaseType valueType); // Assign; Pop (op: how many Pops, 1 or 2)
+    static Handler calcPopI32(uint8_t op);         // CalcAssign; Pop
+    static Handler assignPop(BaseType valueType);  // Assign; Pop (op: how many Pops, 1 or 2)
     static Handler assignJump(BaseType valueType); // Assign; Goto
-    static Handler incDecJumpI32(bool up);        // Increment or Decrement; Goto
+    static Handler incDecJumpI32(bool up);         // Increment or Decrement; Goto
     // A FOR loop's exit test (a compare and branch, or an expression), step and jump back.
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
@@ -247,9 +248,12 @@ struct FastOps {
     static bool imported(const TPSExec& e, uint32_t n) { return e.procs_[n]->imported(); }
     // The routine the engine's GetArrayLength import names (its own built-in).
     static bool arrayLengthImport(const TPSExec& e, uint32_t n) {
-        return e.procs_[n]->imported() && static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->name() == "GETARRAYLENGTH";
+        return e.procs_[n]->imported() &&
+               static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->name() == "GETARRAYLENGTH";
     }
-    static StackItem* global(TPSExec& e, uint32_t n) { return n < e.globals_.Count() ? e.globals_.item(n) : nullptr; }
+    static StackItem* global(TPSExec& e, uint32_t n) {
+        return n < e.globals_.Count() ? e.globals_.item(n) : nullptr;
+    }
 
 private:
     // The value of a fast operand; nullptr when the interpreter must handle it.
@@ -279,8 +283,10 @@ private:
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     static bool storeExpr(const TPSExec& e, const ExprSeq& q);
-    template <size_t... I> static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
-    template <size_t... I> static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
+    template <size_t... I>
+    static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);
+    template <size_t... I>
+    static std::array<Handler, sizeof...(I)> compareTable(std::index_sequence<I...>, int kind);
 };
 
 // Nothing is written before every operand has been read and every guard has passed, so a
@@ -288,7 +294,8 @@ private:
 // leaves the VM untouched and the parts run one by one instead. The stack must be as the
 // sequence expects, with room for the temporaries it would push.
 inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
-    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot && e.stack_.hasRoomForSmall(q.maxDepth);
+    return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot &&
+           e.stack_.hasRoomForSmall(q.maxDepth);
 }
 
 } // namespace tessaline::engine

@@ -16,7 +16,9 @@ void storeAdoptedInterface(uint8_t* value, ScriptInterface* p) {
     if (old) old->Release();
 }
 
-void releaseInterface(uint8_t* value) { storeAdoptedInterface(value, nullptr); }
+void releaseInterface(uint8_t* value) {
+    storeAdoptedInterface(value, nullptr);
+}
 
 ScriptInterface* objectInterface(ScriptObject* object, const InterfaceId& iid) {
     auto* provider = dynamic_cast<InterfaceProvider*>(object);

@@ -74,7 +74,9 @@ void storeInterface(uint8_t* value, ScriptInterface* p);
 // Stores a reference the caller hands over (no reference added).
 void storeAdoptedInterface(uint8_t* value, ScriptInterface* p);
 void releaseInterface(uint8_t* value);
-inline ScriptInterface* interfaceOf(const uint8_t* value) { return *reinterpret_cast<ScriptInterface* const*>(value); }
+inline ScriptInterface* interfaceOf(const uint8_t* value) {
+    return *reinterpret_cast<ScriptInterface* const*>(value);
+}
 
 // The interface `iid` of an object (an InterfaceProvider) with one reference added;
 // nullptr when the object is nil or does not provide it.

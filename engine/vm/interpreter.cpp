@@ -22,9 +22,9 @@ struct OpRef {
     const TPSStack* stack = nullptr; // inside a stack item ...
     uint32_t index = 0;
     uint64_t serial = 0;
-    uint8_t* base = nullptr;         // ... whose value starts here
-    ArrayBlock* block = nullptr;     // inside an array block
-    HeapValue* heap = nullptr;       // inside an owned pointer target
+    uint8_t* base = nullptr;     // ... whose value starts here
+    ArrayBlock* block = nullptr; // inside an array block
+    HeapValue* heap = nullptr;   // inside an owned pointer target
 
     ValueRef ref() const { return {data, type}; }
 };
@@ -88,7 +88,8 @@ void Interpreter::variable(uint32_t num, ExecError stackError, OpRef& r) {
         r.stack = &e_.globals_;
         r.index = num;
     } else {
-        int64_t idx = e_.stackBase_ + static_cast<int64_t>(num) - static_cast<int64_t>(container::kStackBaseNumber);
+        int64_t idx =
+            e_.stackBase_ + static_cast<int64_t>(num) - static_cast<int64_t>(container::kStackBaseNumber);
         if (idx < 0 || idx >= e_.stack_.Count()) throwVm(stackError);
         it = e_.stack_.item(static_cast<uint32_t>(idx));
         // Return addresses are the VM's own: no instruction may read or change one.
@@ -124,7 +125,8 @@ void Interpreter::element(OpRef& r, int64_t index) {
     switch (r.type->baseType()) {
     case BaseType::Record: {
         auto* t = static_cast<const TPSTypeRec_Record*>(r.type);
-        if (index < 0 || static_cast<uint64_t>(index) >= t->fieldTypes().size()) throwVm(ExecError::ErOutOfRange);
+        if (index < 0 || static_cast<uint64_t>(index) >= t->fieldTypes().size())
+            throwVm(ExecError::ErOutOfRange);
         r.data += t->realOffset(static_cast<size_t>(index));
         r.type = t->fieldTypes()[static_cast<size_t>(index)];
         return;
@@ -410,7 +412,8 @@ void Interpreter::step() {
         case Opcode::PushExHandler: {
             int64_t parts[4];
             int32_t raw[4];
-            for (int32_t& r : raw) r = static_cast<int32_t>(u32());
+            for (int32_t& r : raw)
+                r = static_cast<int32_t>(u32());
             for (int i = 0; i < 4; ++i) {
                 if (raw[i] == -1) {
                     parts[i] = -1;
@@ -420,8 +423,8 @@ void Interpreter::step() {
                 if (parts[i] < 0 || parts[i] > e.codeLen_) throwVm(ExecError::ErOutOfRange);
             }
             if (e.frames_.size() >= TPSExec::kMaxExceptionFrames) throwVm(ExecError::erOutOfStackRange);
-            e.frames_.emplace_back(e.curProc_, e.stackBase_, e.stack_.Count(), e.callDepth_, parts[0], parts[1],
-                                 parts[2], parts[3]);
+            e.frames_.emplace_back(e.curProc_, e.stackBase_, e.stack_.Count(), e.callDepth_, parts[0],
+                                   parts[1], parts[2], parts[3]);
             break;
         }
         case Opcode::PopExHandler:
@@ -507,7 +510,8 @@ void TPSExec::interpretEvery() {
 }
 
 void TPSExec::releaseScratch() {
-    for (uint32_t i = 0; i < scratchUsed_; ++i) releaseValue(scratch_[i].type, scratch_[i].data);
+    for (uint32_t i = 0; i < scratchUsed_; ++i)
+        releaseValue(scratch_[i].type, scratch_[i].data);
     scratchUsed_ = 0;
 }
 

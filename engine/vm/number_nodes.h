@@ -31,17 +31,26 @@ enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, D
 constexpr size_t kRealForms = 7;
 
 template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
-    if constexpr (F == IntForm::Node) return n->ival(*n, ev);
-    else if constexpr (F == IntForm::Int64) return *static_cast<const int64_t*>(p);
-    else return *static_cast<const int32_t*>(p);
+    if constexpr (F == IntForm::Node)
+        return n->ival(*n, ev);
+    else if constexpr (F == IntForm::Int64)
+        return *static_cast<const int64_t*>(p);
+    else
+        return *static_cast<const int32_t*>(p);
 }
 template <RealForm F> inline long double realChild(const NumberNode* n, const void* p, ExprEval& ev) {
-    if constexpr (F == RealForm::Node || F == RealForm::DoubleNode) return n->rval(*n, ev);
-    else if constexpr (F == RealForm::IntNode) return static_cast<long double>(n->ival(*n, ev));
-    else if constexpr (F == RealForm::Double) return *static_cast<const double*>(p);
-    else if constexpr (F == RealForm::Extended) return *static_cast<const long double*>(p);
-    else if constexpr (F == RealForm::Int64) return static_cast<long double>(*static_cast<const int64_t*>(p));
-    else return *static_cast<const int32_t*>(p);
+    if constexpr (F == RealForm::Node || F == RealForm::DoubleNode)
+        return n->rval(*n, ev);
+    else if constexpr (F == RealForm::IntNode)
+        return static_cast<long double>(n->ival(*n, ev));
+    else if constexpr (F == RealForm::Double)
+        return *static_cast<const double*>(p);
+    else if constexpr (F == RealForm::Extended)
+        return *static_cast<const long double*>(p);
+    else if constexpr (F == RealForm::Int64)
+        return static_cast<long double>(*static_cast<const int64_t*>(p));
+    else
+        return *static_cast<const int32_t*>(p);
 }
 constexpr bool isNode(RealForm f) {
     return f == RealForm::Node || f == RealForm::IntNode || f == RealForm::DoubleNode;
@@ -52,7 +61,8 @@ template <RealForm F> using HeldReal = std::conditional_t<F == RealForm::DoubleN
 
 // Both children; the operands are pure, so the order only matters for speed: a node first
 // and then a fixed value, which needs no saving across the node's call.
-template <IntForm L, IntForm R> inline void intChildren(const NumberNode& n, ExprEval& ev, int64_t& a, int64_t& b) {
+template <IntForm L, IntForm R>
+inline void intChildren(const NumberNode& n, ExprEval& ev, int64_t& a, int64_t& b) {
     if constexpr (R == IntForm::Node && L != IntForm::Node) {
         b = intChild<R>(n.r, n.rp, ev);
         a = intChild<L>(n.l, n.lp, ev);
@@ -114,12 +124,14 @@ inline int64_t intRef(const NumberNode& n, ExprEval& ev) {
 // its last place: that midpoint rounds to the even infinity); for Extended, infinity.
 constexpr long double powerOfTwo(int k) {
     long double v = 1;
-    for (; k > 0; --k) v *= 2;
+    for (; k > 0; --k)
+        v *= 2;
     return v;
 }
 template <typename T>
 constexpr long double kOverflowAt = static_cast<long double>(std::numeric_limits<T>::max()) +
-                                    powerOfTwo(std::numeric_limits<T>::max_exponent - std::numeric_limits<T>::digits - 1);
+                                    powerOfTwo(std::numeric_limits<T>::max_exponent -
+                                               std::numeric_limits<T>::digits - 1);
 template <> constexpr long double kOverflowAt<long double> = std::numeric_limits<long double>::infinity();
 
 // A result rounded to the temporary's type, storeFloat's rounding; false where it is
@@ -134,7 +146,8 @@ template <typename T> inline bool roundTo(long double r, long double& out) {
 // The VM's real operator (engine/core/arithmetic.h) in Extended precision, then rounded to
 // the temporary's type; every result that is not plainly finite and in range (an error,
 // or infinities and NaNs passed on) goes to the VM's own rules.
-template <CalcOp Op, typename T, RealForm L, RealForm R> long double realCalc(const NumberNode& n, ExprEval& ev) {
+template <CalcOp Op, typename T, RealForm L, RealForm R>
+long double realCalc(const NumberNode& n, ExprEval& ev) {
     long double a, b;
     realChildren<L, R>(n, ev, a, b);
     long double r;
@@ -150,7 +163,9 @@ template <typename T> long double realRound(const NumberNode& n, ExprEval& ev) {
 }
 
 // An integer operand of a real step: realOf's exact conversion.
-inline long double realOfInt(const NumberNode& n, ExprEval& ev) { return static_cast<long double>(n.l->ival(*n.l, ev)); }
+inline long double realOfInt(const NumberNode& n, ExprEval& ev) {
+    return static_cast<long double>(n.l->ival(*n.l, ev));
+}
 
 template <typename T> long double realAt(const NumberNode& n, ExprEval&) {
     T v;

@@ -27,23 +27,35 @@ constexpr size_t kRealTypes = std::tuple_size_v<RealTypes>;
 
 inline std::optional<size_t> intTypeIndex(BaseType b) {
     switch (b) {
-    case BaseType::S64: return 0;
-    case BaseType::S32: return 1;
-    case BaseType::U32: return 2;
-    case BaseType::S16: return 3;
-    case BaseType::U16: return 4;
-    case BaseType::S8: return 5;
-    case BaseType::U8: return 6;
-    default: return std::nullopt;
+    case BaseType::S64:
+        return 0;
+    case BaseType::S32:
+        return 1;
+    case BaseType::U32:
+        return 2;
+    case BaseType::S16:
+        return 3;
+    case BaseType::U16:
+        return 4;
+    case BaseType::S8:
+        return 5;
+    case BaseType::U8:
+        return 6;
+    default:
+        return std::nullopt;
     }
 }
 
 inline std::optional<size_t> realTypeIndex(BaseType b) {
     switch (b) {
-    case BaseType::Single: return 0;
-    case BaseType::Double: return 1;
-    case BaseType::Extended: return 2;
-    default: return std::nullopt;
+    case BaseType::Single:
+        return 0;
+    case BaseType::Double:
+        return 1;
+    case BaseType::Extended:
+        return 2;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -62,22 +74,26 @@ template <CompareOp Op> struct RealCompareOf {
 };
 
 template <typename Of, size_t... K> constexpr auto intForms(std::index_sequence<K...>) {
-    return std::array{Of::template f<static_cast<IntForm>(K / kIntForms), static_cast<IntForm>(K % kIntForms)>...};
+    return std::array{
+        Of::template f<static_cast<IntForm>(K / kIntForms), static_cast<IntForm>(K % kIntForms)>...};
 }
 template <typename Of, size_t... K> constexpr auto realForms(std::index_sequence<K...>) {
-    return std::array{Of::template f<static_cast<RealForm>(K / kRealForms), static_cast<RealForm>(K % kRealForms)>...};
+    return std::array{
+        Of::template f<static_cast<RealForm>(K / kRealForms), static_cast<RealForm>(K % kRealForms)>...};
 }
 constexpr auto kIntFormSeq = std::make_index_sequence<kIntForms * kIntForms>();
 constexpr auto kRealFormSeq = std::make_index_sequence<kRealForms * kRealForms>();
 
 template <size_t Op, size_t... T> constexpr auto intCalcTypes(std::index_sequence<T...>) {
-    return std::array{intForms<IntCalcOf<static_cast<CalcOp>(Op), std::tuple_element_t<T, IntTypes>>>(kIntFormSeq)...};
+    return std::array{
+        intForms<IntCalcOf<static_cast<CalcOp>(Op), std::tuple_element_t<T, IntTypes>>>(kIntFormSeq)...};
 }
 template <size_t... Op> constexpr auto intCalcTable(std::index_sequence<Op...>) {
     return std::array{intCalcTypes<Op>(std::make_index_sequence<kIntTypes>())...};
 }
 template <size_t Op, size_t... T> constexpr auto realCalcTypes(std::index_sequence<T...>) {
-    return std::array{realForms<RealCalcOf<static_cast<CalcOp>(Op), std::tuple_element_t<T, RealTypes>>>(kRealFormSeq)...};
+    return std::array{
+        realForms<RealCalcOf<static_cast<CalcOp>(Op), std::tuple_element_t<T, RealTypes>>>(kRealFormSeq)...};
 }
 template <size_t... Op> constexpr auto realCalcTable(std::index_sequence<Op...>) {
     return std::array{realCalcTypes<Op>(std::make_index_sequence<kRealTypes>())...};

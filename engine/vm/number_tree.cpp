@@ -31,13 +31,20 @@ const double kZeroReal = 0;
 bool fitsIn(BaseType from, BaseType to) {
     auto range = [](BaseType b) -> std::pair<int64_t, int64_t> {
         switch (b) {
-        case BaseType::U8: return {0, UINT8_MAX};
-        case BaseType::S8: return {INT8_MIN, INT8_MAX};
-        case BaseType::U16: return {0, UINT16_MAX};
-        case BaseType::S16: return {INT16_MIN, INT16_MAX};
-        case BaseType::U32: return {0, UINT32_MAX};
-        case BaseType::S32: return {INT32_MIN, INT32_MAX};
-        default: return {INT64_MIN, INT64_MAX};
+        case BaseType::U8:
+            return {0, UINT8_MAX};
+        case BaseType::S8:
+            return {INT8_MIN, INT8_MAX};
+        case BaseType::U16:
+            return {0, UINT16_MAX};
+        case BaseType::S16:
+            return {INT16_MIN, INT16_MAX};
+        case BaseType::U32:
+            return {0, UINT32_MAX};
+        case BaseType::S32:
+            return {INT32_MIN, INT32_MAX};
+        default:
+            return {INT64_MIN, INT64_MAX};
         }
     };
     const auto f = range(from), t = range(to);
@@ -71,7 +78,9 @@ struct RealChild {
     RealForm form;
 };
 
-IntChild intChildOf(const Val& v) { return {v.node, v.addr, v.node ? IntForm::Node : v.intAddr}; }
+IntChild intChildOf(const Val& v) {
+    return {v.node, v.addr, v.node ? IntForm::Node : v.intAddr};
+}
 
 RealChild realChildOf(const Val& v) {
     if (v.node && v.integer) return {v.node, nullptr, RealForm::IntNode};
@@ -140,8 +149,8 @@ private:
                 if (s.code >= kIntegerCalcOpCount || !b) return false;
                 const IntChild l = intChildOf(left), r = intChildOf(*b);
                 NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
-                n.ival = kIntCalc[s.code][*intTypeIndex(tb)][static_cast<size_t>(l.form) * kIntForms +
-                                                           static_cast<size_t>(r.form)];
+                n.ival = kIntCalc[s.code][*intTypeIndex(tb)]
+                                 [static_cast<size_t>(l.form) * kIntForms + static_cast<size_t>(r.form)];
                 regs_[s.reg] = computed(n, tb);
                 return true;
             }
@@ -151,8 +160,8 @@ private:
             if (op == static_cast<uint8_t>(CalcOp::Div)) reciprocal(op, *b);
             const RealChild l = realChildOf(left), r = realChildOf(*b);
             NumberNode& n = node(Form::Real, l.node, l.addr, r.node, r.addr);
-            n.rval = kRealCalc[op][*realTypeIndex(tb)][static_cast<size_t>(l.form) * kRealForms +
-                                                       static_cast<size_t>(r.form)];
+            n.rval = kRealCalc[op][*realTypeIndex(tb)]
+                              [static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
             regs_[s.reg] = computed(n, tb);
             regs_[s.reg].rounded = true;
             return true;
@@ -218,10 +227,14 @@ private:
         if (o.kind != ExprOperand::Kind::Fast) return Kind::None;
         const FastOperand& f = o.fast;
         BaseType b;
-        if (f.kind == FastKind::Addr && f.rec) b = f.rec->baseType();
-        else if (f.kind == FastKind::DynElem) b = f.type;
-        else if (f.kind == FastKind::Slot) return Kind::Unknown;
-        else return Kind::None;
+        if (f.kind == FastKind::Addr && f.rec)
+            b = f.rec->baseType();
+        else if (f.kind == FastKind::DynElem)
+            b = f.type;
+        else if (f.kind == FastKind::Slot)
+            return Kind::Unknown;
+        else
+            return Kind::None;
         if (isIntegerType(b)) return Kind::Int;
         if (isRealType(b)) return Kind::Real;
         return Kind::None;
@@ -237,7 +250,8 @@ private:
     Val constantReal(long double x) {
         Val v;
         if (static_cast<long double>(static_cast<double>(x)) == x) {
-            v = fixedReal(&t_->doubles.emplace_back(static_cast<double>(x)), RealForm::Double, BaseType::Double);
+            v = fixedReal(&t_->doubles.emplace_back(static_cast<double>(x)), RealForm::Double,
+                          BaseType::Double);
         } else {
             v = fixedReal(&t_->extendeds.emplace_back(x), RealForm::Extended, BaseType::Extended);
         }
@@ -345,7 +359,8 @@ private:
             if (!a || !b) return nullptr;
             const RealChild l = realChildOf(*a), r = realChildOf(*b);
             NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
-            n.ival = kRealCompare[s.code][static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
+            n.ival =
+                kRealCompare[s.code][static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
             return &n;
         }
         if (ka == Kind::Int && kb == Kind::Int) {
@@ -353,7 +368,8 @@ private:
             if (!a || !b) return nullptr;
             const IntChild l = intChildOf(*a), r = intChildOf(*b);
             NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
-            n.ival = kIntCompare[s.code][static_cast<size_t>(l.form) * kIntForms + static_cast<size_t>(r.form)];
+            n.ival =
+                kIntCompare[s.code][static_cast<size_t>(l.form) * kIntForms + static_cast<size_t>(r.form)];
             return &n;
         }
         auto side = [&](const ExprOperand& o, Kind k) -> const NumberNode* {
@@ -397,8 +413,10 @@ private:
         const ExprOperand destOp{ExprOperand::Kind::Fast, 0, d};
         const Kind dk = kindOf(destOp);
         BaseType db = BaseType::S64;
-        if (d.kind == FastKind::Addr) db = d.rec->baseType();
-        else if (d.kind == FastKind::DynElem) db = d.type;
+        if (d.kind == FastKind::Addr)
+            db = d.rec->baseType();
+        else if (d.kind == FastKind::DynElem)
+            db = d.type;
         if (dk == Kind::None || (dk != Kind::Unknown && !isIntegerType(db) && !isFloatType(db))) return false;
         if (dk == Kind::Int && k == Kind::Real) return false;
         const auto v = k == Kind::Int ? asInt(q_.storeSrc) : asReal(q_.storeSrc);
@@ -443,6 +461,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<const NumberTree> buildNumberTree(const ExprSeq& q) { return NumberTreeBuilder(q).run(); }
+std::shared_ptr<const NumberTree> buildNumberTree(const ExprSeq& q) {
+    return NumberTreeBuilder(q).run();
+}
 
 } // namespace tessaline::engine

@@ -33,9 +33,9 @@ struct NumberNode {
     // Double below a real one; leaves: the value itself.
     const void* lp = nullptr;
     const void* rp = nullptr;
-    FastOperand leaf;         // leaves on the stack or in a dynamic array
-    uint8_t op = 0;           // comparisons of operands of unknown type
-    bool mayFail = true;      // every node that can fail is reached from the result
+    FastOperand leaf;    // leaves on the stack or in a dynamic array
+    uint8_t op = 0;      // comparisons of operands of unknown type
+    bool mayFail = true; // every node that can fail is reached from the result
 };
 
 struct NumberTree {

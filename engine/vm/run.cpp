@@ -76,7 +76,8 @@ bool TPSExec::RunRoutine(uint32_t routineNo, std::span<const ValueRef> params, V
     }
     // Everything the running script needs to continue afterwards.
     const TPSStatus oldStatus = status_;
-    const uint32_t oldProc = curProc_, oldLen = codeLen_, oldPos = pos_, oldStart = instrStart_, oldDepth = callDepth_;
+    const uint32_t oldProc = curProc_, oldLen = codeLen_, oldPos = pos_, oldStart = instrStart_,
+                   oldDepth = callDepth_;
     const uint8_t* oldCode = code_;
     const int64_t oldBase = stackBase_;
     const bool oldReturned = returnedToHost_, oldBoundary = hostBoundaryHit_;
@@ -91,7 +92,8 @@ bool TPSExec::RunRoutine(uint32_t routineNo, std::span<const ValueRef> params, V
             p.target = v.data;
             p.type = v.type;
         };
-        for (size_t i = params.size(); i-- > 0;) pushRef(params[i]);
+        for (size_t i = params.size(); i-- > 0;)
+            pushRef(params[i]);
         if (result) pushRef(*result);
     } catch (const VmError& x) {
         errCode_ = x.code;
@@ -144,7 +146,8 @@ bool TPSExec::RunRoutine(uint32_t routineNo, std::span<const ValueRef> params, V
             errCode_ = x.code, errParam_ = x.param, ok = false;
         }
     }
-    while (frames_.size() > framesStart) frames_.pop_back();
+    while (frames_.size() > framesStart)
+        frames_.pop_back();
     if (stack_.Count() > stackStart) stack_.popTo(stackStart);
     curProc_ = oldProc;
     code_ = oldCode;

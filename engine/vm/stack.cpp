@@ -8,25 +8,30 @@ namespace tessaline::engine {
 
 namespace {
 constexpr uint64_t kSegmentSize = 64 * 1024;
-uint64_t roundUp16(uint64_t v) { return (v + 15) & ~uint64_t{15}; }
+uint64_t roundUp16(uint64_t v) {
+    return (v + 15) & ~uint64_t{15};
+}
 } // namespace
 
-TPSStack::TPSStack() { segments_.push_back(newSegment(kSegmentSize)); }
+TPSStack::TPSStack() {
+    segments_.push_back(newSegment(kSegmentSize));
+}
 
 TPSStack::~TPSStack() {
     clear();
-    for (Segment& s : segments_) freeSegment(s);
+    for (Segment& s : segments_)
+        freeSegment(s);
 }
 
 TPSStack::Segment TPSStack::newSegment(uint64_t size) {
     Segment s;
-    s.base = static_cast<uint8_t*>(::operator new(size, std::align_val_t{16}));
+    s.base = static_cast<uint8_t*>(::operator new (size, std::align_val_t{16}));
     s.size = size;
     return s;
 }
 
 void TPSStack::freeSegment(Segment& s) {
-    ::operator delete(s.base, std::align_val_t{16});
+    ::operator delete (s.base, std::align_val_t{16});
     s.base = nullptr;
 }
 
@@ -42,7 +47,8 @@ StackItem* TPSStack::pushSlow(const TPSTypeRec* t) {
             freeSegment(segments_[next]);
             segments_.erase(segments_.begin() + static_cast<ptrdiff_t>(next));
         }
-        if (next >= segments_.size()) segments_.push_back(newSegment(span > kSegmentSize ? span : kSegmentSize));
+        if (next >= segments_.size())
+            segments_.push_back(newSegment(span > kSegmentSize ? span : kSegmentSize));
         current_ = next;
         seg = &segments_[current_];
     }

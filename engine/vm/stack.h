@@ -88,7 +88,8 @@ public:
     [[gnu::always_inline]] StackItem* const* pushSmallRun(const TPSTypeRec* const* types, uint32_t n) {
         Segment& seg = segments_[current_];
         if (seg.size - seg.used < n * kSmallSpan) {
-            for (uint32_t k = 0; k < n; ++k) push(types[k]);
+            for (uint32_t k = 0; k < n; ++k)
+                push(types[k]);
         } else {
             uint8_t* at = seg.base + seg.used;
             for (uint32_t k = 0; k < n; ++k, at += kSmallSpan) {
@@ -117,7 +118,8 @@ public:
     }
     // Pops until `count` items remain.
     void popTo(uint32_t count) {
-        while (items_.size() > count) pop();
+        while (items_.size() > count)
+            pop();
     }
     void clear() { popTo(0); }
 

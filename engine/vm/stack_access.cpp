@@ -8,7 +8,9 @@ namespace tessaline::engine {
 
 namespace {
 
-[[noreturn]] void hostMismatch() { throwVm(ExecError::erException, "Type mismatch"); }
+[[noreturn]] void hostMismatch() {
+    throwVm(ExecError::erException, "Type mismatch");
+}
 
 // Runs a conversion, turning its "Type Mismatch" into the host access error.
 template <typename F> auto converting(F f) {
@@ -123,8 +125,9 @@ std::string TPSStack::GetBuffer(int64_t index) const {
 void TPSStack::SetBuffer(int64_t index, std::string_view bytes) {
     ValueRef v = GetItem(index);
     if (v.type->baseType() != BaseType::Array) hostMismatch();
-    ArrayBlock* b = bytes.empty() ? nullptr
-                                  : newByteBlock({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ArrayBlock* b = bytes.empty()
+                        ? nullptr
+                        : newByteBlock({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     ArrayBlock*& slot = as<ArrayBlock*>(v.data);
     arrayRelease(slot);
     slot = b;

@@ -58,7 +58,9 @@ Layout simpleLayout(BaseType t) {
     }
 }
 
-uint64_t roundUp(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
+uint64_t roundUp(uint64_t v, uint64_t a) {
+    return (v + a - 1) / a * a;
+}
 
 bool plainType(const TPSTypeRec* t) {
     switch (t->baseType()) {
@@ -74,7 +76,8 @@ bool plainType(const TPSTypeRec* t) {
 
 } // namespace
 
-TPSTypeRec::TPSTypeRec(BaseType base, std::string exportName) : base_(base), exportName_(std::move(exportName)) {
+TPSTypeRec::TPSTypeRec(BaseType base, std::string exportName)
+    : base_(base), exportName_(std::move(exportName)) {
     exportHash_ = nameHash(exportName_);
     Layout l = simpleLayout(base);
     int script = baseTypeScriptSize(base);
@@ -108,7 +111,8 @@ TPSTypeRec_Array::TPSTypeRec_Array(BaseType base, TPSTypeRec* element, std::stri
 TPSTypeRec_StaticArray::TPSTypeRec_StaticArray(TPSTypeRec* element, uint32_t count, std::string exportName)
     : TPSTypeRec_Array(BaseType::StaticArray, element, std::move(exportName)), count_(count) {
     // 64-bit products: a huge static array is a valid type, only creating it fails.
-    setLayout(element->realSize() * count, element->align(), element->scriptSize() * count, element->managed());
+    setLayout(element->realSize() * count, element->align(), element->scriptSize() * count,
+              element->managed());
 }
 
 TPSTypeRec_Set::TPSTypeRec_Set(uint32_t bits, std::string exportName)

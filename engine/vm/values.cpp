@@ -17,10 +17,12 @@ namespace {
 
 uint8_t* allocateData(uint64_t bytes) {
     if (bytes > kMaxValueBytes) throwVm(ExecError::erOutOfMemory);
-    return static_cast<uint8_t*>(::operator new(bytes ? bytes : 1, std::align_val_t{16}));
+    return static_cast<uint8_t*>(::operator new (bytes ? bytes : 1, std::align_val_t{16}));
 }
 
-void freeData(uint8_t* p) { ::operator delete(p, std::align_val_t{16}); }
+void freeData(uint8_t* p) {
+    ::operator delete (p, std::align_val_t{16});
+}
 
 uint64_t checkedBytes(uint64_t count, uint64_t size) {
     if (size != 0 && count > kMaxValueBytes / size) throwVm(ExecError::erOutOfMemory);
@@ -46,7 +48,8 @@ void releaseBlockData(ArrayBlock* b) {
 
 void destroyBlock(ArrayBlock* b) {
     if (!b->bytes && b->elementType->managed())
-        for (uint64_t i = 0; i < b->length; ++i) releaseValue(b->elementType, b->element(i));
+        for (uint64_t i = 0; i < b->length; ++i)
+            releaseValue(b->elementType, b->element(i));
     releaseBlockData(b);
     delete b;
 }
@@ -57,12 +60,14 @@ void valueToBytes(const TPSTypeRec* t, const uint8_t* p, std::string& out) {
     switch (t->baseType()) {
     case BaseType::Record: {
         auto* r = static_cast<const TPSTypeRec_Record*>(t);
-        for (size_t i = 0; i < r->fieldTypes().size(); ++i) valueToBytes(r->fieldTypes()[i], p + r->realOffset(i), out);
+        for (size_t i = 0; i < r->fieldTypes().size(); ++i)
+            valueToBytes(r->fieldTypes()[i], p + r->realOffset(i), out);
         return;
     }
     case BaseType::StaticArray: {
         auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
-        for (uint32_t i = 0; i < a->count(); ++i) valueToBytes(a->elementType(), p + i * a->elementType()->realSize(), out);
+        for (uint32_t i = 0; i < a->count(); ++i)
+            valueToBytes(a->elementType(), p + i * a->elementType()->realSize(), out);
         return;
     }
     case BaseType::Extended:
@@ -77,12 +82,14 @@ void valueFromBytes(const TPSTypeRec* t, uint8_t* p, std::string_view& in) {
     switch (t->baseType()) {
     case BaseType::Record: {
         auto* r = static_cast<const TPSTypeRec_Record*>(t);
-        for (size_t i = 0; i < r->fieldTypes().size(); ++i) valueFromBytes(r->fieldTypes()[i], p + r->realOffset(i), in);
+        for (size_t i = 0; i < r->fieldTypes().size(); ++i)
+            valueFromBytes(r->fieldTypes()[i], p + r->realOffset(i), in);
         return;
     }
     case BaseType::StaticArray: {
         auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
-        for (uint32_t i = 0; i < a->count(); ++i) valueFromBytes(a->elementType(), p + i * a->elementType()->realSize(), in);
+        for (uint32_t i = 0; i < a->count(); ++i)
+            valueFromBytes(a->elementType(), p + i * a->elementType()->realSize(), in);
         return;
     }
     case BaseType::Extended: {
@@ -114,7 +121,8 @@ ArrayBlock* newArrayBlock(const TPSTypeRec* elementType, uint64_t length) {
         delete b;
         throw;
     }
-    for (uint64_t i = 0; i < length; ++i) initValue(elementType, b->element(i));
+    for (uint64_t i = 0; i < length; ++i)
+        initValue(elementType, b->element(i));
     return b;
 }
 
@@ -213,14 +221,18 @@ void setArrayLength(ArrayBlock*& slot, const TPSTypeRec* elementType, uint64_t l
     if (old->refs == 1 && old->pins == 0) {
         // Sole user, nothing points into it: move the elements over.
         if (managed) {
-            for (uint64_t i = 0; i < length; ++i) initValue(et, data + i * esize);
-            for (uint64_t i = 0; i < keep; ++i) copyValue(et, data + i * esize, old->element(i));
-            for (uint64_t i = 0; i < old->length; ++i) releaseValue(et, old->element(i));
+            for (uint64_t i = 0; i < length; ++i)
+                initValue(et, data + i * esize);
+            for (uint64_t i = 0; i < keep; ++i)
+                copyValue(et, data + i * esize, old->element(i));
+            for (uint64_t i = 0; i < old->length; ++i)
+                releaseValue(et, old->element(i));
         } else {
             std::memcpy(data, old->data, keep * esize);
             std::memset(data + keep * esize, 0, (length - keep) * esize);
             if (et)
-                for (uint64_t i = keep; i < length; ++i) initValue(et, data + i * esize);
+                for (uint64_t i = keep; i < length; ++i)
+                    initValue(et, data + i * esize);
         }
         releaseBlockData(old);
         old->data = data;
@@ -235,8 +247,10 @@ void setArrayLength(ArrayBlock*& slot, const TPSTypeRec* elementType, uint64_t l
     b->length = length;
     b->data = data;
     if (et) {
-        for (uint64_t i = 0; i < length; ++i) initValue(et, b->element(i));
-        for (uint64_t i = 0; i < keep; ++i) copyValue(et, b->element(i), old->element(i));
+        for (uint64_t i = 0; i < length; ++i)
+            initValue(et, b->element(i));
+        for (uint64_t i = 0; i < keep; ++i)
+            copyValue(et, b->element(i), old->element(i));
     } else {
         std::memcpy(data, old->data, keep);
         std::memset(data + keep, 0, length - keep);
@@ -279,7 +293,9 @@ ScriptObject* liveObject(const ObjectCell* c) {
     return c->object.get();
 }
 
-uint8_t* pointerTarget(const PointerValue& p) { return livePointerTarget(p); }
+uint8_t* pointerTarget(const PointerValue& p) {
+    return livePointerTarget(p);
+}
 
 void initValue(const TPSTypeRec* t, uint8_t* p) {
     std::memset(p, 0, t->realSize());
@@ -307,7 +323,8 @@ void initValue(const TPSTypeRec* t, uint8_t* p) {
     case BaseType::StaticArray: {
         auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
         const uint64_t es = a->elementType()->realSize();
-        for (uint32_t i = 0; i < a->count(); ++i) initValue(a->elementType(), p + i * es);
+        for (uint32_t i = 0; i < a->count(); ++i)
+            initValue(a->elementType(), p + i * es);
         return;
     }
     default:
@@ -355,7 +372,8 @@ void releaseValue(const TPSTypeRec* t, uint8_t* p) {
     case BaseType::StaticArray: {
         auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
         const uint64_t es = a->elementType()->realSize();
-        for (uint32_t i = 0; i < a->count(); ++i) releaseValue(a->elementType(), p + i * es);
+        for (uint32_t i = 0; i < a->count(); ++i)
+            releaseValue(a->elementType(), p + i * es);
         return;
     }
     default:
@@ -416,7 +434,8 @@ void copyValue(const TPSTypeRec* t, uint8_t* dst, const uint8_t* src) {
     case BaseType::StaticArray: {
         auto* a = static_cast<const TPSTypeRec_StaticArray*>(t);
         const uint64_t es = a->elementType()->realSize();
-        for (uint32_t i = 0; i < a->count(); ++i) copyValue(a->elementType(), dst + i * es, src + i * es);
+        for (uint32_t i = 0; i < a->count(); ++i)
+            copyValue(a->elementType(), dst + i * es, src + i * es);
         return;
     }
     default:

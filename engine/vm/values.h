@@ -163,7 +163,11 @@ std::string recordToBytes(const TPSTypeRec_Record* t, const uint8_t* p);
 void recordFromBytes(const TPSTypeRec_Record* t, uint8_t* p, std::string_view bytes);
 
 // Typed views of value memory.
-template <typename T> T& as(uint8_t* p) { return *reinterpret_cast<T*>(p); }
-template <typename T> const T& as(const uint8_t* p) { return *reinterpret_cast<const T*>(p); }
+template <typename T> T& as(uint8_t* p) {
+    return *reinterpret_cast<T*>(p);
+}
+template <typename T> const T& as(const uint8_t* p) {
+    return *reinterpret_cast<const T*>(p);
+}
 
 } // namespace tessaline::engine

@@ -13,12 +13,18 @@ namespace tessaline::engine {
 
 namespace {
 
-[[noreturn]] void mismatch() { throwVm(ExecError::erException, "Type Mismatch"); }
-[[noreturn]] void nullError() { throwVm(ExecError::erNullVariantError); }
+[[noreturn]] void mismatch() {
+    throwVm(ExecError::erException, "Type Mismatch");
+}
+[[noreturn]] void nullError() {
+    throwVm(ExecError::erNullVariantError);
+}
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return s;
 }
 
@@ -52,7 +58,9 @@ PSVariant realResult(long double v) {
     return PSVariant::real(varDouble, static_cast<double>(v));
 }
 
-bool numericLike(const PSVariant& v) { return v.isOrdinal() || v.isReal() || v.isEmpty(); }
+bool numericLike(const PSVariant& v) {
+    return v.isOrdinal() || v.isReal() || v.isEmpty();
+}
 
 } // namespace
 
@@ -190,7 +198,8 @@ bool PSVariant::toBool() const {
     if (vt_ == varString || vt_ == varOleStr) {
         std::string s = toString();
         std::string u;
-        for (char c : s) u.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+        for (char c : s)
+            u.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
         if (u == "TRUE") return true;
         if (u == "FALSE") return false;
     }
@@ -264,21 +273,40 @@ void variantCalc(PSVariant& a, uint8_t op, const PSVariant& b) {
         int64_t sx = static_cast<int64_t>(x), sy = static_cast<int64_t>(y);
         uint64_t r = 0;
         switch (op) {
-        case 0: r = x + y; break;
-        case 1: r = x - y; break;
-        case 2: r = x * y; break;
+        case 0:
+            r = x + y;
+            break;
+        case 1:
+            r = x - y;
+            break;
+        case 2:
+            r = x * y;
+            break;
         case 3:
         case 4:
             if (y == 0) throwVm(ExecError::ErDivideByZero);
-            if (sy == -1) r = op == 3 ? 0 - x : 0;
-            else r = static_cast<uint64_t>(op == 3 ? sx / sy : sx % sy);
+            if (sy == -1)
+                r = op == 3 ? 0 - x : 0;
+            else
+                r = static_cast<uint64_t>(op == 3 ? sx / sy : sx % sy);
             break;
-        case 5: r = x << (y & 63); break;
-        case 6: r = x >> (y & 63); break;
-        case 7: r = x & y; break;
-        case 8: r = x | y; break;
-        case 9: r = x ^ y; break;
-        default: mismatch();
+        case 5:
+            r = x << (y & 63);
+            break;
+        case 6:
+            r = x >> (y & 63);
+            break;
+        case 7:
+            r = x & y;
+            break;
+        case 8:
+            r = x | y;
+            break;
+        case 9:
+            r = x ^ y;
+            break;
+        default:
+            mismatch();
         }
         a = intResult(static_cast<int64_t>(r), wide);
         return;
@@ -287,14 +315,21 @@ void variantCalc(PSVariant& a, uint8_t op, const PSVariant& b) {
     if (!numericLike(b) && !b.isString()) mismatch();
     long double x = a.toReal(), y = b.toReal();
     switch (op) {
-    case 0: a = realResult(x + y); break;
-    case 1: a = realResult(x - y); break;
-    case 2: a = realResult(x * y); break;
+    case 0:
+        a = realResult(x + y);
+        break;
+    case 1:
+        a = realResult(x - y);
+        break;
+    case 2:
+        a = realResult(x * y);
+        break;
     case 3:
         if (y == 0) throwVm(ExecError::ErDivideByZero);
         a = realResult(x / y);
         break;
-    default: mismatch();
+    default:
+        mismatch();
     }
 }
 
@@ -320,8 +355,10 @@ int variantCompare(const PSVariant& a, const PSVariant& b) {
 
 PSVariant variantNeg(const PSVariant& a) {
     if (a.isNull()) return a;
-    if (a.vt() == varCurrency) return PSVariant::currency(static_cast<int64_t>(0 - static_cast<uint64_t>(a.toCurrency())));
-    if (a.isOrdinal() || a.isEmpty()) return intResult(static_cast<int64_t>(0 - static_cast<uint64_t>(a.toInt64())), a.vt() == varInt64);
+    if (a.vt() == varCurrency)
+        return PSVariant::currency(static_cast<int64_t>(0 - static_cast<uint64_t>(a.toCurrency())));
+    if (a.isOrdinal() || a.isEmpty())
+        return intResult(static_cast<int64_t>(0 - static_cast<uint64_t>(a.toInt64())), a.vt() == varInt64);
     return realResult(-a.toReal());
 }
 

@@ -53,7 +53,9 @@ public:
     bool isArray() const { return (vt_ & varArray) != 0; }
     bool isString() const { return vt_ == varString || vt_ == varOleStr; }
     bool isOrdinal() const;
-    bool isReal() const { return vt_ == varSingle || vt_ == varDouble || vt_ == varDate || vt_ == varCurrency; }
+    bool isReal() const {
+        return vt_ == varSingle || vt_ == varDouble || vt_ == varDate || vt_ == varCurrency;
+    }
     const std::vector<PSVariant>& items() const { return items_; }
     std::vector<PSVariant>& items() { return items_; }
     const std::string& str() const { return s_; }
@@ -70,8 +72,8 @@ public:
 
 private:
     uint16_t vt_ = varEmpty;
-    int64_t i_ = 0;  // integers, Boolean (0/1), Currency (scaled)
-    double d_ = 0;   // Single, Double, Date
+    int64_t i_ = 0; // integers, Boolean (0/1), Currency (scaled)
+    double d_ = 0;  // Single, Double, Date
     InterfaceRef p_;
     std::string s_;
     std::u16string w_;
