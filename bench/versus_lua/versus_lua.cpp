@@ -29,7 +29,10 @@
 
 #include <lua.hpp>
 
-#include "engine/frame/script.h"
+#include "engine/frame/script_debugger.h"
+#include "hostlib/console/console.h"
+#include "hostlib/registration/host_context.h"
+#include "shell/core/run_session.h"
 
 extern char** environ;
 
@@ -38,8 +41,15 @@ using namespace tessaline::engine;
 namespace {
 
 // Programs shaped like real scripts, one of each kind.
-const char* const kPrograms[] = {"fib",     "loops",  "bubble", "appends", "dynsort",    "bytes", "records",
-                                 "numeric", "newton", "modpow", "tak",     "textsearch", "steps", "crc16"};
+const char* const kPrograms[] = {"fib",    "loops",  "bubble",     "appends", "dynsort",
+                                 "bytes",  "buffer", "records",    "numeric", "newton",
+                                 "modpow", "tak",    "textsearch", "steps",   "crc16"};
+
+// The Lua program a script is compared with: its own name, but for the TBuffer program,
+// whose idiomatic Lua form is the byte-array program's table of bytes.
+std::string luaTwin(const std::string& name) {
+    return name == "buffer" ? "bytes" : name;
+}
 
 std::string readProgram(const std::string& name) {
     std::ifstream in(std::string(PROGRAMS_DIR) + "/" + name, std::ios::binary);
@@ -53,11 +63,24 @@ std::string readProgram(const std::string& name) {
 std::map<std::string, std::string> outputs;
 std::string* printed = nullptr;
 
-// procedure WriteLn(s: string): as the host's, into `printed`.
-bool scriptWriteLn(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    if (printed) *printed += stack.GetAnsiString(-1) + "\n";
-    return true;
-}
+// The host library's console, writing into `printed`: scripts run in this process with the
+// whole host library, as `tessaline run` runs them.
+class CapturingSink : public tessaline::hostlib::ConsoleSink {
+public:
+    void append(std::string_view text, uint32_t, uint8_t, bool lineBreak) override {
+        if (!printed) return;
+        printed->append(text);
+        if (lineBreak) printed->push_back('\n');
+    }
+    void clear() override {}
+};
+
+class NoMessages : public tessaline::shell::MessageList {
+public:
+    void addLine(std::string_view, uint32_t) override {}
+    void selectLast() override {}
+    void clear() override {}
+};
 
 // print(...): as Lua's, into `printed`.
 int luaPrint(lua_State* L) {
@@ -74,11 +97,14 @@ int luaPrint(lua_State* L) {
 }
 
 void runScript(benchmark::State& state, const std::string& name) {
-    TPSScript frame;
-    frame.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
-                             CompilerOption::icBooleanShortCircuit};
-    frame.OnCompile = [](TPSScript& s) { s.AddFunction(scriptWriteLn, "procedure WriteLn(s: string);"); };
-    frame.UseDebugInfo = getenv("TESSALINE_BENCH_DEBUG") != nullptr;
+    // Configured as `tessaline run` configures it (options, host library, classes), then
+    // compiled once; only the runs are timed.
+    CapturingSink sink;
+    tessaline::hostlib::Console console(sink);
+    tessaline::hostlib::HostContext host(console);
+    TPSScriptDebugger frame;
+    NoMessages messages;
+    tessaline::shell::RunSession session(frame, host, messages);
     frame.setScriptText(readProgram(name + ".pass"));
     if (!frame.Compile()) {
         std::string why = frame.CompilerMessageCount() ? frame.CompilerMessageText(0) : "no output";
@@ -103,7 +129,7 @@ void runLua(benchmark::State& state, const std::string& name) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     lua_register(L, "print", luaPrint);
-    std::string code = readProgram(name + ".lua");
+    std::string code = readProgram(luaTwin(name) + ".lua");
     if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != LUA_OK) {
         state.SkipWithError(lua_tostring(L, -1));
         lua_close(L);
@@ -294,7 +320,8 @@ int main(int argc, char** argv) {
         std::string pOut, lOut;
         const std::string dir = PROGRAMS_DIR;
         const double p = medianProcess({TESSALINE_BINARY, "run", dir + "/" + name + ".pass"}, runs, pOut);
-        const double q = haveLua ? medianProcess({LUA_BINARY, dir + "/" + name + ".lua"}, runs, lOut) : -1;
+        const double q =
+            haveLua ? medianProcess({LUA_BINARY, dir + "/" + luaTwin(name) + ".lua"}, runs, lOut) : -1;
         const bool procOk = p >= 0 && q >= 0 && pOut == lOut && pOut == outputs["lua/" + name];
         std::printf("%-11s |", name.c_str());
         if (inOk) {

@@ -64,9 +64,12 @@ struct FastOperand {
 // are pushed (see FastOps::exprSeq).
 struct ExprOperand {
     // ArrayLength: GetArrayLength of the array variable in `fast` (a global at addr, or the
-    // stack item `slot`, itself or through a var parameter's pointer).
-    enum class Kind : uint8_t { Reg, Fast, ElemReg, ArrayLength } kind = Kind::Fast;
-    uint8_t reg = 0;  // Reg; ElemReg: the register holding the index
+    // stack item `slot`, itself or through a var parameter's pointer). BufferByte: the byte
+    // of the byte buffer (TBuffer) variable in `fast` at the offset in register `reg`, as
+    // GetBufferValue reads it (and, as a destination, SetBufferValue writes it);
+    // BufferLength: GetBufferLength of that variable.
+    enum class Kind : uint8_t { Reg, Fast, ElemReg, ArrayLength, BufferByte, BufferLength } kind = Kind::Fast;
+    uint8_t reg = 0;  // Reg; ElemReg, BufferByte: the register holding the index
     FastOperand fast; // Fast; ElemReg: the array (addr, count); ArrayLength: the array
 };
 

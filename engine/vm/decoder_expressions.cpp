@@ -52,6 +52,16 @@ std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t r
 //   BoolNot t                    t := t = 0
 //   PushVar a; PushType Integer; Call GetArrayLength; Assign t, <result>; Pop; Pop
 //                                t := the length of a
+//   PushType TBuffer; Assign <new item>, b; PushType Byte; Call GetBufferValue;
+//   Assign t, <result>; Pop; Pop
+//                                t := the byte of b at the newest temporary (the offset,
+//                                popped by the Pop that follows)
+//   PushType TBuffer; Assign <new item>, b; PushType Integer; Call GetBufferLength;
+//   Assign t, <result>; Pop; Pop
+//                                t := the length of b
+//   PushVar b; Call SetBufferValue; Pop
+//                                the store: the byte of b at the newest temporary := the
+//                                one below it (both popped by the Pops that follow)
 // The sequence may end in Goto (the jump that follows a statement) after its store.
 size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out) {
     // Short-circuit jumps not yet joined: target, depth and the steps' count at the jump.
@@ -138,7 +148,9 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             const Parsed& p = list[k];
             switch (p.op) {
             case Opcode::PushVar:
-                return arrayLength(k);
+                return arrayLength(k) || setBufferValue(k);
+            case Opcode::PushType:
+                return bufferRead(k);
             case Opcode::CondGoto:
             case Opcode::CondNotGoto: {
                 const int t = w.tempOf(p.o[0]);
@@ -209,6 +221,85 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
             w.q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), len, {}});
             w.q.maxDepth = std::max(w.q.maxDepth, w.depth + 3);
             k += 5;
+            return true;
+        }
+
+        // The routine list[k] calls, when it is one of the byte-buffer routines.
+        FastOps::BufferCall bufferRoutine(size_t k) const {
+            if (k >= list.size() || list[k].op != Opcode::Call) return {};
+            return FastOps::bufferCall(d.e_, list[k].number);
+        }
+        // A buffer variable (not a temporary): a global dynamic array, or a stack item.
+        std::optional<FastOperand> bufferVariable(const RawOperand& r) const {
+            if (r.kind != OperandKind::Variable || w.tempOf(r) != -1) return std::nullopt;
+            FastOperand f;
+            if (slotOperand(r)) {
+                if (w.firstKnown && slotOf(r.var) >= w.first) return std::nullopt;
+                f.kind = FastKind::Slot;
+                f.slot = slotOf(r.var);
+                return f;
+            }
+            StackItem* g = FastOps::global(d.e_, r.var);
+            if (!g || g->type->baseType() != BaseType::Array) return std::nullopt;
+            f.addr = g->data();
+            return f;
+        }
+        bool typeIs(const Parsed& p, BaseType t) const {
+            return p.number < FastOps::typeCount(d.e_) && FastOps::type(d.e_, p.number)->baseType() == t;
+        }
+
+        // GetBufferValue(b, <newest temporary>) or GetBufferLength(b) into a temporary.
+        bool bufferRead(size_t& k) {
+            if (k + 6 < list.size() && list[k + 4].op == Opcode::Assign) w.learnFirst(list[k + 4].o[0]);
+            if (k + 6 >= list.size() || !w.firstKnown || !typeIs(list[k], BaseType::Array) ||
+                list[k + 1].op != Opcode::Assign || list[k + 2].op != Opcode::PushType ||
+                list[k + 4].op != Opcode::Assign || list[k + 5].op != Opcode::Pop ||
+                list[k + 6].op != Opcode::Pop)
+                return false;
+            const FastOps::BufferCall call = bufferRoutine(k + 3);
+            const bool byte = call.fn == FastOps::callBufferValue;
+            if (!byte && call.fn != FastOps::callBufferLength) return false;
+            if (!typeIs(list[k + 2], byte ? BaseType::U8 : BaseType::S32)) return false;
+            // The buffer's item right above the temporaries, the result's above it.
+            const Parsed &arg = list[k + 1], &store = list[k + 4];
+            if (!slotOperand(arg.o[0]) || slotOf(arg.o[0].var) != w.first + w.depth ||
+                !slotOperand(store.o[1]) || slotOf(store.o[1].var) != w.first + w.depth + 1 ||
+                store.o[0].kind != OperandKind::Variable)
+                return false;
+            if (byte && (w.depth == 0 || w.q.regType[w.depth - 1]->baseType() != BaseType::S32)) return false;
+            const int t = w.tempOf(store.o[0]);
+            auto buffer = bufferVariable(arg.o[1]);
+            if (t < 0 || !isInt(t) || !buffer) return false;
+            ExprOperand v;
+            v.kind = byte ? ExprOperand::Kind::BufferByte : ExprOperand::Kind::BufferLength;
+            v.reg = static_cast<uint8_t>(byte ? w.depth - 1 : 0);
+            v.fast = *buffer;
+            w.q.steps.push_back({ExprStep::Op::Set, 0, static_cast<uint8_t>(t), v, {}});
+            w.q.maxDepth = std::max(w.q.maxDepth, w.depth + 2);
+            k += 6;
+            return true;
+        }
+
+        // SetBufferValue(b, <newest temporary>, <the one below>) as the sequence's store.
+        bool setBufferValue(size_t& k) {
+            if (k + 2 >= list.size() || w.depth < 2 || list[k + 2].op != Opcode::Pop ||
+                bufferRoutine(k + 1).fn != FastOps::callSetBufferValue ||
+                w.q.regType[w.depth - 1]->baseType() != BaseType::S32 ||
+                w.q.regType[w.depth - 2]->baseType() != BaseType::U8)
+                return false;
+            auto buffer = bufferVariable(list[k].o[0]);
+            if (!buffer) return false;
+            ExprSeq& q = w.q;
+            q.store = true;
+            q.storeDest.kind = ExprOperand::Kind::BufferByte;
+            q.storeDest.reg = static_cast<uint8_t>(w.depth - 1);
+            q.storeDest.fast = *buffer;
+            q.storeSrc = ExprOperand{};
+            q.storeSrc.kind = ExprOperand::Kind::Reg;
+            q.storeSrc.reg = static_cast<uint8_t>(w.depth - 2);
+            q.maxDepth = std::max(q.maxDepth, w.depth + 1);
+            w.sealed = true;
+            k += 2;
             return true;
         }
     };

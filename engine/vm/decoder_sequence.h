@@ -49,7 +49,7 @@ struct TempWalk {
 //   Compare op, t, l, r  t := l op r (Form::compare)
 // Form also gives the operands (Form::operand), a test before each part (Form::enter,
 // false ends the walk) and any other part it takes (Form::other, which may take several
-// parts, leaving k at its last).
+// parts, leaving k at its last; also asked for a PushType of a type that is no temporary).
 template <class Form>
 size_t walkSequence(const std::vector<Parsed>& list, size_t i, TempWalk& w, Form& form) {
     ExprSeq& q = w.q;
@@ -60,7 +60,12 @@ size_t walkSequence(const std::vector<Parsed>& list, size_t i, TempWalk& w, Form
         if (p.op == Opcode::PushType) {
             if (w.sealed || w.depth >= ExprSeq::kMaxRegs) break;
             const TPSTypeRec* t = form.temporary(p.number);
-            if (!t) break;
+            if (!t) {
+                // Not a temporary: perhaps the start of a call the form takes as a step.
+                if (!form.other(k)) break;
+                w.useful = true;
+                continue;
+            }
             q.regType[w.depth] = t;
             q.steps.push_back({ExprStep::Op::Zero, 0, static_cast<uint8_t>(w.depth), {}, {}, t});
             q.maxDepth = std::max(q.maxDepth, ++w.depth);

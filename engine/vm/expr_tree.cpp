@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arith.h"
+#include "byte_buffer.h"
 #include "decoded.h"
 #include "fast_int_cells.h"
 
@@ -101,6 +102,26 @@ int32_t arrayLengthNode(const ExprNode& n, ExprEval& ev) {
         return 0;
     }
     return b ? static_cast<int32_t>(b->length) : 0;
+}
+
+// GetBufferValue and GetBufferLength of a buffer variable; an array of elements is the
+// routine's to refuse.
+template <bool LN> int32_t bufferByteNode(const ExprNode& n, ExprEval& ev) {
+    const int32_t offset = left<LN>(n, ev);
+    ArrayBlock* const* b = fastBufferSlot(ev.stack, ev.base, n.leaf);
+    if (!b || !isByteBuffer(*b)) {
+        ev.failed = true;
+        return 0;
+    }
+    return bufferByteAt(*b, offset);
+}
+int32_t bufferLengthNode(const ExprNode& n, ExprEval& ev) {
+    ArrayBlock* const* b = fastBufferSlot(ev.stack, ev.base, n.leaf);
+    if (!b || !isByteBuffer(*b)) {
+        ev.failed = true;
+        return 0;
+    }
+    return bufferLength(*b);
 }
 
 // An element of a static array of Integers, by a global or a stack item, or by a computed
@@ -223,7 +244,9 @@ public:
             q_.live[r] = node(regs[r]);
         if (q_.store) {
             q_.storeValue = node(operand(q_.storeSrc, regs));
-            if (q_.storeDest.kind == ExprOperand::Kind::ElemReg) q_.storeIndex = node(regs[q_.storeDest.reg]);
+            if (q_.storeDest.kind == ExprOperand::Kind::ElemReg ||
+                q_.storeDest.kind == ExprOperand::Kind::BufferByte)
+                q_.storeIndex = node(regs[q_.storeDest.reg]);
         }
         if (q_.flag) q_.flagValue = node(regs[q_.flagReg]);
     }
@@ -249,11 +272,21 @@ private:
             n.leaf = o.fast;
             return {&n, nullptr, o.fast.type == BaseType::U8};
         }
-        case ExprOperand::Kind::ArrayLength: {
+        case ExprOperand::Kind::ArrayLength:
+        case ExprOperand::Kind::BufferLength: {
             ExprNode& n = q_.nodes.emplace_back();
-            n.eval = arrayLengthNode;
+            n.eval = o.kind == ExprOperand::Kind::ArrayLength ? arrayLengthNode : bufferLengthNode;
             n.leaf = o.fast;
             return {&n, nullptr};
+        }
+        case ExprOperand::Kind::BufferByte: {
+            const Value offset = regs[o.reg];
+            ExprNode& n = q_.nodes.emplace_back();
+            n.eval = offset.node ? bufferByteNode<true> : bufferByteNode<false>;
+            n.l = offset.node;
+            n.lp = offset.addr;
+            n.leaf = o.fast;
+            return {&n, nullptr, true};
         }
         case ExprOperand::Kind::Fast:
             break;

@@ -51,6 +51,15 @@ inline uint8_t* fastItemTarget(const TPSStack& stack, int64_t base, int64_t slot
     return livePointerTarget(p);
 }
 
+// The array slot of a buffer variable (a global at addr, or the stack item `slot`, itself
+// or through a var parameter's pointer); nullptr when it holds no dynamic array.
+inline ArrayBlock** fastBufferSlot(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    if (o.addr) return reinterpret_cast<ArrayBlock**>(o.addr);
+    const TPSTypeRec* t;
+    uint8_t* v = fastItemTarget(stack, base, o.slot, t);
+    return v && t->baseType() == BaseType::Array ? reinterpret_cast<ArrayBlock**>(v) : nullptr;
+}
+
 // Element `i` of an array of Integers or Bytes; empty for nil, a byte buffer or i out of range.
 inline IntCell fastIntArrayElement(const ArrayBlock* b, uint32_t i) {
     if (!b || b->bytes || i >= b->length) return {};

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "arith.h"
+#include "byte_buffer.h"
 #include "convert.h"
 #include "engine/core/opcodes.h"
 
@@ -392,6 +393,7 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
 // Where a sequence stores its value (an Integer or a Byte); empty when it cannot be written.
 inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
     const FastOperand& d = q.storeDest.fast;
+    if (q.storeDest.kind == ExprOperand::Kind::BufferByte) return bufferDest(e, q, ev);
     if (!q.storeIndex) {
         // An Integer global or element of a static array: its address, as the decoder found it.
         if (d.type == BaseType::S32 && (d.kind == FastKind::Addr || d.kind == FastKind::ElemAddr))
@@ -400,6 +402,18 @@ inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& e
     }
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
     return fastIntElementAt(e.stack_, e.stackBase_, d, i);
+}
+
+// SetBufferValue's byte: outside the buffer, or in a constant block, the value goes nowhere.
+// A store that other blocks share is copied here, before every guard has passed; the copy
+// changes nothing any variable holds, so a fall back to the parts finds the same bytes.
+IntCell FastOps::bufferDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
+    static uint8_t nowhere;
+    const int32_t offset = q.storeIndex->eval(*q.storeIndex, ev);
+    ArrayBlock** b = fastBufferSlot(e.stack_, e.stackBase_, q.storeDest.fast);
+    if (!b || !isByteBuffer(*b)) return {};
+    if (!bufferByteWritable(*b, offset)) return {&nowhere, true};
+    return {bufferBytesToWrite(*b) + offset, true};
 }
 
 // A statement: a value computed on temporaries and stored into a variable; false, with

@@ -182,6 +182,14 @@ struct FastOps {
     static const Instr* callScript(const Instr* ip, TPSExec& e);
     static const Instr* callHost(const Instr* ip, TPSExec& e);
     static const Instr* callArrayLength(const Instr* ip, TPSExec& e); // the GetArrayLength routine
+    // The byte-buffer routines (byte_buffer.h) with their argument pushes, the result's
+    // store and the Pops in one entry (fast_buffer_calls.cpp). Operands: a the result's
+    // destination (SetBufferValue: the value), b the offset, c the buffer. The first `op`
+    // parameters pushed (the last ones) were pushed before the entry and are read from the
+    // top of the stack; `slot`, when not negative, is where the stack must stand at entry.
+    static const Instr* callBufferValue(const Instr* ip, TPSExec& e);
+    static const Instr* callSetBufferValue(const Instr* ip, TPSExec& e);
+    static const Instr* callBufferLength(const Instr* ip, TPSExec& e);
     static const Instr* ret(const Instr* ip, TPSExec& e);
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
@@ -251,6 +259,14 @@ struct FastOps {
         return e.procs_[n]->imported() &&
                static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->name() == "GETARRAYLENGTH";
     }
+    // The byte-buffer routine an import is bound to: its entry and parameter count (the
+    // handler nullptr for any other routine).
+    struct BufferCall {
+        Handler fn = nullptr;
+        uint32_t params = 0;
+        bool function = false;
+    };
+    static BufferCall bufferCall(const TPSExec& e, uint32_t n);
     static StackItem* global(TPSExec& e, uint32_t n) {
         return n < e.globals_.Count() ? e.globals_.item(n) : nullptr;
     }
@@ -282,6 +298,7 @@ private:
     static bool numberOf(const TPSExec& e, const ExprOperand& o, NumberRegs& regs, ValueRef& out);
     static bool exprFits(const TPSExec& e, const ExprSeq& q);
     static IntCell exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
+    static IntCell bufferDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev);
     static bool storeExpr(const TPSExec& e, const ExprSeq& q);
     template <size_t... I>
     static std::array<Handler, sizeof...(I)> calcTable(std::index_sequence<I...>, bool pop);

@@ -1,29 +1,15 @@
 #include "buffer_args.h"
 
+#include "engine/vm/byte_buffer.h"
 #include "engine/vm/errors.h"
 
 namespace tessaline::hostlib {
 
-namespace {
-
 using engine::ArrayBlock;
-using engine::BaseType;
-
-[[noreturn]] void mismatch() {
-    engine::throwVm(engine::ExecError::erException, "Type mismatch");
-}
-
-ArrayBlock*& blockSlot(engine::ValueRef v) {
-    if (v.type->baseType() != BaseType::Array) mismatch();
-    return engine::as<ArrayBlock*>(v.data);
-}
-
-} // namespace
+using engine::arraySlotOf;
 
 ArrayBlock* bufferBlock(const HostArgs& a, int n) {
-    ArrayBlock* b = blockSlot(a.item(n));
-    if (b && !b->bytes) mismatch();
-    return b;
+    return engine::byteBufferOf(a.item(n));
 }
 
 Bytes bufferView(const HostArgs& a, int n) {
@@ -38,20 +24,20 @@ void checkResultSize(int64_t bytes) {
 }
 
 void resultBytes(HostArgs& a, Bytes bytes) {
-    ArrayBlock*& slot = blockSlot(a.resultItem());
+    ArrayBlock*& slot = arraySlotOf(a.resultItem());
     ArrayBlock* b = bytes.empty() ? nullptr : engine::newByteBlock(bytes);
     engine::arrayRelease(slot);
     slot = b;
 }
 
 void resultNewBlock(HostArgs& a, ArrayBlock* fresh) {
-    ArrayBlock*& slot = blockSlot(a.resultItem());
+    ArrayBlock*& slot = arraySlotOf(a.resultItem());
     engine::arrayRelease(slot);
     slot = fresh;
 }
 
 void resultBlock(HostArgs& a, ArrayBlock* block) {
-    ArrayBlock*& slot = blockSlot(a.resultItem());
+    ArrayBlock*& slot = arraySlotOf(a.resultItem());
     if (slot == block) return;
     engine::arrayAddRef(block);
     engine::arrayRelease(slot);
@@ -64,8 +50,7 @@ void setBufferBytes(HostArgs& a, int n, Bytes bytes) {
 
 uint8_t* writableBytes(ArrayBlock* block) {
     if (!block || block->refs < 0) return nullptr; // empty, or a constant that never changes
-    engine::ownByteStorage(block);
-    return block->data;
+    return engine::bufferBytesToWrite(block);
 }
 
 } // namespace tessaline::hostlib

@@ -7,6 +7,7 @@
 #include "buffer_args.h"
 #include "buffer_files.h"
 #include "buffer_fill.h"
+#include "engine/vm/byte_buffer.h"
 #include "engine/vm/errors.h"
 
 namespace tessaline::hostlib {
@@ -54,10 +55,6 @@ void extendBufferLeft(HostArgs& a) {
     resultBytes(a, out);
 }
 
-void getBufferLength(HostArgs& a) {
-    a.ResultInt(static_cast<int32_t>(bufferView(a, 0).size()));
-}
-
 void setBufferLength(HostArgs& a) {
     Bytes b = bufferView(a, 0);
     const int32_t len = std::max(a.Int(1), 0);
@@ -92,19 +89,6 @@ void replaceBuffer(HostArgs& a) {
         if (uint8_t* into = writableBytes(target)) std::memcpy(into + at, bytes.data(), count);
     }
     resultBlock(a, target);
-}
-
-void setBufferValue(HostArgs& a) {
-    ArrayBlock* target = bufferBlock(a, 0);
-    const int32_t offset = a.Int(1);
-    if (!target || offset < 0 || static_cast<uint64_t>(offset) >= target->length) return;
-    if (uint8_t* bytes = writableBytes(target)) bytes[offset] = static_cast<uint8_t>(a.UInt(2));
-}
-
-void getBufferValue(HostArgs& a) {
-    Bytes b = bufferView(a, 0);
-    const int32_t offset = a.Int(1);
-    a.ResultInt(offset >= 0 && static_cast<size_t>(offset) < b.size() ? b[static_cast<size_t>(offset)] : 0);
 }
 
 // A record arrives as its packed little-endian image (the engine's record-to-Variant
@@ -163,15 +147,15 @@ constexpr HostRoutine kRoutines[] = {
      hostFunction<extractBuffer>},
     {"function ExtendBufferLeft(Buffer:TVariantArray;Size:integer;Value:byte):TVariantArray;",
      hostFunction<extendBufferLeft>},
-    {"function GetBufferLength(Buffer:TVariantArray):integer;", hostFunction<getBufferLength>},
+    {"function GetBufferLength(Buffer:TVariantArray):integer;", engine::hostGetBufferLength},
     {"procedure SetBufferLength(var Buffer:TVariantArray;Len:integer);", hostProcedure<setBufferLength>},
     {"function InsertBuffer(Buffer1,Buffer2:TVariantArray;Offset:integer):TVariantArray;",
      hostFunction<insertBuffer>},
     {"function ReplaceBuffer(Buffer1,Buffer2:TVariantArray;Offset:integer):TVariantArray;",
      hostFunction<replaceBuffer>},
     {"procedure SetBufferValue(var Buffer:TVariantArray;Offset:integer;Value:byte);",
-     hostProcedure<setBufferValue>},
-    {"function GetBufferValue(Buffer:TVariantArray;Offset:integer):byte;", hostFunction<getBufferValue>},
+     engine::hostSetBufferValue},
+    {"function GetBufferValue(Buffer:TVariantArray;Offset:integer):byte;", engine::hostGetBufferValue},
     {"function WriteBufferToStream(FileStream:TFileStream;Buffer:TVariantArray;Offset,Len:integer):integer;",
      hostFunction<writeBufferToStream>},
     {"function ReadBufferFromStream(FileStream:TFileStream;Buffer:TVariantArray;Offset,Len:integer):integer;",

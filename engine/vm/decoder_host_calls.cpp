@@ -1,0 +1,133 @@
+// Calls of the byte-buffer routines as one entry (FastOps::callBufferValue ...). The
+// compiler pushes a host routine's parameters from the last to the first, each as
+//   PushType <parameter type>; Assign <new item>, <argument>    (a value)
+//   PushVar <variable>                                          (a var parameter)
+// or computes an argument into its new item with an expression of its own, then pushes the
+// function's result slot, calls, stores the result and pops every item it pushed:
+//   [PushType <result type>;] Call <routine>; [Assign <destination>, <result>;] Pop ...
+// The entry covers the pushes from the first simple one on; the parameters pushed before
+// it are the items on top of the stack when it runs.
+#include "decoder.h"
+
+namespace tessaline::engine::decoding {
+
+namespace {
+
+// One parameter push of the shape: its argument, the new item's slot (when an Assign
+// names it) and the parameter type's base type.
+struct Push {
+    const RawOperand* argument = nullptr;
+    int64_t slot = INT64_MIN;
+    BaseType type = BaseType::ReturnAddress;
+    bool byReference = false;
+};
+
+} // namespace
+
+size_t Decoder::bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    // The pushes up to the Call, or up to the result slot right before it.
+    std::vector<Push> pushes;
+    size_t k = i;
+    bool result = false;
+    while (k < list.size()) {
+        const Parsed& p = list[k];
+        if (p.op == Opcode::PushVar) {
+            if (p.o[0].kind != OperandKind::Variable) return 0;
+            pushes.push_back({&p.o[0], INT64_MIN, BaseType::Array, true});
+            ++k;
+        } else if (p.op == Opcode::PushType && opAt(list, k + 1, Opcode::Call)) {
+            result = true;
+            ++k;
+            break;
+        } else if (p.op == Opcode::PushType && opAt(list, k + 1, Opcode::Assign) &&
+                   slotOperand(list[k + 1].o[0]) && p.number < FastOps::typeCount(e_)) {
+            pushes.push_back({&list[k + 1].o[1], slotOf(list[k + 1].o[0].var),
+                              FastOps::type(e_, p.number)->baseType(), false});
+            k += 2;
+        } else {
+            break;
+        }
+    }
+    if (!opAt(list, k, Opcode::Call)) return 0;
+    const FastOps::BufferCall call = FastOps::bufferCall(e_, list[k].number);
+    if (!call.fn || call.function != result || pushes.size() > call.params) return 0;
+    const Parsed* store = nullptr;
+    if (result) {
+        if (!opAt(list, k + 1, Opcode::Assign)) return 0;
+        store = &list[k + 1];
+    }
+    const size_t pops = k + 1 + (store ? 1 : 0);
+    const uint32_t popCount = call.params + (result ? 1 : 0);
+    for (uint32_t m = 0; m < popCount; ++m)
+        if (!opAt(list, pops + m, Opcode::Pop)) return 0;
+
+    // Where the first push of the entry lands: every Assign of the shape must agree.
+    const auto pre = static_cast<uint32_t>(call.params - pushes.size());
+    int64_t entry = -1;
+    auto agree = [&entry](int64_t at) {
+        if (entry >= 0 && entry != at) return false;
+        entry = at;
+        return at >= 1;
+    };
+    for (size_t m = 0; m < pushes.size(); ++m)
+        if (pushes[m].slot != INT64_MIN && !agree(pushes[m].slot - static_cast<int64_t>(m))) return 0;
+    if (store) {
+        if (!slotOperand(store->o[1]) ||
+            !agree(slotOf(store->o[1].var) - static_cast<int64_t>(pushes.size())))
+            return 0;
+    }
+    if (entry >= 0 && static_cast<int64_t>(pre) >= entry) return 0; // pushed below the frame
+    // Arguments and the destination read what is there before the entry's pushes.
+    auto before = [entry](const RawOperand& r) {
+        return !slotOperand(r) || entry < 0 || slotOf(r.var) < entry;
+    };
+
+    // Pushes run from the last parameter to the first: pushes[m] is parameter
+    // params - pre - m.
+    for (size_t m = 0; m < pushes.size(); ++m) {
+        const Push& p = pushes[m];
+        const uint32_t param = call.params - pre - static_cast<uint32_t>(m);
+        if (!before(*p.argument)) return 0;
+        std::optional<FastOperand> f;
+        if (param == 1) {
+            // The buffer: a dynamic array variable, passed by value or as a var parameter.
+            if (p.type != BaseType::Array || p.byReference != !call.function ||
+                p.argument->kind != OperandKind::Variable)
+                return 0;
+            if (slotOperand(*p.argument)) {
+                f = FastOperand{};
+                f->kind = FastKind::Slot;
+                f->slot = slotOf(p.argument->var);
+            } else if (StackItem* g = FastOps::global(e_, p.argument->var);
+                       g && g->type->baseType() == BaseType::Array) {
+                f = FastOperand{};
+                f->kind = FastKind::Addr;
+                f->addr = g->data();
+            }
+            if (f) out.c = *f;
+        } else {
+            // The offset (an Integer) or the value (a Byte).
+            const BaseType want = param == 2 ? BaseType::S32 : BaseType::U8;
+            if (p.byReference || p.type != want) return 0;
+            f = fast(*p.argument, BaseType::S32, false);
+            if (!f) f = fast(*p.argument, BaseType::U8, false);
+            if (f) (param == 2 ? out.b : out.a) = *f;
+        }
+        if (!f) return 0;
+    }
+    if (store) {
+        if (!before(store->o[0])) return 0;
+        auto d = fast(store->o[0], BaseType::S32, true);
+        if (!d) d = fast(store->o[0], BaseType::U8, true);
+        if (!d) return 0;
+        out.a = *d;
+    }
+    out.fn = call.fn;
+    out.op = static_cast<uint8_t>(pre);
+    out.slot = entry;
+    out.routine = list[k].number;
+    out.next = list[pops + popCount - 1].next;
+    return pops + popCount - i;
+}
+
+} // namespace tessaline::engine::decoding

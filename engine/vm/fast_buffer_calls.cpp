@@ -1,0 +1,108 @@
+// GetBufferValue, SetBufferValue and GetBufferLength without the host-call machinery: the
+// arguments are read where the pushes would have copied them from, the rule of the routine
+// itself (byte_buffer.h) runs on them, and the pushes, the call, the result's store and
+// the Pops become one step. Anything unusual (an argument of another type, an array that
+// holds elements, a stack that does not stand where the code expects) continues with the
+// entries of the parts, so the routine raises its errors itself.
+#include "byte_buffer.h"
+#include "fast_int_cells.h"
+#include "fast_ops.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+// Where the arguments of one entry are: the stack base, the count at entry, and how many
+// of the parameters were pushed before the entry (the last ones, the first pushed).
+struct CallArgs {
+    const TPSStack& stack;
+    int64_t base;
+    uint32_t count;
+    uint32_t pre;
+    uint32_t params;
+
+    // The stack item of parameter j (1-based) when it was pushed before the entry.
+    int64_t preSlot(uint32_t j) const {
+        if (j + pre <= params) return INT64_MIN;
+        return static_cast<int64_t>(count) - pre + (params - j) - base;
+    }
+    IntCell integer(uint32_t j, const FastOperand& o) const {
+        const int64_t s = preSlot(j);
+        if (s == INT64_MIN) return fastIntCell(stack, base, o);
+        const TPSTypeRec* t;
+        uint8_t* v = fastItemTarget(stack, base, s, t);
+        return v ? intCellOf(v, t->baseType()) : IntCell{};
+    }
+    // The array slot of a buffer parameter (itself, or the variable a var parameter points
+    // to); nullptr when it holds no dynamic array.
+    ArrayBlock** buffer(uint32_t j, const FastOperand& o) const {
+        const int64_t s = preSlot(j);
+        if (s == INT64_MIN) return fastBufferSlot(stack, base, o);
+        FastOperand item;
+        item.kind = FastKind::Slot;
+        item.slot = s;
+        return fastBufferSlot(stack, base, item);
+    }
+};
+
+// The entry applies: the stack stands where the code expects it, and the arguments pushed
+// before it are items of this routine.
+bool stands(const Instr* ip, int64_t base, uint32_t count) {
+    if (ip->slot >= 0 && static_cast<int64_t>(count) != base + ip->slot) return false;
+    return static_cast<int64_t>(count) - ip->op > base;
+}
+
+} // namespace
+
+const Instr* FastOps::callBufferValue(const Instr* ip, TPSExec& e) {
+    const uint32_t n = e.stack_.Count();
+    if (!stands(ip, e.stackBase_, n)) return ip + 1;
+    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 2};
+    ArrayBlock** b = args.buffer(1, ip->c);
+    const IntCell offset = args.integer(2, ip->b);
+    const IntCell dest = fastIntCell(e.stack_, e.stackBase_, ip->a);
+    if (!b || !isByteBuffer(*b) || !offset || !dest) return ip + 1;
+    dest.put(bufferByteAt(*b, offset.get()));
+    for (uint32_t k = 0; k < ip->op; ++k)
+        e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+const Instr* FastOps::callSetBufferValue(const Instr* ip, TPSExec& e) {
+    const uint32_t n = e.stack_.Count();
+    if (!stands(ip, e.stackBase_, n)) return ip + 1;
+    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 3};
+    ArrayBlock** b = args.buffer(1, ip->c);
+    const IntCell offset = args.integer(2, ip->b);
+    const IntCell value = args.integer(3, ip->a);
+    if (!b || !isByteBuffer(*b) || !offset || !value) return ip + 1;
+    setBufferByteAt(*b, offset.get(), static_cast<uint8_t>(value.get()));
+    for (uint32_t k = 0; k < ip->op; ++k)
+        e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+const Instr* FastOps::callBufferLength(const Instr* ip, TPSExec& e) {
+    const uint32_t n = e.stack_.Count();
+    if (!stands(ip, e.stackBase_, n)) return ip + 1;
+    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 1};
+    ArrayBlock** b = args.buffer(1, ip->c);
+    const IntCell dest = fastIntCell(e.stack_, e.stackBase_, ip->a);
+    if (!b || !isByteBuffer(*b) || !dest) return ip + 1;
+    dest.put(bufferLength(*b));
+    for (uint32_t k = 0; k < ip->op; ++k)
+        e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+FastOps::BufferCall FastOps::bufferCall(const TPSExec& e, uint32_t n) {
+    if (n >= e.procs_.size() || !e.procs_[n]->imported()) return {};
+    const auto* p = static_cast<const TPSExternalProcRec*>(e.procs_[n].get());
+    if (p->failed) return {};
+    if (p->handler == hostGetBufferValue) return {callBufferValue, 2, true};
+    if (p->handler == hostSetBufferValue) return {callSetBufferValue, 3, false};
+    if (p->handler == hostGetBufferLength) return {callBufferLength, 1, true};
+    return {};
+}
+
+} // namespace tessaline::engine

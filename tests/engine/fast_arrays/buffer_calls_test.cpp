@@ -1,0 +1,106 @@
+// The byte-buffer routines GetBufferValue, SetBufferValue and GetBufferLength, which the
+// fast loop runs without the host-call machinery (alone, and inside Integer expressions and
+// stores): the same bytes, results, errors and positions as through the interpreter, and no
+// host call left in the loops that use them.
+#include "both_ways.h"
+
+#include "engine/vm/byte_buffer.h"
+
+using namespace tessaline::engine;
+using tessaline::engine::testing::BothWays;
+using tessaline::engine::testing::ScriptCase;
+
+namespace {
+
+class BufferCalls : public BothWays {
+protected:
+    void SetUp() override {
+        BothWays::SetUp();
+        script_.OnCompile = [](TPSScript& s) {
+            declarePrint(s);
+            s.AddFunction(makeBytes, "function MakeBytes(s: string): TVariantArray;");
+            s.AddFunction(hostGetBufferValue,
+                          "function GetBufferValue(Buffer:TVariantArray;Offset:integer):byte;");
+            s.AddFunction(hostSetBufferValue,
+                          "procedure SetBufferValue(var Buffer:TVariantArray;Offset:integer;Value:byte);");
+            s.AddFunction(hostGetBufferLength, "function GetBufferLength(Buffer:TVariantArray):integer;");
+        };
+    }
+};
+
+class BufferCases : public BufferCalls, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(BufferCases, SameOutputErrorsAndPositionsBothWays) {
+    expectCase(GetParam());
+}
+
+// Scripts start with b holding the 16 bytes 0, 3, 6 ... 45.
+#define SIXTEEN "  b := MakeBytes(#0#3#6#9#12#15#18#21#24#27#30#33#36#39#42#45);\n"
+
+const ScriptCase kBufferCases[] = {
+    {"XorWithAKeyAndAChecksum",
+     "var b, key: TVariantArray; i, a1, a2: Integer;\nbegin\n" SIXTEEN "  key := MakeBytes('0123');\n"
+     "  for i := 0 to GetBufferLength(b) - 1 do SetBufferValue(b, i, GetBufferValue(b, i) xor GetBufferValue(key, "
+     "i and 3));\n"
+     "  a1 := 1;\n  for i := 0 to GetBufferLength(b) - 1 do begin a1 := (a1 + GetBufferValue(b, i)) mod 65521; "
+     "a2 := (a2 + a1) mod 65521; end;\n"
+     "  Print(IntToStr(a1) + ' ' + IntToStr(a2) + ' ' + IntToStr(GetBufferValue(b, 15)));\nend.",
+     "641 6272 30\n", ExecError::ErNoError, 0, 0},
+    {"OffsetsOutsideReadZeroAndWriteNothing",
+     "var b, e: TVariantArray; i, s: Integer; x: Byte;\nbegin\n" SIXTEEN
+     "  for i := -3 to 19 do begin SetBufferValue(b, i, i * 100); s := s * 7 + GetBufferValue(b, i); end;\n"
+     "  x := GetBufferValue(e, 0); SetBufferValue(e, 0, 5);\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(x) + ' ' + IntToStr(GetBufferLength(e)) + ' ' + IntToStr(GetBufferValue(b, "
+     "-1)));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"ValuesKeepTheirLowEightBits",
+     "var b: TVariantArray; i: Integer; w: Byte;\nbegin\n" SIXTEEN
+     "  i := 1000; SetBufferValue(b, 0, i); SetBufferValue(b, 1, i + 24); w := GetBufferValue(b, 1) + 250;\n"
+     "  i := GetBufferValue(b, 0); i := i * 1000 + w;\n  Print(IntToStr(i) + ' ' + IntToStr(GetBufferValue(b, 1)));\nend.",
+     "232250 0\n", ExecError::ErNoError, 0, 0},
+    {"ParametersLocalsAndNestedCalls",
+     "var g: TVariantArray; t: Integer;\n"
+     "function Sum(c: TVariantArray; var d: TVariantArray; n: Integer): Integer;\nvar l: TVariantArray; k: "
+     "Integer;\n"
+     "begin\n  l := c;\n  for k := 0 to n - 1 do begin SetBufferValue(d, k, GetBufferValue(l, GetBufferValue(c, "
+     "k) and 15) + 1);\n"
+     "    Result := Result + GetBufferValue(d, k); end;\n  if GetBufferValue(c, 1) = GetBufferValue(d, 1) then "
+     "Result := -Result;\nend;\n"
+     "var b: TVariantArray;\nbegin\n" SIXTEEN "  g := MakeBytes('ABCDEFGHIJKLMNOP');\n"
+     "  t := Sum(b, g, GetBufferLength(g));\n  Print(IntToStr(t) + ' ' + IntToStr(GetBufferValue(g, 5)));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"AnArrayOfElementsIsNoBuffer",
+     "var v: array of Variant; x: Integer;\nbegin\n  SetArrayLength(v, 3);\n  x := 1;\n"
+     "  x := x + GetBufferValue(v, 0);\nend.",
+     nullptr, ExecError::erException, 5, 3},
+    {"WritingAnArrayOfElementsIsNoBuffer",
+     "var v: array of Variant; i: Integer;\nbegin\n  SetArrayLength(v, 3);\n"
+     "  for i := 0 to 2 do SetBufferValue(v, i, i);\nend.",
+     nullptr, ExecError::erException, 4, 22},
+    {"TheLengthOfAnArrayOfElementsIsNoBufferLength",
+     "var v: array of Variant; i: Integer;\nbegin\n  SetArrayLength(v, 3);\n"
+     "  for i := 0 to GetBufferLength(v) do ;\nend.",
+     nullptr, ExecError::erException, 4, 3},
+};
+#undef SIXTEEN
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BufferCases, ::testing::ValuesIn(kBufferCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BufferCalls, LoopsOverBuffersMakeNoHostCalls) {
+    ASSERT_TRUE(compile(
+        "var b, key: TVariantArray; i, s: Integer; x: Byte;\n"
+        "procedure P(var d: TVariantArray; c: TVariantArray);\nvar k: Integer;\nbegin\n"
+        "  for k := 0 to GetBufferLength(c) - 1 do SetBufferValue(d, k, GetBufferValue(c, k) + 1);\n"
+        "  SetBufferValue(d, 0, 7); x := GetBufferValue(c, 2);\nend;\n"
+        "begin\n  for i := 0 to GetBufferLength(b) - 1 do begin\n"
+        "    SetBufferValue(b, i, GetBufferValue(b, i) xor GetBufferValue(key, i and 15));\n"
+        "    s := (s + GetBufferValue(b, i)) mod 65521;\n    if GetBufferValue(b, i) > 7 then s := s + 1;\n"
+        "    SetBufferValue(b, i, s shr 8); x := GetBufferValue(b, s and 3);\n  end;\n  P(b, key);\nend."))
+        << messages();
+    // Every call of a buffer routine is part of a fused entry; only the call of P is not.
+    EXPECT_EQ(unfused({Opcode::Call}).size(), 1u);
+    EXPECT_EQ(entries(FastOps::callScript), 1u);
+}
+
+} // namespace
