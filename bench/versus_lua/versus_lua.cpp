@@ -41,9 +41,9 @@ using namespace tessaline::engine;
 namespace {
 
 // Programs shaped like real scripts, one of each kind.
-const char* const kPrograms[] = {"fib",    "loops",  "bubble",     "appends", "dynsort",
-                                 "bytes",  "buffer", "records",    "numeric", "newton",
-                                 "modpow", "tak",    "textsearch", "steps",   "crc16"};
+const char* const kPrograms[] = {"fib",        "loops",   "bubble",  "appends", "dynsort", "bytes",
+                                 "buffer",     "records", "numeric", "newton",  "modpow",  "tak",
+                                 "textsearch", "hexwalk", "steps",   "crc16"};
 
 // The Lua program a script is compared with: its own name, but for the TBuffer program,
 // whose idiomatic Lua form is the byte-array program's table of bytes.

@@ -18,27 +18,29 @@ using namespace builtins;
 struct BuiltinRoutine {
     std::string_view name;
     TPSProcHandler handler;
+    // Only reads its by-value arguments (TPSExternalProcRec::readsArguments).
+    bool readsArguments = false;
 };
 
 constexpr BuiltinRoutine kBuiltinRoutines[] = {
-    {"INTTOSTR", mapped<intToStr>},
-    {"STRTOINT", mapped<strToInt>},
-    {"STRTOINTDEF", mapped<strToIntDef>},
-    {"COPY", mapped<copy>},
-    {"POS", mapped<pos>},
+    {"INTTOSTR", mapped<intToStr>, true},
+    {"STRTOINT", mapped<strToInt>, true},
+    {"STRTOINTDEF", mapped<strToIntDef>, true},
+    {"COPY", mapped<copy>, true},
+    {"POS", mapped<pos>, true},
     {"DELETE", mapped<deleteChars>},
     {"INSERT", mapped<insert>},
     {"GETARRAYLENGTH", mapped<getArrayLength>},
     {"SETARRAYLENGTH", mapped<setArrayLength>},
     {"STRGET", mapped<strGet>},
-    {"STRGET2", mapped<strGet>},
+    {"STRGET2", mapped<strGet>, true},
     {"STRSET", mapped<strSet>},
-    {"ANSIUPPERCASE", mapped<ansiUppercase>},
-    {"ANSILOWERCASE", mapped<ansiLowercase>},
-    {"UPPERCASE", mapped<uppercase>},
-    {"LOWERCASE", mapped<lowercase>},
-    {"TRIM", mapped<trim>},
-    {"LENGTH", mapped<length>},
+    {"ANSIUPPERCASE", mapped<ansiUppercase>, true},
+    {"ANSILOWERCASE", mapped<ansiLowercase>, true},
+    {"UPPERCASE", mapped<uppercase>, true},
+    {"LOWERCASE", mapped<lowercase>, true},
+    {"TRIM", mapped<trim>, true},
+    {"LENGTH", mapped<length>, true},
     {"SETLENGTH", mapped<setLength>},
     {"SIN", mapped<sin>},
     {"COS", mapped<cos>},
@@ -48,11 +50,11 @@ constexpr BuiltinRoutine kBuiltinRoutines[] = {
     {"ROUND", mapped<round>},
     {"TRUNC", mapped<trunc>},
     {"PI", mapped<pi>},
-    {"STRTOFLOAT", mapped<strToFloat>},
+    {"STRTOFLOAT", mapped<strToFloat>, true},
     {"FLOATTOSTR", mapped<floatToStr>},
-    {"PADL", mapped<padl>},
-    {"PADR", mapped<padr>},
-    {"PADZ", mapped<padz>},
+    {"PADL", mapped<padl>, true},
+    {"PADR", mapped<padr>, true},
+    {"PADZ", mapped<padz>, true},
     {"REPLICATE", mapped<replicate>},
     {"STRINGOFCHAR", mapped<replicate>},
     {"!ASSIGNED", mapped<assigned>},
@@ -68,7 +70,7 @@ constexpr BuiltinRoutine kBuiltinRoutines[] = {
     {"EXCEPTIONPROC", mapped<exceptionProc>},
     {"EXCEPTIONPOS", mapped<exceptionPos>},
     {"EXCEPTIONTOSTRING", mapped<exceptionToString>},
-    {"STRTOINT64", mapped<strToInt64>},
+    {"STRTOINT64", mapped<strToInt64>, true},
     {"INT64TOSTR", mapped<int64ToStr>},
     {"SIZEOF", mapped<sizeOf>},
     {"IDISPATCHINVOKE", mapped<iDispatchInvoke>},
@@ -78,7 +80,7 @@ constexpr BuiltinRoutine kBuiltinRoutines[] = {
 
 void RegisterBuiltinRoutines(TPSExec& exec) {
     for (const BuiltinRoutine& r : kBuiltinRoutines)
-        exec.RegisterFunction(r.name, r.handler, nullptr, 0);
+        exec.RegisterFunction(r.name, r.handler, nullptr, 0, nullptr, r.readsArguments);
     // Methods of registered interfaces ("intf:" imports) are bound with the built-ins.
     InstallInterfaceImport(exec);
 }

@@ -17,7 +17,8 @@ bool intToStr(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
 
 // function strtoint(s: string): Longint;
 bool strToInt(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetInt(kResult, sl::StrToInt(stack.GetAnsiString(fnArg(1))));
+    std::string scratch;
+    stack.SetInt(kResult, sl::StrToInt(stack.GetAnsiStringView(fnArg(1), scratch)));
     return true;
 }
 
@@ -41,14 +42,17 @@ bool int64ToStr(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
 
 // function copy(s: string; ifrom, icount: Longint): string;
 bool copy(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetAnsiString(
-        kResult, sl::Copy(stack.GetAnsiString(fnArg(1)), stack.GetInt(fnArg(2)), stack.GetInt(fnArg(3))));
+    std::string scratch;
+    const std::string_view s = stack.GetAnsiStringView(fnArg(1), scratch);
+    stack.SetAnsiString(kResult, sl::Copy(s, stack.GetInt(fnArg(2)), stack.GetInt(fnArg(3))));
     return true;
 }
 
 // function pos(substr, s: string): Longint;
 bool pos(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetInt(kResult, sl::Pos(stack.GetAnsiString(fnArg(1)), stack.GetAnsiString(fnArg(2))));
+    std::string scratch1, scratch2;
+    const std::string_view substr = stack.GetAnsiStringView(fnArg(1), scratch1);
+    stack.SetInt(kResult, sl::Pos(substr, stack.GetAnsiStringView(fnArg(2), scratch2)));
     return true;
 }
 
@@ -72,7 +76,8 @@ bool insert(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
 
 // Function StrGet(var S : String; I : Integer) : Char;  (and StrGet2 with S by value)
 bool strGet(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    const std::string s = stack.GetAnsiString(fnArg(1));
+    std::string scratch;
+    const std::string_view s = stack.GetAnsiStringView(fnArg(1), scratch);
     stack.SetInt(kResult, static_cast<uint8_t>(sl::StrGet(s, stack.GetInt(fnArg(2)))));
     return true;
 }
@@ -89,7 +94,8 @@ namespace {
 
 // A function of one string returning a string.
 template <std::string (*F)(std::string_view)> bool stringToString(TPSStack& stack) {
-    stack.SetAnsiString(kResult, F(stack.GetAnsiString(fnArg(1))));
+    std::string scratch;
+    stack.SetAnsiString(kResult, F(stack.GetAnsiStringView(fnArg(1), scratch)));
     return true;
 }
 
@@ -122,7 +128,8 @@ bool trim(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
 
 // Function Length(s : String) : Longint;
 bool length(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetInt(kResult, sl::Length(stack.GetAnsiString(fnArg(1))));
+    std::string scratch;
+    stack.SetInt(kResult, sl::Length(stack.GetAnsiStringView(fnArg(1), scratch)));
     return true;
 }
 

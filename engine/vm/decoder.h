@@ -10,6 +10,7 @@
 //   decoder_fusion.cpp       the longer fused shapes, and the order all are tried in
 //   decoder_short_shapes.cpp a store, calculation or comparison with what follows it
 //   decoder_for_step.cpp     the step of a FOR loop
+//   decoder_borrowed_strings.cpp  string variables passed to routines that only read them
 //   decoder_host_calls.cpp   calls of the byte-buffer routines
 //   decoder.cpp              the routine: entries in code order, jumps resolved
 #include <cstdint>
@@ -112,6 +113,7 @@ private:
     using Shape = size_t (Decoder::*)(const std::vector<Parsed>& list, size_t i, Instr& out);
     static const Shape kShapes[];
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t borrowedString(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t sequence(const std::vector<Parsed>& list, size_t i, Instr& out);

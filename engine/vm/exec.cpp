@@ -220,6 +220,7 @@ bool TPSExec::bindImport(TPSExternalProcRec& proc) {
             proc.handler = it->handler;
             proc.tag1 = it->tag1;
             proc.tag2 = it->tag2;
+            proc.readsArguments = it->readsArguments;
             return true;
         }
         return false;
@@ -234,9 +235,9 @@ bool TPSExec::bindImport(TPSExternalProcRec& proc) {
 }
 
 bool TPSExec::RegisterFunction(std::string_view name, TPSProcHandler handler, void* tag1, uintptr_t tag2,
-                               TPSReleaseHook release) {
+                               TPSReleaseHook release, bool readsArguments) {
     if (name.size() > 255 || !handler) return false;
-    functions_.push_back({HashedName(name), handler, release, tag1, tag2});
+    functions_.push_back({HashedName(name), handler, release, tag1, tag2, readsArguments});
     return true;
 }
 

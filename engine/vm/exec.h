@@ -89,8 +89,9 @@ public:
     // ---- Host functions and imports
     // Registers a handler under an upper-cased name (at most 255 characters; false
     // otherwise). Later registrations of the same name are found first.
+    // `readsArguments`: see TPSExternalProcRec::readsArguments.
     bool RegisterFunction(std::string_view name, TPSProcHandler handler, void* tag1, uintptr_t tag2,
-                          TPSReleaseHook release = nullptr);
+                          TPSReleaseHook release = nullptr, bool readsArguments = false);
     // Drops every registered function (calling release hooks) and special import handler.
     void ClearFunctionList();
     // An empty prefix offers every special import to the handler.
@@ -190,6 +191,7 @@ private:
         TPSReleaseHook release;
         void* tag1;
         uintptr_t tag2;
+        bool readsArguments;
     };
     struct SpecialImport {
         HashedName prefix;

@@ -197,6 +197,10 @@ struct FastOps {
     // PushVar of a global (a.kind Addr, a.count its number) or a stack item (a.kind Slot):
     // the pointer item a var parameter receives (fast_push_var.cpp).
     static const Instr* pushVar(const Instr* ip, TPSExec& e);
+    // PushType String; Assign <new item>, <string variable a> before a call of a routine
+    // that only reads its arguments: the pointer PushVar would push, in place of the copy
+    // (decoder_borrowed_strings.cpp). `slot`: the new item's.
+    static const Instr* pushBorrowedString(const Instr* ip, TPSExec& e);
     // t := a[i]; a[i] := a[j]; a[j] := t (a: the array of b, same as c's; i, j: b's and c's index).
     static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
@@ -267,6 +271,10 @@ struct FastOps {
         bool function = false;
     };
     static BufferCall bufferCall(const TPSExec& e, uint32_t n);
+    static bool readsArguments(const TPSExec& e, uint32_t n) {
+        return n < e.procs_.size() && e.procs_[n]->imported() &&
+               static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->readsArguments;
+    }
     static StackItem* global(TPSExec& e, uint32_t n) {
         return n < e.globals_.Count() ? e.globals_.item(n) : nullptr;
     }

@@ -4,24 +4,36 @@
 // interpreter's.
 #include "fast_ops.h"
 
+#include <optional>
+
 namespace tessaline::engine {
 
-const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
-    TPSStack* owner = &e.globals_;
-    auto index = static_cast<uint32_t>(ip->a.count);
-    if (ip->a.kind == FastKind::Slot) {
-        const int64_t i = e.stackBase_ + ip->a.slot;
-        if (i < 0 || i >= static_cast<int64_t>(e.stack_.Count())) return interpreted(ip, e);
-        owner = &e.stack_;
+namespace {
+
+// Pushes the pointer to the variable of `a` (a.kind Addr: global number a.count; Slot: the
+// stack item a.slot); with `want`, only when the variable (or a pointer's target) has that
+// base type. False, with nothing pushed, when the form does not apply.
+bool pushPointer(TPSStack& globals, TPSStack& stack, int64_t base, const FastOperand& a,
+                 const TPSTypeRec* pointerType, std::optional<BaseType> want) {
+    TPSStack* owner = &globals;
+    auto index = static_cast<uint32_t>(a.count);
+    if (a.kind == FastKind::Slot) {
+        const int64_t i = base + a.slot;
+        if (i < 0 || i >= static_cast<int64_t>(stack.Count())) return false;
+        owner = &stack;
         index = static_cast<uint32_t>(i);
     }
     StackItem* it = owner->item(index);
     const TPSTypeRec* t = it->type;
-    if (t->baseType() == BaseType::ReturnAddress) return interpreted(ip, e);
+    if (t->baseType() == BaseType::ReturnAddress) return false;
     const bool passOn = t->baseType() == BaseType::Pointer;
-    const TPSTypeRec* pushed = passOn ? t : e.pointerType_.get();
-    if (!e.stack_.hasRoomFor(pushed)) return interpreted(ip, e);
-    StackItem* item = e.stack_.push(pushed);
+    if (want) {
+        const TPSTypeRec* target = passOn ? as<PointerValue>(it->data()).type : t;
+        if (!target || target->baseType() != *want) return false;
+    }
+    const TPSTypeRec* pushed = passOn ? t : pointerType;
+    if (!stack.hasRoomFor(pushed)) return false;
+    StackItem* item = stack.push(pushed);
     if (passOn) {
         copyValue(t, item->data(), it->data());
     } else {
@@ -32,7 +44,22 @@ const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
         p.serial = it->serial;
         p.target = nullptr; // offset 0: the whole item
     }
+    return true;
+}
+
+} // namespace
+
+const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
+    if (!pushPointer(e.globals_, e.stack_, e.stackBase_, ip->a, e.pointerType_.get(), std::nullopt))
+        return interpreted(ip, e);
     return ip + 1;
+}
+
+const Instr* FastOps::pushBorrowedString(const Instr* ip, TPSExec& e) {
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot ||
+        !pushPointer(e.globals_, e.stack_, e.stackBase_, ip->a, e.pointerType_.get(), BaseType::String))
+        return ip + 1;
+    return ip + 1 + ip->skip;
 }
 
 } // namespace tessaline::engine

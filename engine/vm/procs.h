@@ -62,6 +62,10 @@ public:
     uintptr_t tag2 = 0;
     // Set by delayed imports whose library or symbol could not be found.
     bool failed = false;
+    // The handler reads its by-value arguments only through the stack accessors (which
+    // follow pointer items to their targets), never writes them and runs no script code:
+    // the fast loop may then pass it a string variable itself instead of a copy.
+    bool readsArguments = false;
 
 private:
     std::string name_;

@@ -132,6 +132,9 @@ public:
     int64_t GetInt64(int64_t index) const;
     long double GetReal(int64_t index) const;
     std::string GetAnsiString(int64_t index) const;
+    // The same text without a copy when the item (or its pointer's target) is a string:
+    // valid until the item changes. Other values are converted into `scratch`.
+    std::string_view GetAnsiStringView(int64_t index, std::string& scratch) const;
     std::u16string GetWideString(int64_t index) const;
     void SetInt(int64_t index, int32_t v);
     void SetUInt(int64_t index, uint32_t v);

@@ -64,6 +64,14 @@ std::string TPSStack::GetAnsiString(int64_t index) const {
     return converting([&] { return readString(v); });
 }
 
+std::string_view TPSStack::GetAnsiStringView(int64_t index, std::string& scratch) const {
+    ValueRef v = GetItem(index);
+    const BaseType b = v.type->baseType();
+    if (b == BaseType::String || b == BaseType::PChar) return as<std::string>(v.data);
+    scratch = converting([&] { return readString(v); });
+    return scratch;
+}
+
 std::u16string TPSStack::GetWideString(int64_t index) const {
     ValueRef v = GetItem(index);
     return converting([&] { return readWide(v); });
