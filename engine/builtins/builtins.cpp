@@ -32,7 +32,7 @@ constexpr BuiltinRoutine kBuiltinRoutines[] = {
     {"INSERT", mapped<insert>},
     {"GETARRAYLENGTH", mapped<getArrayLength>},
     {"SETARRAYLENGTH", mapped<setArrayLength>},
-    {"STRGET", mapped<strGet>},
+    {"STRGET", mapped<strGet>, true},
     {"STRGET2", mapped<strGet>, true},
     {"STRSET", mapped<strSet>},
     {"ANSIUPPERCASE", mapped<ansiUppercase>, true},

@@ -225,9 +225,9 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         }
 
         // The routine list[k] calls, when it is one of the byte-buffer routines.
-        FastOps::BufferCall bufferRoutine(size_t k) const {
+        FastOps::InlineCall bufferRoutine(size_t k) const {
             if (k >= list.size() || list[k].op != Opcode::Call) return {};
-            return FastOps::bufferCall(d.e_, list[k].number);
+            return FastOps::inlineCall(d.e_, list[k].number);
         }
         // A buffer variable (not a temporary): a global dynamic array, or a stack item.
         std::optional<FastOperand> bufferVariable(const RawOperand& r) const {
@@ -256,7 +256,7 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
                 list[k + 4].op != Opcode::Assign || list[k + 5].op != Opcode::Pop ||
                 list[k + 6].op != Opcode::Pop)
                 return false;
-            const FastOps::BufferCall call = bufferRoutine(k + 3);
+            const FastOps::InlineCall call = bufferRoutine(k + 3);
             const bool byte = call.fn == FastOps::callBufferValue;
             if (!byte && call.fn != FastOps::callBufferLength) return false;
             if (!typeIs(list[k + 2], byte ? BaseType::U8 : BaseType::S32)) return false;

@@ -1,4 +1,5 @@
-// Calls of the byte-buffer routines as one entry (FastOps::callBufferValue ...). The
+// Calls of the host routines with a form of their own as one entry: the byte-buffer
+// routines (FastOps::callBufferValue ...) and the string indexing StrGet. The
 // compiler pushes a host routine's parameters from the last to the first, each as
 //   PushType <parameter type>; Assign <new item>, <argument>    (a value)
 //   PushVar <variable>                                          (a var parameter)
@@ -49,7 +50,7 @@ size_t Decoder::bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out
         }
     }
     if (!opAt(list, k, Opcode::Call)) return 0;
-    const FastOps::BufferCall call = FastOps::bufferCall(e_, list[k].number);
+    const FastOps::InlineCall call = FastOps::inlineCall(e_, list[k].number);
     if (!call.fn || call.function != result || pushes.size() > call.params) return 0;
     const Parsed* store = nullptr;
     if (result) {
@@ -90,8 +91,8 @@ size_t Decoder::bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out
         if (!before(*p.argument)) return 0;
         std::optional<FastOperand> f;
         if (param == 1) {
-            // The buffer: a dynamic array variable, passed by value or as a var parameter.
-            if (p.type != BaseType::Array || p.byReference != !call.function ||
+            // The buffer or the string: a variable, passed by value or as a var parameter.
+            if (p.type != call.first || p.byReference != call.firstByReference ||
                 p.argument->kind != OperandKind::Variable)
                 return 0;
             if (slotOperand(*p.argument)) {
@@ -99,7 +100,7 @@ size_t Decoder::bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out
                 f->kind = FastKind::Slot;
                 f->slot = slotOf(p.argument->var);
             } else if (StackItem* g = FastOps::global(e_, p.argument->var);
-                       g && g->type->baseType() == BaseType::Array) {
+                       g && g->type->baseType() == call.first) {
                 f = FastOperand{};
                 f->kind = FastKind::Addr;
                 f->addr = g->data();
@@ -117,8 +118,8 @@ size_t Decoder::bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out
     }
     if (store) {
         if (!before(store->o[0])) return 0;
-        auto d = fast(store->o[0], BaseType::S32, true);
-        if (!d) d = fast(store->o[0], BaseType::U8, true);
+        auto d = fast(store->o[0], call.result, true);
+        if (!d && call.result == BaseType::S32) d = fast(store->o[0], BaseType::U8, true);
         if (!d) return 0;
         out.a = *d;
     }

@@ -101,6 +101,18 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
             in.a = *d;
             in.b = *l;
             in.c = *r;
+            break;
+        }
+        // Two Chars: known to be Chars (a global, a constant), or stack items checked
+        // on every use.
+        auto cl = fast(p.o[1], BaseType::Char, false);
+        auto cr = fast(p.o[2], BaseType::Char, false);
+        const bool charKnown = knownType(p.o[1]) == BaseType::Char || knownType(p.o[2]) == BaseType::Char;
+        if (d && cl && cr && charKnown && FastOps::compareChar(p.byte)) {
+            in.fn = FastOps::compareChar(p.byte);
+            in.a = *d;
+            in.b = *cl;
+            in.c = *cr;
         }
         break;
     }

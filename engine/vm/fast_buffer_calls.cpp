@@ -1,4 +1,4 @@
-// GetBufferValue, SetBufferValue and GetBufferLength without the host-call machinery: the
+// GetBufferValue, SetBufferValue, GetBufferLength and StrGet without the host-call machinery: the
 // arguments are read where the pushes would have copied them from, the rule of the routine
 // itself (byte_buffer.h) runs on them, and the pushes, the call, the result's store and
 // the Pops become one step. Anything unusual (an argument of another type, an array that
@@ -33,15 +33,16 @@ struct CallArgs {
         uint8_t* v = fastItemTarget(stack, base, s, t);
         return v ? intCellOf(v, t->baseType()) : IntCell{};
     }
-    // The array slot of a buffer parameter (itself, or the variable a var parameter points
-    // to); nullptr when it holds no dynamic array.
-    ArrayBlock** buffer(uint32_t j, const FastOperand& o) const {
+    // The value of a variable parameter of base type `want` (itself, or the variable a var
+    // parameter points to); nullptr when it holds another type.
+    uint8_t* variable(uint32_t j, const FastOperand& o, BaseType want) const {
         const int64_t s = preSlot(j);
-        if (s == INT64_MIN) return fastBufferSlot(stack, base, o);
-        FastOperand item;
-        item.kind = FastKind::Slot;
-        item.slot = s;
-        return fastBufferSlot(stack, base, item);
+        if (s == INT64_MIN && o.kind == FastKind::Addr) return o.addr;
+        const TPSTypeRec* t;
+        return const_cast<uint8_t*>(fastItemValue(stack, base, s == INT64_MIN ? o.slot : s, want, t));
+    }
+    ArrayBlock** buffer(uint32_t j, const FastOperand& o) const {
+        return reinterpret_cast<ArrayBlock**>(variable(j, o, BaseType::Array));
     }
 };
 
@@ -95,13 +96,36 @@ const Instr* FastOps::callBufferLength(const Instr* ip, TPSExec& e) {
     return ip + 1 + ip->skip;
 }
 
-FastOps::BufferCall FastOps::bufferCall(const TPSExec& e, uint32_t n) {
+const Instr* FastOps::callStrGet(const Instr* ip, TPSExec& e) {
+    const uint32_t n = e.stack_.Count();
+    if (!stands(ip, e.stackBase_, n)) return ip + 1;
+    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 2};
+    const auto* s = reinterpret_cast<const std::string*>(args.variable(1, ip->c, BaseType::String));
+    const IntCell index = args.integer(2, ip->b);
+    uint8_t* dest = fastValue<uint8_t>(e.stack_, e.stackBase_, ip->a);
+    if (!s || !index || !dest) return ip + 1;
+    // Outside 1 .. Length(s) the routine raises its error.
+    const int32_t i = index.get();
+    if (i < 1 || static_cast<uint64_t>(i) > s->size()) return ip + 1;
+    *dest = static_cast<uint8_t>((*s)[static_cast<size_t>(i - 1)]);
+    for (uint32_t k = 0; k < ip->op; ++k)
+        e.stack_.pop();
+    return ip + 1 + ip->skip;
+}
+
+FastOps::InlineCall FastOps::inlineCall(const TPSExec& e, uint32_t n) {
     if (n >= e.procs_.size() || !e.procs_[n]->imported()) return {};
     const auto* p = static_cast<const TPSExternalProcRec*>(e.procs_[n].get());
     if (p->failed) return {};
-    if (p->handler == hostGetBufferValue) return {callBufferValue, 2, true};
-    if (p->handler == hostSetBufferValue) return {callSetBufferValue, 3, false};
-    if (p->handler == hostGetBufferLength) return {callBufferLength, 1, true};
+    if (p->handler == hostGetBufferValue)
+        return {callBufferValue, 2, true, BaseType::Array, false, BaseType::S32};
+    if (p->handler == hostSetBufferValue)
+        return {callSetBufferValue, 3, false, BaseType::Array, true, BaseType::S32};
+    if (p->handler == hostGetBufferLength)
+        return {callBufferLength, 1, true, BaseType::Array, false, BaseType::S32};
+    // The engine's own StrGet, which says that it only reads.
+    if (p->readsArguments && p->name() == "STRGET")
+        return {callStrGet, 2, true, BaseType::String, true, BaseType::Char};
     return {};
 }
 

@@ -190,6 +190,9 @@ struct FastOps {
     static const Instr* callBufferValue(const Instr* ip, TPSExec& e);
     static const Instr* callSetBufferValue(const Instr* ip, TPSExec& e);
     static const Instr* callBufferLength(const Instr* ip, TPSExec& e);
+    // StrGet(var s, i), the character s[i]: operands a the Char destination, b the index,
+    // c the string variable.
+    static const Instr* callStrGet(const Instr* ip, TPSExec& e);
     static const Instr* ret(const Instr* ip, TPSExec& e);
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
@@ -234,6 +237,7 @@ struct FastOps {
     // CalcAssign on a Byte (a global, an element) with a Byte or an Integer source.
     static Handler calcU8(uint8_t op, BaseType source);
     static Handler compareI32(uint8_t op);       // Boolean dest := left op right
+    static Handler compareChar(uint8_t op);      // ... of two Chars (fast_char_compare.cpp)
     static Handler compareFlagI32(uint8_t op);   // Compare then SetFlag of its dest
     static Handler compareBranchI32(uint8_t op); // PushType; Compare; SetFlag; Pop; FlagGoto
     // Compare <b>; Pop; SetFlag <b>; Pop; FlagGoto, or Compare; SetFlag; Pop; Pop; FlagGoto,
@@ -263,14 +267,19 @@ struct FastOps {
         return e.procs_[n]->imported() &&
                static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->name() == "GETARRAYLENGTH";
     }
-    // The byte-buffer routine an import is bound to: its entry and parameter count (the
-    // handler nullptr for any other routine).
-    struct BufferCall {
+    // The routine with a form of its own an import is bound to (a byte-buffer routine,
+    // StrGet): its entry, parameter count, the type of its first parameter and of the
+    // destination its result is stored in (Integer: an Integer or a Byte). The handler is
+    // nullptr for any other routine.
+    struct InlineCall {
         Handler fn = nullptr;
         uint32_t params = 0;
         bool function = false;
+        BaseType first = BaseType::Array;
+        bool firstByReference = false;
+        BaseType result = BaseType::S32;
     };
-    static BufferCall bufferCall(const TPSExec& e, uint32_t n);
+    static InlineCall inlineCall(const TPSExec& e, uint32_t n);
     static bool readsArguments(const TPSExec& e, uint32_t n) {
         return n < e.procs_.size() && e.procs_[n]->imported() &&
                static_cast<const TPSExternalProcRec*>(e.procs_[n].get())->readsArguments;
@@ -287,6 +296,7 @@ private:
     template <CalcOp Op> static const Instr* calcSlotT(const Instr* ip, TPSExec& e);
     template <CalcOp Op, typename Src> static const Instr* calcU8T(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op> static const Instr* compareCharT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);

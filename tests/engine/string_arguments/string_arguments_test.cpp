@@ -1,7 +1,8 @@
 // String variables passed by value to built-in routines that only read them (Length, Copy,
 // Pos, StrToInt ...): the fast loop passes the variable itself instead of a copy, so that
-// walking a long text with them stays linear. The same output, errors and positions as
-// through the interpreter, and the copy kept wherever the two could be told apart.
+// walking a long text with them stays linear; s[i] and comparisons of characters without
+// the interpreter. The same output, errors and positions as through the interpreter, and
+// the copy kept wherever the two could be told apart.
 #include <gtest/gtest.h>
 
 #include "tests/engine/both_ways.h"
@@ -53,6 +54,19 @@ const ScriptCase kStringCases[] = {
      "var s: string; n: Integer;\nbegin\n  s := '12x4';\n  n := StrToInt(Copy(s, 1, 2));\n"
      "  n := n + StrToInt(s);\nend.",
      nullptr, ExecError::erException, 5, 3},
+    {"CharactersOfGlobalsLocalsAndParameters",
+     "function Count(a: string; var b: string; c: Char): Integer;\nvar l: string; k: Integer;\nbegin\n"
+     "  l := a + b;\n  for k := 1 to Length(l) do begin if l[k] = c then Result := Result + 1;\n"
+     "    if (a[1] < l[k]) and (l[k] <= b[Length(b)]) then Result := Result + 100; end;\nend;\n"
+     "var s, t: string; c, d: Char; i, n: Integer;\nbegin\n  s := 'abracadabra'; t := 'cab';\n"
+     "  for i := 1 to Length(s) do begin c := s[i]; if c > 'b' then n := n + 1; if s[i] <> c then n := -1; "
+     "end;\n"
+     "  d := t[2];\n  Print(IntToStr(n) + ' ' + d + ' ' + IntToStr(Count(s, t, 'a')) + ' ' + IntToStr(Count(t, "
+     "s, d)));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"IndexBelowTheText",
+     "var s: string; c: Char; i: Integer;\nbegin\n  s := 'xyz';\n  for i := 3 downto 0 do c := s[i];\nend.",
+     nullptr, ExecError::erCustomError, 4, 26},
     {"IndexingALongTextOutsideItsRange",
      "var s: string; i, n: Integer;\nbegin\n  for i := 1 to 1000 do s := s + 'a';\n"
      "  for i := 1 to Length(s) + 1 do if s[i] = 'a' then n := n + 1;\nend.",
@@ -70,6 +84,17 @@ TEST_F(StringArguments, ReadOnlyRoutinesGetTheVariableItself) {
         << messages();
     // Length(s), Copy(s ...), and both arguments of Pos.
     EXPECT_EQ(entries(FastOps::pushBorrowedString), 4u);
+}
+
+TEST_F(StringArguments, CharactersAreReadWithoutCalls) {
+    ASSERT_TRUE(compile("var s: string; c: Char; i, n: Integer;\nbegin\n"
+                        "  for i := 1 to Length(s) do begin c := s[i]; if c = 'A' then n := n + 1;\n"
+                        "    if s[i] >= '0' then n := n + 2; end;\nend."))
+        << messages();
+    // The calls of Length(s) in the loop's entry and exit tests are the only ones outside a
+    // fused entry: the two reads of s[i] are parts of theirs.
+    EXPECT_EQ(unfused({Opcode::Call}).size(), 2u);
+    EXPECT_EQ(interpreted({Opcode::Compare}), std::vector<std::string>{});
 }
 
 TEST_F(StringArguments, ArgumentsThatCouldBeToldApartAreCopied) {
