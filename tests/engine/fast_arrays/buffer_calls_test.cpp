@@ -4,6 +4,8 @@
 // host call left in the loops that use them.
 #include "both_ways.h"
 
+#include <random>
+
 #include "engine/vm/byte_buffer.h"
 
 using namespace tessaline::engine;
@@ -101,6 +103,100 @@ TEST_F(BufferCalls, LoopsOverBuffersMakeNoHostCalls) {
     // Every call of a buffer routine is part of a fused entry; only the call of P is not.
     EXPECT_EQ(unfused({Opcode::Call}).size(), 1u);
     EXPECT_EQ(entries(FastOps::callScript), 1u);
+}
+
+// Random short programs over a byte buffer and a text: buffer bytes and characters read
+// and written at indexes that may fall outside, inside expressions, stores and tests, with
+// Copy, Pos and Length between them. Each runs both ways; output, error and position must
+// agree.
+class RandomBufferPrograms : public BufferCalls {
+protected:
+    std::mt19937 rng_{20270102};
+
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
+    template <size_t N> const char* oneOf(const char* const (&list)[N]) {
+        return list[pick(static_cast<int>(N))];
+    }
+
+    std::string index() {
+        static const char* const kIndexes[] = {"i",     "j",
+                                               "k",     "i + 1",
+                                               "j - 1", "(k * 3) and 15",
+                                               "x",     "-1",
+                                               "16",    "GetBufferValue(b, i) and 15"};
+        return oneOf(kIndexes);
+    }
+    std::string leaf() {
+        switch (pick(8)) {
+        case 0:
+            return "GetBufferValue(b, " + index() + ")";
+        case 1:
+            return "GetBufferLength(b)";
+        case 2:
+            return "Length(t)";
+        case 3:
+            return "Pos(u, t)";
+        case 4:
+            return "Ord(t[" + index() + "])";
+        case 5:
+            return "n";
+        case 6:
+            return "x";
+        default:
+            return "7";
+        }
+    }
+    std::string expr(int depth) {
+        if (depth == 0 || pick(3) == 0) return leaf();
+        static const char* const kOps[] = {" + ", " - ", " xor ", " and ", " or ", " shr "};
+        return "(" + expr(depth - 1) + oneOf(kOps) + expr(depth - 1) + ")";
+    }
+    std::string statement() {
+        switch (pick(8)) {
+        case 0:
+            return "SetBufferValue(b, " + index() + ", " + expr(2) + ");";
+        case 1:
+            return "x := GetBufferValue(b, " + index() + ");";
+        case 2:
+            return "c := t[" + index() + "]; if c > 'm' then n := n + 1;";
+        case 3:
+            return "if (t[" + index() + "] = 'a') or (GetBufferValue(b, " + index() +
+                   ") > 100) then n := n + 1;";
+        case 4:
+            return "u := Copy(t, " + index() + ", " + std::to_string(pick(4)) + "); n := n + Length(u);";
+        case 5:
+            return "for m := 0 to GetBufferLength(b) - 1 do SetBufferValue(b, m, GetBufferValue(b, m) + " +
+                   expr(1) + ");";
+        case 6:
+            return "t[" + index() + "] := Chr(97 + " + expr(1) + " and 15);";
+        default:
+            return "n := " + expr(3) + ";";
+        }
+    }
+    std::string program() {
+        std::string p = "var b: TVariantArray; t, u: string; c: Char; i, j, k, m, n, r: Integer; x: Byte;\n"
+                        "procedure Body(var b: TVariantArray);\nbegin\n";
+        for (int s = 0; s < 4; ++s)
+            p += "  " + statement() + "\n";
+        p += "end;\nbegin\n  b := MakeBytes('0123456789abcdef'); t := 'the quick brown fox';\n"
+             "  for r := 0 to 7 do begin i := r * 2; j := (r * 5) mod 17; k := r mod 4; Body(b); end;\n"
+             "  for m := 0 to GetBufferLength(b) - 1 do n := n * 3 + GetBufferValue(b, m);\n"
+             "  Print(IntToStr(n) + ' ' + t + ' ' + IntToStr(x));\nend.";
+        return p;
+    }
+};
+
+TEST_F(RandomBufferPrograms, AgreeBothWays) {
+    int compiled = 0;
+    for (int n = 0; n < 300; ++n) {
+        const std::string p = program();
+        if (!compile(p)) continue; // a random operand mix the compiler refuses
+        ++compiled;
+        SCOPED_TRACE(p);
+        runBothWays();
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compiled, 200); // the generator makes programs the compiler takes
 }
 
 } // namespace
