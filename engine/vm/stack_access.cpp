@@ -39,8 +39,10 @@ ValueRef TPSStack::GetItem(int64_t index) const {
     return v;
 }
 
+// Integers and strings of the item's own type, the common case, without the conversions.
 int32_t TPSStack::GetInt(int64_t index) const {
     ValueRef v = GetItem(index);
+    if (v.type->baseType() == BaseType::S32) return as<int32_t>(v.data);
     return converting([&] { return static_cast<int32_t>(readOrdinal(v)); });
 }
 
@@ -88,8 +90,16 @@ void TPSStack::SetValue(int64_t index, ValueRef value) {
 // The results' type records are made once: they are constant, and a host call that returns
 // a number should not build one.
 void TPSStack::SetInt(int64_t index, int32_t value) {
+    ValueRef v = GetItem(index);
+    if (v.type->baseType() == BaseType::S32) {
+        as<int32_t>(v.data) = value;
+        return;
+    }
     static const TPSTypeRec t(BaseType::S32);
-    SetValue(index, {reinterpret_cast<uint8_t*>(&value), &t});
+    converting([&] {
+        assignValue(v, {reinterpret_cast<uint8_t*>(&value), &t});
+        return 0;
+    });
 }
 
 void TPSStack::SetUInt(int64_t index, uint32_t value) {
@@ -109,6 +119,11 @@ void TPSStack::SetReal(int64_t index, long double value) {
 
 void TPSStack::SetAnsiString(int64_t index, std::string_view value) {
     checkTextSize(value.size());
+    ValueRef v = GetItem(index);
+    if (v.type->baseType() == BaseType::String) {
+        as<std::string>(v.data).assign(value);
+        return;
+    }
     static const TPSTypeRec t(BaseType::String);
     std::string s(value);
     SetValue(index, {reinterpret_cast<uint8_t*>(&s), &t});
