@@ -129,10 +129,11 @@ constexpr long double powerOfTwo(int k) {
     return v;
 }
 template <typename T>
-constexpr long double kOverflowAt = static_cast<long double>(std::numeric_limits<T>::max()) +
-                                    powerOfTwo(std::numeric_limits<T>::max_exponent -
-                                               std::numeric_limits<T>::digits - 1);
-template <> constexpr long double kOverflowAt<long double> = std::numeric_limits<long double>::infinity();
+inline constexpr long double kOverflowAt = static_cast<long double>(std::numeric_limits<T>::max()) +
+                                           powerOfTwo(std::numeric_limits<T>::max_exponent -
+                                                      std::numeric_limits<T>::digits - 1);
+template <>
+inline constexpr long double kOverflowAt<long double> = std::numeric_limits<long double>::infinity();
 
 // A result rounded to the temporary's type, storeFloat's rounding; false where it is
 // not finite, or is finite but does not fit the type (storeFloat's error): one test for
