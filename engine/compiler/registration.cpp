@@ -114,11 +114,67 @@ TPSRegProc* TPSPascalCompiler::AddHostFunction(std::string_view declText) {
     return addRegProc(name, std::move(decl));
 }
 
+namespace {
+
+bool isNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The upper-case routine name of "procedure Name..." or "function Name..." (the keyword in
+// any case); empty for any other text.
+std::string declaredNameUpper(std::string_view decl) {
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n'))
+            ++i;
+    };
+    auto word = [&] {
+        const size_t start = i;
+        while (i < decl.size() && isNameChar(decl[i]))
+            ++i;
+        return nameUpper(decl.substr(start, i - start));
+    };
+    skipBlanks();
+    const std::string keyword = word();
+    if (keyword != "PROCEDURE" && keyword != "FUNCTION") return {};
+    skipBlanks();
+    if (i >= decl.size() || (decl[i] >= '0' && decl[i] <= '9')) return {};
+    return word();
+}
+
+} // namespace
+
+std::string TPSPascalCompiler::AddHostFunctionOnDemand(std::string_view decl) {
+    requireCompiling();
+    std::string upper = declaredNameUpper(decl);
+    if (upper.empty()) return AddHostFunction(decl)->upper();
+    // An earlier one of the same name goes first, so that the newest is still found.
+    declareWaiting(upper);
+    waitingDecls_.emplace(upper, decl);
+    return upper;
+}
+
+void TPSPascalCompiler::declareWaiting(std::string_view upper) {
+    if (waitingDecls_.empty()) return;
+    auto it = waitingDecls_.find(upper);
+    if (it == waitingDecls_.end()) return;
+    const std::string_view decl = it->second;
+    waitingDecls_.erase(it);
+    AddHostFunction(decl);
+}
+
+TPSRegProc* TPSPascalCompiler::findRegProc(std::string_view upper) {
+    declareWaiting(upper);
+    return regProcNames_.find(upper);
+}
+
 TPSRegProc* TPSPascalCompiler::addRegProc(std::string_view name, TPSParametersDecl decl) {
     auto r = std::make_unique<TPSRegProc>();
     r->setName(name);
     r->decl = std::move(decl);
     TPSRegProc* raw = r.get();
+    // A waiting declaration of the same name was made before this one.
+    declareWaiting(raw->upper());
     regProcs_.push_back(std::move(r));
     regProcNames_.add(raw->upper(), raw);
     return raw;
@@ -149,6 +205,11 @@ TPSVar* TPSPascalCompiler::AddUsedVariable(std::string_view name, std::string_vi
     globals_.push_back(std::move(v));
     globalNames_.add(raw->upper(), raw);
     return raw;
+}
+
+bool TPSPascalCompiler::ScriptNamesGlobal(std::string_view name) const {
+    const TPSVar* v = globalNames_.find(nameUpper(name));
+    return v && v->named;
 }
 
 TPSCompileTimeClass* TPSPascalCompiler::FindClass(std::string_view name) {

@@ -185,6 +185,7 @@ class TPSVar : public NamedItem {
 public:
     TPSType* type = nullptr;
     bool used = false;
+    bool named = false;     // the script's text refers to it (a host variable is "used" anyway)
     std::string exportName; // exported when not empty
     bool saveAsPointer = false;
     uint32_t number = 0; // a global's variable number (its place in the global list)

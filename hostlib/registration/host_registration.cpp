@@ -39,7 +39,7 @@ void RegisterHostDeclarations(engine::TPSScript& frame, HostContext& host) {
     declareConstants(comp);
     frame.AddPointerVariable("ReaderName", "string");
     for (const HostRoutine* r : hostRegistrationPlan().routines)
-        frame.AddFunction(r->handler, r->declaration, &host);
+        frame.AddFunctionOnDemand(r->handler, r->declaration, &host);
 }
 
 void BindHostVariables(engine::TPSScript& frame, HostContext& host) {
