@@ -1,6 +1,5 @@
 // Host registration: the operations through which the host declares types, constants,
 // routines, variables, classes and interfaces while the compiler asks about "SYSTEM".
-#include <sstream>
 
 #include "engine/compiler/compiler.h"
 #include "engine/compiler/parser.h"
@@ -120,9 +119,14 @@ bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The upper-case routine name of "procedure Name..." or "function Name..." (the keyword in
-// any case); empty for any other text.
-std::string declaredNameUpper(std::string_view decl) {
+// The routine header "keyword Name..." split into its keyword (upper case) and the name as
+// written; both empty when the text does not start so.
+struct HeaderStart {
+    std::string keyword;
+    std::string_view name;
+};
+
+HeaderStart headerStart(std::string_view decl) {
     size_t i = 0;
     auto skipBlanks = [&] {
         while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n'))
@@ -132,22 +136,25 @@ std::string declaredNameUpper(std::string_view decl) {
         const size_t start = i;
         while (i < decl.size() && isNameChar(decl[i]))
             ++i;
-        return nameUpper(decl.substr(start, i - start));
+        return decl.substr(start, i - start);
     };
     skipBlanks();
-    const std::string keyword = word();
-    if (keyword != "PROCEDURE" && keyword != "FUNCTION") return {};
+    HeaderStart h;
+    h.keyword = nameUpper(word());
     skipBlanks();
     if (i >= decl.size() || (decl[i] >= '0' && decl[i] <= '9')) return {};
-    return word();
+    h.name = word();
+    if (h.name.empty()) return {};
+    return h;
 }
 
 } // namespace
 
 std::string TPSPascalCompiler::AddHostFunctionOnDemand(std::string_view decl) {
     requireCompiling();
-    std::string upper = declaredNameUpper(decl);
-    if (upper.empty()) return AddHostFunction(decl)->upper();
+    const HeaderStart h = headerStart(decl);
+    if (h.keyword != "PROCEDURE" && h.keyword != "FUNCTION") return AddHostFunction(decl)->upper();
+    std::string upper = nameUpper(h.name);
     // An earlier one of the same name goes first, so that the newest is still found.
     declareWaiting(upper);
     waitingDecls_.emplace(upper, decl);
@@ -324,6 +331,33 @@ TPSType* TPSPascalCompiler::openArrayType(TPSType* element) {
     return t;
 }
 
+void TPSCompileTimeClass::RegisterMethodOnDemand(std::string_view declText) {
+    compiler->requireCompiling();
+    const HeaderStart h = headerStart(declText);
+    const bool isCtor = h.keyword == "CONSTRUCTOR";
+    if (!isCtor && h.keyword != "PROCEDURE" && h.keyword != "FUNCTION") {
+        RegisterMethod(declText);
+        return;
+    }
+    auto item = std::make_unique<TPSDelphiClassItem>(isCtor ? TPSDelphiClassItem::Kind::Constructor
+                                                            : TPSDelphiClassItem::Kind::Method);
+    item->setName(h.name);
+    item->pendingDecl = declText;
+    item->owner = this;
+    items.push_back(std::move(item));
+}
+
+bool TPSDelphiClassItem::settle() {
+    if (pendingDecl.empty()) return !absent;
+    const std::string_view text = pendingDecl;
+    pendingDecl = {};
+    std::string parsedName;
+    bool isCtor = false;
+    // A header that does not parse leaves the member out, as RegisterMethod would have.
+    absent = !owner->compiler->ParseHostDecl(text, parsedName, decl, owner, &isCtor);
+    return !absent;
+}
+
 bool TPSCompileTimeClass::RegisterMethod(std::string_view declText) {
     compiler->requireCompiling();
     std::string name;
@@ -342,13 +376,20 @@ bool TPSCompileTimeClass::RegisterMethod(std::string_view declText) {
 void TPSCompileTimeClass::RegisterProperty(std::string_view propName, std::string_view typeList,
                                            PropertyAccess access) {
     compiler->requireCompiling();
-    std::istringstream in{std::string(typeList)};
-    std::string typeName;
     TPSParametersDecl decl;
     bool first = true;
     int n = 0;
-    while (in >> typeName) {
-        TPSType* t = compiler->FindType(typeName);
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    for (size_t i = 0;;) {
+        while (i < typeList.size() && blank(typeList[i]))
+            ++i;
+        if (i == typeList.size()) break;
+        const size_t start = i;
+        while (i < typeList.size() && !blank(typeList[i]))
+            ++i;
+        TPSType* t = compiler->FindType(typeList.substr(start, i - start));
         if (!t) return; // an unknown type drops the whole property
         if (first) {
             decl.result = t;
@@ -375,7 +416,7 @@ void TPSCompileTimeClass::SetDefaultProperty(std::string_view propName) {
     compiler->requireCompiling();
     HashedName n(propName);
     for (size_t i = items.size(); i-- > 0;) {
-        if (!items[i]->hashed.matches(n)) continue;
+        if (!items[i]->hashed.matches(n) || !items[i]->settle()) continue;
         if (items[i]->kind != TPSDelphiClassItem::Kind::Property)
             throw ECompilerRegistration("Not a property");
         if (items[i]->decl.params.empty()) throw ECompilerRegistration("Not an array property");

@@ -1,6 +1,6 @@
-// Host routines declared on demand (parsed when the script names them) against the same
-// routines declared at once: every script compiles to the same bytes, with the same
-// messages, and prints the same.
+// Host routines and class methods declared on demand (parsed when the script names them)
+// against the same declared at once: every script compiles to the same bytes, with the
+// same messages, and prints the same.
 #include <gtest/gtest.h>
 
 #include "tests/engine/frame_fixture.h"
@@ -87,6 +87,60 @@ TEST_F(OnDemand, ScriptsCompileAndRunAsWithDeclarationsMadeAtOnce) {
         EXPECT_EQ(onDemand.output, atOnce.output) << c.script;
         EXPECT_EQ(onDemand.printed, atOnce.printed) << c.script;
     }
+}
+
+// A class whose methods are declared one way (compiled only: the class has no run-time
+// half here).
+class OnDemandMembers : public tessaline::engine::testing::FrameFixture<TPSScript> {
+protected:
+    Outcome compiled(const std::string& text, bool onDemand) {
+        script_.OnCompile = [onDemand](TPSScript& s) {
+            declarePrint(s);
+            TPSCompileTimeClass* c = s.Comp().AddClass(nullptr, "TThing");
+            auto add = [&](std::string_view decl) {
+                if (onDemand)
+                    c->RegisterMethodOnDemand(decl);
+                else
+                    c->RegisterMethod(decl);
+            };
+            add("constructor Create(x: Integer)");
+            add("function Twice(x: Integer): Integer");
+            add("procedure Reset");
+            c->RegisterProperty("Value", "Integer", PropertyAccess::ReadWrite);
+            add("function Value(x: Integer): Integer;");
+            c->RegisterProperty("Odd", "Integer", PropertyAccess::ReadOnly);
+            add("function Odd(x: TNowhere): Integer"); // does not parse: the property stays
+            add("  PROCEDURE   Last ( a, b : Integer ) ;");
+        };
+        Outcome o;
+        o.compiled = compile(text);
+        o.messages = messages();
+        // Loading fails (no run-time half), but the compiler's output is there.
+        script_.Comp().GetOutput(o.output);
+        return o;
+    }
+};
+
+TEST_F(OnDemandMembers, ScriptsCompileAsWithMembersDeclaredAtOnce) {
+    const char* const cases[] = {
+        "var t: TThing;\nbegin t := TThing.Create(1); Print(IntToStr(t.Twice(2))); t.Reset; end.",
+        "var t: TThing;\nbegin Print(IntToStr(t.Value(3))); end.",
+        "var t: TThing;\nbegin t.Value := 3; end.",
+        "var t: TThing;\nbegin Print(IntToStr(t.Odd)); end.",
+        "var t: TThing;\nbegin t.Last(1, 2); t.Last(1); end.",
+        "var t: TThing;\nbegin t.Missing; end.",
+        "var t: TThing;\nbegin with t do Print(IntToStr(Twice(Odd))); end.",
+    };
+    for (const char* text : cases) {
+        const Outcome atOnce = compiled(text, false);
+        const Outcome onDemand = compiled(text, true);
+        EXPECT_EQ(onDemand.compiled, atOnce.compiled) << text;
+        EXPECT_EQ(onDemand.messages, atOnce.messages) << text;
+        EXPECT_EQ(onDemand.output, atOnce.output) << text;
+    }
+    // The scripts that use the members compile at all.
+    EXPECT_FALSE(compiled(cases[0], true).output.empty()) << messages();
+    EXPECT_FALSE(compiled(cases[3], true).output.empty()) << messages();
 }
 
 } // namespace
