@@ -14,6 +14,7 @@ void TPSPascalCompiler::clear() {
     constantNames_.clear();
     regProcNames_.clear();
     waitingDecls_.clear();
+    waitingConstants_.clear();
     globalNames_.clear();
     classNames_.clear();
     interfaceNames_.clear();

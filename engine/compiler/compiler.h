@@ -101,6 +101,9 @@ public:
     TPSType* AddTypeFromDecl(std::string_view name, std::string_view decl);
     TPSType* AddTypeAlias(std::string_view name, std::string_view existing);
     TPSConstant* AddConstant(std::string_view name, std::string_view typeName);
+    // AddConstant(name, typeName)->SetInt(value), with the constant's entry made only when
+    // the script names it. `name` must stay valid until the compile ends.
+    void AddConstantOnDemand(std::string_view name, std::string_view typeName, int64_t value);
     TPSRegProc* AddHostFunction(std::string_view decl);
     // A host routine whose text is parsed only when the script names it: the routine is
     // then exactly as AddHostFunction would have made it at this point, also towards
@@ -141,6 +144,11 @@ private:
     TPSRegProc* findRegProc(std::string_view upper);
     // Parses the waiting declaration of that name, if there is one.
     void declareWaiting(std::string_view upper);
+    // The constant of that (upper-case) name, making a waiting one first.
+    TPSConstant* findConstant(std::string_view upper);
+    // Enters a constant's name (after a waiting one of the same name, which came first).
+    void addConstantName(TPSConstant* c);
+    void declareWaitingConstant(std::string_view upper);
     TPSType* findTypeUpper(const HashedName& n);
 
     // Tables of one compile.
@@ -153,6 +161,13 @@ private:
     NameTable<TPSRegProc> regProcNames_;
     // Declarations of AddHostFunctionOnDemand not parsed yet, by upper-case name.
     std::unordered_map<std::string, std::string_view, NameHasher, std::equal_to<>> waitingDecls_;
+    // Constants of AddConstantOnDemand without an entry yet, by upper-case name.
+    struct WaitingConstant {
+        std::string_view name;
+        TPSType* type;
+        int64_t value;
+    };
+    std::unordered_map<std::string, WaitingConstant, NameHasher, std::equal_to<>> waitingConstants_;
     std::vector<std::unique_ptr<TPSVar>> globals_;
     NameTable<TPSVar> globalNames_;
     std::vector<std::unique_ptr<TPSInternalProcedure>> scriptProcs_;

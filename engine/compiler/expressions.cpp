@@ -278,7 +278,7 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
         e->global = g;
         return e;
     }
-    if (TPSConstant* k = c_.constantNames_.find(upper)) {
+    if (TPSConstant* k = c_.findConstant(upper)) {
         auto e = std::make_unique<Expr>(Expr::Kind::Const);
         e->pos = pos;
         e->cv = k->value;

@@ -88,14 +88,53 @@ TPSConstant* TPSPascalCompiler::AddConstant(std::string_view name, std::string_v
     TPSType* t = FindType(typeName);
     if (!t) throw ECompilerRegistration("Unable to register constant" + std::string(name));
     HashedName n(name);
-    if (TPSConstant* old = constantNames_.find(n.upper)) return old;
+    if (TPSConstant* old = findConstant(n.upper)) return old;
     auto c = std::make_unique<TPSConstant>();
     c->setName(name);
     c->value.type = t;
     TPSConstant* raw = c.get();
     constants_.push_back(std::move(c));
-    constantNames_.add(raw->upper(), raw);
+    addConstantName(raw);
     return raw;
+}
+
+void TPSPascalCompiler::AddConstantOnDemand(std::string_view name, std::string_view typeName, int64_t value) {
+    requireCompiling();
+    TPSType* t = FindType(typeName);
+    if (!t) throw ECompilerRegistration("Unable to register constant" + std::string(name));
+    std::string upper = nameUpper(name);
+    // As AddConstant: a constant of that name keeps its type and takes the new value.
+    if (TPSConstant* old = constantNames_.find(upper)) {
+        old->SetInt(value);
+        return;
+    }
+    auto [it, added] = waitingConstants_.try_emplace(std::move(upper), WaitingConstant{name, t, value});
+    if (!added) it->second.value = value;
+}
+
+void TPSPascalCompiler::declareWaitingConstant(std::string_view upper) {
+    if (waitingConstants_.empty()) return;
+    auto it = waitingConstants_.find(upper);
+    if (it == waitingConstants_.end()) return;
+    const WaitingConstant w = it->second;
+    waitingConstants_.erase(it);
+    auto c = std::make_unique<TPSConstant>();
+    c->setName(w.name);
+    c->value.type = w.type;
+    c->SetInt(w.value);
+    TPSConstant* raw = c.get();
+    constants_.push_back(std::move(c));
+    constantNames_.add(raw->upper(), raw);
+}
+
+TPSConstant* TPSPascalCompiler::findConstant(std::string_view upper) {
+    declareWaitingConstant(upper);
+    return constantNames_.find(upper);
+}
+
+void TPSPascalCompiler::addConstantName(TPSConstant* c) {
+    declareWaitingConstant(c->upper());
+    constantNames_.add(c->upper(), c);
 }
 
 bool TPSPascalCompiler::ParseHostDecl(std::string_view text, std::string& name, TPSParametersDecl& decl,

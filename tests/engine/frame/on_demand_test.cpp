@@ -46,6 +46,17 @@ protected:
             add(pickOne, "function Pick(x: Integer): Integer;");
             add(pickNone, "  FUNCTION Late: Integer;");
             s.AddFunction(pickOne, "function Late(x: Integer): Integer;");
+            // Seven: given twice (the second value counts); Eight: declared at once first.
+            auto constant = [&](std::string_view name, std::string_view type, int64_t value) {
+                if (onDemand)
+                    s.Comp().AddConstantOnDemand(name, type, value);
+                else
+                    s.Comp().AddConstant(name, type)->SetInt(value);
+            };
+            constant("Seven", "Integer", 6);
+            constant("SEVEN", "Byte", 7);
+            s.Comp().AddConstant("Eight", "Integer")->SetInt(1);
+            constant("Eight", "Integer", 8);
         };
         out_.clear();
         Outcome o;
@@ -77,6 +88,12 @@ TEST_F(OnDemand, ScriptsCompileAndRunAsWithDeclarationsMadeAtOnce) {
         {"begin Print(IntToStr(twice(1))); end.\nfunction Twice(x: Integer): Integer; begin end;", "2\n"},
         {"var Twice: Integer;\nbegin Twice := 3; Print(IntToStr(Twice)); end.", "3\n"},
         {"const Late = 4;\nbegin Print(IntToStr(Late)); end.", "4\n"},
+        {"begin Print(IntToStr(Seven + Eight)); end.", "15\n"},
+        {"var b: Byte;\nbegin b := Seven; Print(IntToStr(b)); end.", "7\n"},
+        {"const Seven = 1;\nbegin end.", ""},
+        {"type TE = (Red, Seven);\nbegin end.", ""},
+        {"var Seven: Integer;\nbegin end.", ""},
+        {"procedure Seven; begin end;\nbegin Seven; end.", ""},
     };
     for (const auto& c : cases) {
         const Outcome atOnce = outcome(c.script, false);
