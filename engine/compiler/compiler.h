@@ -110,6 +110,9 @@ public:
     // routines of the same name added before or after it. `decl` must stay valid until the
     // compile ends. Returns the routine's upper-case name.
     std::string AddHostFunctionOnDemand(std::string_view decl);
+    // The routine a script calls by that name (the newest declared), its declaration parsed
+    // now if it waits; nullptr when there is none. Only while a compile runs.
+    TPSRegProc* FindHostFunction(std::string_view name);
     TPSVar* AddUsedVariable(std::string_view name, std::string_view typeName);
     // Whether the last compiled script refers to the global variable `name` anywhere (a
     // host variable it never names cannot be read or changed by it).

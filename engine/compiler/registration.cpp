@@ -209,6 +209,11 @@ void TPSPascalCompiler::declareWaiting(std::string_view upper) {
     AddHostFunction(decl);
 }
 
+TPSRegProc* TPSPascalCompiler::FindHostFunction(std::string_view name) {
+    requireCompiling();
+    return findRegProc(nameUpper(name));
+}
+
 TPSRegProc* TPSPascalCompiler::findRegProc(std::string_view upper) {
     declareWaiting(upper);
     return regProcNames_.find(upper);
