@@ -158,12 +158,19 @@ bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The routine header "keyword Name..." split into its keyword (upper case) and the name as
-// written; both empty when the text does not start so.
+// The routine header "keyword Name..." split into its keyword and the name as written;
+// both empty when the text does not start so.
 struct HeaderStart {
-    std::string keyword;
+    enum class Keyword { None, Procedure, Function, Constructor } keyword = Keyword::None;
     std::string_view name;
 };
+
+bool sameLetters(std::string_view word, std::string_view upper) {
+    if (word.size() != upper.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if ((word[i] >= 'a' && word[i] <= 'z' ? word[i] - 'a' + 'A' : word[i]) != upper[i]) return false;
+    return true;
+}
 
 HeaderStart headerStart(std::string_view decl) {
     size_t i = 0;
@@ -179,7 +186,15 @@ HeaderStart headerStart(std::string_view decl) {
     };
     skipBlanks();
     HeaderStart h;
-    h.keyword = nameUpper(word());
+    const std::string_view keyword = word();
+    if (sameLetters(keyword, "PROCEDURE"))
+        h.keyword = HeaderStart::Keyword::Procedure;
+    else if (sameLetters(keyword, "FUNCTION"))
+        h.keyword = HeaderStart::Keyword::Function;
+    else if (sameLetters(keyword, "CONSTRUCTOR"))
+        h.keyword = HeaderStart::Keyword::Constructor;
+    else
+        return {};
     skipBlanks();
     if (i >= decl.size() || (decl[i] >= '0' && decl[i] <= '9')) return {};
     h.name = word();
@@ -192,7 +207,8 @@ HeaderStart headerStart(std::string_view decl) {
 std::string TPSPascalCompiler::AddHostFunctionOnDemand(std::string_view decl) {
     requireCompiling();
     const HeaderStart h = headerStart(decl);
-    if (h.keyword != "PROCEDURE" && h.keyword != "FUNCTION") return AddHostFunction(decl)->upper();
+    if (h.keyword != HeaderStart::Keyword::Procedure && h.keyword != HeaderStart::Keyword::Function)
+        return AddHostFunction(decl)->upper();
     std::string upper = nameUpper(h.name);
     // An earlier one of the same name goes first, so that the newest is still found.
     declareWaiting(upper);
@@ -378,8 +394,8 @@ TPSType* TPSPascalCompiler::openArrayType(TPSType* element) {
 void TPSCompileTimeClass::RegisterMethodOnDemand(std::string_view declText) {
     compiler->requireCompiling();
     const HeaderStart h = headerStart(declText);
-    const bool isCtor = h.keyword == "CONSTRUCTOR";
-    if (!isCtor && h.keyword != "PROCEDURE" && h.keyword != "FUNCTION") {
+    const bool isCtor = h.keyword == HeaderStart::Keyword::Constructor;
+    if (h.keyword == HeaderStart::Keyword::None) {
         RegisterMethod(declText);
         return;
     }
