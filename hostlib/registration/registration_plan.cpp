@@ -105,9 +105,11 @@ RegistrationPlan planRegistration(std::span<const std::span<const HostRoutine>> 
     for (auto table : modules)
         count += table.size();
     NameIndex<const HostRoutine*> byName(count);
+    std::vector<std::string_view> rowNames;
+    rowNames.reserve(count);
     for (auto table : modules)
         for (const HostRoutine& r : table) {
-            std::string_view name = declaredRoutineName(r.declaration);
+            std::string_view name = rowNames.emplace_back(declaredRoutineName(r.declaration));
             if (!byName.insert(name, &r)) plan.duplicates.emplace_back(name);
         }
     NameIndex<bool> listed(order.size());
@@ -119,11 +121,8 @@ RegistrationPlan planRegistration(std::span<const std::span<const HostRoutine>> 
         }
         if (const HostRoutine* const* r = byName.find(name)) plan.routines.push_back(*r);
     }
-    for (auto table : modules)
-        for (const HostRoutine& r : table) {
-            std::string_view name = declaredRoutineName(r.declaration);
-            if (!listed.find(name)) plan.unlisted.emplace_back(name);
-        }
+    for (std::string_view name : rowNames)
+        if (!listed.find(name)) plan.unlisted.emplace_back(name);
     return plan;
 }
 
