@@ -49,11 +49,11 @@ struct ZipLibrary {
 };
 
 // The loaded library with every function it must have; nullptr when it cannot be loaded
-// (then no archive opens).
+// (then no archive opens). It is never closed: the program's end needs no unloading.
 const ZipLibrary* zipLibrary() {
-    static const ZipLibrary* const loaded = [] {
-        static ZipLibrary lib;
-        return lib.complete() ? &lib : nullptr;
+    static const ZipLibrary* const loaded = []() -> const ZipLibrary* {
+        auto lib = std::make_unique<ZipLibrary>();
+        return lib->complete() ? lib.release() : nullptr;
     }();
     return loaded;
 }
