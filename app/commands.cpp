@@ -16,6 +16,7 @@
 #include "engine/core/container_reader.h"
 #include "engine/core/disassembler.h"
 #include "engine/frame/script_debugger.h"
+#include "hostlib/cardaccess/card_access.h"
 #include "hostlib/console/terminal_console.h"
 #include "shell/core/run_session.h"
 #include "terminal_readers.h"
@@ -143,13 +144,23 @@ int runCommand(std::span<char* const> args) {
     auto text = readScript(path);
     if (!text) return kExitUnreadableFile;
 
-    TerminalReaders readers(simulatedReaderFor(simulator));
+    // The simulated reader is made at once (a bad profile is reported before the run); the
+    // reader set starts on the first card use, or before the run when the script names
+    // ReaderName and no reader was given (its value is then the default reader). A script
+    // that touches no card never waits for the PC/SC service.
+    std::unique_ptr<simulated_reader::SimulatedReader> simulated = simulatedReaderFor(simulator);
+    std::optional<TerminalReaders> readers;
     Session s(path);
-    s.host.readers = &readers.set();
+    const bool useDefaultReader = reader.empty();
     // A reader named but not attached is still the script's ReaderName: the card routines
     // say "No smart card reader selected." when it is used, and `tessaline readers` tells why.
-    if (reader.empty()) reader = readers.defaultReader();
     s.run.selectedReader = reader;
+    s.host.readersOnDemand = [&] {
+        readers.emplace(std::move(simulated));
+        s.host.readers = &readers->set();
+        if (useDefaultReader) s.host.readerName = readers->defaultReader();
+        hostlib::cardaccess::BeginRun(s.host);
+    };
     interrupted = 0;
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
@@ -159,13 +170,15 @@ int runCommand(std::span<char* const> args) {
     // routine lets events run (console writes, waiting). The flag is one load: a tight
     // loop stops at once.
     auto events = [&s, &readers] {
-        readers.runPending();
+        if (readers) readers->runPending();
         if (interrupted && !s.host.cancelRequested) s.run.stop();
     };
     s.terminal.onEvents = events;
     s.frame.OnLine = [events](engine::TPSScript&) { events(); };
 
-    shell::RunOutcome outcome = s.run.run(*text);
+    shell::RunOutcome outcome = s.run.run(*text, [&s, useDefaultReader] {
+        if (useDefaultReader && s.frame.Comp().ScriptNamesGlobal("ReaderName")) s.host.startReaders();
+    });
     std::fflush(stdout);
     switch (outcome) {
     case shell::RunOutcome::Completed:

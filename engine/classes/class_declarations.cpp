@@ -6,7 +6,7 @@ bool declareMembers(TPSCompileTimeClass* cls, const std::vector<const char*>& me
                     std::initializer_list<PropertyDecl> properties) {
     if (!cls->items.empty()) return false;
     for (const char* m : methods)
-        cls->RegisterMethod(m);
+        cls->RegisterMethodOnDemand(m);
     for (const auto& p : properties)
         cls->RegisterProperty(p.name, p.types, p.access);
     return true;

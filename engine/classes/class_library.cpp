@@ -16,7 +16,7 @@ using stdlib::TStringList;
 using stdlib::TStrings;
 
 void addInt(TPSPascalCompiler& c, const char* name, const char* type, int64_t v) {
-    c.AddConstant(name, type)->SetInt(v);
+    c.AddConstantOnDemand(name, type, v);
 }
 
 constexpr auto RW = PropertyAccess::ReadWrite;

@@ -154,8 +154,13 @@ void TPSPascalCompiler::declareBuiltins() {
         if (!ParseHostDecl(t, name, decl)) throw ECompilerRegistration("Unable to register function " + t);
         return addRegProc(internal ? "!" + name : name, std::move(decl));
     };
-    for (const char* decl : kBuiltinRoutines)
-        builtin(decl);
+    // The others are parsed when a script names them.
+    for (const char* decl : kBuiltinRoutines) {
+        if (std::string_view(decl).find('!') != std::string_view::npos)
+            builtin(decl);
+        else
+            AddHostFunctionOnDemand(decl);
+    }
 
     // Routines with untyped parameters, which the header grammar cannot express.
     auto untyped = [&builtin](const char* header,

@@ -13,6 +13,8 @@ void TPSPascalCompiler::clear() {
     typeNames_.clear();
     constantNames_.clear();
     regProcNames_.clear();
+    waitingDecls_.clear();
+    waitingConstants_.clear();
     globalNames_.clear();
     classNames_.clear();
     interfaceNames_.clear();

@@ -101,8 +101,22 @@ public:
     TPSType* AddTypeFromDecl(std::string_view name, std::string_view decl);
     TPSType* AddTypeAlias(std::string_view name, std::string_view existing);
     TPSConstant* AddConstant(std::string_view name, std::string_view typeName);
+    // AddConstant(name, typeName)->SetInt(value), with the constant's entry made only when
+    // the script names it. `name` must stay valid until the compile ends.
+    void AddConstantOnDemand(std::string_view name, std::string_view typeName, int64_t value);
     TPSRegProc* AddHostFunction(std::string_view decl);
+    // A host routine whose text is parsed only when the script names it: the routine is
+    // then exactly as AddHostFunction would have made it at this point, also towards
+    // routines of the same name added before or after it. `decl` must stay valid until the
+    // compile ends. Returns the routine's upper-case name.
+    std::string AddHostFunctionOnDemand(std::string_view decl);
+    // The routine a script calls by that name (the newest declared), its declaration parsed
+    // now if it waits; nullptr when there is none. Only while a compile runs.
+    TPSRegProc* FindHostFunction(std::string_view name);
     TPSVar* AddUsedVariable(std::string_view name, std::string_view typeName);
+    // Whether the last compiled script refers to the global variable `name` anywhere (a
+    // host variable it never names cannot be read or changed by it).
+    bool ScriptNamesGlobal(std::string_view name) const;
     TPSCompileTimeClass* AddClass(TPSCompileTimeClass* parent, std::string_view name);
     TPSInterface* AddInterface(TPSInterface* parent, const std::array<uint8_t, 16>& guid,
                                std::string_view name);
@@ -129,6 +143,15 @@ private:
     TPSType* internType(std::unique_ptr<TPSType> t, std::string_view name);
     TPSType* openArrayType(TPSType* element);
     TPSRegProc* addRegProc(std::string_view name, TPSParametersDecl decl);
+    // The newest routine of that (upper-case) name, declaring a waiting one first.
+    TPSRegProc* findRegProc(std::string_view upper);
+    // Parses the waiting declaration of that name, if there is one.
+    void declareWaiting(std::string_view upper);
+    // The constant of that (upper-case) name, making a waiting one first.
+    TPSConstant* findConstant(std::string_view upper);
+    // Enters a constant's name (after a waiting one of the same name, which came first).
+    void addConstantName(TPSConstant* c);
+    void declareWaitingConstant(std::string_view upper);
     TPSType* findTypeUpper(const HashedName& n);
 
     // Tables of one compile.
@@ -139,6 +162,15 @@ private:
     NameTable<TPSConstant> constantNames_;
     std::vector<std::unique_ptr<TPSRegProc>> regProcs_;
     NameTable<TPSRegProc> regProcNames_;
+    // Declarations of AddHostFunctionOnDemand not parsed yet, by upper-case name.
+    std::unordered_map<std::string, std::string_view, NameHasher, std::equal_to<>> waitingDecls_;
+    // Constants of AddConstantOnDemand without an entry yet, by upper-case name.
+    struct WaitingConstant {
+        std::string_view name;
+        TPSType* type;
+        int64_t value;
+    };
+    std::unordered_map<std::string, WaitingConstant, NameHasher, std::equal_to<>> waitingConstants_;
     std::vector<std::unique_ptr<TPSVar>> globals_;
     NameTable<TPSVar> globalNames_;
     std::vector<std::unique_ptr<TPSInternalProcedure>> scriptProcs_;

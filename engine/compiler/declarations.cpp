@@ -15,7 +15,7 @@ bool ScriptParser::checkDuplicate(const HashedName& n, const std::string& writte
     if (!dup && (which & kTypes)) dup = c_.typeNames_.find(n.upper) != nullptr;
     if (!dup && (which & kRoutines)) dup = procNames_.find(n.upper) != nullptr;
     if (!dup && (which & kGlobals)) dup = c_.globalNames_.find(n.upper) != nullptr;
-    if (!dup && (which & kConstants)) dup = c_.constantNames_.find(n.upper) != nullptr;
+    if (!dup && (which & kConstants)) dup = c_.findConstant(n.upper) != nullptr;
     if (!dup && (which & kLocals) && proc_) {
         for (const auto& l : proc_->locals)
             if (l->hashed.matches(n)) dup = true;
@@ -50,7 +50,7 @@ bool ScriptParser::parseConstSection() {
         c->value.type = e->type;
         TPSConstant* raw = c.get();
         c_.constants_.push_back(std::move(c));
-        c_.constantNames_.add(raw->upper(), raw);
+        c_.addConstantName(raw);
     }
     return true;
 }
@@ -301,7 +301,7 @@ bool ScriptParser::parseRoutine(std::vector<Attribute> attrs, bool interfacePart
     } else {
         // Duplicate check at the name.
         if (hn.upper == "RESULT" || c_.typeNames_.find(hn.upper) || procNames_.find(hn.upper) ||
-            c_.globalNames_.find(hn.upper) || c_.constantNames_.find(hn.upper))
+            c_.globalNames_.find(hn.upper) || c_.findConstant(hn.upper))
             return errAt(pos, CompilerError::DuplicateIdentifier, name);
         if (is(TokenKind::External)) {
             next();

@@ -321,7 +321,7 @@ bool ScriptParser::emitInto(const Loc& dest, Expr& e, bool fresh) {
     case Expr::Kind::StrIndex: {
         // s[i] reads through StrGet (the string by reference) or StrGet2 (a value).
         bool byRef = e.a->kind == Expr::Kind::Var;
-        TPSRegProc* r = c_.regProcNames_.find(byRef ? "STRGET" : "STRGET2");
+        TPSRegProc* r = c_.findRegProc(byRef ? "STRGET" : "STRGET2");
         if (!r) return errAt(e.pos, CompilerError::UnknownIdentifier, byRef ? "StrGet" : "StrGet2");
         int32_t no = useRegProc(r);
         Loc s;
@@ -400,7 +400,7 @@ bool ScriptParser::emitCall(Expr& call, const Loc* dest) {
 }
 
 bool ScriptParser::emitDynArrayCtor(Expr& ctor, const Loc& dest) {
-    TPSRegProc* setLen = c_.regProcNames_.find("SETARRAYLENGTH");
+    TPSRegProc* setLen = c_.findRegProc("SETARRAYLENGTH");
     if (!setLen) return errAt(ctor.pos, CompilerError::UnknownIdentifier, "SetArrayLength");
     int32_t no = useRegProc(setLen);
     uint32_t mark = depth_;
@@ -435,7 +435,7 @@ bool ScriptParser::emitStore(Expr& target, Expr& value) {
         // s[i] := c is StrSet(c, i, s).
         if (resolveType(value.type) != std(Std::Char)) return errAt(value.pos, CompilerError::TypeMismatch);
         if (target.a->kind != Expr::Kind::Var) return errAt(target.pos, CompilerError::VariableExpected);
-        TPSRegProc* r = c_.regProcNames_.find("STRSET");
+        TPSRegProc* r = c_.findRegProc("STRSET");
         if (!r) return errAt(target.pos, CompilerError::UnknownIdentifier, "StrSet");
         int32_t no = useRegProc(r);
         Loc s;

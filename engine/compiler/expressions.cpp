@@ -273,11 +273,12 @@ ExprPtr ScriptParser::lookupName(const std::string& upper, const std::string& wr
     }
     if (TPSVar* g = c_.globalNames_.find(upper)) {
         g->used = true;
+        g->named = true;
         ExprPtr e = varExpr(g->number, g->type, pos);
         e->global = g;
         return e;
     }
-    if (TPSConstant* k = c_.constantNames_.find(upper)) {
+    if (TPSConstant* k = c_.findConstant(upper)) {
         auto e = std::make_unique<Expr>(Expr::Kind::Const);
         e->pos = pos;
         e->cv = k->value;
@@ -437,7 +438,7 @@ ExprPtr ScriptParser::parseIntrinsic(TokenKind kind, std::string_view upperName)
         if (!(c == BaseType::Class || c == BaseType::PChar || c == BaseType::String ||
               c == BaseType::Interface || c == BaseType::Array || c == BaseType::WideString || isInt(t)))
             return mismatch();
-        TPSRegProc* r = c_.regProcNames_.find("!ASSIGNED");
+        TPSRegProc* r = c_.findRegProc("!ASSIGNED");
         if (!r) {
             errAt(pos, CompilerError::UnknownIdentifier, "Assigned");
             return nullptr;

@@ -16,7 +16,7 @@ ExprPtr ScriptParser::parseNamedValueCall(const DeclPos& pos) {
         errAt(pos, CompilerError::InvalidNumberOfParameters);
         return nullptr;
     }
-    TPSRegProc* r = c_.regProcNames_.find(n == 1 ? "!NOTIFICATIONVARIANTGET" : "!NOTIFICATIONVARIANTSET");
+    TPSRegProc* r = c_.findRegProc(n == 1 ? "!NOTIFICATIONVARIANTGET" : "!NOTIFICATIONVARIANTSET");
     if (!r) {
         errAt(pos, CompilerError::UnknownIdentifier, "_T");
         return nullptr;
@@ -40,7 +40,7 @@ ExprPtr nameConstant(TPSType* stringType, const std::string& name, const DeclPos
 } // namespace
 
 ExprPtr ScriptParser::notificationGet(const std::string& name, const DeclPos& pos) {
-    TPSRegProc* r = c_.regProcNames_.find("!NOTIFICATIONVARIANTGET");
+    TPSRegProc* r = c_.findRegProc("!NOTIFICATIONVARIANTGET");
     if (!r) {
         errAt(pos, CompilerError::UnknownIdentifier, name);
         return nullptr;
@@ -51,7 +51,7 @@ ExprPtr ScriptParser::notificationGet(const std::string& name, const DeclPos& po
 }
 
 ExprPtr ScriptParser::notificationSet(const std::string& name, ExprPtr value, const DeclPos& pos) {
-    TPSRegProc* r = c_.regProcNames_.find("!NOTIFICATIONVARIANTSET");
+    TPSRegProc* r = c_.findRegProc("!NOTIFICATIONVARIANTSET");
     if (!r) {
         errAt(pos, CompilerError::UnknownIdentifier, name);
         return nullptr;

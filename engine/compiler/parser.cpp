@@ -84,7 +84,7 @@ int32_t ScriptParser::useRegProc(TPSRegProc* p) {
 
 ProcEntry* ScriptParser::findProc(const HashedName& n) {
     if (ProcEntry* e = procNames_.find(n.upper)) return e;
-    if (TPSRegProc* r = c_.regProcNames_.find(n.upper)) {
+    if (TPSRegProc* r = c_.findRegProc(n.upper)) {
         useRegProc(r);
         return procs_[static_cast<size_t>(r->procNo)].get();
     }

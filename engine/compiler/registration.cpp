@@ -1,6 +1,5 @@
 // Host registration: the operations through which the host declares types, constants,
 // routines, variables, classes and interfaces while the compiler asks about "SYSTEM".
-#include <sstream>
 
 #include "engine/compiler/compiler.h"
 #include "engine/compiler/parser.h"
@@ -89,14 +88,53 @@ TPSConstant* TPSPascalCompiler::AddConstant(std::string_view name, std::string_v
     TPSType* t = FindType(typeName);
     if (!t) throw ECompilerRegistration("Unable to register constant" + std::string(name));
     HashedName n(name);
-    if (TPSConstant* old = constantNames_.find(n.upper)) return old;
+    if (TPSConstant* old = findConstant(n.upper)) return old;
     auto c = std::make_unique<TPSConstant>();
     c->setName(name);
     c->value.type = t;
     TPSConstant* raw = c.get();
     constants_.push_back(std::move(c));
-    constantNames_.add(raw->upper(), raw);
+    addConstantName(raw);
     return raw;
+}
+
+void TPSPascalCompiler::AddConstantOnDemand(std::string_view name, std::string_view typeName, int64_t value) {
+    requireCompiling();
+    TPSType* t = FindType(typeName);
+    if (!t) throw ECompilerRegistration("Unable to register constant" + std::string(name));
+    std::string upper = nameUpper(name);
+    // As AddConstant: a constant of that name keeps its type and takes the new value.
+    if (TPSConstant* old = constantNames_.find(upper)) {
+        old->SetInt(value);
+        return;
+    }
+    auto [it, added] = waitingConstants_.try_emplace(std::move(upper), WaitingConstant{name, t, value});
+    if (!added) it->second.value = value;
+}
+
+void TPSPascalCompiler::declareWaitingConstant(std::string_view upper) {
+    if (waitingConstants_.empty()) return;
+    auto it = waitingConstants_.find(upper);
+    if (it == waitingConstants_.end()) return;
+    const WaitingConstant w = it->second;
+    waitingConstants_.erase(it);
+    auto c = std::make_unique<TPSConstant>();
+    c->setName(w.name);
+    c->value.type = w.type;
+    c->SetInt(w.value);
+    TPSConstant* raw = c.get();
+    constants_.push_back(std::move(c));
+    constantNames_.add(raw->upper(), raw);
+}
+
+TPSConstant* TPSPascalCompiler::findConstant(std::string_view upper) {
+    declareWaitingConstant(upper);
+    return constantNames_.find(upper);
+}
+
+void TPSPascalCompiler::addConstantName(TPSConstant* c) {
+    declareWaitingConstant(c->upper());
+    constantNames_.add(c->upper(), c);
 }
 
 bool TPSPascalCompiler::ParseHostDecl(std::string_view text, std::string& name, TPSParametersDecl& decl,
@@ -114,11 +152,96 @@ TPSRegProc* TPSPascalCompiler::AddHostFunction(std::string_view declText) {
     return addRegProc(name, std::move(decl));
 }
 
+namespace {
+
+bool isNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The routine header "keyword Name..." split into its keyword and the name as written;
+// both empty when the text does not start so.
+struct HeaderStart {
+    enum class Keyword { None, Procedure, Function, Constructor } keyword = Keyword::None;
+    std::string_view name;
+};
+
+bool sameLetters(std::string_view word, std::string_view upper) {
+    if (word.size() != upper.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if ((word[i] >= 'a' && word[i] <= 'z' ? word[i] - 'a' + 'A' : word[i]) != upper[i]) return false;
+    return true;
+}
+
+HeaderStart headerStart(std::string_view decl) {
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n'))
+            ++i;
+    };
+    auto word = [&] {
+        const size_t start = i;
+        while (i < decl.size() && isNameChar(decl[i]))
+            ++i;
+        return decl.substr(start, i - start);
+    };
+    skipBlanks();
+    HeaderStart h;
+    const std::string_view keyword = word();
+    if (sameLetters(keyword, "PROCEDURE"))
+        h.keyword = HeaderStart::Keyword::Procedure;
+    else if (sameLetters(keyword, "FUNCTION"))
+        h.keyword = HeaderStart::Keyword::Function;
+    else if (sameLetters(keyword, "CONSTRUCTOR"))
+        h.keyword = HeaderStart::Keyword::Constructor;
+    else
+        return {};
+    skipBlanks();
+    if (i >= decl.size() || (decl[i] >= '0' && decl[i] <= '9')) return {};
+    h.name = word();
+    if (h.name.empty()) return {};
+    return h;
+}
+
+} // namespace
+
+std::string TPSPascalCompiler::AddHostFunctionOnDemand(std::string_view decl) {
+    requireCompiling();
+    const HeaderStart h = headerStart(decl);
+    if (h.keyword != HeaderStart::Keyword::Procedure && h.keyword != HeaderStart::Keyword::Function)
+        return AddHostFunction(decl)->upper();
+    std::string upper = nameUpper(h.name);
+    // An earlier one of the same name goes first, so that the newest is still found.
+    declareWaiting(upper);
+    waitingDecls_.emplace(upper, decl);
+    return upper;
+}
+
+void TPSPascalCompiler::declareWaiting(std::string_view upper) {
+    if (waitingDecls_.empty()) return;
+    auto it = waitingDecls_.find(upper);
+    if (it == waitingDecls_.end()) return;
+    const std::string_view decl = it->second;
+    waitingDecls_.erase(it);
+    AddHostFunction(decl);
+}
+
+TPSRegProc* TPSPascalCompiler::FindHostFunction(std::string_view name) {
+    requireCompiling();
+    return findRegProc(nameUpper(name));
+}
+
+TPSRegProc* TPSPascalCompiler::findRegProc(std::string_view upper) {
+    declareWaiting(upper);
+    return regProcNames_.find(upper);
+}
+
 TPSRegProc* TPSPascalCompiler::addRegProc(std::string_view name, TPSParametersDecl decl) {
     auto r = std::make_unique<TPSRegProc>();
     r->setName(name);
     r->decl = std::move(decl);
     TPSRegProc* raw = r.get();
+    // A waiting declaration of the same name was made before this one.
+    declareWaiting(raw->upper());
     regProcs_.push_back(std::move(r));
     regProcNames_.add(raw->upper(), raw);
     return raw;
@@ -149,6 +272,11 @@ TPSVar* TPSPascalCompiler::AddUsedVariable(std::string_view name, std::string_vi
     globals_.push_back(std::move(v));
     globalNames_.add(raw->upper(), raw);
     return raw;
+}
+
+bool TPSPascalCompiler::ScriptNamesGlobal(std::string_view name) const {
+    const TPSVar* v = globalNames_.find(nameUpper(name));
+    return v && v->named;
 }
 
 TPSCompileTimeClass* TPSPascalCompiler::FindClass(std::string_view name) {
@@ -263,6 +391,33 @@ TPSType* TPSPascalCompiler::openArrayType(TPSType* element) {
     return t;
 }
 
+void TPSCompileTimeClass::RegisterMethodOnDemand(std::string_view declText) {
+    compiler->requireCompiling();
+    const HeaderStart h = headerStart(declText);
+    const bool isCtor = h.keyword == HeaderStart::Keyword::Constructor;
+    if (h.keyword == HeaderStart::Keyword::None) {
+        RegisterMethod(declText);
+        return;
+    }
+    auto item = std::make_unique<TPSDelphiClassItem>(isCtor ? TPSDelphiClassItem::Kind::Constructor
+                                                            : TPSDelphiClassItem::Kind::Method);
+    item->setName(h.name);
+    item->pendingDecl = declText;
+    item->owner = this;
+    items.push_back(std::move(item));
+}
+
+bool TPSDelphiClassItem::settle() {
+    if (pendingDecl.empty()) return !absent;
+    const std::string_view text = pendingDecl;
+    pendingDecl = {};
+    std::string parsedName;
+    bool isCtor = false;
+    // A header that does not parse leaves the member out, as RegisterMethod would have.
+    absent = !owner->compiler->ParseHostDecl(text, parsedName, decl, owner, &isCtor);
+    return !absent;
+}
+
 bool TPSCompileTimeClass::RegisterMethod(std::string_view declText) {
     compiler->requireCompiling();
     std::string name;
@@ -281,13 +436,20 @@ bool TPSCompileTimeClass::RegisterMethod(std::string_view declText) {
 void TPSCompileTimeClass::RegisterProperty(std::string_view propName, std::string_view typeList,
                                            PropertyAccess access) {
     compiler->requireCompiling();
-    std::istringstream in{std::string(typeList)};
-    std::string typeName;
     TPSParametersDecl decl;
     bool first = true;
     int n = 0;
-    while (in >> typeName) {
-        TPSType* t = compiler->FindType(typeName);
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    for (size_t i = 0;;) {
+        while (i < typeList.size() && blank(typeList[i]))
+            ++i;
+        if (i == typeList.size()) break;
+        const size_t start = i;
+        while (i < typeList.size() && !blank(typeList[i]))
+            ++i;
+        TPSType* t = compiler->FindType(typeList.substr(start, i - start));
         if (!t) return; // an unknown type drops the whole property
         if (first) {
             decl.result = t;
@@ -314,7 +476,7 @@ void TPSCompileTimeClass::SetDefaultProperty(std::string_view propName) {
     compiler->requireCompiling();
     HashedName n(propName);
     for (size_t i = items.size(); i-- > 0;) {
-        if (!items[i]->hashed.matches(n)) continue;
+        if (!items[i]->hashed.matches(n) || !items[i]->settle()) continue;
         if (items[i]->kind != TPSDelphiClassItem::Kind::Property)
             throw ECompilerRegistration("Not a property");
         if (items[i]->decl.params.empty()) throw ECompilerRegistration("Not an array property");

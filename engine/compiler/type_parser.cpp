@@ -130,7 +130,7 @@ TPSType* ScriptParser::parseEnum() {
         c->value.i = ord++;
         TPSConstant* raw = c.get();
         c_.constants_.push_back(std::move(c));
-        c_.constantNames_.add(raw->upper(), raw);
+        c_.addConstantName(raw);
         next();
         if (is(TokenKind::Comma)) {
             next();

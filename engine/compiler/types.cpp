@@ -44,7 +44,7 @@ uint32_t TPSSetType::bitCount() const {
 TPSDelphiClassItem* TPSCompileTimeClass::findItem(const HashedName& n) {
     for (TPSCompileTimeClass* c = this; c; c = c->parent)
         for (auto it = c->items.rbegin(); it != c->items.rend(); ++it)
-            if ((*it)->hashed.matches(n)) return it->get();
+            if ((*it)->hashed.matches(n) && (*it)->settle()) return it->get();
     return nullptr;
 }
 

@@ -185,6 +185,7 @@ class TPSVar : public NamedItem {
 public:
     TPSType* type = nullptr;
     bool used = false;
+    bool named = false;     // the script's text refers to it (a host variable is "used" anyway)
     std::string exportName; // exported when not empty
     bool saveAsPointer = false;
     uint32_t number = 0; // a global's variable number (its place in the global list)
@@ -233,6 +234,12 @@ public:
     TPSCompileTimeClass* owner = nullptr;
     int32_t procNo = -1;      // method / constructor / property read
     int32_t writeProcNo = -1; // property write
+    // A method declared on demand keeps its header text until it is first looked up.
+    std::string_view pendingDecl;
+    bool absent = false; // its header did not parse: the member does not exist
+
+    // Parses a waiting header; false when the member does not exist.
+    bool settle();
 };
 
 enum class PropertyAccess : uint8_t { ReadWrite = 0, ReadOnly = 1, WriteOnly = 2 };
@@ -249,6 +256,10 @@ public:
 
     // Parses a method or constructor header; false when it cannot.
     bool RegisterMethod(std::string_view decl);
+    // The same, with the header parsed when a script first looks the member up (a class
+    // library of hundreds of members then costs a compile only the members it uses).
+    // `decl` must stay valid until the compile ends.
+    void RegisterMethodOnDemand(std::string_view decl);
     // types: blank-separated type names, the property type first, then index types.
     void RegisterProperty(std::string_view propName, std::string_view types, PropertyAccess access);
     void SetDefaultProperty(std::string_view propName);

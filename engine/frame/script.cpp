@@ -228,6 +228,12 @@ bool TPSScript::AddFunction(TPSProcHandler handler, std::string_view decl, void*
     return exec_->RegisterFunction(proc->upper(), handler, tag1, tag2);
 }
 
+bool TPSScript::AddFunctionOnDemand(TPSProcHandler handler, std::string_view decl, void* tag1,
+                                    uintptr_t tag2) {
+    if (!canAdd_) return false;
+    return exec_->RegisterFunction(comp_->AddHostFunctionOnDemand(decl), handler, tag1, tag2);
+}
+
 bool TPSScript::AddPointerVariable(std::string_view name, std::string_view typeName) {
     if (!canAdd_) return false;
     TPSVar* v = comp_->AddUsedVariable(name, typeName);

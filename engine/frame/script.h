@@ -98,6 +98,11 @@ public:
     // ---- Registration (only while compiling: from OnCompile / OnCompImport)
     // Declares a host routine and registers its handler under the declared name.
     bool AddFunction(TPSProcHandler handler, std::string_view decl, void* tag1 = nullptr, uintptr_t tag2 = 0);
+    // The same, with the declaration parsed only if the script names the routine (a host
+    // with hundreds of routines then pays for the few a script calls). `decl` must stay
+    // valid until the compile ends.
+    bool AddFunctionOnDemand(TPSProcHandler handler, std::string_view decl, void* tag1 = nullptr,
+                             uintptr_t tag2 = 0);
     // A global the script uses under `name`, stored as a pointer to host data (bound
     // with BindPointerVariable before each run).
     bool AddPointerVariable(std::string_view name, std::string_view typeName);

@@ -1,6 +1,7 @@
 #pragma once
-// A read-only ZIP archive (libzip): its entry names and one entry's bytes at a time, with a
-// size limit per entry so that a small archive cannot unpack into a huge allocation.
+// A read-only ZIP archive (libzip, loaded on the first archive): its entry names and one
+// entry's bytes at a time, with a size limit per entry so that a small archive cannot
+// unpack into a huge allocation.
 #include <cstdint>
 #include <memory>
 #include <optional>

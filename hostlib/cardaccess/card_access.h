@@ -21,8 +21,11 @@ class TPCSCReader;
 
 namespace tessaline::hostlib::cardaccess {
 
-// The reader ReaderName names, or nullptr.
+// The reader ReaderName names, or nullptr. Both start a reader set that waits for its
+// first use.
 readers::TPCSCReader* currentReader(HostContext& host);
+// The ATR of the run's reader at run start (or at the reader set's start).
+const std::string& RunATR(HostContext& host);
 
 uint32_t ConnectCard(HostContext& host);
 uint32_t ConnectReader(HostContext& host);

@@ -9,8 +9,14 @@ using readers::PcscResult;
 using readers::TPCSCReader;
 
 readers::TPCSCReader* currentReader(HostContext& host) {
+    host.startReaders();
     if (!host.readers || host.readerName.empty()) return nullptr;
     return host.readers->FindReader(host.readerName);
+}
+
+const std::string& RunATR(HostContext& host) {
+    host.startReaders();
+    return host.atr;
 }
 
 namespace {
@@ -89,15 +95,18 @@ std::string GetCardProtocol(HostContext& host) {
 }
 
 void BeginRun(HostContext& host) {
-    const TPCSCReader* reader = currentReader(host);
+    // A reader set still waiting for its first use stays so: it reads the ATR when it starts.
+    const TPCSCReader* reader =
+        host.readers && !host.readerName.empty() ? host.readers->FindReader(host.readerName) : nullptr;
     host.atr = reader ? reader->ATR() : std::string();
 }
 
 void EndRun(HostContext& host) {
     host.card.apduLogging = host.card.errorLogging = host.card.printerLogging = false;
+    // A reader set that never started holds no connection (and is not started now).
+    if (!host.readers) return;
     Disconnect(host);
     // A script that switched ReaderName may have left connections on other readers.
-    if (!host.readers) return;
     for (const auto& reader : host.readers->Readers()) {
         if (!reader->Connected()) continue;
         reader->EndTransaction();

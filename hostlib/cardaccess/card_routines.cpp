@@ -32,12 +32,12 @@ template <bool Settings::*Flag, bool On> bool setFlag(TPSExec&, TPSExternalProcR
 }
 
 bool getCardATR(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    HostArgs::function(s).ResultBuffer(hostOf(p).atr);
+    HostArgs::function(s).ResultBuffer(cardaccess::RunATR(hostOf(p)));
     return true;
 }
 
 bool getCardATRasString(TPSExec&, TPSExternalProcRec& p, TPSStack&, TPSStack& s) {
-    const std::string& atr = hostOf(p).atr;
+    const std::string& atr = cardaccess::RunATR(hostOf(p));
     HostArgs::function(s).ResultString(
         BufferToHexString({reinterpret_cast<const uint8_t*>(atr.data()), atr.size()}));
     return true;

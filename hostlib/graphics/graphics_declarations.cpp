@@ -18,7 +18,7 @@ constexpr auto RO = PropertyAccess::ReadOnly;
 
 void RegisterGraphicsLibrary_C(engine::TPSPascalCompiler& c, bool withStreams) {
     for (const auto& k : colorConstants())
-        c.AddConstant(k.name, "Integer")->SetInt(k.value);
+        c.AddConstantOnDemand(k.name, "Integer", k.value);
 
     c.AddTypeFromDecl("TFONTSTYLE", "(FSBOLD, FSITALIC, FSUNDERLINE, FSSTRIKEOUT)");
     c.AddTypeFromDecl("TFONTSTYLES", "set of TFONTSTYLE");

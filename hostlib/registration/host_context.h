@@ -3,6 +3,7 @@
 // name (the script variable ReaderName points at it), the card-access settings, the cancel
 // flag, the console, and the reader set the card routines use.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ struct HostContext {
     CardAccessSettings card;
     // The process-wide reader set; none in programs that run without card readers.
     readers::TPCSC* readers = nullptr;
+    // Where the reader set starts on the first card use (the command line, so that a script
+    // that touches no card never waits for the PC/SC service): it sets `readers` and, with
+    // them, readerName and atr as a run start would have. Runs once, through startReaders().
+    std::function<void()> readersOnDemand;
     // Set by the stop command; waiting routines watch it.
     std::atomic<bool> cancelRequested{false};
     // The CT-API library the script loaded last in this run (LoadCTAPI), or none.
@@ -40,6 +45,14 @@ struct HostContext {
     std::vector<terminals::TTerminalInfo> eh200Terminals;
     // The card printer; its connection outlives runs (only EvolisClose closes it).
     terminals::TEvolisPrinter printer;
+
+    // Starts the reader set when it waits for its first use.
+    void startReaders() {
+        if (!readersOnDemand) return;
+        auto start = std::move(readersOnDemand);
+        readersOnDemand = nullptr;
+        start();
+    }
 
     // The state every run starts from.
     void resetForRun() {

@@ -27,8 +27,8 @@ void declareTypes(engine::TPSPascalCompiler& comp) {
 void declareConstants(engine::TPSPascalCompiler& comp) {
     for (const auto& group : catalogue::declaredConstantGroups())
         for (const auto& c : group.values)
-            comp.AddConstant(c.name, group.typeName)
-                ->SetInt(static_cast<int32_t>(static_cast<uint32_t>(c.value)));
+            comp.AddConstantOnDemand(c.name, group.typeName,
+                                     static_cast<int32_t>(static_cast<uint32_t>(c.value)));
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void RegisterHostDeclarations(engine::TPSScript& frame, HostContext& host) {
     declareConstants(comp);
     frame.AddPointerVariable("ReaderName", "string");
     for (const HostRoutine* r : hostRegistrationPlan().routines)
-        frame.AddFunction(r->handler, r->declaration, &host);
+        frame.AddFunctionOnDemand(r->handler, r->declaration, &host);
 }
 
 void BindHostVariables(engine::TPSScript& frame, HostContext& host) {

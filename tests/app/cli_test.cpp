@@ -209,6 +209,41 @@ TEST_F(Cli, OnlyScriptsWithGraphicsClassesLoadQt) {
     }
 }
 
+// The PC/SC library is loaded when a script uses a card or names ReaderName (whose value is
+// the default reader), the ZIP library when it reads a CAP file; a script that does neither
+// loads neither.
+TEST_F(Cli, CardAndArchiveLibrariesLoadOnlyWhenUsed) {
+    auto mapped = [](pid_t pid, const char* library) {
+        std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find(library) != std::string::npos) return true;
+        return false;
+    };
+    const std::string notAnArchive = script("begin\nend.\n");
+    struct Case {
+        std::string body;
+        bool pcsc, zip;
+    } cases[] = {
+        {"  s := 'a';", false, false},
+        {"  s := GetCardATRasString;", true, false},
+        {"  s := ReaderName;", true, false},
+        {"  ProcessAppletCapFile('" + notAnArchive + "', b, s, s);", false, true},
+    };
+    for (const Case& c : cases) {
+        bool pcsc = !c.pcsc, zip = !c.zip;
+        Result r = runTessaline({"run", script("var s: string; b: TVariantArray;\nbegin\n" + c.body +
+                                               "\n  WriteLn('ready');\n  while True do ;\nend.\n")},
+                                "ready\n", [&](pid_t pid) {
+                                    pcsc = mapped(pid, "libpcsclite");
+                                    zip = mapped(pid, "libzip");
+                                });
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(pcsc, c.pcsc) << c.body;
+        EXPECT_EQ(zip, c.zip) << c.body;
+    }
+}
+
 TEST_F(Cli, UsageErrors) {
     EXPECT_EQ(runTessaline({"frobnicate"}).status, 64);
     EXPECT_EQ(runTessaline({"run"}).status, 64);

@@ -53,6 +53,28 @@ TEST(Cli, RunUsesTheFirstReaderHoldingACard) {
     fs::remove(path);
 }
 
+// A script that does not name ReaderName starts the reader set at its first card use; the
+// reader is then the one the run would have started with.
+TEST(Cli, RunStartsTheReadersAtTheFirstCardUse) {
+    EmulatedCard card(1);
+    const std::string path = scriptFile("begin WriteLn('before'); WriteLn(GetCardATRasString); end.");
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"run", path}, "before\n" + kDefaultAtr + "\n"},
+        {{"run", path, "--reader", kReader1}, "before\n" + kDefaultAtr + "\n"},
+        {{"run", path, "--reader", kReader0}, "before\n\n"},
+        {{"run", path, "--reader", "Nowhere 00 00"}, "before\n\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = tessaline(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    fs::remove(path);
+}
+
 std::vector<std::string> cardSamples() {
     return tessaline::testing::cardSampleNames(SAMPLES_DIR);
 }

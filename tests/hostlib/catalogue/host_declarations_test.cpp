@@ -8,6 +8,7 @@
 #include "engine/compiler/compiler.h"
 #include "hostlib/catalogue/constant_table.h"
 #include "hostlib/registration/host_registration.h"
+#include "hostlib/registration/registration_plan.h"
 
 namespace {
 
@@ -73,6 +74,31 @@ TEST(HostDeclarations, ConstantsHaveTheirDeclaredTypes) {
     for (const auto& [name, typeAndValue] : seen)
         EXPECT_TRUE(typeAndValue.first == "LONGINT" || name.starts_with("CT_"))
             << name << " " << typeAndValue.first;
+}
+
+// Each routine of the plan, looked up by its declared name once the host has declared
+// everything: found, under that name, with the parameters its text declares.
+TEST(HostDeclarations, EveryRoutineIsKnownWithItsDeclaration) {
+    ScriptSession s;
+    size_t checked = 0;
+    auto host = s.frame.OnCompile;
+    s.frame.OnCompile = [&](engine::TPSScript& f) {
+        host(f);
+        auto& comp = f.Comp();
+        for (const hostlib::HostRoutine* r : hostlib::hostRegistrationPlan().routines) {
+            const std::string_view name = hostlib::declaredRoutineName(r->declaration);
+            const engine::TPSRegProc* p = comp.FindHostFunction(name);
+            ASSERT_NE(p, nullptr) << r->declaration;
+            EXPECT_EQ(p->name, name) << r->declaration;
+            std::string parsedName;
+            engine::TPSParametersDecl parsed;
+            ASSERT_TRUE(comp.ParseHostDecl(r->declaration, parsedName, parsed)) << r->declaration;
+            EXPECT_TRUE(p->decl.sameAs(parsed)) << r->declaration;
+            ++checked;
+        }
+    };
+    ASSERT_EQ(s.run("begin end."), "");
+    EXPECT_EQ(checked, hostlib::hostRegistrationPlan().routines.size());
 }
 
 TEST(HostDeclarations, RecordsCanBeDeclaredAndTheirFieldsUsed) {
