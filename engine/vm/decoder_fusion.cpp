@@ -90,7 +90,7 @@ size_t Decoder::sequence(const std::vector<Parsed>& list, size_t i, Instr& out) 
 const Decoder::Shape Decoder::kShapes[] = {
     &Decoder::forStep,    &Decoder::compareBranch,     &Decoder::sequence, &Decoder::swap,
     &Decoder::pushAssign, &Decoder::compareBranchPop2, &Decoder::calcPop,  &Decoder::assignThen,
-    &Decoder::incDecJump, &Decoder::compareFlag,
+    &Decoder::incDecJump, &Decoder::compareFlag,       &Decoder::pops,
 };
 
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when

@@ -1,5 +1,5 @@
 // Fused entries for the short fixed sequences: a store, a calculation or a comparison
-// with the Pop, Goto or SetFlag that follows it.
+// with the Pop, Goto or SetFlag that follows it; runs of Pops.
 #include "decoder.h"
 
 namespace tessaline::engine::decoding {
@@ -114,6 +114,18 @@ size_t Decoder::compareFlag(const std::vector<Parsed>& list, size_t i, Instr& ou
     out.invert = list[i + 1].byte;
     out.next = list[i + 1].next;
     return 2;
+}
+
+// Pop; Pop ...
+size_t Decoder::pops(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    uint8_t n = 0;
+    while (n < 64 && opAt(list, i + n, Opcode::Pop))
+        ++n;
+    if (n < 2) return 0;
+    out.fn = FastOps::pops;
+    out.op = n;
+    out.next = list[i + n - 1].next;
+    return n;
 }
 
 } // namespace tessaline::engine::decoding

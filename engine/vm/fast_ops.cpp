@@ -68,17 +68,25 @@ const Instr* FastOps::pop(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
+// Pop; Pop ...: a called procedure's parameters, an expression's temporaries.
+const Instr* FastOps::pops(const Instr* ip, TPSExec& e) {
+    if (!canPop(e, ip->op)) return ip + 1;
+    e.stack_.popTo(e.stack_.Count() - ip->op);
+    return ip + 1 + ip->skip;
+}
+
 const Instr* FastOps::callScript(const Instr* ip, TPSExec& e) {
     if (e.callDepth_ >= TPSExec::kMaxCallDepth) return interpreted(ip, e);
     StackItem* it = e.stack_.push(e.returnAddressType_.get());
     as<ReturnAddress>(it->data()) = {e.curProc_, ip->next, e.stackBase_};
+    it->resume = ip->target;
     e.stackBase_ = e.stack_.Count() - 1;
     ++e.callDepth_;
     e.setRoutine(ip->routine);
     e.pos_ = 0;
     if (--e.ticks_ <= 0) return nullptr;
-    if (!ip->callee) ip->callee = &e.decoded(ip->routine);
-    return ip->callee->at(0);
+    if (!ip->callee) ip->callee = e.decoded(ip->routine).at(0);
+    return ip->callee;
 }
 
 const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
@@ -105,6 +113,7 @@ const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
         return nullptr;
     }
     const ReturnAddress ra = as<ReturnAddress>(it->data());
+    const auto* resume = static_cast<const Instr*>(it->resume);
     e.stack_.pop();
     --e.callDepth_;
     e.stackBase_ = ra.stackBase;
@@ -114,7 +123,7 @@ const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
     }
     e.setRoutine(ra.routine);
     e.pos_ = ra.position;
-    return e.decoded(ra.routine).at(ra.position);
+    return resume ? resume : e.decoded(ra.routine).at(ra.position);
 }
 
 const Instr* FastOps::setFlagU8(const Instr* ip, TPSExec& e) {
@@ -367,8 +376,7 @@ template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec&
     const T* s = value<T>(e, ip->b);
     if (!d || !s || !canPop(e, ip->op)) return ip + 1;
     *d = *s;
-    for (uint32_t k = 0; k < ip->op; ++k)
-        e.stack_.pop();
+    e.stack_.popTo(e.stack_.Count() - ip->op);
     return ip + 1 + ip->skip;
 }
 
@@ -441,7 +449,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
     for (uint32_t r = 0; r < q.liveAtEnd; ++r)
-        live[r] = q.live[r]->eval(*q.live[r], ev);
+        if (q.live[r]) live[r] = q.live[r]->eval(*q.live[r], ev);
     IntCell dest;
     int32_t stored = 0;
     if (q.store) {
@@ -455,6 +463,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     // Integer and Byte temporaries: plain values, room checked by exprFits.
     StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        if (!q.live[r]) continue;
         if (q.regType[r]->baseType() == BaseType::U8)
             as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
         else

@@ -95,15 +95,19 @@ template <typename T>
 // Inlined into every handler: the element and field kinds are calls of their own.
 template <typename T>
 [[gnu::always_inline]] inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
-    switch (o.kind) {
-    case FastKind::Addr:
-        return reinterpret_cast<T*>(o.addr);
-    case FastKind::Slot: {
+    // Stack items (parameters, locals, temporaries) and fixed addresses first, without the
+    // table jump of the switch.
+    if (o.kind == FastKind::Slot) {
         StackItem* it = stack.itemAt(base + o.slot);
         if (!it) return nullptr;
         if (it->type->baseType() == o.type) return reinterpret_cast<T*>(it->data());
         return reinterpret_cast<T*>(fastPointee(it, o.type));
     }
+    if (o.kind == FastKind::Addr) return reinterpret_cast<T*>(o.addr);
+    switch (o.kind) {
+    case FastKind::Addr:
+    case FastKind::Slot:
+        return nullptr; // taken above
     case FastKind::ElemAddr: {
         const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
         return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
@@ -179,6 +183,7 @@ struct FastOps {
     static const Instr* flagJump(const Instr* ip, TPSExec& e);
     static const Instr* pushType(const Instr* ip, TPSExec& e);
     static const Instr* pop(const Instr* ip, TPSExec& e);
+    static const Instr* pops(const Instr* ip, TPSExec& e); // op: how many
     static const Instr* callScript(const Instr* ip, TPSExec& e);
     static const Instr* callHost(const Instr* ip, TPSExec& e);
     static const Instr* callArrayLength(const Instr* ip, TPSExec& e); // the GetArrayLength routine

@@ -1,7 +1,6 @@
 // PushVar of a plain variable (a global or a stack item), as a call passes it to a var
 // parameter: a pointer to the variable, or a copy of the pointer it holds when it is a
-// var parameter itself. Elements and fields, a full stack and the return address are the
-// interpreter's.
+// var parameter itself. Elements and fields and the return address are the interpreter's.
 #include "fast_ops.h"
 
 namespace tessaline::engine {
@@ -20,8 +19,7 @@ const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
     if (t->baseType() == BaseType::ReturnAddress) return interpreted(ip, e);
     const bool passOn = t->baseType() == BaseType::Pointer;
     const TPSTypeRec* pushed = passOn ? t : e.pointerType_.get();
-    if (!e.stack_.hasRoomFor(pushed)) return interpreted(ip, e);
-    StackItem* item = e.stack_.push(pushed);
+    StackItem* item = e.stack_.pushPointer(pushed); // a full stack raises its error here
     if (passOn) {
         copyValue(t, item->data(), it->data());
     } else {
