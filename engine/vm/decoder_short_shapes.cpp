@@ -61,20 +61,31 @@ size_t Decoder::calcPop(const std::vector<Parsed>& list, size_t i, Instr& out) {
     return 2;
 }
 
-// Assign d, s; Pop (every Pop that follows: a call's result slot and its parameters), or
-// Assign d, s; Goto.
+// Assign d, s; Pop (every Pop that follows: a call's result slot and its parameters), the
+// same followed by a Ret (also without Pops), or Assign d, s; Goto.
 size_t Decoder::assignThen(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
     const bool popAfter = opAt(list, i + 1, Opcode::Pop), jumpAfter = opAt(list, i + 1, Opcode::Goto);
-    if (!opAt(list, i, Opcode::Assign) || !(popAfter || jumpAfter)) return 0;
+    const bool retAfter = opAt(list, i + 1, Opcode::Ret);
+    if (!opAt(list, i, Opcode::Assign) || !(popAfter || jumpAfter || retAfter)) return 0;
     const BaseType t = pickType(p0.o[0], p0.o[1]);
     auto d = fast(p0.o[0], t, true);
     auto s = fast(p0.o[1], t, false);
-    const Handler h = popAfter ? FastOps::assignPop(t) : FastOps::assignJump(t);
+    const Handler h = popAfter    ? FastOps::assignPop(t)
+                      : jumpAfter ? FastOps::assignJump(t)
+                                  : FastOps::assignReturn(t);
     if (!d || !s || !h) return 0;
     uint8_t pops = 0;
     while (popAfter && pops < 64 && opAt(list, i + 1 + pops, Opcode::Pop))
         ++pops;
+    if (opAt(list, i + 1 + pops, Opcode::Ret)) {
+        out.fn = FastOps::assignReturn(t);
+        out.op = pops;
+        out.a = *d;
+        out.b = *s;
+        out.next = list[i + 1 + pops].next;
+        return 2u + pops;
+    }
     out.fn = h;
     out.op = pops;
     out.a = *d;

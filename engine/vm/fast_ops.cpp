@@ -97,21 +97,18 @@ const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
     return nullptr;
 }
 
-const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
-    e.pos_ = ip->next;
-    // Finally parts to run, the end of the main routine, a broken stack: the full rules.
+// A return without finally parts to run, from a routine a call entered (not the main
+// routine, not a broken stack): the fast form; everything else is doReturn's.
+inline bool FastOps::returnsPlainly(const TPSExec& e) {
     const bool framesHere = !e.frames_.empty() && e.frames_.back().routine != kNoRoutine &&
                             e.frames_.back().stackBase >= e.stackBase_;
-    if (framesHere || e.stackBase_ < 0 || e.stackBase_ >= e.stack_.Count()) {
-        e.doReturn();
-        return nullptr;
-    }
+    return !framesHere && e.stackBase_ >= 0 && e.stackBase_ < e.stack_.Count() &&
+           e.stack_.item(static_cast<uint32_t>(e.stackBase_))->type == e.returnAddressType_.get();
+}
+
+inline const Instr* FastOps::returnNow(TPSExec& e) {
     e.stack_.popTo(static_cast<uint32_t>(e.stackBase_) + 1);
     StackItem* it = e.stack_.top();
-    if (it->type != e.returnAddressType_.get()) {
-        e.doReturn();
-        return nullptr;
-    }
     const ReturnAddress ra = as<ReturnAddress>(it->data());
     const auto* resume = static_cast<const Instr*>(it->resume);
     e.stack_.pop();
@@ -124,6 +121,15 @@ const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
     e.setRoutine(ra.routine);
     e.pos_ = ra.position;
     return resume ? resume : e.decoded(ra.routine).at(ra.position);
+}
+
+const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
+    e.pos_ = ip->next;
+    if (!returnsPlainly(e)) {
+        e.doReturn();
+        return nullptr;
+    }
+    return returnNow(e);
 }
 
 const Instr* FastOps::setFlagU8(const Instr* ip, TPSExec& e) {
@@ -378,6 +384,16 @@ template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec&
     *d = *s;
     e.stack_.popTo(e.stack_.Count() - ip->op);
     return ip + 1 + ip->skip;
+}
+
+// Assign d, s; Pop ...; Ret: a routine's last statement (a function's result, mostly).
+template <typename T> const Instr* FastOps::assignReturnT(const Instr* ip, TPSExec& e) {
+    T* d = value<T>(e, ip->a);
+    const T* s = value<T>(e, ip->b);
+    if (!d || !s || !canPop(e, ip->op) || !returnsPlainly(e)) return ip + 1;
+    *d = *s;
+    e.pos_ = ip->next;
+    return returnNow(e); // the Pops are the return's
 }
 
 // Assign d, s; Goto: a function's result set before it jumps to its end.
@@ -648,6 +664,9 @@ Handler FastOps::calcPopI32(uint8_t op) {
 }
 Handler FastOps::assignPop(BaseType valueType) {
     return byValueType(valueType, assignPopT<int32_t>, assignPopT<uint8_t>);
+}
+Handler FastOps::assignReturn(BaseType valueType) {
+    return byValueType(valueType, assignReturnT<int32_t>, assignReturnT<uint8_t>);
 }
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);

@@ -84,12 +84,25 @@ public:
         if (!fitsInline(n)) {
             for (uint32_t k = 0; k < n; ++k)
                 push(types[k]);
-        } else {
-            for (uint32_t k = 0; k < n; ++k)
-                items_[count_ + k] = placeSmall(types[k]);
-            count_ += n;
+            return items_ + count_ - n;
         }
-        return items_ + count_ - n;
+        // The stack's fields in locals: the item stores cannot change them.
+        uint8_t* at = top_;
+        uint64_t serial = nextSerial_;
+        StackItem** added = items_ + count_;
+        for (uint32_t k = 0; k < n; ++k, at += kSmallSpan) {
+            auto* it = reinterpret_cast<StackItem*>(at);
+            it->type = types[k];
+            it->serial = serial++;
+            it->span = kSmallSpan;
+            it->resume = nullptr;
+            std::memset(it->data(), 0, 16);
+            added[k] = it;
+        }
+        top_ = at;
+        nextSerial_ = serial;
+        count_ += n;
+        return added;
     }
     // Pushes a nil pointer of the pointer type `t`: a var parameter's item.
     [[gnu::always_inline]] StackItem* pushPointer(const TPSTypeRec* t) {

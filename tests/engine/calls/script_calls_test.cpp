@@ -189,6 +189,19 @@ const ScriptCase kCalls[] = {
      "    try\n      s := s + Check(i * 7, i, hits);\n    except\n      errs := errs + 1;\n    end;\n"
      "  Print(IntToStr(s) + ' ' + IntToStr(hits) + ' ' + IntToStr(errs));\n  Print(IntToStr(Check(1, 0, hits)));\nend.",
      "93 10 1\n", ExecError::ErDivideByZero, 4, 21},
+    // A function's last statement storing a local into its result, for results of every
+    // kind: the Integer form of the store and return, and what it hands on for the others.
+    {"ResultsStoredFromLocalsOfEveryKind",
+     "function B(n: Integer): Byte;\nvar k: Byte;\nbegin\n  k := n;\n  Result := k;\nend;\n"
+     "function F(n: Integer): Boolean;\nvar k: Boolean;\nbegin\n  k := n > 2;\n  Result := k;\nend;\n"
+     "function L(n: Integer): Int64;\nvar k: Int64;\nbegin\n  k := n; k := k * 100000;\n  Result := "
+     "k;\nend;\n"
+     "function D(n: Integer): Double;\nvar k: Double;\nbegin\n  k := n; k := k / 8;\n  Result := k;\nend;\n"
+     "function S(n: Integer): string;\nvar k: string;\nbegin\n  k := IntToStr(n);\n  Result := k;\nend;\n"
+     "function I(n: Integer): Integer;\nvar k: Integer;\nbegin\n  k := n * 3;\n  Result := k;\nend;\n"
+     "begin\n  Print(IntToStr(B(300)) + ' ' + IntToStr(L(70000)) + ' ' + FloatToStr(D(3)) + ' ' + S(12) + "
+     "' ' + IntToStr(I(I(5))));\n  if F(3) and not F(2) then Print('yes');\nend.",
+     "44 7000000000 0.375000000000 12 45\nyes\n", ExecError::ErNoError, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CallsBothWays, ::testing::ValuesIn(kCalls),
@@ -204,6 +217,18 @@ TEST_F(Calls, VarParametersArePassedAndFollowedWithoutTheInterpreter) {
     EXPECT_EQ(entries(FastOps::pushVar), 4u); // globals and locals
     // Nothing of Step's body, nor the passing of its var parameters, needs the interpreter.
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::PushVar}), 0u);
+}
+
+// A function's last store and its return, and a procedure's parameters after the call,
+// each in one entry. The cases above check what these entries compute.
+TEST_F(Calls, ResultStoresWithTheReturnAndParameterPopsAreFusedEntries) {
+    ASSERT_TRUE(compile("function Id(a: Integer): Integer;\nbegin\n  Result := a;\nend;\n"
+                        "function Sum(a, b: Integer): Integer;\nbegin\n  Result := Id(a) + b;\nend;\n"
+                        "procedure Put(a, b, c: Integer; var d: Integer);\nbegin\n  d := a + b + c;\nend;\n"
+                        "var x: Integer;\nbegin\n  x := Sum(1, 2);\n  Put(x, 2, 3, x);\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::assignReturn(BaseType::S32)), 2u); // Id's and Sum's results
+    EXPECT_EQ(entries(FastOps::pops), 1u);                        // Put's four parameters
 }
 
 TEST_F(Calls, StringsKnownOnOneSideAreAssignedWithoutTheInterpreter) {
