@@ -492,6 +492,27 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     return ip + 1 + ip->skip;
 }
 
+// Temporaries computed and left on the stack, nothing stored: a call's arguments and its
+// result slot, mostly, and then the call itself when one follows.
+const Instr* FastOps::exprPush(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    ExprEval ev{e.stack_, e.stackBase_};
+    int32_t live[ExprSeq::kMaxRegs];
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r)
+        if (q.live[r]) live[r] = q.live[r]->eval(*q.live[r], ev);
+    if (ev.failed) return ip + 1;
+    StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        if (!q.live[r]) continue;
+        if (q.regType[r]->baseType() == BaseType::U8)
+            as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
+        else
+            as<int32_t>(pushed[r]->data()) = live[r];
+    }
+    return thenCall(ip + 1 + ip->skip, e);
+}
+
 // The temporaries of a number sequence, as the values the stack items would hold.
 struct FastOps::NumberRegs {
     struct alignas(16) Cell {

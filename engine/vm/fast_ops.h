@@ -198,6 +198,7 @@ struct FastOps {
     static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
+    static const Instr* exprPush(const Instr* ip, TPSExec& e);      // only temporaries left alive
     static const Instr* exprStore(const Instr* ip, TPSExec& e);     // only a store
     static const Instr* exprStoreJump(const Instr* ip, TPSExec& e); // a store, then a Goto
     static const Instr* exprBranch(const Instr* ip, TPSExec& e);    // only a test and a branch
@@ -278,6 +279,7 @@ private:
     template <typename T> static const Instr* assignJumpT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignReturnT(const Instr* ip, TPSExec& e);
     static bool returnsPlainly(const TPSExec& e);
+    static const Instr* thenCall(const Instr* next, TPSExec& e);
     static const Instr* returnNow(TPSExec& e);
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <CompareOp Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
@@ -302,6 +304,14 @@ private:
 // failing guard (an operand of another type, an index out of range, a division by zero)
 // leaves the VM untouched and the parts run one by one instead. The stack must be as the
 // sequence expects, with room for the temporaries it would push.
+// The entry after one that pushed a call's arguments: a script call runs at once, as the
+// loop would run it.
+inline const Instr* FastOps::thenCall(const Instr* next, TPSExec& e) {
+    if (next->fn != callScript) return next;
+    e.instrStart_ = next->pos;
+    return callScript(next, e);
+}
+
 inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
     return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot &&
            e.stack_.hasRoomForSmall(q.maxDepth);

@@ -17,20 +17,24 @@ const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
     StackItem* it = owner->item(index);
     const TPSTypeRec* t = it->type;
     if (t->baseType() == BaseType::ReturnAddress) return interpreted(ip, e);
-    const bool passOn = t->baseType() == BaseType::Pointer;
-    const TPSTypeRec* pushed = passOn ? t : e.pointerType_.get();
-    StackItem* item = e.stack_.pushPointer(pushed); // a full stack raises its error here
-    if (passOn) {
-        copyValue(t, item->data(), it->data());
+    if (t->baseType() == BaseType::Pointer) {
+        const PointerValue& held = as<PointerValue>(it->data());
+        if (held.heap || held.pin) {
+            // A pointer owning a copy or holding an array: passed on by the copy rule.
+            StackItem* item = e.stack_.pushPointer(t, PointerValue{});
+            copyValue(t, item->data(), it->data());
+        } else {
+            e.stack_.pushPointer(t, held);
+        }
     } else {
-        PointerValue& p = as<PointerValue>(item->data());
+        PointerValue p; // offset 0: the whole item
         p.type = t;
         p.stack = owner;
         p.itemIndex = index;
         p.serial = it->serial;
-        p.target = nullptr; // offset 0: the whole item
+        e.stack_.pushPointer(e.pointerType_.get(), p); // a full stack raises its error here
     }
-    return ip + 1;
+    return thenCall(ip + 1, e);
 }
 
 } // namespace tessaline::engine

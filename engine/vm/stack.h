@@ -104,21 +104,24 @@ public:
         count_ += n;
         return added;
     }
-    // Pushes a nil pointer of the pointer type `t`: a var parameter's item.
-    [[gnu::always_inline]] StackItem* pushPointer(const TPSTypeRec* t) {
+    // Pushes `v`, a pointer that neither owns a copy nor holds an array, as a value of the
+    // pointer type `t`: a var parameter's item.
+    [[gnu::always_inline]] StackItem* pushPointer(const TPSTypeRec* t, const PointerValue& v) {
         const uint64_t span = sizeof(StackItem) + ((t->realSize() + 15) & ~uint64_t{15});
+        StackItem* it;
         if (static_cast<uint64_t>(limit_ - top_) >= span && count_ < capacity_) {
-            auto* it = reinterpret_cast<StackItem*>(top_);
+            it = reinterpret_cast<StackItem*>(top_);
             it->type = t;
             it->serial = nextSerial_++;
             it->span = span;
             it->resume = nullptr;
-            new (it->data()) PointerValue();
             top_ += span;
             items_[count_++] = it;
-            return it;
+        } else {
+            it = pushSlow(t);
         }
-        return pushSlow(t);
+        new (it->data()) PointerValue(v);
+        return it;
     }
     // Pops and releases the top item. A popped item's index names no item until a push
     // reuses it, with a new serial, so (index, serial) pointers never reach it again.

@@ -63,7 +63,9 @@ TEST(Stack, PopsAcrossSegmentBoundariesGiveTheMemoryBack) {
     // runs that start and end on either side of a boundary.
     std::vector<StackItem*> pushed;
     for (int i = 0; i < 9000; ++i) {
-        StackItem* it = i % 3 == 0 ? s.push(&i32) : i % 3 == 1 ? s.pushPointer(&ptr) : s.push(&str);
+        StackItem* it = i % 3 == 0   ? s.push(&i32)
+                        : i % 3 == 1 ? s.pushPointer(&ptr, PointerValue{})
+                                     : s.push(&str);
         if (i % 3 == 0) as<int32_t>(it->data()) = i + 1;
         if (i % 3 == 2) as<std::string>(it->data()) = std::to_string(i);
         pushed.push_back(it);
@@ -124,13 +126,13 @@ TEST(Pointers, APoppedPointerIntoAnArrayUnpinsIt) {
     TPSTypeRec i32(BaseType::S32), ptr(BaseType::Pointer);
     TPSStack s;
     ArrayBlock* b = newArrayBlock(&i32, 4);
-    StackItem* p = s.pushPointer(&ptr);
+    StackItem* p = s.pushPointer(&ptr, PointerValue{});
     PointerValue& pv = as<PointerValue>(p->data());
     pv.type = &i32;
     pv.target = b->element(2);
     pv.pin = b;
     arrayPin(b);
-    s.pushPointer(&ptr); // a plain one above it
+    s.pushPointer(&ptr, PointerValue{}); // a plain one above it
     s.popTo(0);
     EXPECT_EQ(b->pins, 0);
     arrayRelease(b);
