@@ -62,7 +62,7 @@ size_t Decoder::calcPop(const std::vector<Parsed>& list, size_t i, Instr& out) {
 }
 
 // Assign d, s; Pop (every Pop that follows: a call's result slot and its parameters), the
-// same followed by a Ret (also without Pops), or Assign d, s; Goto.
+// same followed by a Ret (also without Pops), or Assign d, s; Goto (to a Ret: the return).
 size_t Decoder::assignThen(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
     const bool popAfter = opAt(list, i + 1, Opcode::Pop), jumpAfter = opAt(list, i + 1, Opcode::Goto);
@@ -75,6 +75,20 @@ size_t Decoder::assignThen(const std::vector<Parsed>& list, size_t i, Instr& out
                       : jumpAfter ? FastOps::assignJump(t)
                                   : FastOps::assignReturn(t);
     if (!d || !s || !h) return 0;
+    if (jumpAfter) {
+        // A jump forward to a Ret: the store and the return (a function's result set in a
+        // branch).
+        const Parsed& go = list[i + 1];
+        const int64_t to = static_cast<int64_t>(go.next) + go.jump;
+        if (to > go.pos && to <= len_ && listAt_[static_cast<size_t>(to)] >= 0 &&
+            list[static_cast<size_t>(listAt_[static_cast<size_t>(to)])].op == Opcode::Ret) {
+            out.fn = FastOps::assignReturn(t);
+            out.a = *d;
+            out.b = *s;
+            out.next = list[static_cast<size_t>(listAt_[static_cast<size_t>(to)])].next;
+            return 2;
+        }
+    }
     uint8_t pops = 0;
     while (popAfter && pops < 64 && opAt(list, i + 1 + pops, Opcode::Pop))
         ++pops;

@@ -70,8 +70,8 @@ const Instr* FastOps::pop(const Instr* ip, TPSExec& e) {
 
 // Pop; Pop ...: a called procedure's parameters, an expression's temporaries.
 const Instr* FastOps::pops(const Instr* ip, TPSExec& e) {
-    if (!canPop(e, ip->op)) return ip + 1;
-    e.stack_.popTo(e.stack_.Count() - ip->op);
+    if (static_cast<int64_t>(e.stack_.Count()) <= e.stackBase_ + ip->op || !e.stack_.popValues(ip->op))
+        return ip + 1;
     return ip + 1 + ip->skip;
 }
 
@@ -380,13 +380,20 @@ template <CalcOp Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e)
 template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);
-    if (!d || !s || !canPop(e, ip->op)) return ip + 1;
-    *d = *s;
-    e.stack_.popTo(e.stack_.Count() - ip->op);
+    if (!d || !s || static_cast<int64_t>(e.stack_.Count()) <= e.stackBase_ + ip->op) return ip + 1;
+    if (e.stack_.plainRun(ip->op)) {
+        *d = *s;
+        e.stack_.dropPlain(ip->op);
+    } else {
+        if (!e.stack_.noReturnAddress(ip->op)) return ip + 1;
+        *d = *s;
+        e.stack_.popTo(e.stack_.Count() - ip->op);
+    }
     return ip + 1 + ip->skip;
 }
 
-// Assign d, s; Pop ...; Ret: a routine's last statement (a function's result, mostly).
+// Assign d, s; Pop ...; Ret: a routine's last statement (a function's result, mostly), or
+// Assign d, s; Goto to its Ret.
 template <typename T> const Instr* FastOps::assignReturnT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);
@@ -499,17 +506,14 @@ const Instr* FastOps::exprPush(const Instr* ip, TPSExec& e) {
     if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
-    for (uint32_t r = 0; r < q.liveAtEnd; ++r)
-        if (q.live[r]) live[r] = q.live[r]->eval(*q.live[r], ev);
-    if (ev.failed) return ip + 1;
-    StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        live[r] = 0;
         if (!q.live[r]) continue;
-        if (q.regType[r]->baseType() == BaseType::U8)
-            as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
-        else
-            as<int32_t>(pushed[r]->data()) = live[r];
+        live[r] = q.live[r]->eval(*q.live[r], ev);
+        if (q.regType[r]->baseType() == BaseType::U8) live[r] &= 0xFF;
     }
+    if (ev.failed) return ip + 1;
+    e.stack_.pushSmallInts(q.regType, live, q.liveAtEnd);
     return thenCall(ip + 1 + ip->skip, e);
 }
 

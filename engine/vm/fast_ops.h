@@ -234,11 +234,12 @@ struct FastOps {
     // with the Boolean right below a temporary on top of the stack.
     static Handler compareBranchPop2I32(uint8_t op);
     static Handler incDecI32(bool up);
-    static Handler calcPopI32(uint8_t op);           // CalcAssign; Pop
-    static Handler assignPop(BaseType valueType);    // Assign; Pop (op: how many Pops, 1 or 2)
-    static Handler assignJump(BaseType valueType);   // Assign; Goto
-    static Handler assignReturn(BaseType valueType); // Assign; Pop ...; Ret (op: how many Pops)
-    static Handler incDecJumpI32(bool up);           // Increment or Decrement; Goto
+    static Handler calcPopI32(uint8_t op);         // CalcAssign; Pop
+    static Handler assignPop(BaseType valueType);  // Assign; Pop (op: how many Pops, 1 or 2)
+    static Handler assignJump(BaseType valueType); // Assign; Goto
+    // Assign; Pop ...; Ret (op: how many Pops), or Assign; Goto to a Ret.
+    static Handler assignReturn(BaseType valueType);
+    static Handler incDecJumpI32(bool up); // Increment or Decrement; Goto
     // A FOR loop's exit test (a compare and branch, or an expression), step and jump back.
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);

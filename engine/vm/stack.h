@@ -123,6 +123,34 @@ public:
         new (it->data()) PointerValue(v);
         return it;
     }
+    // Pushes `n` Integer or Byte items (`types`, bottom first) holding `values` (a Byte's
+    // in 0..255), as `n` pushes and stores would, once hasRoomForSmall(n) holds: the fast
+    // loop's integer temporaries.
+    [[gnu::always_inline]] void pushSmallInts(const TPSTypeRec* const* types, const int32_t* values,
+                                              uint32_t n) {
+        if (!fitsInline(n)) {
+            for (uint32_t k = 0; k < n; ++k)
+                std::memcpy(push(types[k])->data(), &values[k], sizeof(int32_t));
+            return;
+        }
+        uint8_t* at = top_;
+        uint64_t serial = nextSerial_;
+        StackItem** added = items_ + count_;
+        for (uint32_t k = 0; k < n; ++k, at += kSmallSpan) {
+            auto* it = reinterpret_cast<StackItem*>(at);
+            it->type = types[k];
+            it->serial = serial++;
+            it->span = kSmallSpan;
+            it->resume = nullptr;
+            const uint64_t low = static_cast<uint32_t>(values[k]), high = 0;
+            std::memcpy(it->data(), &low, 8);
+            std::memcpy(it->data() + 8, &high, 8);
+            added[k] = it;
+        }
+        top_ = at;
+        nextSerial_ = serial;
+        count_ += n;
+    }
     // Pops and releases the top item. A popped item's index names no item until a push
     // reuses it, with a new serial, so (index, serial) pointers never reach it again.
     void pop() {
@@ -142,11 +170,36 @@ public:
     // Pops the top `n` items, as `n` pops would, when none of them is a return address;
     // otherwise pops nothing and returns false.
     bool popValues(uint32_t n) {
-        if (n > count_) return false;
+        if (n > count_ || !noReturnAddress(n)) return false;
+        if (plainRun(n))
+            dropPlain(n);
+        else
+            popTo(count_ - n);
+        return true;
+    }
+    bool noReturnAddress(uint32_t n) const {
         for (uint32_t k = count_ - n; k < count_; ++k)
             if (items_[k]->type->baseType() == BaseType::ReturnAddress) return false;
-        popTo(count_ - n);
         return true;
+    }
+    // True when the top `n` items (n <= Count) are values with nothing to release, none a
+    // return address, all in the current segment (not starting it, when a segment lies
+    // below): dropPlain pops them at once.
+    bool plainRun(uint32_t n) const {
+        const uint32_t low = count_ - n;
+        for (uint32_t k = low; k < count_; ++k) {
+            const StackItem* it = items_[k];
+            const TPSTypeRec* t = it->type;
+            if ((t->managed() && !ownsNothing(it)) || t->baseType() == BaseType::ReturnAddress) return false;
+        }
+        if (n == 0) return true;
+        const auto* at = reinterpret_cast<const uint8_t*>(items_[low]);
+        return at >= segBase_ && at < top_ && at != segFloor_;
+    }
+    void dropPlain(uint32_t n) {
+        if (n == 0) return;
+        count_ -= n;
+        top_ = reinterpret_cast<uint8_t*>(items_[count_]);
     }
     void clear() { popTo(0); }
 
