@@ -421,7 +421,7 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
 }
 
 // Where a sequence stores its value (an Integer or a Byte); empty when it cannot be written.
-inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
+[[gnu::always_inline]] inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
     const FastOperand& d = q.storeDest.fast;
     if (!q.storeIndex) {
         // An Integer global or element of a static array: its address, as the decoder found it.
