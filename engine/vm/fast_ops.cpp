@@ -427,6 +427,12 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
         // An Integer global or element of a static array: its address, as the decoder found it.
         if (d.type == BaseType::S32 && (d.kind == FastKind::Addr || d.kind == FastKind::ElemAddr))
             return {reinterpret_cast<uint8_t*>(value<int32_t>(e, d)), false};
+        if (d.kind == FastKind::Slot) {
+            // A local, a parameter, or the variable a var parameter points to.
+            const TPSTypeRec* t;
+            uint8_t* v = fastItemTarget(e.stack_, e.stackBase_, d.slot, t);
+            return v ? intCellOf(v, t->baseType()) : IntCell{};
+        }
         return fastIntCell(e.stack_, e.stackBase_, d);
     }
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));

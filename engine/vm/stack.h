@@ -170,11 +170,13 @@ public:
     // Pops the top `n` items, as `n` pops would, when none of them is a return address;
     // otherwise pops nothing and returns false.
     bool popValues(uint32_t n) {
-        if (n > count_ || !noReturnAddress(n)) return false;
-        if (plainRun(n))
+        if (n > count_) return false;
+        if (plainRun(n)) {
             dropPlain(n);
-        else
-            popTo(count_ - n);
+            return true;
+        }
+        if (!noReturnAddress(n)) return false;
+        popTo(count_ - n);
         return true;
     }
     bool noReturnAddress(uint32_t n) const {
