@@ -113,7 +113,7 @@ struct ExprSeq {
     // The trees (built from the steps by buildExprTrees): the temporaries left alive, the
     // stored value and its element index (ElemReg destinations), the tested value.
     std::deque<ExprNode> nodes;
-    const ExprNode* live[kMaxRegs] = {};
+    const ExprNode* live[kMaxRegs] = {}; // nullptr: still the zero it was pushed with
     const ExprNode* storeValue = nullptr;
     const ExprNode* storeIndex = nullptr;
     const ExprNode* flagValue = nullptr;
@@ -151,7 +151,7 @@ struct Instr {
     uint8_t op = 0;                   // operator code
     uint8_t invert = 0;               // SetFlag's invert byte
     int64_t slot = 0;                 // fused: the slot of the item the sequence pushes
-    const Instr* target = nullptr;    // jumps
+    const Instr* target = nullptr;    // jumps; a script Call: the entry its return resumes at
     const TPSTypeRec* type = nullptr; // PushType
     FastOperand a, b, c;
     const ExprSeq* seq = nullptr; // exprSeq entries
@@ -159,8 +159,8 @@ struct Instr {
     const Instr* loop = nullptr;
     uint32_t loopPos = 0;
     uint32_t topPos = 0;
-    // Call: the called routine's decoded code, once it has been decoded.
-    mutable const struct DecodedRoutine* callee = nullptr;
+    // A script Call: the first entry of the called routine, once it has been decoded.
+    mutable const Instr* callee = nullptr;
 };
 
 struct DecodedRoutine {

@@ -52,6 +52,7 @@ void Decoder::run() {
     end.pos = end.next = pos;
     out_.code.push_back(end);
     for (Instr& in : out_.code) {
+        if (in.fn == FastOps::callScript) in.target = out_.at(in.next);
         if (!in.loopPos) continue;
         in.loop = out_.at(in.loopPos);
         if (!in.loop) in.fn = FastOps::firstPart;

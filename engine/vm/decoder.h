@@ -126,6 +126,7 @@ private:
     size_t assignThen(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t incDecJump(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareFlag(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t pops(const std::vector<Parsed>& list, size_t i, Instr& out);
     bool sameInstruction(const Parsed& a, const Parsed& b) const;
     std::optional<ExprOperand> staticElement(const RawOperand& r, uint8_t reg);
     std::optional<FastOperand> dynamicElement(const RawOperand& r, StackItem* g, BaseType want);

@@ -324,6 +324,7 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
         }
     }
     if (w.depth == 0 && !q.store && q.flag && q.branch) out.fn = FastOps::exprBranch;
+    if (w.depth > 0 && !q.store && !q.flag) out.fn = FastOps::exprPush;
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     buildExprTrees(seq);
     out.seq = &seq;

@@ -91,6 +91,7 @@ const Decoder::Shape Decoder::kShapes[] = {
     &Decoder::forStep,  &Decoder::bufferCall, &Decoder::borrowedString, &Decoder::compareBranch,
     &Decoder::sequence, &Decoder::swap,       &Decoder::pushAssign,     &Decoder::compareBranchPop2,
     &Decoder::calcPop,  &Decoder::assignThen, &Decoder::incDecJump,     &Decoder::compareFlag,
+    &Decoder::pops,
 };
 
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when

@@ -1,5 +1,5 @@
 // Fused entries for the short fixed sequences: a store, a calculation or a comparison
-// with the Pop, Goto or SetFlag that follows it.
+// with the Pop, Goto or SetFlag that follows it; runs of Pops.
 #include "decoder.h"
 
 namespace tessaline::engine::decoding {
@@ -61,20 +61,45 @@ size_t Decoder::calcPop(const std::vector<Parsed>& list, size_t i, Instr& out) {
     return 2;
 }
 
-// Assign d, s; Pop (every Pop that follows: a call's result slot and its parameters), or
-// Assign d, s; Goto.
+// Assign d, s; Pop (every Pop that follows: a call's result slot and its parameters), the
+// same followed by a Ret (also without Pops), or Assign d, s; Goto (to a Ret: the return).
 size_t Decoder::assignThen(const std::vector<Parsed>& list, size_t i, Instr& out) {
     const Parsed& p0 = list[i];
     const bool popAfter = opAt(list, i + 1, Opcode::Pop), jumpAfter = opAt(list, i + 1, Opcode::Goto);
-    if (!opAt(list, i, Opcode::Assign) || !(popAfter || jumpAfter)) return 0;
+    const bool retAfter = opAt(list, i + 1, Opcode::Ret);
+    if (!opAt(list, i, Opcode::Assign) || !(popAfter || jumpAfter || retAfter)) return 0;
     const BaseType t = pickType(p0.o[0], p0.o[1]);
     auto d = fast(p0.o[0], t, true);
     auto s = fast(p0.o[1], t, false);
-    const Handler h = popAfter ? FastOps::assignPop(t) : FastOps::assignJump(t);
+    const Handler h = popAfter    ? FastOps::assignPop(t)
+                      : jumpAfter ? FastOps::assignJump(t)
+                                  : FastOps::assignReturn(t);
     if (!d || !s || !h) return 0;
+    if (jumpAfter) {
+        // A jump forward to a Ret: the store and the return (a function's result set in a
+        // branch).
+        const Parsed& go = list[i + 1];
+        const int64_t to = static_cast<int64_t>(go.next) + go.jump;
+        if (to > go.pos && to <= len_ && listAt_[static_cast<size_t>(to)] >= 0 &&
+            list[static_cast<size_t>(listAt_[static_cast<size_t>(to)])].op == Opcode::Ret) {
+            out.fn = FastOps::assignReturn(t);
+            out.a = *d;
+            out.b = *s;
+            out.next = list[static_cast<size_t>(listAt_[static_cast<size_t>(to)])].next;
+            return 2;
+        }
+    }
     uint8_t pops = 0;
     while (popAfter && pops < 64 && opAt(list, i + 1 + pops, Opcode::Pop))
         ++pops;
+    if (opAt(list, i + 1 + pops, Opcode::Ret)) {
+        out.fn = FastOps::assignReturn(t);
+        out.op = pops;
+        out.a = *d;
+        out.b = *s;
+        out.next = list[i + 1 + pops].next;
+        return 2u + pops;
+    }
     out.fn = h;
     out.op = pops;
     out.a = *d;
@@ -114,6 +139,18 @@ size_t Decoder::compareFlag(const std::vector<Parsed>& list, size_t i, Instr& ou
     out.invert = list[i + 1].byte;
     out.next = list[i + 1].next;
     return 2;
+}
+
+// Pop; Pop ...
+size_t Decoder::pops(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    uint8_t n = 0;
+    while (n < 64 && opAt(list, i + n, Opcode::Pop))
+        ++n;
+    if (n < 2) return 0;
+    out.fn = FastOps::pops;
+    out.op = n;
+    out.next = list[i + n - 1].next;
+    return n;
 }
 
 } // namespace tessaline::engine::decoding

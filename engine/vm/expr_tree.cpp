@@ -240,8 +240,9 @@ public:
                 break;
             }
         }
+        // A temporary left as pushed (a call's result slot) keeps its zero: no node.
         for (uint32_t r = 0; r < q_.liveAtEnd; ++r)
-            q_.live[r] = node(regs[r]);
+            q_.live[r] = regs[r].addr == &kZero ? nullptr : node(regs[r]);
         if (q_.store) {
             q_.storeValue = node(operand(q_.storeSrc, regs));
             if (q_.storeDest.kind == ExprOperand::Kind::ElemReg ||

@@ -69,17 +69,25 @@ const Instr* FastOps::pop(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
+// Pop; Pop ...: a called procedure's parameters, an expression's temporaries.
+const Instr* FastOps::pops(const Instr* ip, TPSExec& e) {
+    if (static_cast<int64_t>(e.stack_.Count()) <= e.stackBase_ + ip->op || !e.stack_.popValues(ip->op))
+        return ip + 1;
+    return ip + 1 + ip->skip;
+}
+
 const Instr* FastOps::callScript(const Instr* ip, TPSExec& e) {
     if (e.callDepth_ >= TPSExec::kMaxCallDepth) return interpreted(ip, e);
     StackItem* it = e.stack_.push(e.returnAddressType_.get());
     as<ReturnAddress>(it->data()) = {e.curProc_, ip->next, e.stackBase_};
+    it->resume = ip->target;
     e.stackBase_ = e.stack_.Count() - 1;
     ++e.callDepth_;
     e.setRoutine(ip->routine);
     e.pos_ = 0;
     if (--e.ticks_ <= 0) return nullptr;
-    if (!ip->callee) ip->callee = &e.decoded(ip->routine);
-    return ip->callee->at(0);
+    if (!ip->callee) ip->callee = e.decoded(ip->routine).at(0);
+    return ip->callee;
 }
 
 const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
@@ -90,22 +98,20 @@ const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
     return nullptr;
 }
 
-const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
-    e.pos_ = ip->next;
-    // Finally parts to run, the end of the main routine, a broken stack: the full rules.
+// A return without finally parts to run, from a routine a call entered (not the main
+// routine, not a broken stack): the fast form; everything else is doReturn's.
+inline bool FastOps::returnsPlainly(const TPSExec& e) {
     const bool framesHere = !e.frames_.empty() && e.frames_.back().routine != kNoRoutine &&
                             e.frames_.back().stackBase >= e.stackBase_;
-    if (framesHere || e.stackBase_ < 0 || e.stackBase_ >= e.stack_.Count()) {
-        e.doReturn();
-        return nullptr;
-    }
+    return !framesHere && e.stackBase_ >= 0 && e.stackBase_ < e.stack_.Count() &&
+           e.stack_.item(static_cast<uint32_t>(e.stackBase_))->type == e.returnAddressType_.get();
+}
+
+inline const Instr* FastOps::returnNow(TPSExec& e) {
     e.stack_.popTo(static_cast<uint32_t>(e.stackBase_) + 1);
     StackItem* it = e.stack_.top();
-    if (it->type != e.returnAddressType_.get()) {
-        e.doReturn();
-        return nullptr;
-    }
     const ReturnAddress ra = as<ReturnAddress>(it->data());
+    const auto* resume = static_cast<const Instr*>(it->resume);
     e.stack_.pop();
     --e.callDepth_;
     e.stackBase_ = ra.stackBase;
@@ -115,7 +121,16 @@ const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
     }
     e.setRoutine(ra.routine);
     e.pos_ = ra.position;
-    return e.decoded(ra.routine).at(ra.position);
+    return resume ? resume : e.decoded(ra.routine).at(ra.position);
+}
+
+const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {
+    e.pos_ = ip->next;
+    if (!returnsPlainly(e)) {
+        e.doReturn();
+        return nullptr;
+    }
+    return returnNow(e);
 }
 
 const Instr* FastOps::setFlagU8(const Instr* ip, TPSExec& e) {
@@ -366,11 +381,27 @@ template <CalcOp Op> const Instr* FastOps::calcPopT(const Instr* ip, TPSExec& e)
 template <typename T> const Instr* FastOps::assignPopT(const Instr* ip, TPSExec& e) {
     T* d = value<T>(e, ip->a);
     const T* s = value<T>(e, ip->b);
-    if (!d || !s || !canPop(e, ip->op)) return ip + 1;
-    *d = *s;
-    for (uint32_t k = 0; k < ip->op; ++k)
-        e.stack_.pop();
+    if (!d || !s || static_cast<int64_t>(e.stack_.Count()) <= e.stackBase_ + ip->op) return ip + 1;
+    if (e.stack_.plainRun(ip->op)) {
+        *d = *s;
+        e.stack_.dropPlain(ip->op);
+    } else {
+        if (!e.stack_.noReturnAddress(ip->op)) return ip + 1;
+        *d = *s;
+        e.stack_.popTo(e.stack_.Count() - ip->op);
+    }
     return ip + 1 + ip->skip;
+}
+
+// Assign d, s; Pop ...; Ret: a routine's last statement (a function's result, mostly), or
+// Assign d, s; Goto to its Ret.
+template <typename T> const Instr* FastOps::assignReturnT(const Instr* ip, TPSExec& e) {
+    T* d = value<T>(e, ip->a);
+    const T* s = value<T>(e, ip->b);
+    if (!d || !s || !canPop(e, ip->op) || !returnsPlainly(e)) return ip + 1;
+    *d = *s;
+    e.pos_ = ip->next;
+    return returnNow(e); // the Pops are the return's
 }
 
 // Assign d, s; Goto: a function's result set before it jumps to its end.
@@ -391,13 +422,19 @@ template <int Delta> const Instr* FastOps::incDecJumpT(const Instr* ip, TPSExec&
 }
 
 // Where a sequence stores its value (an Integer or a Byte); empty when it cannot be written.
-inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
+[[gnu::always_inline]] inline IntCell FastOps::exprDest(const TPSExec& e, const ExprSeq& q, ExprEval& ev) {
     const FastOperand& d = q.storeDest.fast;
     if (q.storeDest.kind == ExprOperand::Kind::BufferByte) return bufferDest(e, q, ev);
     if (!q.storeIndex) {
         // An Integer global or element of a static array: its address, as the decoder found it.
         if (d.type == BaseType::S32 && (d.kind == FastKind::Addr || d.kind == FastKind::ElemAddr))
             return {reinterpret_cast<uint8_t*>(value<int32_t>(e, d)), false};
+        if (d.kind == FastKind::Slot) {
+            // A local, a parameter, or the variable a var parameter points to.
+            const TPSTypeRec* t;
+            uint8_t* v = fastItemTarget(e.stack_, e.stackBase_, d.slot, t);
+            return v ? intCellOf(v, t->baseType()) : IntCell{};
+        }
         return fastIntCell(e.stack_, e.stackBase_, d);
     }
     const auto i = static_cast<uint32_t>(q.storeIndex->eval(*q.storeIndex, ev));
@@ -455,7 +492,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
     for (uint32_t r = 0; r < q.liveAtEnd; ++r)
-        live[r] = q.live[r]->eval(*q.live[r], ev);
+        if (q.live[r]) live[r] = q.live[r]->eval(*q.live[r], ev);
     IntCell dest;
     int32_t stored = 0;
     if (q.store) {
@@ -469,6 +506,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     // Integer and Byte temporaries: plain values, room checked by exprFits.
     StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
     for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        if (!q.live[r]) continue;
         if (q.regType[r]->baseType() == BaseType::U8)
             as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
         else
@@ -479,6 +517,24 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
         if (q.branch && flag) return jump(ip, e);
     }
     return ip + 1 + ip->skip;
+}
+
+// Temporaries computed and left on the stack, nothing stored: a call's arguments and its
+// result slot, mostly, and then the call itself when one follows.
+const Instr* FastOps::exprPush(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    ExprEval ev{e.stack_, e.stackBase_};
+    int32_t live[ExprSeq::kMaxRegs];
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        live[r] = 0;
+        if (!q.live[r]) continue;
+        live[r] = q.live[r]->eval(*q.live[r], ev);
+        if (q.regType[r]->baseType() == BaseType::U8) live[r] &= 0xFF;
+    }
+    if (ev.failed) return ip + 1;
+    e.stack_.pushSmallInts(q.regType, live, q.liveAtEnd);
+    return thenCall(ip + 1 + ip->skip, e);
 }
 
 // The temporaries of a number sequence, as the values the stack items would hold.
@@ -653,6 +709,9 @@ Handler FastOps::calcPopI32(uint8_t op) {
 }
 Handler FastOps::assignPop(BaseType valueType) {
     return byValueType(valueType, assignPopT<int32_t>, assignPopT<uint8_t>);
+}
+Handler FastOps::assignReturn(BaseType valueType) {
+    return byValueType(valueType, assignReturnT<int32_t>, assignReturnT<uint8_t>);
 }
 Handler FastOps::assignJump(BaseType valueType) {
     return byValueType(valueType, assignJumpT<int32_t>, assignJumpT<uint8_t>);

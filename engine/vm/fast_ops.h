@@ -95,15 +95,19 @@ template <typename T>
 // Inlined into every handler: the element and field kinds are calls of their own.
 template <typename T>
 [[gnu::always_inline]] inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
-    switch (o.kind) {
-    case FastKind::Addr:
-        return reinterpret_cast<T*>(o.addr);
-    case FastKind::Slot: {
+    // Stack items (parameters, locals, temporaries) and fixed addresses first, without the
+    // table jump of the switch.
+    if (o.kind == FastKind::Slot) {
         StackItem* it = stack.itemAt(base + o.slot);
         if (!it) return nullptr;
         if (it->type->baseType() == o.type) return reinterpret_cast<T*>(it->data());
         return reinterpret_cast<T*>(fastPointee(it, o.type));
     }
+    if (o.kind == FastKind::Addr) return reinterpret_cast<T*>(o.addr);
+    switch (o.kind) {
+    case FastKind::Addr:
+    case FastKind::Slot:
+        return nullptr; // taken above
     case FastKind::ElemAddr: {
         const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
         return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
@@ -179,6 +183,7 @@ struct FastOps {
     static const Instr* flagJump(const Instr* ip, TPSExec& e);
     static const Instr* pushType(const Instr* ip, TPSExec& e);
     static const Instr* pop(const Instr* ip, TPSExec& e);
+    static const Instr* pops(const Instr* ip, TPSExec& e); // op: how many
     static const Instr* callScript(const Instr* ip, TPSExec& e);
     static const Instr* callHost(const Instr* ip, TPSExec& e);
     static const Instr* callArrayLength(const Instr* ip, TPSExec& e); // the GetArrayLength routine
@@ -208,6 +213,7 @@ struct FastOps {
     static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
     static const Instr* exprSeq(const Instr* ip, TPSExec& e);
+    static const Instr* exprPush(const Instr* ip, TPSExec& e);      // only temporaries left alive
     static const Instr* exprStore(const Instr* ip, TPSExec& e);     // only a store
     static const Instr* exprStoreJump(const Instr* ip, TPSExec& e); // a store, then a Goto
     static const Instr* exprBranch(const Instr* ip, TPSExec& e);    // only a test and a branch
@@ -247,7 +253,9 @@ struct FastOps {
     static Handler calcPopI32(uint8_t op);         // CalcAssign; Pop
     static Handler assignPop(BaseType valueType);  // Assign; Pop (op: how many Pops, 1 or 2)
     static Handler assignJump(BaseType valueType); // Assign; Goto
-    static Handler incDecJumpI32(bool up);         // Increment or Decrement; Goto
+    // Assign; Pop ...; Ret (op: how many Pops), or Assign; Goto to a Ret.
+    static Handler assignReturn(BaseType valueType);
+    static Handler incDecJumpI32(bool up); // Increment or Decrement; Goto
     // A FOR loop's exit test (a compare and branch, or an expression), step and jump back.
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
@@ -304,6 +312,10 @@ private:
     template <CalcOp Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignJumpT(const Instr* ip, TPSExec& e);
+    template <typename T> static const Instr* assignReturnT(const Instr* ip, TPSExec& e);
+    static bool returnsPlainly(const TPSExec& e);
+    static const Instr* thenCall(const Instr* next, TPSExec& e);
+    static const Instr* returnNow(TPSExec& e);
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <CompareOp Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
@@ -328,6 +340,14 @@ private:
 // failing guard (an operand of another type, an index out of range, a division by zero)
 // leaves the VM untouched and the parts run one by one instead. The stack must be as the
 // sequence expects, with room for the temporaries it would push.
+// The entry after one that pushed a call's arguments: a script call runs at once, as the
+// loop would run it.
+inline const Instr* FastOps::thenCall(const Instr* next, TPSExec& e) {
+    if (next->fn != callScript) return next;
+    e.instrStart_ = next->pos;
+    return callScript(next, e);
+}
+
 inline bool FastOps::exprFits(const TPSExec& e, const ExprSeq& q) {
     return static_cast<int64_t>(e.stack_.Count()) == e.stackBase_ + q.firstSlot &&
            e.stack_.hasRoomForSmall(q.maxDepth);

@@ -1,64 +1,78 @@
 // PushVar of a plain variable (a global or a stack item), as a call passes it to a var
 // parameter: a pointer to the variable, or a copy of the pointer it holds when it is a
-// var parameter itself. Elements and fields, a full stack and the return address are the
-// interpreter's.
+// var parameter itself. Elements and fields and the return address are the interpreter's.
+// The same pointer stands for a string variable passed to a routine that only reads it.
 #include "fast_ops.h"
-
-#include <optional>
 
 namespace tessaline::engine {
 
 namespace {
 
-// Pushes the pointer to the variable of `a` (a.kind Addr: global number a.count; Slot: the
-// stack item a.slot); with `want`, only when the variable (or a pointer's target) has that
-// base type. False, with nothing pushed, when the form does not apply.
-bool pushPointer(TPSStack& globals, TPSStack& stack, int64_t base, const FastOperand& a,
-                 const TPSTypeRec* pointerType, std::optional<BaseType> want) {
-    TPSStack* owner = &globals;
-    auto index = static_cast<uint32_t>(a.count);
+// The variable of a PushVar operand (a.kind Addr: global number a.count; Slot: the stack
+// item a.slot) and the stack that holds it; nullptr when there is none or it is the
+// return address.
+StackItem* variableOf(TPSStack& globals, TPSStack& stack, int64_t base, const FastOperand& a,
+                      TPSStack*& owner, uint32_t& index) {
+    owner = &globals;
+    index = static_cast<uint32_t>(a.count);
     if (a.kind == FastKind::Slot) {
         const int64_t i = base + a.slot;
-        if (i < 0 || i >= static_cast<int64_t>(stack.Count())) return false;
+        if (i < 0 || i >= static_cast<int64_t>(stack.Count())) return nullptr;
         owner = &stack;
         index = static_cast<uint32_t>(i);
     }
     StackItem* it = owner->item(index);
+    return it->type->baseType() == BaseType::ReturnAddress ? nullptr : it;
+}
+
+// Pushes the pointer to the variable `it` (item `index` of `owner`), or a copy of the
+// pointer it holds. A full stack raises its error here.
+void pushPointerTo(TPSStack& stack, TPSStack* owner, uint32_t index, StackItem* it,
+                   const TPSTypeRec* pointerType) {
     const TPSTypeRec* t = it->type;
-    if (t->baseType() == BaseType::ReturnAddress) return false;
-    const bool passOn = t->baseType() == BaseType::Pointer;
-    if (want) {
-        const TPSTypeRec* target = passOn ? as<PointerValue>(it->data()).type : t;
-        if (!target || target->baseType() != *want) return false;
-    }
-    const TPSTypeRec* pushed = passOn ? t : pointerType;
-    if (!stack.hasRoomFor(pushed)) return false;
-    StackItem* item = stack.push(pushed);
-    if (passOn) {
-        copyValue(t, item->data(), it->data());
+    if (t->baseType() == BaseType::Pointer) {
+        const PointerValue& held = as<PointerValue>(it->data());
+        if (held.heap || held.pin) {
+            // A pointer owning a copy or holding an array: passed on by the copy rule.
+            StackItem* item = stack.pushPointer(t, PointerValue{});
+            copyValue(t, item->data(), it->data());
+        } else {
+            stack.pushPointer(t, held);
+        }
     } else {
-        PointerValue& p = as<PointerValue>(item->data());
+        PointerValue p; // offset 0: the whole item
         p.type = t;
         p.stack = owner;
         p.itemIndex = index;
         p.serial = it->serial;
-        p.target = nullptr; // offset 0: the whole item
+        stack.pushPointer(pointerType, p);
     }
-    return true;
 }
 
 } // namespace
 
 const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
-    if (!pushPointer(e.globals_, e.stack_, e.stackBase_, ip->a, e.pointerType_.get(), std::nullopt))
-        return interpreted(ip, e);
-    return ip + 1;
+    TPSStack* owner;
+    uint32_t index;
+    StackItem* it = variableOf(e.globals_, e.stack_, e.stackBase_, ip->a, owner, index);
+    if (!it) return interpreted(ip, e);
+    pushPointerTo(e.stack_, owner, index, it, e.pointerType_.get());
+    return thenCall(ip + 1, e);
 }
 
 const Instr* FastOps::pushBorrowedString(const Instr* ip, TPSExec& e) {
-    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot ||
-        !pushPointer(e.globals_, e.stack_, e.stackBase_, ip->a, e.pointerType_.get(), BaseType::String))
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot) return ip + 1;
+    TPSStack* owner;
+    uint32_t index;
+    StackItem* it = variableOf(e.globals_, e.stack_, e.stackBase_, ip->a, owner, index);
+    if (!it) return ip + 1;
+    const bool passOn = it->type->baseType() == BaseType::Pointer;
+    const TPSTypeRec* target = passOn ? as<PointerValue>(it->data()).type : it->type;
+    // Anything but a string is converted into the copy; a full stack is the PushType's error.
+    if (!target || target->baseType() != BaseType::String ||
+        !e.stack_.hasRoomFor(passOn ? it->type : e.pointerType_.get()))
         return ip + 1;
+    pushPointerTo(e.stack_, owner, index, it, e.pointerType_.get());
     return ip + 1 + ip->skip;
 }
 

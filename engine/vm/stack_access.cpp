@@ -25,7 +25,7 @@ template <typename F> auto converting(F f) {
 } // namespace
 
 ValueRef TPSStack::GetItem(int64_t index) const {
-    int64_t n = static_cast<int64_t>(items_.size());
+    int64_t n = static_cast<int64_t>(count_);
     int64_t i = index < 0 ? n + index : index;
     if (i < 0 || i >= n) throwVm(ExecError::erOutOfStackRange);
     StackItem* it = items_[static_cast<size_t>(i)];

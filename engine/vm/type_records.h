@@ -25,6 +25,8 @@ public:
     // Values that own something (strings, arrays, variants, pointers, and compounds of them)
     // need their release and copy rules; the others are plain bytes.
     bool managed() const { return managed_; }
+    // A plain value of up to 16 bytes: the stack's inline push and pop take it.
+    bool smallPlain() const { return smallPlain_; }
     const std::string& exportName() const { return exportName_; }
     uint32_t exportNameHash() const { return exportHash_; }
     const std::vector<Attribute>& attributes() const { return attributes_; }
@@ -41,10 +43,12 @@ protected:
         align_ = align;
         scriptSize_ = scriptSize;
         managed_ = managed;
+        smallPlain_ = realSize <= 16 && !managed;
     }
 
 private:
     BaseType base_;
+    bool smallPlain_ = false;
     uint64_t realSize_ = 0;
     uint32_t align_ = 1;
     uint64_t scriptSize_ = 0;

@@ -149,6 +149,59 @@ const ScriptCase kCalls[] = {
      "    if Gcd(i, j) = 1 then begin s := s + 1; m := Max(m, i * j); end;\n"
      "  Print(IntToStr(s) + ' ' + IntToStr(m));\nend.",
      "979 1560\n", ExecError::ErNoError, 0, 0},
+    // Frames of several kinds of items, deep enough to span many stack segments, with var
+    // parameters reaching back into frames on lower segments.
+    {"DeepFramesWithVarParametersIntoLowerFrames",
+     "type R = record A: Integer; S: string; end;\n"
+     "procedure Walk(n: Integer; var total: Integer; var path: string);\n"
+     "var r: R; k: Integer; d: Double; t: string;\nbegin\n"
+     "  r.A := n; k := n mod 7; d := n / 2; t := IntToStr(k);\n"
+     "  total := total + k;\n  if n mod 500 = 0 then path := path + t;\n"
+     "  if n > 0 then Walk(n - 1, total, path);\n  total := total + r.A - n + Trunc(d * 2) - n;\nend;\n"
+     "var total: Integer; path: string;\nbegin\n  Walk(3000, total, path);\n"
+     "  Print(IntToStr(total) + ' ' + path);\nend.",
+     "7498 4152630\n", ExecError::ErNoError, 0, 0},
+    // A procedure's parameters of several types popped together after each call; a var
+    // parameter on an element of a dynamic array, which holds the array while it lives.
+    {"ProcedureParametersOfMixedTypesAndElementPointers",
+     "procedure Note(s: string; var n: Integer; b: Byte; d: Double; var e: Integer);\nbegin\n"
+     "  n := n + Length(s) + b + Trunc(d); e := e + 1;\nend;\n"
+     "var a: array of Integer; i, n: Integer;\nbegin\n  SetArrayLength(a, 4);\n"
+     "  for i := 0 to 99 do Note(IntToStr(i), n, i and 3, i / 4, a[i mod 4]);\n"
+     "  SetArrayLength(a, 8); a[7] := n;\n"
+     "  Print(IntToStr(n) + ' ' + IntToStr(a[0] + a[1] + a[2] + a[3]) + ' ' + IntToStr(a[7]));\nend.",
+     "1540 100 1540\n", ExecError::ErNoError, 0, 0},
+    // Exit from the middle of routines with locals, from inside loops and nested calls.
+    {"ExitFromRoutinesWithLocals",
+     "function Find(n, limit: Integer): Integer;\nvar i, acc: Integer; s: string;\nbegin\n"
+     "  acc := 0; s := 'x';\n  for i := 1 to n do begin\n    acc := acc + i;\n"
+     "    if acc > limit then begin Result := i; Exit; end;\n  end;\n  Result := -Length(s);\nend;\n"
+     "procedure Twice(var v: Integer);\nbegin\n  if v > 100 then Exit;\n  v := v * 2;\nend;\n"
+     "var i, s, v: Integer;\nbegin\n  for i := 1 to 50 do s := s + Find(i, 40) + Find(Find(i, 300), 10);\n"
+     "  v := 3;\n  for i := 1 to 10 do Twice(v);\n  Print(IntToStr(s) + ' ' + IntToStr(v));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    // An error raised in a callee after its parameters and locals were pushed, caught by the
+    // caller, which goes on calling: the stack is back at the caller's height each time.
+    {"ErrorsInCalleesWithLocalsLeaveTheCallersStackIntact",
+     "function Check(a, b: Integer; var hits: Integer): Integer;\nvar t: string; k: Integer;\nbegin\n"
+     "  t := IntToStr(a); k := a div b;\n  hits := hits + 1;\n  Result := k + Length(t);\nend;\n"
+     "var i, s, hits, errs: Integer;\nbegin\n  for i := -5 to 5 do\n"
+     "    try\n      s := s + Check(i * 7, i, hits);\n    except\n      errs := errs + 1;\n    end;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(hits) + ' ' + IntToStr(errs));\n  Print(IntToStr(Check(1, 0, hits)));\nend.",
+     "93 10 1\n", ExecError::ErDivideByZero, 4, 21},
+    // A function's last statement storing a local into its result, for results of every
+    // kind: the Integer form of the store and return, and what it hands on for the others.
+    {"ResultsStoredFromLocalsOfEveryKind",
+     "function B(n: Integer): Byte;\nvar k: Byte;\nbegin\n  k := n;\n  Result := k;\nend;\n"
+     "function F(n: Integer): Boolean;\nvar k: Boolean;\nbegin\n  k := n > 2;\n  Result := k;\nend;\n"
+     "function L(n: Integer): Int64;\nvar k: Int64;\nbegin\n  k := n; k := k * 100000;\n  Result := "
+     "k;\nend;\n"
+     "function D(n: Integer): Double;\nvar k: Double;\nbegin\n  k := n; k := k / 8;\n  Result := k;\nend;\n"
+     "function S(n: Integer): string;\nvar k: string;\nbegin\n  k := IntToStr(n);\n  Result := k;\nend;\n"
+     "function I(n: Integer): Integer;\nvar k: Integer;\nbegin\n  k := n * 3;\n  Result := k;\nend;\n"
+     "begin\n  Print(IntToStr(B(300)) + ' ' + IntToStr(L(70000)) + ' ' + FloatToStr(D(3)) + ' ' + S(12) + "
+     "' ' + IntToStr(I(I(5))));\n  if F(3) and not F(2) then Print('yes');\nend.",
+     "44 7000000000 0.375000000000 12 45\nyes\n", ExecError::ErNoError, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CallsBothWays, ::testing::ValuesIn(kCalls),
@@ -164,6 +217,18 @@ TEST_F(Calls, VarParametersArePassedAndFollowedWithoutTheInterpreter) {
     EXPECT_EQ(entries(FastOps::pushVar), 4u); // globals and locals
     // Nothing of Step's body, nor the passing of its var parameters, needs the interpreter.
     EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign, Opcode::CalcAssign, Opcode::PushVar}), 0u);
+}
+
+// A function's last store and its return, and a procedure's parameters after the call,
+// each in one entry. The cases above check what these entries compute.
+TEST_F(Calls, ResultStoresWithTheReturnAndParameterPopsAreFusedEntries) {
+    ASSERT_TRUE(compile("function Id(a: Integer): Integer;\nbegin\n  Result := a;\nend;\n"
+                        "function Sum(a, b: Integer): Integer;\nbegin\n  Result := Id(a) + b;\nend;\n"
+                        "procedure Put(a, b, c: Integer; var d: Integer);\nbegin\n  d := a + b + c;\nend;\n"
+                        "var x: Integer;\nbegin\n  x := Sum(1, 2);\n  Put(x, 2, 3, x);\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::assignReturn(BaseType::S32)), 2u); // Id's and Sum's results
+    EXPECT_EQ(entries(FastOps::pops), 1u);                        // Put's four parameters
 }
 
 TEST_F(Calls, StringsKnownOnOneSideAreAssignedWithoutTheInterpreter) {

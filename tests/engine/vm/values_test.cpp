@@ -1,6 +1,9 @@
 // The value model: stack items that never move, pointer validity, array block sharing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/vm/errors.h"
 #include "engine/vm/stack.h"
 
@@ -51,6 +54,88 @@ TEST(Stack, GiantValuesAreOutOfMemoryNotACrash) {
         EXPECT_EQ(e.code, ExecError::erOutOfMemory);
     }
     EXPECT_EQ(s.Count(), 0u);
+}
+
+TEST(Stack, PopsAcrossSegmentBoundariesGiveTheMemoryBack) {
+    TPSTypeRec i32(BaseType::S32), str(BaseType::String), ptr(BaseType::Pointer);
+    TPSStack s;
+    // Mixed runs: small plain items, pointers and strings, over several segments, popped in
+    // runs that start and end on either side of a boundary.
+    std::vector<StackItem*> pushed;
+    for (int i = 0; i < 9000; ++i) {
+        StackItem* it = i % 3 == 0   ? s.push(&i32)
+                        : i % 3 == 1 ? s.pushPointer(&ptr, PointerValue{})
+                                     : s.push(&str);
+        if (i % 3 == 0) as<int32_t>(it->data()) = i + 1;
+        if (i % 3 == 2) as<std::string>(it->data()) = std::to_string(i);
+        pushed.push_back(it);
+    }
+    for (uint32_t keep : {8000u, 5001u, 2999u, 1u}) {
+        s.popTo(keep);
+        ASSERT_EQ(s.Count(), keep);
+        // What is pushed now takes the memory of what was popped, in order.
+        StackItem* again = s.push(&i32);
+        EXPECT_EQ(again, pushed[keep]);
+        EXPECT_EQ(as<int32_t>(again->data()), 0);
+        s.pop();
+    }
+    EXPECT_EQ(as<int32_t>(s.item(0)->data()), 1);
+    s.pop();
+    EXPECT_EQ(s.Count(), 0u);
+    EXPECT_EQ(s.push(&str), pushed[0]);
+}
+
+TEST(Stack, TheItemLimitIsOutOfStackRangeAndTheStackStaysUsable) {
+    TPSTypeRec u8(BaseType::U8);
+    TPSStack s;
+    for (uint32_t i = 0; i < TPSStack::kMaxItems; ++i)
+        s.push(&u8);
+    EXPECT_FALSE(s.hasRoomFor(&u8));
+    EXPECT_FALSE(s.hasRoomForSmall(1));
+    try {
+        s.push(&u8);
+        FAIL() << "pushed past the item limit";
+    } catch (const VmError& e) {
+        EXPECT_EQ(e.code, ExecError::erOutOfStackRange);
+    }
+    EXPECT_EQ(s.Count(), TPSStack::kMaxItems);
+    s.popTo(TPSStack::kMaxItems - 2);
+    EXPECT_TRUE(s.hasRoomForSmall(2));
+    EXPECT_FALSE(s.hasRoomForSmall(3));
+    s.push(&u8);
+    s.clear();
+    EXPECT_TRUE(s.hasRoomForSmall(1000));
+}
+
+TEST(Stack, PoppingValuesStopsAtAReturnAddress) {
+    TPSTypeRec i32(BaseType::S32), ra(BaseType::ReturnAddress);
+    TPSStack s;
+    s.push(&i32);
+    s.push(&ra);
+    s.push(&i32);
+    s.push(&i32);
+    EXPECT_FALSE(s.popValues(3));
+    EXPECT_EQ(s.Count(), 4u);
+    EXPECT_FALSE(s.popValues(5));
+    EXPECT_TRUE(s.popValues(2));
+    EXPECT_EQ(s.Count(), 2u);
+    EXPECT_EQ(s.top()->type, &ra);
+}
+
+TEST(Pointers, APoppedPointerIntoAnArrayUnpinsIt) {
+    TPSTypeRec i32(BaseType::S32), ptr(BaseType::Pointer);
+    TPSStack s;
+    ArrayBlock* b = newArrayBlock(&i32, 4);
+    StackItem* p = s.pushPointer(&ptr, PointerValue{});
+    PointerValue& pv = as<PointerValue>(p->data());
+    pv.type = &i32;
+    pv.target = b->element(2);
+    pv.pin = b;
+    arrayPin(b);
+    s.pushPointer(&ptr, PointerValue{}); // a plain one above it
+    s.popTo(0);
+    EXPECT_EQ(b->pins, 0);
+    arrayRelease(b);
 }
 
 TEST(Pointers, PointerToAPoppedItemIsDanglingNotReused) {
