@@ -114,6 +114,7 @@ private:
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t sequence(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
+    void storeForm(const ExprSeq& q, Instr& out);
     size_t numberExpression(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t swap(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t pushAssign(const std::vector<Parsed>& list, size_t i, Instr& out);

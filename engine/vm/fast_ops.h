@@ -93,17 +93,21 @@ template <typename T>
 // The value of a fast operand of a frame whose stack base is `base`; nullptr when the
 // interpreter must handle it (a stack item of another type, an index out of range).
 // Inlined into every handler: the element and field kinds are calls of their own.
+// The two commonest kinds, globals and stack items, are tested first with plain branches,
+// which predict per entry far better than the one shared jump of a switch.
 template <typename T>
 [[gnu::always_inline]] inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
-    switch (o.kind) {
-    case FastKind::Addr:
-        return reinterpret_cast<T*>(o.addr);
-    case FastKind::Slot: {
+    if (o.kind == FastKind::Addr) return reinterpret_cast<T*>(o.addr);
+    if (o.kind == FastKind::Slot) {
         StackItem* it = stack.itemAt(base + o.slot);
         if (!it) return nullptr;
         if (it->type->baseType() == o.type) return reinterpret_cast<T*>(it->data());
         return reinterpret_cast<T*>(fastPointee(it, o.type));
     }
+    switch (o.kind) {
+    case FastKind::Addr:
+    case FastKind::Slot:
+        break;
     case FastKind::ElemAddr: {
         const auto i = static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(o.index));
         return i < o.count ? reinterpret_cast<T*>(o.addr) + i : nullptr;
@@ -196,6 +200,13 @@ struct FastOps {
     static const Instr* exprStore(const Instr* ip, TPSExec& e);     // only a store
     static const Instr* exprStoreJump(const Instr* ip, TPSExec& e); // a store, then a Goto
     static const Instr* exprBranch(const Instr* ip, TPSExec& e);    // only a test and a branch
+    // x := y op z of Integers through one temporary (fast_int_store.cpp): a, b, c are x, y,
+    // z; the sequence (exprStore, or exprStoreJump when `jump`) when an operand is not one.
+    static Handler binaryStore(uint8_t op, bool jump);
+    // exprStore (exprStoreJump when `jump`) for a destination of a known kind: an Integer
+    // global (Addr), a stack item (Slot), an element at a computed index (storeIndex).
+    enum class StoreTo : uint8_t { Integer, Slot, Element };
+    static Handler exprStoreTo(StoreTo d, bool jump);
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
     // The same sequence through its typed tree (numberSeq when a node fails): a test and a
@@ -267,6 +278,8 @@ private:
     template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
+    template <CalcOp Op, bool Jump> static const Instr* binaryStoreT(const Instr* ip, TPSExec& e);
+    template <StoreTo D, bool Jump> static const Instr* exprStoreToT(const Instr* ip, TPSExec& e);
     template <CalcOp Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignJumpT(const Instr* ip, TPSExec& e);
