@@ -15,7 +15,8 @@ size_t Decoder::compareBranch(const std::vector<Parsed>& list, size_t i, Instr& 
     if (p0.op != Opcode::PushType || cmp.op != Opcode::Compare || flag.op != Opcode::SetFlag ||
         list[i + 3].op != Opcode::Pop || list[i + 4].op != Opcode::FlagGoto ||
         p0.number >= FastOps::typeCount(e_) || FastOps::type(e_, p0.number)->baseType() != BaseType::U8 ||
-        !slotOperand(cmp.o[0]) || !sameVariable(cmp.o[0], flag.o[0]) || !FastOps::compareBranchI32(cmp.byte))
+        FastOps::type(e_, p0.number)->realSize() > 16 || !slotOperand(cmp.o[0]) ||
+        !sameVariable(cmp.o[0], flag.o[0]) || !FastOps::compareBranchI32(cmp.byte))
         return 0;
     auto l = fast(cmp.o[1], BaseType::S32, false);
     auto r = fast(cmp.o[2], BaseType::S32, false);

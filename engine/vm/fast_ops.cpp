@@ -305,7 +305,8 @@ template <CompareOp Op> const Instr* FastOps::compareFlagT(const Instr* ip, TPSE
 // Boolean item the sequence pushes, tests and pops again is never made: the sequence
 // leaves only the flag behind, and so does this entry.
 template <CompareOp Op> const Instr* FastOps::compareBranchT(const Instr* ip, TPSExec& e) {
-    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
+    // The Boolean is a plain value of one byte (the decoder checks): room for a small item.
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomForSmall(1))
         return ip + 1;
     const int32_t* l = value<int32_t>(e, ip->b);
     const int32_t* r = value<int32_t>(e, ip->c);
@@ -543,7 +544,7 @@ template <int Delta> inline const Instr* FastOps::forStepBack(const Instr* ip, T
 }
 
 template <CompareOp Op, int Delta> const Instr* FastOps::forStepCompareT(const Instr* ip, TPSExec& e) {
-    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomForSmall(1))
         return ip + 1;
     const int32_t* l = value<int32_t>(e, ip->b);
     const int32_t* r = value<int32_t>(e, ip->c);
