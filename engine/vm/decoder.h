@@ -102,6 +102,7 @@ private:
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
     bool textAssign(const Parsed& p, Instr& in);
+    bool arrayAssign(const Parsed& p, Instr& in);
     std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);

@@ -57,6 +57,8 @@ void Decoder::storeForm(const ExprSeq& q, Instr& out) {
         out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Integer, jump);
     else if (dest.kind == FastKind::Slot)
         out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Slot, jump);
+    else if (dest.type == BaseType::S32)
+        out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Typed, jump);
     auto integer = [](const ExprOperand& o) {
         return o.kind == ExprOperand::Kind::Fast && o.fast.type == BaseType::S32;
     };

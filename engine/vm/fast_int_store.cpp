@@ -30,7 +30,8 @@ template <CalcOp Op, bool Jump> const Instr* FastOps::binaryStoreT(const Instr* 
 }
 
 // The general store (storeExpr) with the destination located by its kind alone: an
-// Integer at a fixed address, a stack item, an element at a computed index.
+// Integer at a fixed address, an Integer element or field, a stack item, an element at a
+// computed index.
 template <FastOps::StoreTo D, bool Jump> const Instr* FastOps::exprStoreToT(const Instr* ip, TPSExec& e) {
     const ExprSeq& q = *ip->seq;
     if (!exprFits(e, q)) return ip + 1;
@@ -40,6 +41,12 @@ template <FastOps::StoreTo D, bool Jump> const Instr* FastOps::exprStoreToT(cons
     IntCell dest;
     if constexpr (D == StoreTo::Integer) {
         dest = {d.addr, false};
+    } else if constexpr (D == StoreTo::Typed) {
+        // An Integer element or field; a Byte one (known only when it runs) is the general
+        // form's.
+        int32_t* p = fastValue<int32_t>(e.stack_, e.stackBase_, d);
+        if (!p) return Jump ? exprStoreJump(ip, e) : exprStore(ip, e);
+        dest = {reinterpret_cast<uint8_t*>(p), false};
     } else if constexpr (D == StoreTo::Slot) {
         const TPSTypeRec* t;
         if (uint8_t* p = fastItemTarget(e.stack_, e.stackBase_, d.slot, t))
@@ -62,6 +69,8 @@ Handler FastOps::exprStoreTo(StoreTo d, bool jump) {
         return jump ? exprStoreToT<StoreTo::Integer, true> : exprStoreToT<StoreTo::Integer, false>;
     case StoreTo::Slot:
         return jump ? exprStoreToT<StoreTo::Slot, true> : exprStoreToT<StoreTo::Slot, false>;
+    case StoreTo::Typed:
+        return jump ? exprStoreToT<StoreTo::Typed, true> : exprStoreToT<StoreTo::Typed, false>;
     case StoreTo::Element:
         return jump ? exprStoreToT<StoreTo::Element, true> : exprStoreToT<StoreTo::Element, false>;
     }

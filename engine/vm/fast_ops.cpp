@@ -86,6 +86,15 @@ const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
     e.pos_ = ip->next;
     e.callRoutine(ip->routine);
     if (e.onRunLine_ && TPSExec::hookClock() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
+    // The common end, nothing pending and no hook due: the entry the run loop's resume
+    // would pick, without the way through it.
+    if (e.ticks_ > 1 && !e.pendingRaise_ && e.status_ == TPSStatus::isRunning && !e.returnedToHost_ &&
+        !e.wantsEveryInstruction()) {
+        if (const Instr* next = e.decoded(e.curProc_).at(e.pos_)) {
+            --e.ticks_;
+            return next;
+        }
+    }
     return nullptr;
 }
 
@@ -572,6 +581,24 @@ template <int Delta> const Instr* FastOps::forStepExprT(const Instr* ip, TPSExec
     return forStepBack<Delta>(ip, e, v);
 }
 
+// The same when the test is v >= limit (v <= limit counting down) with v read as the
+// counter: only the limit is evaluated, and compared with the counter already at hand.
+template <int Delta> const Instr* FastOps::forStepLimitT(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    int32_t* v = value<int32_t>(e, ip->a);
+    if (!v) return ip + 1;
+    const ExprNode& test = *q.flagValue;
+    ExprEval ev{e.stack_, e.stackBase_};
+    const int32_t limit = test.r ? test.r->eval(*test.r, ev) : *test.rp;
+    if (ev.failed) return ip + 1;
+    if ((Delta > 0 ? *v >= limit : *v <= limit) != (q.invert != 0)) {
+        e.flag_ = true;
+        return jump(ip, e);
+    }
+    return forStepBack<Delta>(ip, e, v);
+}
+
 Handler FastOps::forStepCompare(uint8_t op, bool up) {
     const auto compare = static_cast<CompareOp>(op);
     if (up && compare == CompareOp::GreaterEqual) return forStepCompareT<CompareOp::GreaterEqual, 1>;
@@ -580,6 +607,9 @@ Handler FastOps::forStepCompare(uint8_t op, bool up) {
 }
 Handler FastOps::forStepExpr(bool up) {
     return up ? forStepExprT<1> : forStepExprT<-1>;
+}
+Handler FastOps::forStepLimit(bool up) {
+    return up ? forStepLimitT<1> : forStepLimitT<-1>;
 }
 
 // Handler tables by operator code: integer operators + - * div mod shl shr and or xor,

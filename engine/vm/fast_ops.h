@@ -204,8 +204,9 @@ struct FastOps {
     // z; the sequence (exprStore, or exprStoreJump when `jump`) when an operand is not one.
     static Handler binaryStore(uint8_t op, bool jump);
     // exprStore (exprStoreJump when `jump`) for a destination of a known kind: an Integer
-    // global (Addr), a stack item (Slot), an element at a computed index (storeIndex).
-    enum class StoreTo : uint8_t { Integer, Slot, Element };
+    // global (Addr), an Integer element or field (Typed), a stack item (Slot), an element at
+    // a computed index (storeIndex).
+    enum class StoreTo : uint8_t { Integer, Typed, Slot, Element };
     static Handler exprStoreTo(StoreTo d, bool jump);
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
@@ -246,11 +247,17 @@ struct FastOps {
     // A FOR loop's exit test (a compare and branch, or an expression), step and jump back.
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
+    // forStepExpr when the test's tree compares the counter itself (its left operand) with
+    // the limit: seq->flagValue is that comparison.
+    static Handler forStepLimit(bool up);
 
     // ---- What calls pass: strings (fast_text.cpp); var parameters are pushVar's.
     // Assign of a string to a string.
     static const Instr* assignText(const Instr* ip, TPSExec& e);
     static const Instr* assignSlotText(const Instr* ip, TPSExec& e); // two stack items
+    // Assign of a dynamic array to one of the same type (fast_array_assign.cpp): a and b
+    // are globals (Addr, with rec) or stack items (Slot).
+    static const Instr* assignArray(const Instr* ip, TPSExec& e);
 
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
@@ -286,6 +293,7 @@ private:
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <CompareOp Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* forStepLimitT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);

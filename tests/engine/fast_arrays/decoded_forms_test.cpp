@@ -47,6 +47,15 @@ TEST_F(DecodedElements, ArrayLengthsAreNotHostCalls) {
     EXPECT_EQ(unfused({Opcode::PushVar, Opcode::Call, Opcode::Compare}), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, WholeArrayAssignsAreNotInterpreted) {
+    ASSERT_TRUE(
+        compile("var a, b: array of Integer;\nprocedure P(v: array of Integer; var w: array of Integer);\n"
+                "var l: array of Integer;\nbegin\n  l := a; w := l; a := w; b := a;\nend;\n"
+                "begin\n  P(a, b);\nend."))
+        << messages();
+    EXPECT_EQ(interpreted({Opcode::Assign}), std::vector<std::string>{});
+}
+
 TEST_F(DecodedElements, SwapsOfElementsAreOneEntry) {
     ASSERT_TRUE(compile(
         "var a: array of Byte; i, j, t: Integer;\nprocedure P(var v: array of Integer; x, y: Integer);\n"

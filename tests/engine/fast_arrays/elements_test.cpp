@@ -217,6 +217,18 @@ const ScriptCase kElements[] = {
      "begin\n  for i := 0 to n - 1 do\n    s := s + x[i] * 2;\nend;\n"
      "begin\n  b := MakeBytes('abc');\n  Sum(b, 3);\nend.",
      "", ExecError::ErTypeMismatch, 6, 5},
+    // ---- Whole arrays: assigned between globals, locals and var parameters, passed by value
+    // to script and host routines, nil ones too.
+    {"WholeArraysAssignedAndPassedByValue",
+     "var a, b: array of Integer; s: Integer;\n"
+     "function Sum(v: array of Integer): Integer;\nvar i: Integer;\nbegin\n"
+     "  for i := 0 to GetArrayLength(v) - 1 do Result := Result + v[i];\n  SetArrayLength(v, 1); v[0] := 99;\nend;\n"
+     "procedure Swap(var x, y: array of Integer);\nvar t: array of Integer;\nbegin\n  t := x; x := y; y := t;\nend;\n"
+     "begin\n  s := Sum(a);\n  SetArrayLength(a, 3); a[0] := 1; a[1] := 20; a[2] := 300;\n  b := a;\n"
+     "  s := s + Sum(b) + GetArrayLength(b);\n  Swap(a, b); SetArrayLength(a, 2); a[1] := 5;\n"
+     "  b := a; SetArrayLength(a, 0); a := b;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(a)) + ' ' + IntToStr(a[0] + a[1] + b[1]));\nend.",
+     "324 2 11\n", ExecError::ErNoError, 0, 0},
     // ---- Memory: one value may take at most 64 MiB.
     {"ArraysAtAndPastTheValueLimit",
      "var b: array of Byte; a: array of Integer;\nbegin\n  SetArrayLength(b, 67108864); b[67108863] := 7;\n"
