@@ -4,8 +4,6 @@
 // The temporary is never made; when an operand is not an Integer (a Byte, a var parameter
 // of another type, an element out of range) the general sequence form runs instead, and a
 // division by zero goes to the parts, where the interpreter raises the error.
-#include <cstring>
-
 #include "arith.h"
 #include "fast_int_cells.h"
 #include "fast_ops.h"
