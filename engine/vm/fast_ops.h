@@ -49,8 +49,10 @@ template <typename T> inline T* fastArrayElement(ArrayBlock* b, uint32_t i) {
     return b && i < b->length ? reinterpret_cast<T*>(b->data) + i : nullptr;
 }
 
+// fastDynElement inline, for the entries whose common case is an element.
 template <typename T>
-[[gnu::noinline]] T* fastDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
+[[gnu::always_inline]] inline T* fastDynElementHere(const TPSStack& stack, int64_t base,
+                                                    const FastOperand& o) {
     ArrayBlock* b = fastArrayBlock(stack, base, o);
     if (!b) return nullptr;
     int32_t i;
@@ -62,6 +64,11 @@ template <typename T>
         i = as<int32_t>(it->data());
     }
     return fastArrayElement<T>(b, static_cast<uint32_t>(i));
+}
+
+template <typename T>
+[[gnu::noinline]] T* fastDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    return fastDynElementHere<T>(stack, base, o);
 }
 
 // A constant selector on a stack item: a record's field or a dynamic array's element.
@@ -236,6 +243,9 @@ struct FastOps {
     static Handler compareI32(uint8_t op);       // Boolean dest := left op right
     static Handler compareFlagI32(uint8_t op);   // Compare then SetFlag of its dest
     static Handler compareBranchI32(uint8_t op); // PushType; Compare; SetFlag; Pop; FlagGoto
+    // The same with an element of a dynamic array (DynElem) on one side, `left` or right,
+    // and a global, a constant or a stack item on the other (fast_element_compare.cpp).
+    static Handler compareElementBranch(uint8_t op, bool left);
     // Compare <b>; Pop; SetFlag <b>; Pop; FlagGoto, or Compare; SetFlag; Pop; Pop; FlagGoto,
     // with the Boolean right below a temporary on top of the stack.
     static Handler compareBranchPop2I32(uint8_t op);
@@ -284,6 +294,7 @@ private:
     template <CompareOp Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
+    template <CompareOp Op, bool Left> static const Instr* compareElementBranchT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
     template <CalcOp Op, bool Jump> static const Instr* binaryStoreT(const Instr* ip, TPSExec& e);
     template <StoreTo D, bool Jump> static const Instr* exprStoreToT(const Instr* ip, TPSExec& e);
