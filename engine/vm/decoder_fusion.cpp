@@ -22,7 +22,10 @@ size_t Decoder::compareBranch(const std::vector<Parsed>& list, size_t i, Instr& 
     auto r = fast(cmp.o[2], BaseType::S32, false);
     if (!l || !r) return 0;
     out.fn = FastOps::compareBranchI32(cmp.byte);
-    auto plain = [](const FastOperand& o) { return o.kind == FastKind::Addr || o.kind == FastKind::Slot; };
+    auto plain = [](const FastOperand& o) {
+        return (o.kind == FastKind::Addr || o.kind == FastKind::Slot) && o.type == BaseType::S32;
+    };
+    if (plain(*l) && plain(*r)) out.fn = FastOps::compareVariablesBranch(cmp.byte);
     if (l->kind == FastKind::DynElem && plain(*r)) out.fn = FastOps::compareElementBranch(cmp.byte, true);
     if (r->kind == FastKind::DynElem && plain(*l)) out.fn = FastOps::compareElementBranch(cmp.byte, false);
     out.op = cmp.byte;

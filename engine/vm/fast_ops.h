@@ -246,6 +246,8 @@ struct FastOps {
     // The same with an element of a dynamic array (DynElem) on one side, `left` or right,
     // and a global, a constant or a stack item on the other (fast_element_compare.cpp).
     static Handler compareElementBranch(uint8_t op, bool left);
+    // ... and with Integer globals, constants or stack items on both sides.
+    static Handler compareVariablesBranch(uint8_t op);
     // Compare <b>; Pop; SetFlag <b>; Pop; FlagGoto, or Compare; SetFlag; Pop; Pop; FlagGoto,
     // with the Boolean right below a temporary on top of the stack.
     static Handler compareBranchPop2I32(uint8_t op);
@@ -295,6 +297,7 @@ private:
     template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
     template <CompareOp Op, bool Left> static const Instr* compareElementBranchT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op> static const Instr* compareVariablesBranchT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
     template <CalcOp Op, bool Jump> static const Instr* binaryStoreT(const Instr* ip, TPSExec& e);
     template <StoreTo D, bool Jump> static const Instr* exprStoreToT(const Instr* ip, TPSExec& e);

@@ -62,7 +62,7 @@ TEST_F(DecodedElements, LoopsRightAfterTheFirstStatementGetTheirFusedTest) {
     ASSERT_TRUE(compile("var n: Integer;\nprocedure Count;\nvar j: Integer;\nbegin\n  j := 0;\n"
                         "  while j < n do j := j + 1;\nend;\nbegin\n  n := 3; Count;\nend."))
         << messages();
-    EXPECT_EQ(entries(FastOps::compareBranchI32(static_cast<uint8_t>(CompareOp::Less))), 1u);
+    EXPECT_EQ(entries(FastOps::compareVariablesBranch(static_cast<uint8_t>(CompareOp::Less))), 1u);
 }
 
 TEST_F(DecodedElements, WholeArrayAssignsAreNotInterpreted) {

@@ -62,6 +62,14 @@ const ScriptCase kStores[] = {
      "  for i := 0 to 7 do begin b[i] := a[i] + i * 40; a[i] := b[i] - i; end;\n  P(a, 8);\n"
      "  for i := 0 to 7 do s := s + a[i] + b[i];\n  Print(IntToStr(s));\nend.",
      "4940\n", ExecError::ErNoError, 0, 0},
+    // Tests of two variables where one is not an Integer when it runs: a var parameter of a
+    // Byte, an Int64 local.
+    {"ComparisonsOfVariablesOfOtherTypes",
+     "var b: Byte; n: Integer;\nprocedure P(var x: Byte; var m: Integer);\nvar w: Int64; k: Integer;\nbegin\n"
+     "  k := 0;\n  while x < m do begin x := x + 7; k := k + 1; end;\n  w := 3;\n"
+     "  while k > w do k := k - 2;\n  if m <= x then m := k;\nend;\n"
+     "begin\n  b := 1; n := 30;\n  P(b, n);\n  Print(IntToStr(b) + ' ' + IntToStr(n));\nend.",
+     "36 3\n", ExecError::ErNoError, 0, 0},
     // ---- Errors: at the statement, both ways.
     {"DivisionByZeroOfTwoVariables",
      "var x, y, z: Integer;\nbegin\n  y := 10; z := 2;\n  while z >= 0 do begin x := y div z; z := z - 1; end;\n"
