@@ -94,6 +94,11 @@ size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
     out.fn = test.seq ? FastOps::forStepExpr(up) : FastOps::forStepCompare(test.op, up);
     if (!out.fn) return 0;
     if (test.seq && readsCounter(*test.seq->flagValue, exitOp, *counter)) out.fn = FastOps::forStepLimit(up);
+    auto plain = [](const FastOperand& o) {
+        return (o.kind == FastKind::Addr || o.kind == FastKind::Slot) && o.type == BaseType::S32;
+    };
+    if (!test.seq && plain(test.b) && plain(test.c) && plain(*counter))
+        out.fn = FastOps::forStepVariables(up);
     out.a = *counter;
     out.next = jump.next;
     out.loopPos = list[t + n - 1].next;

@@ -9,26 +9,12 @@
 
 namespace tessaline::engine {
 
-namespace {
-
-// An Integer global or constant, or a stack item (itself or a var parameter's target).
-[[gnu::always_inline]] inline const int32_t* plainInteger(const TPSStack& s, int64_t base,
-                                                          const FastOperand& o) {
-    if (o.kind == FastKind::Addr) return reinterpret_cast<const int32_t*>(o.addr);
-    StackItem* it = s.itemAt(base + o.slot);
-    if (!it) return nullptr;
-    if (it->type->baseType() == BaseType::S32) return reinterpret_cast<const int32_t*>(it->data());
-    return reinterpret_cast<const int32_t*>(fastPointee(it, BaseType::S32));
-}
-
-} // namespace
-
 template <CompareOp Op> const Instr* FastOps::compareVariablesBranchT(const Instr* ip, TPSExec& e) {
     const TPSStack& s = e.stack_;
     const int64_t base = e.stackBase_;
     if (static_cast<int64_t>(s.Count()) != base + ip->slot || !s.hasRoomForSmall(1)) return ip + 1;
-    const int32_t* x = plainInteger(s, base, ip->b);
-    const int32_t* y = plainInteger(s, base, ip->c);
+    const int32_t* x = fastPlainInteger(s, base, ip->b);
+    const int32_t* y = fastPlainInteger(s, base, ip->c);
     if (!x || !y) return ip + 1;
     e.flag_ = compareIntegers(Op, *x, *y) != (ip->invert != 0);
     if (e.flag_) return jump(ip, e);

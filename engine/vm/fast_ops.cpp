@@ -599,6 +599,21 @@ template <int Delta> const Instr* FastOps::forStepLimitT(const Instr* ip, TPSExe
     return forStepBack<Delta>(ip, e, v);
 }
 
+// forStepCompareT's exit test (v >= limit up, v <= limit down) on plain variables.
+template <int Delta> const Instr* FastOps::forStepVariablesT(const Instr* ip, TPSExec& e) {
+    const TPSStack& s = e.stack_;
+    if (static_cast<int64_t>(s.Count()) != e.stackBase_ + ip->slot || !s.hasRoomForSmall(1)) return ip + 1;
+    const int32_t* l = fastPlainInteger(s, e.stackBase_, ip->b);
+    const int32_t* r = fastPlainInteger(s, e.stackBase_, ip->c);
+    int32_t* v = fastPlainInteger(s, e.stackBase_, ip->a);
+    if (!l || !r || !v) return ip + 1;
+    if (Delta > 0 ? *l >= *r : *l <= *r) {
+        e.flag_ = true;
+        return jump(ip, e);
+    }
+    return forStepBack<Delta>(ip, e, v);
+}
+
 Handler FastOps::forStepCompare(uint8_t op, bool up) {
     const auto compare = static_cast<CompareOp>(op);
     if (up && compare == CompareOp::GreaterEqual) return forStepCompareT<CompareOp::GreaterEqual, 1>;
@@ -610,6 +625,9 @@ Handler FastOps::forStepExpr(bool up) {
 }
 Handler FastOps::forStepLimit(bool up) {
     return up ? forStepLimitT<1> : forStepLimitT<-1>;
+}
+Handler FastOps::forStepVariables(bool up) {
+    return up ? forStepVariablesT<1> : forStepVariablesT<-1>;
 }
 
 // Handler tables by operator code: integer operators + - * div mod shl shr and or xor,

@@ -133,6 +133,17 @@ template <typename T>
     return nullptr;
 }
 
+// An Integer global or constant (Addr), or a stack item (Slot: itself or a var parameter's
+// target), for the forms that know their operands are of these two kinds.
+[[gnu::always_inline]] inline int32_t* fastPlainInteger(const TPSStack& s, int64_t base,
+                                                        const FastOperand& o) {
+    if (o.kind == FastKind::Addr) return reinterpret_cast<int32_t*>(o.addr);
+    StackItem* it = s.itemAt(base + o.slot);
+    if (!it) return nullptr;
+    if (it->type->baseType() == BaseType::S32) return reinterpret_cast<int32_t*>(it->data());
+    return reinterpret_cast<int32_t*>(fastPointee(it, BaseType::S32));
+}
+
 // Where a numeric operand is: a fixed address with its type, a stack item (followed
 // through a var parameter's pointer), an element of a dynamic array of numbers. False
 // sends the instruction to the interpreter, which raises what it must.
@@ -262,6 +273,8 @@ struct FastOps {
     // forStepExpr when the test's tree compares the counter itself (its left operand) with
     // the limit: seq->flagValue is that comparison.
     static Handler forStepLimit(bool up);
+    // forStepCompare with Integer globals, constants or stack items only (counter and test).
+    static Handler forStepVariables(bool up);
 
     // ---- What calls pass: strings (fast_text.cpp); var parameters are pushVar's.
     // Assign of a string to a string.
@@ -308,6 +321,7 @@ private:
     template <CompareOp Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepLimitT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* forStepVariablesT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);

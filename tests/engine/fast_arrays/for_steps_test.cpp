@@ -27,6 +27,13 @@ const ScriptCase kForSteps[] = {
      "  for b := 250 to m + 250 do t := t + b;\n  Print(IntToStr(t) + ' ' + IntToStr(k) + ' ' + IntToStr(b));\nend;\n"
      "begin\n  P(5);\nend.",
      "7659 2 255\n", ExecError::ErNoError, 0, 0},
+    // Constant and variable limits: Byte and var-parameter operands take the parts.
+    {"PlainLimitsWithCountersOfBothTypes",
+     "var n: Integer;\nprocedure P(var m: Integer);\nvar k, t: Integer; b: Byte;\nbegin\n"
+     "  for b := 250 to 255 do t := t + b;\n  for k := m downto 1 do t := t - k;\n"
+     "  for k := 1 to m do for b := k to 3 do t := t * 3 + b;\n  m := t;\nend;\n"
+     "begin\n  n := 4;\n  P(n);\n  Print(IntToStr(n));\nend.",
+     "1097661\n", ExecError::ErNoError, 0, 0},
     {"LimitElementOutOfRangeAfterSomeSteps",
      "var a: array of Integer; i, k, s: Integer;\nbegin\n  SetArrayLength(a, 2); a[0] := 10; a[1] := 10;\n"
      "  for i := 0 to a[k] - 1 do begin s := s + i; if i = 3 then k := 2; end;\nend.",

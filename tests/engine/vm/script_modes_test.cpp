@@ -320,7 +320,8 @@ TEST_F(DecodedForms, ForLoopsGetTheirFusedStep) {
     const size_t fused = entries(FastOps::forStepCompare(up, true)) +
                          entries(FastOps::forStepCompare(down, false)) + entries(FastOps::forStepExpr(true)) +
                          entries(FastOps::forStepExpr(false)) + entries(FastOps::forStepLimit(true)) +
-                         entries(FastOps::forStepLimit(false));
+                         entries(FastOps::forStepLimit(false)) + entries(FastOps::forStepVariables(true)) +
+                         entries(FastOps::forStepVariables(false));
     EXPECT_EQ(fused, 7u);
     // And the loops still compute what the interpreter computes.
     EXPECT_EQ(runBothWays().out, "95\n");
