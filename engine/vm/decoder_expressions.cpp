@@ -71,7 +71,9 @@ void Decoder::storeForm(const ExprSeq& q, Instr& out) {
         calc.reg != 0 || !integer(calc.a) || q.storeSrc.kind != ExprOperand::Kind::Reg ||
         q.storeSrc.reg != 0 || !integer(q.storeDest))
         return;
-    const Handler h = FastOps::binaryStore(calc.code, jump);
+    auto plain = [](const FastOperand& o) { return o.kind == FastKind::Addr || o.kind == FastKind::Slot; };
+    const Handler h = FastOps::binaryStore(
+        calc.code, jump, plain(q.storeDest.fast) && plain(set.a.fast) && plain(calc.a.fast));
     if (!h) return;
     out.fn = h;
     out.slot = q.firstSlot;

@@ -10,12 +10,21 @@
 
 namespace tessaline::engine {
 
-template <CalcOp Op, bool Jump> const Instr* FastOps::binaryStoreT(const Instr* ip, TPSExec& e) {
+// Plain: x, y and z are all globals, constants or stack items.
+template <bool Plain>
+[[gnu::always_inline]] inline int32_t* integerAt(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    if constexpr (Plain)
+        return fastPlainInteger(stack, base, o);
+    else
+        return fastValue<int32_t>(stack, base, o);
+}
+
+template <CalcOp Op, bool Jump, bool Plain> const Instr* FastOps::binaryStoreT(const Instr* ip, TPSExec& e) {
     if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomForSmall(1))
         return ip + 1;
-    int32_t* d = fastValue<int32_t>(e.stack_, e.stackBase_, ip->a);
-    const int32_t* y = fastValue<int32_t>(e.stack_, e.stackBase_, ip->b);
-    const int32_t* z = fastValue<int32_t>(e.stack_, e.stackBase_, ip->c);
+    int32_t* d = integerAt<Plain>(e.stack_, e.stackBase_, ip->a);
+    const int32_t* y = integerAt<Plain>(e.stack_, e.stackBase_, ip->b);
+    const int32_t* z = integerAt<Plain>(e.stack_, e.stackBase_, ip->c);
     if (!d || !y || !z) return Jump ? exprStoreJump(ip, e) : exprStore(ip, e);
     if constexpr (Op == CalcOp::Div || Op == CalcOp::Mod) {
         if (*z == 0) return ip + 1;
@@ -75,13 +84,16 @@ Handler FastOps::exprStoreTo(StoreTo d, bool jump) {
     return nullptr;
 }
 
-Handler FastOps::binaryStore(uint8_t op, bool jump) {
+Handler FastOps::binaryStore(uint8_t op, bool jump, bool plain) {
     static const auto t = []<size_t... I>(std::index_sequence<I...>) {
-        return std::array<std::array<Handler, 2>, sizeof...(I)>{
-            {{binaryStoreT<static_cast<CalcOp>(I), false>, binaryStoreT<static_cast<CalcOp>(I), true>}...}};
+        return std::array<std::array<Handler, 4>, sizeof...(I)>{
+            {{binaryStoreT<static_cast<CalcOp>(I), false, false>,
+              binaryStoreT<static_cast<CalcOp>(I), true, false>,
+              binaryStoreT<static_cast<CalcOp>(I), false, true>,
+              binaryStoreT<static_cast<CalcOp>(I), true, true>}...}};
     }
     (std::make_index_sequence<kIntegerCalcOpCount>());
-    return op < t.size() ? t[op][jump ? 1 : 0] : nullptr;
+    return op < t.size() ? t[op][(jump ? 1 : 0) + (plain ? 2 : 0)] : nullptr;
 }
 
 } // namespace tessaline::engine

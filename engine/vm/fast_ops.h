@@ -220,7 +220,8 @@ struct FastOps {
     static const Instr* exprBranch(const Instr* ip, TPSExec& e);    // only a test and a branch
     // x := y op z of Integers through one temporary (fast_int_store.cpp): a, b, c are x, y,
     // z; the sequence (exprStore, or exprStoreJump when `jump`) when an operand is not one.
-    static Handler binaryStore(uint8_t op, bool jump);
+    // `plain`: x, y and z are all globals, constants or stack items.
+    static Handler binaryStore(uint8_t op, bool jump, bool plain = false);
     // exprStore (exprStoreJump when `jump`) for a destination of a known kind: an Integer
     // global (Addr), an Integer element or field (Typed), a stack item (Slot), an element at
     // a computed index (storeIndex).
@@ -312,7 +313,7 @@ private:
     template <CompareOp Op, bool Left> static const Instr* compareElementBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareVariablesBranchT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
-    template <CalcOp Op, bool Jump> static const Instr* binaryStoreT(const Instr* ip, TPSExec& e);
+    template <CalcOp Op, bool Jump, bool Plain> static const Instr* binaryStoreT(const Instr* ip, TPSExec& e);
     template <StoreTo D, bool Jump> static const Instr* exprStoreToT(const Instr* ip, TPSExec& e);
     template <CalcOp Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);

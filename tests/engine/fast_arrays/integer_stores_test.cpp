@@ -96,20 +96,28 @@ const ScriptCase kStores[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, IntegerStores, ::testing::ValuesIn(kStores),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The plain statements get the entry that reads their operands directly, the store in a
-// loop body the one that jumps too.
-class DecodedStores : public BothWays {};
+// The plain statements get the entry that reads their operands directly (the one for
+// variables and constants only, when they are), the store in a loop body the one that
+// jumps too.
+class DecodedStores : public BothWays {
+protected:
+    size_t binaryStores(CalcOp op, bool jump, bool plain) {
+        return entries(FastOps::binaryStore(static_cast<uint8_t>(op), jump, plain));
+    }
+};
 
 TEST_F(DecodedStores, PlainIntegerStatementsReadTheirOperandsDirectly) {
     ASSERT_TRUE(
-        compile("var g, h: Integer;\nprocedure P(var x: Integer; y: Integer);\nvar l: Integer;\n"
+        compile("var a: array of Integer; g, h, i: Integer;\nprocedure P(var x: Integer; y: Integer);\n"
+                "var l: Integer;\n"
                 "begin\n  if y > 0 then l := x xor y;\n  while l > 0 do l := l - 1;\n  x := g * l;\nend;\n"
-                "begin\n  P(g, 3);\n  h := g + 1;\nend."))
+                "begin\n  P(g, 3);\n  h := g + 1;\n  SetArrayLength(a, 1);\n  h := a[i] + h;\nend."))
         << messages();
-    EXPECT_EQ(entries(FastOps::binaryStore(static_cast<uint8_t>(CalcOp::Xor), false)), 1u);
-    EXPECT_EQ(entries(FastOps::binaryStore(static_cast<uint8_t>(CalcOp::Sub), true)), 1u);
-    EXPECT_EQ(entries(FastOps::binaryStore(static_cast<uint8_t>(CalcOp::Mul), false)), 1u);
-    EXPECT_EQ(entries(FastOps::binaryStore(static_cast<uint8_t>(CalcOp::Add), false)), 1u);
+    EXPECT_EQ(binaryStores(CalcOp::Xor, false, true), 1u);
+    EXPECT_EQ(binaryStores(CalcOp::Sub, true, true), 1u);
+    EXPECT_EQ(binaryStores(CalcOp::Mul, false, true), 1u);
+    EXPECT_EQ(binaryStores(CalcOp::Add, false, true), 1u);
+    EXPECT_EQ(binaryStores(CalcOp::Add, false, false), 1u); // an element
 }
 
 } // namespace
