@@ -104,7 +104,8 @@ struct ExprNode {
     const ExprNode* r = nullptr;
     const int32_t* lp = nullptr;
     const int32_t* rp = nullptr;
-    FastOperand leaf; // leaf nodes: the stack item or array element read
+    FastOperand leaf;    // leaf nodes: the stack item or array element read
+    uint8_t compare = 0; // comparison nodes: the operator + 1
 };
 
 struct ExprSeq {

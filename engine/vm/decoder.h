@@ -104,6 +104,7 @@ private:
     Instr single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at);
     bool textAppend(const Parsed& p, Instr& in);
     bool textAssign(const Parsed& p, Instr& in);
+    bool arrayAssign(const Parsed& p, Instr& in);
     std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
     std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
@@ -118,6 +119,7 @@ private:
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t sequence(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);
+    void storeForm(const ExprSeq& q, Instr& out);
     size_t numberExpression(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t swap(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t pushAssign(const std::vector<Parsed>& list, size_t i, Instr& out);

@@ -44,6 +44,44 @@ std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t r
     return o;
 }
 
+// A store entry gets the form for its destination's kind; x := y op z of Integers through
+// one Integer temporary the form that reads x, y and z directly (the sequence's own entry
+// stays its fallback).
+void Decoder::storeForm(const ExprSeq& q, Instr& out) {
+    const bool jump = out.fn == FastOps::exprStoreJump;
+    if (!jump && out.fn != FastOps::exprStore) return;
+    const FastOperand& dest = q.storeDest.fast;
+    if (q.storeIndex)
+        out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Element, jump);
+    else if (dest.kind == FastKind::Addr && dest.type == BaseType::S32)
+        out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Integer, jump);
+    else if (dest.kind == FastKind::Slot)
+        out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Slot, jump);
+    else if (dest.type == BaseType::S32)
+        out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Typed, jump);
+    auto integer = [](const ExprOperand& o) {
+        return o.kind == ExprOperand::Kind::Fast && o.fast.type == BaseType::S32;
+    };
+    if (q.steps.size() != 3 || q.maxDepth != 1 || !q.shortCircuits.empty() || q.flag) return;
+    const ExprStep& zero = q.steps[0];
+    const ExprStep& set = q.steps[1];
+    const ExprStep& calc = q.steps[2];
+    if (zero.op != ExprStep::Op::Zero || !zero.type || zero.type->baseType() != BaseType::S32 ||
+        set.op != ExprStep::Op::Set || set.reg != 0 || !integer(set.a) || calc.op != ExprStep::Op::Calc ||
+        calc.reg != 0 || !integer(calc.a) || q.storeSrc.kind != ExprOperand::Kind::Reg ||
+        q.storeSrc.reg != 0 || !integer(q.storeDest))
+        return;
+    auto plain = [](const FastOperand& o) { return o.kind == FastKind::Addr || o.kind == FastKind::Slot; };
+    const Handler h = FastOps::binaryStore(
+        calc.code, jump, plain(q.storeDest.fast) && plain(set.a.fast) && plain(calc.a.fast));
+    if (!h) return;
+    out.fn = h;
+    out.slot = q.firstSlot;
+    out.a = q.storeDest.fast;
+    out.b = set.a.fast;
+    out.c = calc.a.fast;
+}
+
 // PushType (Integer or Boolean) ... : temporaries pushed, set, computed, compared, stored
 // into one variable, tested and popped. Returns the number of parts covered (0: none).
 // Besides the parts every sequence takes (walkSequence), this form takes:
@@ -328,6 +366,7 @@ size_t Decoder::expression(const std::vector<Parsed>& list, size_t i, Instr& out
     ExprSeq& seq = out_.expressions.emplace_back(std::move(q));
     buildExprTrees(seq);
     out.seq = &seq;
+    storeForm(seq, out);
     out.next = list[k - 1].next;
     return k - i;
 }

@@ -16,6 +16,21 @@ bool mentions(const RawOperand& r, uint32_t var) {
     }
 }
 
+namespace {
+
+// The test's tree is `counter op limit`, its left operand a plain read of the counter (a
+// global at its address, or the stack item itself).
+bool readsCounter(const ExprNode& test, uint8_t op, const FastOperand& counter) {
+    if (test.compare != op + 1) return false;
+    if (counter.kind == FastKind::Addr)
+        return !test.l && test.lp == reinterpret_cast<const int32_t*>(counter.addr);
+    const ExprNode* l = test.l;
+    return counter.kind == FastKind::Slot && l && !l->l && !l->lp && !l->r && !l->rp &&
+           l->leaf.kind == FastKind::Slot && l->leaf.slot == counter.slot;
+}
+
+} // namespace
+
 // The step of a FOR loop: its exit test (v >= limit, or v <= limit counting down), then
 // Increment (Decrement) v and Goto the entry test (v <= limit, v >= limit) at the top.
 // When the exit test fails, v moves one step towards a limit it has not reached, so the
@@ -78,6 +93,12 @@ size_t Decoder::forStep(const std::vector<Parsed>& list, size_t i, Instr& out) {
     out = test;
     out.fn = test.seq ? FastOps::forStepExpr(up) : FastOps::forStepCompare(test.op, up);
     if (!out.fn) return 0;
+    if (test.seq && readsCounter(*test.seq->flagValue, exitOp, *counter)) out.fn = FastOps::forStepLimit(up);
+    auto plain = [](const FastOperand& o) {
+        return (o.kind == FastKind::Addr || o.kind == FastKind::Slot) && o.type == BaseType::S32;
+    };
+    if (!test.seq && plain(test.b) && plain(test.c) && plain(*counter))
+        out.fn = FastOps::forStepVariables(up);
     out.a = *counter;
     out.next = jump.next;
     out.loopPos = list[t + n - 1].next;

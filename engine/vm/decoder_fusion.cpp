@@ -15,12 +15,19 @@ size_t Decoder::compareBranch(const std::vector<Parsed>& list, size_t i, Instr& 
     if (p0.op != Opcode::PushType || cmp.op != Opcode::Compare || flag.op != Opcode::SetFlag ||
         list[i + 3].op != Opcode::Pop || list[i + 4].op != Opcode::FlagGoto ||
         p0.number >= FastOps::typeCount(e_) || FastOps::type(e_, p0.number)->baseType() != BaseType::U8 ||
-        !slotOperand(cmp.o[0]) || !sameVariable(cmp.o[0], flag.o[0]) || !FastOps::compareBranchI32(cmp.byte))
+        FastOps::type(e_, p0.number)->realSize() > 16 || !slotOperand(cmp.o[0]) ||
+        !sameVariable(cmp.o[0], flag.o[0]) || !FastOps::compareBranchI32(cmp.byte))
         return 0;
     auto l = fast(cmp.o[1], BaseType::S32, false);
     auto r = fast(cmp.o[2], BaseType::S32, false);
     if (!l || !r) return 0;
     out.fn = FastOps::compareBranchI32(cmp.byte);
+    auto plain = [](const FastOperand& o) {
+        return (o.kind == FastKind::Addr || o.kind == FastKind::Slot) && o.type == BaseType::S32;
+    };
+    if (plain(*l) && plain(*r)) out.fn = FastOps::compareVariablesBranch(cmp.byte);
+    if (l->kind == FastKind::DynElem && plain(*r)) out.fn = FastOps::compareElementBranch(cmp.byte, true);
+    if (r->kind == FastKind::DynElem && plain(*l)) out.fn = FastOps::compareElementBranch(cmp.byte, false);
     out.op = cmp.byte;
     out.type = FastOps::type(e_, p0.number);
     out.slot = slotOf(cmp.o[0].var);

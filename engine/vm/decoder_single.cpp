@@ -4,6 +4,32 @@
 
 namespace tessaline::engine::decoding {
 
+// Assign between two plain array variables, one of them a global dynamic array (the other
+// a global of the same type, or a stack item checked when it runs).
+bool Decoder::arrayAssign(const Parsed& p, Instr& in) {
+    FastOperand ops[2];
+    bool known = false;
+    for (int k = 0; k < 2; ++k) {
+        const RawOperand& r = p.o[k];
+        if (r.kind != OperandKind::Variable) return false;
+        if (slotOperand(r)) {
+            ops[k].kind = FastKind::Slot;
+            ops[k].slot = slotOf(r.var);
+            continue;
+        }
+        StackItem* g = FastOps::global(e_, r.var);
+        if (!g || g->type->baseType() != BaseType::Array) return false;
+        ops[k].addr = g->data();
+        ops[k].rec = g->type;
+        known = true;
+    }
+    if (!known) return false;
+    in.fn = FastOps::assignArray;
+    in.a = ops[0];
+    in.b = ops[1];
+    return true;
+}
+
 Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>& jumps, size_t at) {
     Instr in;
     in.fn = FastOps::interpreted;
@@ -45,7 +71,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
         }
         break;
     case Opcode::Assign: {
-        if (textAssign(p, in)) break;
+        if (textAssign(p, in) || arrayAssign(p, in)) break;
         const BaseType t = pickType(p.o[0], p.o[1]);
         auto d = fast(p.o[0], t, true);
         auto s = fast(p.o[1], t, false);

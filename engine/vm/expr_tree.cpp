@@ -236,6 +236,7 @@ public:
             }
             case ExprStep::Op::Compare:
                 regs[s.reg] = binary(compares[s.code], operand(s.a, regs), operand(s.b, regs));
+                q_.nodes.back().compare = static_cast<uint8_t>(s.code + 1);
                 regs[s.reg].byte = true;
                 break;
             }

@@ -95,6 +95,15 @@ const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
     e.pos_ = ip->next;
     e.callRoutine(ip->routine);
     if (e.onRunLine_ && TPSExec::hookClock() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
+    // The common end, nothing pending and no hook due: the entry the run loop's resume
+    // would pick, without the way through it.
+    if (e.ticks_ > 1 && !e.pendingRaise_ && e.status_ == TPSStatus::isRunning && !e.returnedToHost_ &&
+        !e.wantsEveryInstruction()) {
+        if (const Instr* next = e.decoded(e.curProc_).at(e.pos_)) {
+            --e.ticks_;
+            return next;
+        }
+    }
     return nullptr;
 }
 
@@ -321,7 +330,8 @@ template <CompareOp Op> const Instr* FastOps::compareFlagT(const Instr* ip, TPSE
 // Boolean item the sequence pushes, tests and pops again is never made: the sequence
 // leaves only the flag behind, and so does this entry.
 template <CompareOp Op> const Instr* FastOps::compareBranchT(const Instr* ip, TPSExec& e) {
-    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
+    // The Boolean is a plain value of one byte (the decoder checks): room for a small item.
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomForSmall(1))
         return ip + 1;
     const int32_t* l = value<int32_t>(e, ip->b);
     const int32_t* r = value<int32_t>(e, ip->c);
@@ -613,7 +623,7 @@ template <int Delta> inline const Instr* FastOps::forStepBack(const Instr* ip, T
 }
 
 template <CompareOp Op, int Delta> const Instr* FastOps::forStepCompareT(const Instr* ip, TPSExec& e) {
-    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomFor(ip->type))
+    if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot || !e.stack_.hasRoomForSmall(1))
         return ip + 1;
     const int32_t* l = value<int32_t>(e, ip->b);
     const int32_t* r = value<int32_t>(e, ip->c);
@@ -641,6 +651,39 @@ template <int Delta> const Instr* FastOps::forStepExprT(const Instr* ip, TPSExec
     return forStepBack<Delta>(ip, e, v);
 }
 
+// The same when the test is v >= limit (v <= limit counting down) with v read as the
+// counter: only the limit is evaluated, and compared with the counter already at hand.
+template <int Delta> const Instr* FastOps::forStepLimitT(const Instr* ip, TPSExec& e) {
+    const ExprSeq& q = *ip->seq;
+    if (!exprFits(e, q)) return ip + 1;
+    int32_t* v = value<int32_t>(e, ip->a);
+    if (!v) return ip + 1;
+    const ExprNode& test = *q.flagValue;
+    ExprEval ev{e.stack_, e.stackBase_};
+    const int32_t limit = test.r ? test.r->eval(*test.r, ev) : *test.rp;
+    if (ev.failed) return ip + 1;
+    if ((Delta > 0 ? *v >= limit : *v <= limit) != (q.invert != 0)) {
+        e.flag_ = true;
+        return jump(ip, e);
+    }
+    return forStepBack<Delta>(ip, e, v);
+}
+
+// forStepCompareT's exit test (v >= limit up, v <= limit down) on plain variables.
+template <int Delta> const Instr* FastOps::forStepVariablesT(const Instr* ip, TPSExec& e) {
+    const TPSStack& s = e.stack_;
+    if (static_cast<int64_t>(s.Count()) != e.stackBase_ + ip->slot || !s.hasRoomForSmall(1)) return ip + 1;
+    const int32_t* l = fastPlainInteger(s, e.stackBase_, ip->b);
+    const int32_t* r = fastPlainInteger(s, e.stackBase_, ip->c);
+    int32_t* v = fastPlainInteger(s, e.stackBase_, ip->a);
+    if (!l || !r || !v) return ip + 1;
+    if (Delta > 0 ? *l >= *r : *l <= *r) {
+        e.flag_ = true;
+        return jump(ip, e);
+    }
+    return forStepBack<Delta>(ip, e, v);
+}
+
 Handler FastOps::forStepCompare(uint8_t op, bool up) {
     const auto compare = static_cast<CompareOp>(op);
     if (up && compare == CompareOp::GreaterEqual) return forStepCompareT<CompareOp::GreaterEqual, 1>;
@@ -649,6 +692,12 @@ Handler FastOps::forStepCompare(uint8_t op, bool up) {
 }
 Handler FastOps::forStepExpr(bool up) {
     return up ? forStepExprT<1> : forStepExprT<-1>;
+}
+Handler FastOps::forStepLimit(bool up) {
+    return up ? forStepLimitT<1> : forStepLimitT<-1>;
+}
+Handler FastOps::forStepVariables(bool up) {
+    return up ? forStepVariablesT<1> : forStepVariablesT<-1>;
 }
 
 // Handler tables by operator code: integer operators + - * div mod shl shr and or xor,

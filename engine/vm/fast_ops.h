@@ -49,8 +49,10 @@ template <typename T> inline T* fastArrayElement(ArrayBlock* b, uint32_t i) {
     return b && i < b->length ? reinterpret_cast<T*>(b->data) + i : nullptr;
 }
 
+// fastDynElement inline, for the entries whose common case is an element.
 template <typename T>
-[[gnu::noinline]] T* fastDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
+[[gnu::always_inline]] inline T* fastDynElementHere(const TPSStack& stack, int64_t base,
+                                                    const FastOperand& o) {
     ArrayBlock* b = fastArrayBlock(stack, base, o);
     if (!b) return nullptr;
     int32_t i;
@@ -62,6 +64,11 @@ template <typename T>
         i = as<int32_t>(it->data());
     }
     return fastArrayElement<T>(b, static_cast<uint32_t>(i));
+}
+
+template <typename T>
+[[gnu::noinline]] T* fastDynElement(const TPSStack& stack, int64_t base, const FastOperand& o) {
+    return fastDynElementHere<T>(stack, base, o);
 }
 
 // A constant selector on a stack item: a record's field or a dynamic array's element.
@@ -93,6 +100,8 @@ template <typename T>
 // The value of a fast operand of a frame whose stack base is `base`; nullptr when the
 // interpreter must handle it (a stack item of another type, an index out of range).
 // Inlined into every handler: the element and field kinds are calls of their own.
+// The two commonest kinds, globals and stack items, are tested first with plain branches,
+// which predict per entry far better than the one shared jump of a switch.
 template <typename T>
 [[gnu::always_inline]] inline T* fastValue(const TPSStack& stack, int64_t base, const FastOperand& o) {
     // Stack items (parameters, locals, temporaries) and fixed addresses first, without the
@@ -124,6 +133,17 @@ template <typename T>
         return fastSlotField<T>(stack, base, o);
     }
     return nullptr;
+}
+
+// An Integer global or constant (Addr), or a stack item (Slot: itself or a var parameter's
+// target), for the forms that know their operands are of these two kinds.
+[[gnu::always_inline]] inline int32_t* fastPlainInteger(const TPSStack& s, int64_t base,
+                                                        const FastOperand& o) {
+    if (o.kind == FastKind::Addr) return reinterpret_cast<int32_t*>(o.addr);
+    StackItem* it = s.itemAt(base + o.slot);
+    if (!it) return nullptr;
+    if (it->type->baseType() == BaseType::S32) return reinterpret_cast<int32_t*>(it->data());
+    return reinterpret_cast<int32_t*>(fastPointee(it, BaseType::S32));
 }
 
 // Where a numeric operand is: a fixed address with its type, a stack item (followed
@@ -217,6 +237,15 @@ struct FastOps {
     static const Instr* exprStore(const Instr* ip, TPSExec& e);     // only a store
     static const Instr* exprStoreJump(const Instr* ip, TPSExec& e); // a store, then a Goto
     static const Instr* exprBranch(const Instr* ip, TPSExec& e);    // only a test and a branch
+    // x := y op z of Integers through one temporary (fast_int_store.cpp): a, b, c are x, y,
+    // z; the sequence (exprStore, or exprStoreJump when `jump`) when an operand is not one.
+    // `plain`: x, y and z are all globals, constants or stack items.
+    static Handler binaryStore(uint8_t op, bool jump, bool plain = false);
+    // exprStore (exprStoreJump when `jump`) for a destination of a known kind: an Integer
+    // global (Addr), an Integer element or field (Typed), a stack item (Slot), an element at
+    // a computed index (storeIndex).
+    enum class StoreTo : uint8_t { Integer, Typed, Slot, Element };
+    static Handler exprStoreTo(StoreTo d, bool jump);
     // A sequence of number temporaries (Int64, reals, mixed) ending in a store or a branch.
     static const Instr* numberSeq(const Instr* ip, TPSExec& e);
     // The same sequence through its typed tree (numberSeq when a node fails): a test and a
@@ -246,6 +275,11 @@ struct FastOps {
     static Handler compareChar(uint8_t op);      // ... of two Chars (fast_char_compare.cpp)
     static Handler compareFlagI32(uint8_t op);   // Compare then SetFlag of its dest
     static Handler compareBranchI32(uint8_t op); // PushType; Compare; SetFlag; Pop; FlagGoto
+    // The same with an element of a dynamic array (DynElem) on one side, `left` or right,
+    // and a global, a constant or a stack item on the other (fast_element_compare.cpp).
+    static Handler compareElementBranch(uint8_t op, bool left);
+    // ... and with Integer globals, constants or stack items on both sides.
+    static Handler compareVariablesBranch(uint8_t op);
     // Compare <b>; Pop; SetFlag <b>; Pop; FlagGoto, or Compare; SetFlag; Pop; Pop; FlagGoto,
     // with the Boolean right below a temporary on top of the stack.
     static Handler compareBranchPop2I32(uint8_t op);
@@ -259,11 +293,19 @@ struct FastOps {
     // A FOR loop's exit test (a compare and branch, or an expression), step and jump back.
     static Handler forStepCompare(uint8_t op, bool up);
     static Handler forStepExpr(bool up);
+    // forStepExpr when the test's tree compares the counter itself (its left operand) with
+    // the limit: seq->flagValue is that comparison.
+    static Handler forStepLimit(bool up);
+    // forStepCompare with Integer globals, constants or stack items only (counter and test).
+    static Handler forStepVariables(bool up);
 
     // ---- What calls pass: strings (fast_text.cpp); var parameters are pushVar's.
     // Assign of a string to a string.
     static const Instr* assignText(const Instr* ip, TPSExec& e);
     static const Instr* assignSlotText(const Instr* ip, TPSExec& e); // two stack items
+    // Assign of a dynamic array to one of the same type (fast_array_assign.cpp): a and b
+    // are globals (Addr, with rec) or stack items (Slot).
+    static const Instr* assignArray(const Instr* ip, TPSExec& e);
 
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
@@ -308,7 +350,11 @@ private:
     template <CompareOp Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
+    template <CompareOp Op, bool Left> static const Instr* compareElementBranchT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op> static const Instr* compareVariablesBranchT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* incDecT(const Instr* ip, TPSExec& e);
+    template <CalcOp Op, bool Jump, bool Plain> static const Instr* binaryStoreT(const Instr* ip, TPSExec& e);
+    template <StoreTo D, bool Jump> static const Instr* exprStoreToT(const Instr* ip, TPSExec& e);
     template <CalcOp Op> static const Instr* calcPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignPopT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignJumpT(const Instr* ip, TPSExec& e);
@@ -319,6 +365,8 @@ private:
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);
     template <CompareOp Op, int Delta> static const Instr* forStepCompareT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepExprT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* forStepLimitT(const Instr* ip, TPSExec& e);
+    template <int Delta> static const Instr* forStepVariablesT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);

@@ -17,14 +17,15 @@ const Instr* FastOps::assignText(const Instr* ip, TPSExec& e) {
 
 // An Assign between two stack items whose types the decoder could not know, when they
 // hold strings: a text argument passed on, one local into another. The number forms hand
-// such an Assign on to here; anything but two strings goes to the interpreter.
+// such an Assign on to here; two dynamic arrays go to the array form, anything else to
+// the interpreter.
 const Instr* FastOps::assignSlotText(const Instr* ip, TPSExec& e) {
     if (ip->a.kind != FastKind::Slot || ip->b.kind != FastKind::Slot) return interpreted(ip, e);
     FastOperand d = ip->a, s = ip->b;
     d.type = s.type = BaseType::String;
     std::string* dv = fastValue<std::string>(e.stack_, e.stackBase_, d);
     const std::string* sv = fastValue<std::string>(e.stack_, e.stackBase_, s);
-    if (!dv || !sv) return interpreted(ip, e);
+    if (!dv || !sv) return assignArray(ip, e);
     *dv = *sv;
     return ip + 1;
 }

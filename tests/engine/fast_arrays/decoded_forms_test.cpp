@@ -47,6 +47,33 @@ TEST_F(DecodedElements, ArrayLengthsAreNotHostCalls) {
     EXPECT_EQ(unfused({Opcode::PushVar, Opcode::Call, Opcode::Compare}), std::vector<std::string>{});
 }
 
+TEST_F(DecodedElements, ElementsComparedWithVariablesLocateTheElementInTheTest) {
+    ASSERT_TRUE(compile("var a: array of Integer; i, p: Integer;\nprocedure Down(var v: array of Integer);\n"
+                        "var j: Integer;\nbegin\n  j := 1;\n  while v[j] > p do j := j - 1;\nend;\n"
+                        "begin\n  if 3 = a[i] then Down(a);\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::compareElementBranch(static_cast<uint8_t>(CompareOp::Greater), true)), 1u);
+    EXPECT_EQ(entries(FastOps::compareElementBranch(static_cast<uint8_t>(CompareOp::Equal), false)), 1u);
+}
+
+// The first statement of a routine with locals is fused with the pushes of the locals; a
+// loop right after it still gets its own fused test, where every round comes back.
+TEST_F(DecodedElements, LoopsRightAfterTheFirstStatementGetTheirFusedTest) {
+    ASSERT_TRUE(compile("var n: Integer;\nprocedure Count;\nvar j: Integer;\nbegin\n  j := 0;\n"
+                        "  while j < n do j := j + 1;\nend;\nbegin\n  n := 3; Count;\nend."))
+        << messages();
+    EXPECT_EQ(entries(FastOps::compareVariablesBranch(static_cast<uint8_t>(CompareOp::Less))), 1u);
+}
+
+TEST_F(DecodedElements, WholeArrayAssignsAreNotInterpreted) {
+    ASSERT_TRUE(
+        compile("var a, b: array of Integer;\nprocedure P(v: array of Integer; var w: array of Integer);\n"
+                "var l: array of Integer;\nbegin\n  l := a; w := l; a := w; b := a;\nend;\n"
+                "begin\n  P(a, b);\nend."))
+        << messages();
+    EXPECT_EQ(interpreted({Opcode::Assign}), std::vector<std::string>{});
+}
+
 TEST_F(DecodedElements, SwapsOfElementsAreOneEntry) {
     ASSERT_TRUE(compile(
         "var a: array of Byte; i, j, t: Integer;\nprocedure P(var v: array of Integer; x, y: Integer);\n"

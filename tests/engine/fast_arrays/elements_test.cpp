@@ -217,6 +217,41 @@ const ScriptCase kElements[] = {
      "begin\n  for i := 0 to n - 1 do\n    s := s + x[i] * 2;\nend;\n"
      "begin\n  b := MakeBytes('abc');\n  Sum(b, 3);\nend.",
      "", ExecError::ErTypeMismatch, 6, 5},
+    // ---- An element compared with a variable or a constant, on either side: arrays in
+    // globals, locals and var parameters, of Integers and of Bytes.
+    {"ElementsComparedWithVariablesOnEitherSide",
+     "var a: array of Integer; b: array of Byte; i, k, p, s: Integer;\n"
+     "function Scan(var v: array of Integer; var w: array of Byte; p: Integer): Integer;\nvar i: Integer;\n"
+     "begin\n  while v[i] < p do i := i + 1;\n  while w[i] <> 0 do i := i + 1;\n  Result := i;\nend;\n"
+     "begin\n  SetArrayLength(a, 20); SetArrayLength(b, 20);\n"
+     "  for i := 0 to 19 do begin a[i] := i * 3; b[i] := 19 - i; end;\n"
+     "  s := Scan(a, b, 20);\n  p := 30;\n  for k := 0 to 19 do if p >= a[k] then s := s + 1;\n"
+     "  for k := 0 to 19 do if a[k] = 27 then s := s + 100;\n  Print(IntToStr(s));\nend.",
+     "130\n", ExecError::ErNoError, 0, 0},
+    {"ElementComparisonPastTheEnd",
+     "var a: array of Integer; i: Integer;\nprocedure Find(var v: array of Integer);\nbegin\n"
+     "  while v[i] <> 7 do i := i + 1;\nend;\nbegin\n  SetArrayLength(a, 5);\n  Find(a);\nend.",
+     "", ExecError::ErOutOfRange, 4, 3},
+    {"LoopRightAfterTheFirstStatementRunsPastTheEnd",
+     "var a: array of Integer; s: Integer;\nprocedure P;\nvar j: Integer;\nbegin\n  j := 0;\n"
+     "  while a[j] < 10 do begin s := s + a[j]; j := j + 1; end;\nend;\n"
+     "begin\n  SetArrayLength(a, 3); a[0] := 4; a[1] := 5;\n  P;\nend.",
+     "", ExecError::ErOutOfRange, 6, 3},
+    {"ElementComparisonOnANilArray",
+     "var a: array of Integer; p: Integer;\nbegin\n  p := 1;\n  if p > a[0] then p := 2;\nend.", "",
+     ExecError::ErOutOfRange, 4, 3},
+    // ---- Whole arrays: assigned between globals, locals and var parameters, passed by value
+    // to script and host routines, nil ones too.
+    {"WholeArraysAssignedAndPassedByValue",
+     "var a, b: array of Integer; s: Integer;\n"
+     "function Sum(v: array of Integer): Integer;\nvar i: Integer;\nbegin\n"
+     "  for i := 0 to GetArrayLength(v) - 1 do Result := Result + v[i];\n  SetArrayLength(v, 1); v[0] := 99;\nend;\n"
+     "procedure Swap(var x, y: array of Integer);\nvar t: array of Integer;\nbegin\n  t := x; x := y; y := t;\nend;\n"
+     "begin\n  s := Sum(a);\n  SetArrayLength(a, 3); a[0] := 1; a[1] := 20; a[2] := 300;\n  b := a;\n"
+     "  s := s + Sum(b) + GetArrayLength(b);\n  Swap(a, b); SetArrayLength(a, 2); a[1] := 5;\n"
+     "  b := a; SetArrayLength(a, 0); a := b;\n"
+     "  Print(IntToStr(s) + ' ' + IntToStr(GetArrayLength(a)) + ' ' + IntToStr(a[0] + a[1] + b[1]));\nend.",
+     "324 2 11\n", ExecError::ErNoError, 0, 0},
     // ---- Memory: one value may take at most 64 MiB.
     {"ArraysAtAndPastTheValueLimit",
      "var b: array of Byte; a: array of Integer;\nbegin\n  SetArrayLength(b, 67108864); b[67108863] := 7;\n"

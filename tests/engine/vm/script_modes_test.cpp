@@ -319,7 +319,9 @@ TEST_F(DecodedForms, ForLoopsGetTheirFusedStep) {
     const auto down = static_cast<uint8_t>(CompareOp::LessEqual);
     const size_t fused = entries(FastOps::forStepCompare(up, true)) +
                          entries(FastOps::forStepCompare(down, false)) + entries(FastOps::forStepExpr(true)) +
-                         entries(FastOps::forStepExpr(false));
+                         entries(FastOps::forStepExpr(false)) + entries(FastOps::forStepLimit(true)) +
+                         entries(FastOps::forStepLimit(false)) + entries(FastOps::forStepVariables(true)) +
+                         entries(FastOps::forStepVariables(false));
     EXPECT_EQ(fused, 7u);
     // And the loops still compute what the interpreter computes.
     EXPECT_EQ(runBothWays().out, "95\n");
