@@ -50,6 +50,8 @@ std::optional<ExprOperand> Decoder::staticElement(const RawOperand& r, uint8_t r
 void Decoder::storeForm(const ExprSeq& q, Instr& out) {
     const bool jump = out.fn == FastOps::exprStoreJump;
     if (!jump && out.fn != FastOps::exprStore) return;
+    // A buffer byte (SetBufferValue) is the general store's.
+    if (q.storeDest.kind == ExprOperand::Kind::BufferByte) return;
     const FastOperand& dest = q.storeDest.fast;
     if (q.storeIndex)
         out.fn = FastOps::exprStoreTo(FastOps::StoreTo::Element, jump);

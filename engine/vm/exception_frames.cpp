@@ -14,6 +14,7 @@ void TPSExec::callRoutine(uint32_t routineNo) {
     TPSProcRec* p = procs_[routineNo].get();
     if (p->imported()) {
         auto* ext = static_cast<TPSExternalProcRec*>(p);
+        ++hostCalls_;
         releaseScratch();
         const uint64_t errorsBefore = errorCount_;
         bool ok = ext->handler && !ext->failed && ext->handler(*this, *ext, globals_, stack_);

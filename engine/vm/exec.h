@@ -143,6 +143,8 @@ public:
     uint32_t CurrentPosition() const { return instrStart_; }
     int64_t CurrentStackBase() const { return stackBase_; }
     TPSStack& Stack() { return stack_; }
+    // Calls of imported routines (host functions) made so far, for tests and profiles.
+    uint64_t HostCallCount() const { return hostCalls_; }
     TPSStack& Globals() { return globals_; }
 
 protected:
@@ -276,6 +278,7 @@ private:
     bool returnedToHost_ = false;
     bool hostBoundaryHit_ = false;
     uint64_t errorCount_ = 0; // errors recorded so far
+    uint64_t hostCalls_ = 0;
 
     std::function<void(TPSExec&)> onRunLine_;
     uint32_t lineInterval_ = 1;

@@ -105,6 +105,25 @@ TEST_F(BufferCalls, LoopsOverBuffersMakeNoHostCalls) {
     EXPECT_EQ(entries(FastOps::callScript), 1u);
 }
 
+// ... and when they run, none of those calls goes to the host routine: the only host calls
+// are the four outside the loops.
+TEST_F(BufferCalls, LoopsOverBuffersRunWithoutHostCalls) {
+    ASSERT_TRUE(compile(
+        "var b, key: TVariantArray; i, s: Integer;\n"
+        "procedure P(var d: TVariantArray; c: TVariantArray);\nvar k: Integer;\nbegin\n"
+        "  for k := 0 to GetBufferLength(c) - 1 do SetBufferValue(d, k, GetBufferValue(c, k) + 1);\nend;\n"
+        "begin\n  b := MakeBytes('0123456789abcdef0123456789abcdef'); key := MakeBytes('KEY!');\n"
+        "  for i := 0 to GetBufferLength(b) - 1 do begin\n"
+        "    SetBufferValue(b, i, GetBufferValue(b, i) xor GetBufferValue(key, i and 3));\n"
+        "    s := (s + GetBufferValue(b, i)) mod 65521; SetBufferValue(b, i, s shr 3);\n  end;\n"
+        "  P(key, b);\n  s := s + GetBufferValue(key, 3);\n  Print(IntToStr(s));\nend."))
+        << messages();
+    const uint64_t before = script_.Exec().HostCallCount();
+    const auto o = run();
+    ASSERT_EQ(o.code, ExecError::ErNoError);
+    EXPECT_EQ(script_.Exec().HostCallCount() - before, 4u); // MakeBytes twice, IntToStr, Print
+}
+
 // Random short programs over a byte buffer and a text: buffer bytes and characters read
 // and written at indexes that may fall outside, inside expressions, stores and tests, with
 // Copy, Pos and Length between them. Each runs both ways; output, error and position must

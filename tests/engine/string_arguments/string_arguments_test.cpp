@@ -97,6 +97,17 @@ TEST_F(StringArguments, CharactersAreReadWithoutCalls) {
     EXPECT_EQ(interpreted({Opcode::Compare}), std::vector<std::string>{});
 }
 
+TEST_F(StringArguments, CharactersAreReadWithoutHostCalls) {
+    ASSERT_TRUE(
+        compile("var s: string; c: Char; i, n, k: Integer;\nbegin\n  s := 'abracadabra';\n"
+                "  n := Length(s); i := 1;\n  while i <= n do begin c := s[i]; if c = 'a' then k := k + 1;\n"
+                "    if s[i] > 'q' then k := k + 10; i := i + 1; end;\n  Print(IntToStr(k));\nend."))
+        << messages();
+    const uint64_t before = script_.Exec().HostCallCount();
+    EXPECT_EQ(run().out, "25\n");
+    EXPECT_EQ(script_.Exec().HostCallCount() - before, 3u); // Length, IntToStr, Print
+}
+
 TEST_F(StringArguments, ArgumentsThatCouldBeToldApartAreCopied) {
     // Delete changes its var parameter while Insert's first argument is read; the
     // temporary of s + ... is changed after Copy returns; a user routine might keep or
