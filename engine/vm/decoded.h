@@ -139,6 +139,8 @@ struct ExprSeq {
     std::shared_ptr<const NumberTree> numbers;
 };
 
+struct LoopProgram;
+
 struct Instr {
     Handler fn = nullptr;
     uint32_t pos = 0;                 // byte offset of the (first) original instruction
@@ -158,6 +160,32 @@ struct Instr {
     uint32_t topPos = 0;
     // Call: the called routine's decoded code, once it has been decoded.
     mutable const struct DecodedRoutine* callee = nullptr;
+    // The first entry of a loop run as a whole (FastOps::loop).
+    const LoopProgram* program = nullptr;
+};
+
+// A loop whose statements are all entries that keep the stack as it is: its first entry
+// runs them one after the other without going back to the run loop, number statements
+// inline, the others through their own handlers. Each step is one statement's entry.
+struct LoopStep {
+    enum class Kind : uint8_t {
+        NumberStore, // a number sequence's typed tree, ending in a store
+        NumberTest,  // ... ending in a test and a forward branch
+        Entry,       // any other entry: its handler, and where it went
+    };
+    Kind kind = Kind::Entry;
+    uint32_t to = 0; // NumberTest: the step its branch goes to (steps.size(): out of the loop)
+    const Instr* entry = nullptr;
+    Handler fn = nullptr;          // the entry's own handler
+    const Instr* jumpTo = nullptr; // NumberTest: where its branch goes
+};
+
+struct LoopProgram {
+    std::vector<LoopStep> steps; // steps[0] is the entry that runs the loop
+    // The stack every inline step expects (checked once, when the loop is entered).
+    bool checksStack = false;
+    int64_t firstSlot = 0;
+    uint32_t maxDepth = 0;
 };
 
 struct DecodedRoutine {
@@ -172,6 +200,7 @@ struct DecodedRoutine {
     std::deque<Constant> constants;
     std::deque<std::string> texts; // string constants the append entries read
     std::deque<ExprSeq> expressions;
+    std::deque<LoopProgram> loops;
 
     const Instr* at(uint32_t pos) const {
         if (pos >= index.size() || index[pos] < 0) return nullptr;
@@ -181,6 +210,9 @@ struct DecodedRoutine {
 
 // Builds the trees of a sequence from its steps.
 void buildExprTrees(ExprSeq& q);
+
+// Gives loops whose statements all keep the stack a single entry (LoopProgram).
+void fuseLoops(DecodedRoutine& d);
 
 // Decodes a script routine's code for `exec`.
 void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out);

@@ -68,6 +68,7 @@ void Decoder::run() {
             in.fn = in.skip ? FastOps::firstPart : FastOps::interpreted;
         }
     }
+    fuseLoops(out_);
 }
 
 } // namespace decoding

@@ -37,6 +37,8 @@ Handler FastOps::numberTreeFor(const ExprSeq& q) {
     if (q.numbers->store == number_nodes::storeDoubleAt) return numberStoreT<number_nodes::storeDoubleAt>;
     if (q.numbers->store == number_nodes::storeRoundedDoubleAt)
         return numberStoreT<number_nodes::storeRoundedDoubleAt>;
+    if (q.numbers->store == number_nodes::storeDoubleValueAt)
+        return numberStoreT<number_nodes::storeDoubleValueAt>;
     return numberTree;
 }
 

@@ -202,6 +202,8 @@ struct FastOps {
     // branch; a store by the tree's own store routine; the common stores inline.
     static const Instr* numberTree(const Instr* ip, TPSExec& e);
     static Handler numberTreeFor(const ExprSeq& q);
+    // A loop whose entries all keep the stack, run as a whole (loop_program.cpp).
+    static const Instr* loop(const Instr* ip, TPSExec& e);
     // Increment and Decrement of an integer of any type (increment's rule, in arith.h).
     static const Instr* incrementNumber(const Instr* ip, TPSExec& e);
     static const Instr* decrementNumber(const Instr* ip, TPSExec& e);

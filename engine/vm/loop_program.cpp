@@ -1,0 +1,168 @@
+// Loops run as one entry (LoopProgram in decoded.h).
+//
+// A loop qualifies when every statement of its body, its test and its jump back are
+// entries that never push or pop: assignments, calculations and tests on variables,
+// sequences on temporaries (which they only simulate), jumps, FOR steps, inner loops of
+// the same kind. The stack is then the same before every statement, so the check every
+// number sequence makes of it (exprFits) holds for the whole loop once it holds at its
+// start. The loop's first entry runs the steps in turn: number sequences by their typed
+// trees inline, every other entry through its own handler, following the entry it hands
+// back while that is a step of the loop. Where an inline tree fails, or a handler hands
+// back anything else (an entry outside the loop, a part of a fused entry, nullptr for the
+// run loop), the run goes on exactly as the run loop would: the step's own handler, or the
+// entry handed back.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "decoded.h"
+#include "engine/core/operators.h"
+#include "fast_ops.h"
+#include "number_tree.h"
+
+namespace tessaline::engine {
+
+namespace {
+
+using Kind = LoopStep::Kind;
+
+// The handler of a typed number sequence, when the entry has one.
+bool typedNumbers(const Instr& in) {
+    return in.seq && in.seq->numbers && in.fn == FastOps::numberTreeFor(*in.seq);
+}
+
+// Handlers that never change the stack when they hand back an entry (a part that failed
+// its guard hands back its first part, which is no step).
+bool keepsStack(const Instr& in) {
+    if (in.fn == FastOps::loop || in.fn == FastOps::exprStore || in.fn == FastOps::exprStoreJump ||
+        in.fn == FastOps::exprBranch || in.fn == FastOps::numberSeq || in.fn == FastOps::jump ||
+        in.fn == FastOps::flagJump || in.fn == FastOps::assignNumber || in.fn == FastOps::calcNumber ||
+        in.fn == FastOps::incrementNumber || in.fn == FastOps::decrementNumber || typedNumbers(in))
+        return true;
+    if (in.loopPos && in.loop) // a FOR loop's step: its entry checks the stack itself
+        return in.fn != FastOps::firstPart && in.fn != FastOps::interpreted;
+    for (const bool up : {true, false})
+        if (in.fn == FastOps::incDecI32(up) || in.fn == FastOps::incDecJumpI32(up)) return true;
+    for (const BaseType t : {BaseType::S32, BaseType::U8})
+        if (in.fn == FastOps::assign(t) || in.fn == FastOps::assignJump(t)) return true;
+    for (uint8_t op = 0; op < kIntegerCalcOpCount; ++op)
+        if (in.fn == FastOps::calcI32(op)) return true;
+    for (uint8_t op = 0; op < kOrderCompareOpCount; ++op)
+        if (in.fn == FastOps::compareBranchI32(op)) return true;
+    return false;
+}
+
+// The program of the loop from top-level entry `head` to `tail` (indices into `top`);
+// false when some entry does not qualify.
+bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head, size_t tail,
+                  LoopProgram& p) {
+    bool numbers = false;
+    for (size_t u = head; u <= tail; ++u) {
+        Instr& in = d.code[top[u]];
+        if (!keepsStack(in)) return false;
+        LoopStep s;
+        s.entry = &in;
+        s.fn = in.fn;
+        // Inline trees need a step after them: the tail is always run by its handler.
+        if (u < tail && typedNumbers(in)) {
+            const ExprSeq& q = *in.seq;
+            if (numbers && q.firstSlot != p.firstSlot) return false;
+            if (!q.flag) {
+                s.kind = Kind::NumberStore;
+            } else if (q.branch && in.target > &in) {
+                s.kind = Kind::NumberTest;
+                s.jumpTo = in.target;
+            }
+            if (s.kind != Kind::Entry) {
+                numbers = true;
+                p.firstSlot = q.firstSlot;
+                p.maxDepth = std::max(p.maxDepth, q.maxDepth);
+            }
+        }
+        p.steps.push_back(s);
+    }
+    // Forward tests: the step they go to, when it is one of the loop's.
+    for (LoopStep& s : p.steps) {
+        s.to = static_cast<uint32_t>(p.steps.size());
+        for (uint32_t k = 0; k < p.steps.size(); ++k)
+            if (s.jumpTo && p.steps[k].entry == s.jumpTo) s.to = k;
+    }
+    p.checksStack = numbers;
+    return true;
+}
+
+} // namespace
+
+void fuseLoops(DecodedRoutine& d) {
+    std::vector<size_t> top; // the entries of whole statements (fused or single)
+    for (size_t j = 0; j < d.code.size(); j += 1 + d.code[j].skip)
+        top.push_back(j);
+    auto topIndex = [&](const Instr* in) -> std::optional<size_t> {
+        if (!in || in < d.code.data() || in >= d.code.data() + d.code.size()) return std::nullopt;
+        const auto it = std::lower_bound(top.begin(), top.end(), static_cast<size_t>(in - d.code.data()));
+        if (it == top.end() || *it != static_cast<size_t>(in - d.code.data())) return std::nullopt;
+        return static_cast<size_t>(it - top.begin());
+    };
+    // Inner loops come first in code order, so an outer loop finds them as single steps.
+    for (size_t t = 0; t < top.size(); ++t) {
+        const Instr& tail = d.code[top[t]];
+        const Instr* back = tail.loopPos ? tail.loop : tail.target;
+        if (!back || back >= &tail) continue;
+        const auto h = topIndex(back);
+        if (!h || *h == t || d.code[top[*h]].program) continue;
+        LoopProgram p;
+        if (!buildProgram(d, top, *h, t, p)) continue;
+        Instr& head = d.code[top[*h]];
+        head.program = &d.loops.emplace_back(std::move(p));
+        head.fn = FastOps::loop;
+    }
+}
+
+const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
+    const LoopProgram& p = *ip->program;
+    const LoopStep* const steps = p.steps.data();
+    const auto n = static_cast<uint32_t>(p.steps.size());
+    if (p.checksStack && (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + p.firstSlot ||
+                          !e.stack_.hasRoomForSmall(p.maxDepth)))
+        return steps[0].fn(ip, e);
+    uint32_t k = 0;
+    for (;;) {
+        const LoopStep& s = steps[k];
+        ExprEval ev{e.stack_, e.stackBase_};
+        if (s.kind == Kind::NumberStore) {
+            const NumberTree& t = *s.entry->seq->numbers;
+            if (t.store(t, ev)) {
+                ++k;
+                continue;
+            }
+        } else if (s.kind == Kind::NumberTest) {
+            const ExprSeq& q = *s.entry->seq;
+            const NumberTree& t = *q.numbers;
+            const bool flag = (t.value->ival(*t.value, ev) != 0) != (q.invert != 0);
+            if (!ev.failed) {
+                e.flag_ = flag;
+                if (!flag) {
+                    ++k;
+                } else if (s.to < n) {
+                    k = s.to;
+                } else {
+                    return s.jumpTo; // forward, out of the loop: no tick
+                }
+                continue;
+            }
+        }
+        e.instrStart_ = s.entry->pos;
+        const Instr* r = s.fn(s.entry, e);
+        if (k + 1 < n && r == steps[k + 1].entry) {
+            ++k;
+            continue;
+        }
+        uint32_t at = 0;
+        while (at < n && steps[at].entry != r)
+            ++at;
+        if (at == n) return r;
+        k = at;
+    }
+}
+
+} // namespace tessaline::engine
