@@ -165,27 +165,35 @@ struct Instr {
 };
 
 // A loop whose statements are all entries that keep the stack as it is: its first entry
-// runs them one after the other without going back to the run loop, number statements
-// inline, the others through their own handlers. Each step is one statement's entry.
+// runs them one after the other without going back to the run loop, number statements,
+// the jump back and a FOR loop's step inline, the others through their own handlers.
+// Each step is one statement's entry.
+struct NumberTree;
 struct LoopStep {
     enum class Kind : uint8_t {
         NumberStore, // a number sequence's typed tree, ending in a store
         NumberTest,  // ... ending in a test and a forward branch
+        Back,        // the Goto back to the first step
+        ForStep,     // a FOR loop's step (Integer counter; exit test >= up, <= down)
         Entry,       // any other entry: its handler, and where it went
     };
     Kind kind = Kind::Entry;
-    uint32_t to = 0; // NumberTest: the step its branch goes to (steps.size(): out of the loop)
+    int8_t delta = 0; // ForStep: the counter's step
+    uint32_t to = 0;  // NumberTest: the step its branch goes to (steps.size(): out of the loop)
     const Instr* entry = nullptr;
-    Handler fn = nullptr;          // the entry's own handler
-    const Instr* jumpTo = nullptr; // NumberTest: where its branch goes
+    Handler fn = nullptr; // the entry's own handler
+    const NumberTree* tree = nullptr;
+    const ExprSeq* seq = nullptr;
 };
 
 struct LoopProgram {
     std::vector<LoopStep> steps; // steps[0] is the entry that runs the loop
-    // The stack every inline step expects (checked once, when the loop is entered).
+    // The stack every inline step expects (checked once, when the loop is entered): its
+    // count, room for the temporaries, room for a FOR test's Boolean.
     bool checksStack = false;
     int64_t firstSlot = 0;
     uint32_t maxDepth = 0;
+    const TPSTypeRec* forTest = nullptr;
 };
 
 struct DecodedRoutine {

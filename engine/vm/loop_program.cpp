@@ -56,27 +56,43 @@ bool keepsStack(const Instr& in) {
 // false when some entry does not qualify.
 bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head, size_t tail,
                   LoopProgram& p) {
-    bool numbers = false;
+    const Instr* const first = &d.code[top[head]];
+    // Every inline step expects the stack at the same count.
+    auto at = [&](int64_t slot) {
+        if (p.checksStack && slot != p.firstSlot) return false;
+        p.checksStack = true;
+        p.firstSlot = slot;
+        return true;
+    };
     for (size_t u = head; u <= tail; ++u) {
         Instr& in = d.code[top[u]];
         if (!keepsStack(in)) return false;
         LoopStep s;
         s.entry = &in;
         s.fn = in.fn;
-        // Inline trees need a step after them: the tail is always run by its handler.
         if (u < tail && typedNumbers(in)) {
             const ExprSeq& q = *in.seq;
-            if (numbers && q.firstSlot != p.firstSlot) return false;
             if (!q.flag) {
                 s.kind = Kind::NumberStore;
             } else if (q.branch && in.target > &in) {
                 s.kind = Kind::NumberTest;
-                s.jumpTo = in.target;
             }
             if (s.kind != Kind::Entry) {
-                numbers = true;
-                p.firstSlot = q.firstSlot;
+                if (!at(q.firstSlot)) return false;
                 p.maxDepth = std::max(p.maxDepth, q.maxDepth);
+                s.tree = q.numbers.get();
+                s.seq = &q;
+            }
+        } else if (u == tail && in.fn == FastOps::jump && in.target == first) {
+            s.kind = Kind::Back;
+        } else if (u == tail && in.loop == first) {
+            if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::GreaterEqual), true))
+                s.delta = 1;
+            else if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::LessEqual), false))
+                s.delta = -1;
+            if (s.delta && in.target > &in && at(in.slot)) {
+                s.kind = Kind::ForStep;
+                p.forTest = in.type;
             }
         }
         p.steps.push_back(s);
@@ -85,9 +101,8 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
     for (LoopStep& s : p.steps) {
         s.to = static_cast<uint32_t>(p.steps.size());
         for (uint32_t k = 0; k < p.steps.size(); ++k)
-            if (s.jumpTo && p.steps[k].entry == s.jumpTo) s.to = k;
+            if (s.kind == Kind::NumberTest && p.steps[k].entry == s.entry->target) s.to = k;
     }
-    p.checksStack = numbers;
     return true;
 }
 
@@ -118,50 +133,80 @@ void fuseLoops(DecodedRoutine& d) {
     }
 }
 
+// The steps as the run loop would run their entries; where an inline step cannot go on,
+// its entry's own handler runs it, and the entry it hands back is followed.
 const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
     const LoopProgram& p = *ip->program;
-    const LoopStep* const steps = p.steps.data();
-    const auto n = static_cast<uint32_t>(p.steps.size());
-    if (p.checksStack && (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + p.firstSlot ||
-                          !e.stack_.hasRoomForSmall(p.maxDepth)))
-        return steps[0].fn(ip, e);
-    uint32_t k = 0;
+    if (p.checksStack &&
+        (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + p.firstSlot ||
+         !e.stack_.hasRoomForSmall(p.maxDepth) || (p.forTest && !e.stack_.hasRoomFor(p.forTest))))
+        return p.steps[0].fn(ip, e);
+    const LoopStep* const first = p.steps.data();
+    const LoopStep* const end = first + p.steps.size();
+    ExprEval ev{e.stack_, e.stackBase_};
+    const LoopStep* s = first;
     for (;;) {
-        const LoopStep& s = steps[k];
-        ExprEval ev{e.stack_, e.stackBase_};
-        if (s.kind == Kind::NumberStore) {
-            const NumberTree& t = *s.entry->seq->numbers;
-            if (t.store(t, ev)) {
-                ++k;
+        switch (s->kind) {
+        case Kind::NumberStore:
+            if (s->tree->store(*s->tree, ev)) {
+                ++s;
                 continue;
             }
-        } else if (s.kind == Kind::NumberTest) {
-            const ExprSeq& q = *s.entry->seq;
-            const NumberTree& t = *q.numbers;
-            const bool flag = (t.value->ival(*t.value, ev) != 0) != (q.invert != 0);
-            if (!ev.failed) {
-                e.flag_ = flag;
-                if (!flag) {
-                    ++k;
-                } else if (s.to < n) {
-                    k = s.to;
-                } else {
-                    return s.jumpTo; // forward, out of the loop: no tick
-                }
-                continue;
-            }
-        }
-        e.instrStart_ = s.entry->pos;
-        const Instr* r = s.fn(s.entry, e);
-        if (k + 1 < n && r == steps[k + 1].entry) {
-            ++k;
+            break;
+        case Kind::NumberTest: {
+            const NumberTree& t = *s->tree;
+            const bool flag = (t.value->ival(*t.value, ev) != 0) != (s->seq->invert != 0);
+            if (ev.failed) break;
+            e.flag_ = flag;
+            if (!flag)
+                ++s;
+            else if (first + s->to < end)
+                s = first + s->to;
+            else
+                return s->entry->target; // forward, out of the loop: no tick
             continue;
         }
-        uint32_t at = 0;
-        while (at < n && steps[at].entry != r)
-            ++at;
-        if (at == n) return r;
-        k = at;
+        case Kind::Back: // jump's rule for a backward jump
+            if (--e.ticks_ > 0) {
+                s = first;
+                continue;
+            }
+            e.pos_ = ip->pos;
+            return nullptr;
+        case Kind::ForStep: { // forStepCompareT's rule
+            const Instr& in = *s->entry;
+            const int32_t* l = fastValue<int32_t>(e.stack_, e.stackBase_, in.b);
+            const int32_t* r = fastValue<int32_t>(e.stack_, e.stackBase_, in.c);
+            int32_t* v = fastValue<int32_t>(e.stack_, e.stackBase_, in.a);
+            if (!l || !r || !v) break;
+            if (s->delta > 0 ? *l >= *r : *l <= *r) {
+                e.flag_ = true;
+                return in.target;
+            }
+            e.flag_ = false;
+            as<uint32_t>(reinterpret_cast<uint8_t*>(v)) =
+                static_cast<uint32_t>(*v) + static_cast<uint32_t>(static_cast<int32_t>(s->delta));
+            if (--e.ticks_ > 0) {
+                s = first;
+                continue;
+            }
+            e.pos_ = in.topPos;
+            return nullptr;
+        }
+        case Kind::Entry:
+            break;
+        }
+        ev.failed = false;
+        e.instrStart_ = s->entry->pos;
+        const Instr* r = s->fn(s->entry, e);
+        if (s + 1 < end && r == s[1].entry) {
+            ++s;
+            continue;
+        }
+        s = first;
+        while (s < end && s->entry != r)
+            ++s;
+        if (s == end) return r;
     }
 }
 

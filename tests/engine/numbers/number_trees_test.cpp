@@ -295,8 +295,8 @@ const ScriptCase kScripts[] = {
      "  c := p * 0.5; s := s + ' ' + Bits(c);\n  c := n * a; s := s + ' ' + Bits(c);\n"
      "  c := a - a; s := s + ' ' + Bits(c);\n  Print(s);\n  c := 1e300; c := c * 1e10;\nend.",
      nullptr, ExecError::ErMathError, 13, 15},
-    {"DoubleDivisionByZeroFromTwoDoubles",
-     "var a, b, c: Double;\nbegin\n  a := 1; c := a / b;\nend.", "", ExecError::ErDivideByZero, 3, 11},
+    {"DoubleDivisionByZeroFromTwoDoubles", "var a, b, c: Double;\nbegin\n  a := 1; c := a / b;\nend.", "",
+     ExecError::ErDivideByZero, 3, 11},
     // Loops run as one entry: a statement failing in the middle (its error where the
     // interpreter has it), a NaN stored, tests and jumps inside the body, inner loops.
     {"LoopStatementFailsAfterSomeRounds",
@@ -332,9 +332,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ScriptsBothWays, ::testing::ValuesIn(kScripts)
 // ---- What the decoder makes of them.
 
 TEST_F(NumberTrees, DoublesAreComputedInDoublePrecisionAndLoopsRunAsOneEntry) {
-    ASSERT_TRUE(compile("var a, b, c: Double; e: Extended; i: Integer;\nbegin\n  a := 3; b := 7;\n"
-                        "  for i := 1 to 10 do\n  begin\n    c := (a + b) * 0.5 - a / b;\n    e := c + a;\n  end;\n"
-                        "  while c < 100 do c := c * 2 + 1;\nend."))
+    ASSERT_TRUE(
+        compile("var a, b, c: Double; e: Extended; i: Integer;\nbegin\n  a := 3; b := 7;\n"
+                "  for i := 1 to 10 do\n  begin\n    c := (a + b) * 0.5 - a / b;\n    e := c + a;\n  end;\n"
+                "  while c < 100 do c := c * 2 + 1;\nend."))
         << messages();
     size_t doubleNodes = 0, loops = 0;
     forEachRoutine([&](uint32_t, const std::string&, const DecodedRoutine& d) {
@@ -367,9 +368,10 @@ TEST(DoublePrecision, GivesTheExtendedRulesBitsOrFails) {
     size_t differences = 0; // results rounded once would differ: the proof's hard cases
     const TPSStack stack;
     for (const CalcOp op : ops) {
-        const auto eval = number_tables::kDoubleCalc[static_cast<size_t>(op)][static_cast<size_t>(DoubleForm::Double) *
-                                                                                   number_nodes::kDoubleForms +
-                                                                               static_cast<size_t>(DoubleForm::Double)];
+        const auto eval =
+            number_tables::kDoubleCalc[static_cast<size_t>(op)]
+                                      [static_cast<size_t>(DoubleForm::Double) * number_nodes::kDoubleForms +
+                                       static_cast<size_t>(DoubleForm::Double)];
         for (int k = 0; k < 300000; ++k) {
             double a, b;
             switch (k % 3) {
@@ -381,7 +383,8 @@ TEST(DoublePrecision, GivesTheExtendedRulesBitsOrFails) {
                 break;
             default: // a sum that lands next to half a place of the larger operand
                 a = 1 + static_cast<double>(random() >> 12) * 0x1p-52;
-                b = std::ldexp(1 + static_cast<double>(random() >> 12) * 0x1p-52, -53 - static_cast<int>(k % 3));
+                b = std::ldexp(1 + static_cast<double>(random() >> 12) * 0x1p-52,
+                               -53 - static_cast<int>(k % 3));
             }
             NumberNode n;
             n.lp = &a;
@@ -394,7 +397,8 @@ TEST(DoublePrecision, GivesTheExtendedRulesBitsOrFails) {
             ASSERT_EQ(ev.failed, fails) << a << " " << static_cast<int>(op) << " " << b;
             if (fails) continue;
             const double want = static_cast<double>(r);
-            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a << " " << static_cast<int>(op) << " " << b;
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << a << " " << static_cast<int>(op) << " " << b;
             double once = 0;
             switch (op) {
             case CalcOp::Add:
