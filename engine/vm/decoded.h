@@ -171,11 +171,13 @@ struct Instr {
 struct NumberTree;
 struct LoopStep {
     enum class Kind : uint8_t {
-        NumberStore, // a number sequence's typed tree, ending in a store
-        NumberTest,  // ... ending in a test and a forward branch
-        Back,        // the Goto back to the first step
-        ForStep,     // a FOR loop's step (Integer counter; exit test >= up, <= down)
-        Entry,       // any other entry: its handler, and where it went
+        NumberStore,  // a number sequence's typed tree, ending in a store
+        NumberTest,   // ... ending in a test and a forward branch
+        IntStore,     // an Integer sequence's store into a variable (not an element by index)
+        IntStoreBack, // ... then the Goto back to the first step
+        Back,         // the Goto back to the first step
+        ForStep,      // a FOR loop's step (Integer counter; exit test >= up, <= down)
+        Entry,        // any other entry: its handler, and where it went
     };
     Kind kind = Kind::Entry;
     int8_t delta = 0; // ForStep: the counter's step

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "decoded.h"
+#include "fast_int_cells.h"
 #include "engine/core/operators.h"
 #include "fast_ops.h"
 #include "number_tree.h"
@@ -81,6 +82,14 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
                 if (!at(q.firstSlot)) return false;
                 p.maxDepth = std::max(p.maxDepth, q.maxDepth);
                 s.tree = q.numbers.get();
+                s.seq = &q;
+            }
+        } else if ((in.fn == FastOps::exprStore && u < tail) ||
+                   (in.fn == FastOps::exprStoreJump && u == tail && in.target == first)) {
+            const ExprSeq& q = *in.seq;
+            if (!q.storeIndex && q.storeDest.fast.kind != FastKind::ElemAddr && at(q.firstSlot)) {
+                s.kind = in.fn == FastOps::exprStore ? Kind::IntStore : Kind::IntStoreBack;
+                p.maxDepth = std::max(p.maxDepth, q.maxDepth);
                 s.seq = &q;
             }
         } else if (u == tail && in.fn == FastOps::jump && in.target == first) {
@@ -165,6 +174,22 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
             else
                 return s->entry->target; // forward, out of the loop: no tick
             continue;
+        }
+        case Kind::IntStore:
+        case Kind::IntStoreBack: { // storeExpr's rule
+            const ExprSeq& q = *s->seq;
+            const FastOperand& d = q.storeDest.fast;
+            const int32_t v = q.storeValue->eval(*q.storeValue, ev);
+            const IntCell dest = d.kind == FastKind::Addr && d.type == BaseType::S32
+                                     ? IntCell{d.addr, false}
+                                     : fastIntCell(e.stack_, e.stackBase_, d);
+            if (!dest || ev.failed) break;
+            dest.put(v);
+            if (s->kind == Kind::IntStore) {
+                ++s;
+                continue;
+            }
+            [[fallthrough]];
         }
         case Kind::Back: // jump's rule for a backward jump
             if (--e.ticks_ > 0) {

@@ -190,11 +190,21 @@ constexpr double kClearOfMidpoint = 1 - 0x1p-9;
 
 // Half a Double place of d when d is normal, not a power of two and not near the bottom of
 // the range; 0 otherwise.
+inline uint64_t exponentOf(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (bits >> 52) & kDoubleExponent;
+}
+// Normal, finite and not near the bottom of the range.
+inline bool plainMagnitude(double d) {
+    return exponentOf(d) - kLowestPlainExponent < kDoubleExponent - kLowestPlainExponent;
+}
 inline double halfPlace(double d) {
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
     const uint64_t e = (bits >> 52) & kDoubleExponent;
-    if (e < kLowestPlainExponent || e == kDoubleExponent || (bits & kFractionBits) == 0) return 0;
+    if (e - kLowestPlainExponent >= kDoubleExponent - kLowestPlainExponent || (bits & kFractionBits) == 0)
+        return 0;
     const uint64_t halfBits = (e - 53) << 52;
     double half;
     std::memcpy(&half, &halfBits, sizeof half);
@@ -252,12 +262,11 @@ template <CalcOp Op, DoubleForm L, DoubleForm R>
         const double err = __builtin_fma(a, b, -d);
         const double half = halfPlace(d);
         if (half != 0 && std::fabs(err) < half * kClearOfMidpoint) return d;
-    } else {
-        if (b == 0) return fail(ev);
+    } else { // a zero divisor gives no plain quotient: the Extended rule raises its error
         const double d = a / b;
         const double rest = __builtin_fma(-d, b, a); // (x - d) * b
         const double half = halfPlace(d);
-        if (half != 0 && halfPlace(a) != 0 && std::fabs(rest) < half * kClearOfMidpoint * std::fabs(b))
+        if (half != 0 && plainMagnitude(a) && std::fabs(rest) < half * kClearOfMidpoint * std::fabs(b))
             return d;
     }
     return extendedRule<Op>(a, b, ev);

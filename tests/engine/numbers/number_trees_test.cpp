@@ -303,6 +303,10 @@ const ScriptCase kScripts[] = {
      "var d: Double; i: Integer;\nbegin\n  while i < 5 do\n  begin\n    d := d + 1 / (3 - i);\n"
      "    i := i + 1;\n  end;\nend.",
      "", ExecError::ErDivideByZero, 5, 5},
+    {"LoopIntegerStatementFails",
+     "var d: Double; i, n: Integer;\nbegin\n  while i < 5 do\n  begin\n    d := d + i;\n    n := n + 10 div (3 - i);\n"
+     "    i := i + 1;\n  end;\nend.",
+     "", ExecError::ErDivideByZero, 6, 5},
     {"LoopStoresANaN",
      "var d, n: Double; k: Integer;\nbegin\n  n := Special(0);\n  while k < 3 do\n  begin\n"
      "    d := n + k;\n    k := k + 1;\n  end;\n  Print(Bits(d) + ' ' + IntToStr(k));\nend.",
@@ -349,6 +353,20 @@ TEST_F(NumberTrees, DoublesAreComputedInDoublePrecisionAndLoopsRunAsOneEntry) {
     EXPECT_GE(doubleNodes, number_nodes::doubleProductsExact() ? 5u : 2u);
     EXPECT_EQ(loops, 2u);
     EXPECT_EQ(runBothWays().code, ExecError::ErNoError);
+}
+
+TEST_F(NumberTrees, TheLineHookStillComesInLoopsRunAsOneEntry) {
+    ASSERT_TRUE(compile(
+        "var d: Double; i: Integer;\nbegin\n  for i := 1 to 100000 do d := d + i * 0.5;\n"
+        "  i := 0;\n  while i < 100000 do\n  begin\n    d := d * 0.5;\n    i := i + 1;\n  end;\nend."))
+        << messages();
+    int calls = 0;
+    script_.OnLine = [&](TPSScript&) { ++calls; };
+    ASSERT_TRUE(script_.Execute());
+    // 200 000 backward jumps: once per interval, and once before the first instruction.
+    const int expected = 200000 / static_cast<int>(TPSScript::kLineHookInterval);
+    EXPECT_GE(calls, expected - 2);
+    EXPECT_LE(calls, expected + 4);
 }
 
 // Double precision against the Extended rule on operands of every magnitude, and on
