@@ -177,11 +177,13 @@ struct LoopStep {
         IntStoreBack, // ... then the Goto back to the first step
         Back,         // the Goto back to the first step
         ForStep,      // a FOR loop's step (Integer counter; exit test >= up, <= down)
+        ForStepExpr,  // ... whose exit test is an Integer sequence
         Entry,        // any other entry: its handler, and where it went
     };
     Kind kind = Kind::Entry;
     int8_t delta = 0; // ForStep: the counter's step
-    uint32_t to = 0;  // NumberTest: the step its branch goes to (steps.size(): out of the loop)
+    // The step the entry's forward jump goes to (steps.size(): none, or out of the loop).
+    uint32_t to = 0;
     const Instr* entry = nullptr;
     Handler fn = nullptr; // the entry's own handler
     const NumberTree* tree = nullptr;

@@ -103,16 +103,28 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
                 s.kind = Kind::ForStep;
                 p.forTest = in.type;
             }
+            if (in.fn == FastOps::forStepExpr(true) || in.fn == FastOps::forStepExpr(false)) {
+                const ExprSeq& q = *in.seq;
+                if (in.target > &in && at(q.firstSlot)) {
+                    s.kind = Kind::ForStepExpr;
+                    s.delta = in.fn == FastOps::forStepExpr(true) ? 1 : -1;
+                    p.maxDepth = std::max(p.maxDepth, q.maxDepth);
+                    s.seq = &q;
+                }
+            }
         }
         p.steps.push_back(s);
     }
-    // Forward tests: the step they go to, when it is one of the loop's.
+    // Forward jumps: the step they go to, when it is one of the loop's.
+    size_t inlined = 0;
     for (LoopStep& s : p.steps) {
         s.to = static_cast<uint32_t>(p.steps.size());
         for (uint32_t k = 0; k < p.steps.size(); ++k)
-            if (s.kind == Kind::NumberTest && p.steps[k].entry == s.entry->target) s.to = k;
+            if (s.entry->target > s.entry && p.steps[k].entry == s.entry->target) s.to = k;
+        inlined += s.kind != Kind::Entry;
     }
-    return true;
+    // A loop of handlers alone would only add its own dispatch to theirs.
+    return inlined > 0;
 }
 
 } // namespace
@@ -218,6 +230,27 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
             e.pos_ = in.topPos;
             return nullptr;
         }
+        case Kind::ForStepExpr: { // forStepExprT's rule
+            const Instr& in = *s->entry;
+            const ExprSeq& q = *s->seq;
+            int32_t* v = fastValue<int32_t>(e.stack_, e.stackBase_, in.a);
+            if (!v) break;
+            const bool exit = (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
+            if (ev.failed) break;
+            if (exit) {
+                e.flag_ = true;
+                return in.target;
+            }
+            e.flag_ = false;
+            as<uint32_t>(reinterpret_cast<uint8_t*>(v)) =
+                static_cast<uint32_t>(*v) + static_cast<uint32_t>(static_cast<int32_t>(s->delta));
+            if (--e.ticks_ > 0) {
+                s = first;
+                continue;
+            }
+            e.pos_ = in.topPos;
+            return nullptr;
+        }
         case Kind::Entry:
             break;
         }
@@ -226,6 +259,10 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
         const Instr* r = s->fn(s->entry, e);
         if (s + 1 < end && r == s[1].entry) {
             ++s;
+            continue;
+        }
+        if (first + s->to < end && r == first[s->to].entry) {
+            s = first + s->to;
             continue;
         }
         s = first;

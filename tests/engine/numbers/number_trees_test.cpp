@@ -307,6 +307,10 @@ const ScriptCase kScripts[] = {
      "var d: Double; i, n: Integer;\nbegin\n  while i < 5 do\n  begin\n    d := d + i;\n    n := n + 10 div (3 - i);\n"
      "    i := i + 1;\n  end;\nend.",
      "", ExecError::ErDivideByZero, 6, 5},
+    {"ForLoopsWithExpressionLimitsUpAndDown",
+     "var x: Int64; d: Double; i, n: Integer;\nbegin\n  n := 10;\n  for i := 0 to n - 1 do\n  begin\n"
+     "    x := x * 3 + i;\n    d := d + x / 7;\n  end;\n  for i := n * 2 downto n + 1 do x := x div (i - 12);\nend.",
+     "", ExecError::ErDivideByZero, 9, 34},
     {"LoopStoresANaN",
      "var d, n: Double; k: Integer;\nbegin\n  n := Special(0);\n  while k < 3 do\n  begin\n"
      "    d := n + k;\n    k := k + 1;\n  end;\n  Print(Bits(d) + ' ' + IntToStr(k));\nend.",
