@@ -213,6 +213,10 @@ struct FastOps {
     // the operands are located without decoding, the VM's own assignValue and calcAssign
     // do the work.
     static const Instr* assignNumber(const Instr* ip, TPSExec& e);
+    // assignNumber's typed forms, for variables and constants at fixed addresses whose
+    // conversion is a plain one (fast_numbers.cpp); assignNumber itself for the others (an
+    // entry whose operands are numbers, as numberForm found them).
+    static Handler assignNumberFor(const Instr& in);
     static const Instr* calcNumber(const Instr* ip, TPSExec& e);
 
     // ---- Handlers picked by operator (nullptr when the operator has no fast form).
@@ -278,6 +282,7 @@ private:
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
+    template <typename D, typename S> static const Instr* assignFixedT(const Instr* ip, TPSExec& e);
     static bool canPop(const TPSExec& e, uint32_t count);
     static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     struct NumberRegs;

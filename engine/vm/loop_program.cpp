@@ -38,7 +38,8 @@ bool keepsStack(const Instr& in) {
     if (in.fn == FastOps::loop || in.fn == FastOps::exprStore || in.fn == FastOps::exprStoreJump ||
         in.fn == FastOps::exprBranch || in.fn == FastOps::numberSeq || in.fn == FastOps::jump ||
         in.fn == FastOps::flagJump || in.fn == FastOps::assignNumber || in.fn == FastOps::calcNumber ||
-        in.fn == FastOps::incrementNumber || in.fn == FastOps::decrementNumber || typedNumbers(in))
+        in.fn == FastOps::incrementNumber || in.fn == FastOps::decrementNumber || typedNumbers(in) ||
+        in.fn == FastOps::assignNumberFor(in))
         return true;
     if (in.loopPos && in.loop) // a FOR loop's step: its entry checks the stack itself
         return in.fn != FastOps::firstPart && in.fn != FastOps::interpreted;

@@ -311,6 +311,13 @@ const ScriptCase kScripts[] = {
      "var x: Int64; d: Double; i, n: Integer;\nbegin\n  n := 10;\n  for i := 0 to n - 1 do\n  begin\n"
      "    x := x * 3 + i;\n    d := d + x / 7;\n  end;\n  for i := n * 2 downto n + 1 do x := x div (i - 12);\nend.",
      "", ExecError::ErDivideByZero, 9, 34},
+    // Plain assignments between variables: exact, or rounded once (an Int64 past 2^53).
+    {"AssignmentsBetweenNumberVariables",
+     "var d, e: Double; x, y: Int64; i: Integer;\nbegin\n  i := -2147483647 - 1; d := i; Print(Bits(d));\n"
+     "  x := i; Print(Int64ToStr(x));\n  x := 9007199254740993; d := x; Print(Bits(d));\n"
+     "  x := 9007199254740995; d := x; Print(Bits(d));\n  y := x; Print(Int64ToStr(y));\n"
+     "  e := Special(0); d := e; Print(Bits(d));\n  e := Special(4); d := e; Print(Bits(d));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
     {"LoopStoresANaN",
      "var d, n: Double; k: Integer;\nbegin\n  n := Special(0);\n  while k < 3 do\n  begin\n"
      "    d := n + k;\n    k := k + 1;\n  end;\n  Print(Bits(d) + ' ' + IntToStr(k));\nend.",
@@ -345,9 +352,11 @@ TEST_F(NumberTrees, DoublesAreComputedInDoublePrecisionAndLoopsRunAsOneEntry) {
                 "  for i := 1 to 10 do\n  begin\n    c := (a + b) * 0.5 - a / b;\n    e := c + a;\n  end;\n"
                 "  while c < 100 do c := c * 2 + 1;\nend."))
         << messages();
-    size_t doubleNodes = 0, loops = 0;
+    size_t doubleNodes = 0, loops = 0, generalAssigns = 0;
     forEachRoutine([&](uint32_t, const std::string&, const DecodedRoutine& d) {
         loops += d.loops.size();
+        for (size_t j = 0; j < d.code.size(); j += 1 + d.code[j].skip) // statements, not parts
+            generalAssigns += d.code[j].fn == FastOps::assignNumber;
         for (const Instr& in : d.code)
             if (in.seq && in.seq->numbers)
                 for (const NumberNode& n : in.seq->numbers->nodes)
@@ -356,6 +365,7 @@ TEST_F(NumberTrees, DoublesAreComputedInDoublePrecisionAndLoopsRunAsOneEntry) {
     // + and - always; * and / with a fused multiply-add (c * 2 too, as 2 is a Double).
     EXPECT_GE(doubleNodes, number_nodes::doubleProductsExact() ? 5u : 2u);
     EXPECT_EQ(loops, 2u);
+    EXPECT_EQ(generalAssigns, 0u); // a := 3: an Integer into a Double, typed
     EXPECT_EQ(runBothWays().code, ExecError::ErNoError);
 }
 
