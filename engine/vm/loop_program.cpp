@@ -6,10 +6,11 @@
 // the same kind. The stack is then the same before every statement, so the check every
 // number sequence makes of it (exprFits) holds for the whole loop once it holds at its
 // start. The loop's first entry runs the steps in turn: number sequences by their typed
-// trees inline, every other entry through its own handler, following the entry it hands
-// back while that is a step of the loop. Where an inline tree fails, or a handler hands
-// back anything else (an entry outside the loop, a part of a fused entry, nullptr for the
-// run loop), the run goes on exactly as the run loop would: the step's own handler, or the
+// trees, Integer stores, the jump back and FOR steps inline (each by its handler's own
+// rule), every other entry through its own handler, following the entry it hands back
+// while that is a step of the loop. A backward jump counts towards the hook as jump does. Where an inline
+// tree fails, or a handler hands back anything else (an entry outside the loop, a part of a fused entry,
+// nullptr for the run loop), the run goes on exactly as the run loop would: the step's own handler, or the
 // entry handed back.
 #include <algorithm>
 #include <optional>
