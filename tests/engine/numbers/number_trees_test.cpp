@@ -423,7 +423,7 @@ TEST(DoublePrecision, GivesTheExtendedRulesBitsOrFails) {
             n.rp = &b;
             ExprEval ev{stack, 0};
             const double got = eval(n, ev);
-            long double r;
+            long double r = 0;
             const bool fails = realOp(a, op, b, r) == RealOutcome::DivideByZero || !std::isfinite(r) ||
                                !realFits(BaseType::Double, r);
             ASSERT_EQ(ev.failed, fails) << a << " " << static_cast<int>(op) << " " << b;
