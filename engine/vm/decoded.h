@@ -143,6 +143,8 @@ struct ExprSeq {
     std::shared_ptr<const NumberTree> numbers;
 };
 
+struct LoopProgram;
+
 struct Instr {
     Handler fn = nullptr;
     uint32_t pos = 0;                 // byte offset of the (first) original instruction
@@ -162,6 +164,44 @@ struct Instr {
     uint32_t topPos = 0;
     // A script Call: the first entry of the called routine, once it has been decoded.
     mutable const Instr* callee = nullptr;
+    // The first entry of a loop run as a whole (FastOps::loop).
+    const LoopProgram* program = nullptr;
+};
+
+// A loop whose statements are all entries that keep the stack as it is: its first entry
+// runs them one after the other without going back to the run loop, number statements,
+// the jump back and a FOR loop's step inline, the others through their own handlers.
+// Each step is one statement's entry.
+struct NumberTree;
+struct LoopStep {
+    enum class Kind : uint8_t {
+        NumberStore,  // a number sequence's typed tree, ending in a store
+        NumberTest,   // ... ending in a test and a forward branch
+        IntStore,     // an Integer sequence's store into a variable (not an element by index)
+        IntStoreBack, // ... then the Goto back to the first step
+        Back,         // the Goto back to the first step
+        ForStep,      // a FOR loop's step (Integer counter; exit test >= up, <= down)
+        ForStepExpr,  // ... whose exit test is an Integer sequence
+        Entry,        // any other entry: its handler, and where it went
+    };
+    Kind kind = Kind::Entry;
+    int8_t delta = 0; // ForStep: the counter's step
+    // The step the entry's forward jump goes to (steps.size(): none, or out of the loop).
+    uint32_t to = 0;
+    const Instr* entry = nullptr;
+    Handler fn = nullptr; // the entry's own handler
+    const NumberTree* tree = nullptr;
+    const ExprSeq* seq = nullptr;
+};
+
+struct LoopProgram {
+    std::vector<LoopStep> steps; // steps[0] is the entry that runs the loop
+    // The stack every inline step expects (checked once, when the loop is entered): its
+    // count, room for the temporaries, room for a FOR test's Boolean.
+    bool checksStack = false;
+    int64_t firstSlot = 0;
+    uint32_t maxDepth = 0;
+    const TPSTypeRec* forTest = nullptr;
 };
 
 struct DecodedRoutine {
@@ -176,6 +216,7 @@ struct DecodedRoutine {
     std::deque<Constant> constants;
     std::deque<std::string> texts; // string constants the append entries read
     std::deque<ExprSeq> expressions;
+    std::deque<LoopProgram> loops;
 
     const Instr* at(uint32_t pos) const {
         if (pos >= index.size() || index[pos] < 0) return nullptr;
@@ -185,6 +226,9 @@ struct DecodedRoutine {
 
 // Builds the trees of a sequence from its steps.
 void buildExprTrees(ExprSeq& q);
+
+// Gives loops whose statements all keep the stack a single entry (LoopProgram).
+void fuseLoops(DecodedRoutine& d);
 
 // Decodes a script routine's code for `exec`.
 void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out);

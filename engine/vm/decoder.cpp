@@ -96,6 +96,7 @@ void Decoder::run() {
             in.fn = in.skip ? FastOps::firstPart : FastOps::interpreted;
         }
     }
+    fuseLoops(out_);
 }
 
 } // namespace decoding

@@ -80,7 +80,7 @@ Instr Decoder::single(const Parsed& p, std::vector<std::pair<size_t, uint32_t>>&
             in.a = *d;
             in.b = *s;
         } else {
-            numberForm(p, FastOps::assignNumber, in);
+            if (numberForm(p, FastOps::assignNumber, in)) in.fn = FastOps::assignNumberFor(in);
         }
         break;
     }

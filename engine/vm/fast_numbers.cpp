@@ -1,6 +1,8 @@
 // The handler of number sequences that have a typed tree (number_tree.h).
-#include "fast_ops.h"
+#include <cstring>
+
 #include "arith.h"
+#include "fast_ops.h"
 #include "number_nodes.h"
 
 namespace tessaline::engine {
@@ -37,7 +39,31 @@ Handler FastOps::numberTreeFor(const ExprSeq& q) {
     if (q.numbers->store == number_nodes::storeDoubleAt) return numberStoreT<number_nodes::storeDoubleAt>;
     if (q.numbers->store == number_nodes::storeRoundedDoubleAt)
         return numberStoreT<number_nodes::storeRoundedDoubleAt>;
+    if (q.numbers->store == number_nodes::storeDoubleValueAt)
+        return numberStoreT<number_nodes::storeDoubleValueAt>;
     return numberTree;
+}
+
+// The value converted as assignValue converts it: Integers and Int64s into an Int64, into a
+// Double exactly (an Int64 rounded once, as through Extended), Doubles copied bit for bit.
+template <typename D, typename S> const Instr* FastOps::assignFixedT(const Instr* ip, TPSExec&) {
+    S v;
+    std::memcpy(&v, ip->b.addr, sizeof v);
+    const D d = static_cast<D>(v);
+    std::memcpy(ip->a.addr, &d, sizeof d);
+    return ip + 1;
+}
+
+Handler FastOps::assignNumberFor(const Instr& in) {
+    if (in.a.kind != FastKind::Addr || in.b.kind != FastKind::Addr || !in.a.rec || !in.b.rec)
+        return assignNumber;
+    const BaseType d = in.a.rec->baseType(), s = in.b.rec->baseType();
+    if (d == BaseType::Double && s == BaseType::S32) return assignFixedT<double, int32_t>;
+    if (d == BaseType::Double && s == BaseType::S64) return assignFixedT<double, int64_t>;
+    if (d == BaseType::Double && s == BaseType::Double) return assignFixedT<double, double>;
+    if (d == BaseType::S64 && s == BaseType::S32) return assignFixedT<int64_t, int32_t>;
+    if (d == BaseType::S64 && s == BaseType::S64) return assignFixedT<int64_t, int64_t>;
+    return assignNumber;
 }
 
 namespace {

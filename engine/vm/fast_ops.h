@@ -252,6 +252,8 @@ struct FastOps {
     // branch; a store by the tree's own store routine; the common stores inline.
     static const Instr* numberTree(const Instr* ip, TPSExec& e);
     static Handler numberTreeFor(const ExprSeq& q);
+    // A loop whose entries all keep the stack, run as a whole (loop_program.cpp).
+    static const Instr* loop(const Instr* ip, TPSExec& e);
     // Increment and Decrement of an integer of any type (increment's rule, in arith.h).
     static const Instr* incrementNumber(const Instr* ip, TPSExec& e);
     static const Instr* decrementNumber(const Instr* ip, TPSExec& e);
@@ -261,6 +263,10 @@ struct FastOps {
     // the operands are located without decoding, the VM's own assignValue and calcAssign
     // do the work.
     static const Instr* assignNumber(const Instr* ip, TPSExec& e);
+    // assignNumber's typed forms, for variables and constants at fixed addresses whose
+    // conversion is a plain one (fast_numbers.cpp); assignNumber itself for the others (an
+    // entry whose operands are numbers, as numberForm found them).
+    static Handler assignNumberFor(const Instr& in);
     static const Instr* calcNumber(const Instr* ip, TPSExec& e);
 
     // ---- Handlers picked by operator (nullptr when the operator has no fast form).
@@ -370,6 +376,7 @@ private:
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
+    template <typename D, typename S> static const Instr* assignFixedT(const Instr* ip, TPSExec& e);
     static bool canPop(const TPSExec& e, uint32_t count);
     static bool numberRef(const TPSExec& e, const FastOperand& o, ValueRef& out);
     struct NumberRegs;

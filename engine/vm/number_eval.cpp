@@ -46,6 +46,11 @@ int64_t anyCompare(const NumberNode& n, ExprEval& ev) {
     return result ? 1 : 0;
 }
 
+bool doubleProductsExact() {
+    static const bool fused = __builtin_cpu_supports("fma");
+    return fused;
+}
+
 bool storeIntAny(const NumberTree& t, ExprEval& ev) {
     const int64_t v = t.value->ival(*t.value, ev);
     ValueRef d;

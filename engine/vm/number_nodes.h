@@ -27,8 +27,9 @@ constexpr size_t kIntForms = 3;
 // Below a real node: a real node, an integer node (converted exactly, as realOf does), a
 // Double, an Extended, an Int64, an Integer; a real node whose values are Doubles (a
 // Double or Single temporary), which is held as a Double while its sibling runs.
-enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, DoubleNode };
-constexpr size_t kRealForms = 7;
+// DoubleValue: a node computed in double precision (dval).
+enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, DoubleNode, DoubleValue };
+constexpr size_t kRealForms = 8;
 
 template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
     if constexpr (F == IntForm::Node)
@@ -41,6 +42,8 @@ template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p,
 template <RealForm F> inline long double realChild(const NumberNode* n, const void* p, ExprEval& ev) {
     if constexpr (F == RealForm::Node || F == RealForm::DoubleNode)
         return n->rval(*n, ev);
+    else if constexpr (F == RealForm::DoubleValue)
+        return n->dval(*n, ev);
     else if constexpr (F == RealForm::IntNode)
         return static_cast<long double>(n->ival(*n, ev));
     else if constexpr (F == RealForm::Double)
@@ -53,11 +56,15 @@ template <RealForm F> inline long double realChild(const NumberNode* n, const vo
         return *static_cast<const int32_t*>(p);
 }
 constexpr bool isNode(RealForm f) {
-    return f == RealForm::Node || f == RealForm::IntNode || f == RealForm::DoubleNode;
+    return f == RealForm::Node || f == RealForm::IntNode || f == RealForm::DoubleNode ||
+           f == RealForm::DoubleValue;
+}
+constexpr bool holdsDouble(RealForm f) {
+    return f == RealForm::DoubleNode || f == RealForm::DoubleValue;
 }
 // How a child's value is kept while the other child runs: a Double where that is exact
 // (an eight-byte spill reloads at once; an Extended one stalls).
-template <RealForm F> using HeldReal = std::conditional_t<F == RealForm::DoubleNode, double, long double>;
+template <RealForm F> using HeldReal = std::conditional_t<holdsDouble(F), double, long double>;
 
 // Both children; the operands are pure, so the order only matters for speed: a node first
 // and then a fixed value, which needs no saving across the node's call.
@@ -73,14 +80,17 @@ inline void intChildren(const NumberNode& n, ExprEval& ev, int64_t& a, int64_t& 
 }
 template <RealForm L, RealForm R>
 inline void realChildren(const NumberNode& n, ExprEval& ev, long double& a, long double& b) {
-    if constexpr (isNode(R) && (!isNode(L) || R == RealForm::DoubleNode)) {
+    if constexpr (isNode(R) && (!isNode(L) || holdsDouble(R))) {
         const HeldReal<R> held = realChild<R>(n.r, n.rp, ev);
         a = realChild<L>(n.l, n.lp, ev);
         b = held;
-    } else {
+    } else if constexpr (isNode(R)) {
         const HeldReal<L> held = realChild<L>(n.l, n.lp, ev);
         b = realChild<R>(n.r, n.rp, ev);
         a = held;
+    } else { // nothing runs between the two reads
+        a = realChild<L>(n.l, n.lp, ev);
+        b = realChild<R>(n.r, n.rp, ev);
     }
 }
 
@@ -146,16 +156,129 @@ template <typename T> inline bool roundTo(long double r, long double& out) {
 
 // The VM's real operator (engine/core/arithmetic.h) in Extended precision, then rounded to
 // the temporary's type; every result that is not plainly finite and in range (an error,
-// or infinities and NaNs passed on) goes to the VM's own rules.
+// or infinities and NaNs passed on) goes to the VM's own rules. realOp's other outcomes
+// all come with a result that is not finite, which roundTo refuses: one test covers them.
 template <CalcOp Op, typename T, RealForm L, RealForm R>
 long double realCalc(const NumberNode& n, ExprEval& ev) {
     long double a, b;
     realChildren<L, R>(n, ev, a, b);
     long double r;
-    if (realOp(a, Op, b, r) != RealOutcome::Ok || !roundTo<T>(r, r))
+    if (realOp(a, Op, b, r) == RealOutcome::DivideByZero || !roundTo<T>(r, r))
         return static_cast<long double>(fail(ev));
     return r;
 }
+
+// ---- Double temporaries computed in double precision.
+//
+// The interpreter computes a Double op Double in Extended (64-bit significand) and rounds
+// that to Double: two roundings, x -> y = round64(x) -> round53(y). Rounding x to 53 bits
+// at once gives the same d, except where y is a midpoint between two Doubles that x is
+// not: every such midpoint is an Extended, so rounding to 64 bits, being monotonic, keeps
+// x on its side of every other midpoint. Then |x - d| is within half an Extended place
+// (2^-11 of half a Double place) of half a Double place. So d is the interpreter's value
+// when the exact error x - d is smaller than half a Double place by more than that: this
+// takes d normal and not a power of two (the places on its two sides differ), and away
+// from the bottom of the range, where the error itself would not be exact; an exact result
+// (error 0) is the value in both. The error is exact: for + and - by the two-sum, for * by
+// a fused multiply-add, for / through the remainder a - d*b, exact as well, which is the
+// error times b. Every other case is computed again by the Extended rule (realCalc's).
+
+constexpr uint64_t kDoubleExponent = 0x7ff;
+constexpr uint64_t kLowestPlainExponent = 0x100; // 2^-767: errors far above the subnormals
+constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
+// Below half a place by more than half an Extended place, with room for one rounding.
+constexpr double kClearOfMidpoint = 1 - 0x1p-9;
+
+// Half a Double place of d when d is normal, not a power of two and not near the bottom of
+// the range; 0 otherwise.
+inline uint64_t exponentOf(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (bits >> 52) & kDoubleExponent;
+}
+// Normal, finite and not near the bottom of the range.
+inline bool plainMagnitude(double d) {
+    return exponentOf(d) - kLowestPlainExponent < kDoubleExponent - kLowestPlainExponent;
+}
+inline double halfPlace(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const uint64_t e = (bits >> 52) & kDoubleExponent;
+    if (e - kLowestPlainExponent >= kDoubleExponent - kLowestPlainExponent || (bits & kFractionBits) == 0)
+        return 0;
+    const uint64_t halfBits = (e - 53) << 52;
+    double half;
+    std::memcpy(&half, &halfBits, sizeof half);
+    return half;
+}
+
+// Children of a double-precision node: a node with dval, a Double at a fixed address.
+enum class DoubleForm : uint8_t { Node, Double };
+constexpr size_t kDoubleForms = 2;
+
+template <DoubleForm F> inline double doubleChild(const NumberNode* n, const void* p, ExprEval& ev) {
+    if constexpr (F == DoubleForm::Node)
+        return n->dval(*n, ev);
+    else
+        return *static_cast<const double*>(p);
+}
+
+// The Extended rule for a Double temporary, for the cases the proof leaves out.
+template <CalcOp Op> [[gnu::noinline]] double extendedRule(double a, double b, ExprEval& ev) {
+    long double r;
+    if (realOp(a, Op, b, r) == RealOutcome::DivideByZero || !roundTo<double>(r, r)) return fail(ev);
+    return static_cast<double>(r);
+}
+
+template <DoubleForm L, DoubleForm R>
+inline void doubleChildren(const NumberNode& n, ExprEval& ev, double& a, double& b) {
+    if constexpr (R == DoubleForm::Node && L != DoubleForm::Node) {
+        b = doubleChild<R>(n.r, n.rp, ev);
+        a = doubleChild<L>(n.l, n.lp, ev);
+    } else {
+        a = doubleChild<L>(n.l, n.lp, ev);
+        b = doubleChild<R>(n.r, n.rp, ev);
+    }
+}
+
+// + and -: the two-sum's error (exact whenever d is finite).
+template <CalcOp Op, DoubleForm L, DoubleForm R> double doubleSum(const NumberNode& n, ExprEval& ev) {
+    double a, b;
+    doubleChildren<L, R>(n, ev, a, b);
+    const double y = Op == CalcOp::Add ? b : -b;
+    const double d = a + y;
+    const double yy = d - a;
+    const double err = (a - (d - yy)) + (y - yy);
+    if (err == 0 ? std::isfinite(d) : std::fabs(err) < halfPlace(d) * kClearOfMidpoint) return d;
+    return extendedRule<Op>(a, b, ev);
+}
+
+// * and / need a fused multiply-add (doubleProductsExact tells whether the processor has one).
+template <CalcOp Op, DoubleForm L, DoubleForm R>
+[[gnu::target("fma")]] double doubleProduct(const NumberNode& n, ExprEval& ev) {
+    double a, b;
+    doubleChildren<L, R>(n, ev, a, b);
+    if constexpr (Op == CalcOp::Mul) {
+        const double d = a * b;
+        const double err = __builtin_fma(a, b, -d);
+        const double half = halfPlace(d);
+        if (half != 0 && std::fabs(err) < half * kClearOfMidpoint) return d;
+    } else { // a zero divisor gives no plain quotient: the Extended rule raises its error
+        const double d = a / b;
+        const double rest = __builtin_fma(-d, b, a); // (x - d) * b
+        const double half = halfPlace(d);
+        if (half != 0 && plainMagnitude(a) && std::fabs(rest) < half * kClearOfMidpoint * std::fabs(b))
+            return d;
+    }
+    return extendedRule<Op>(a, b, ev);
+}
+
+// rval of a double-precision node.
+inline long double realOfDouble(const NumberNode& n, ExprEval& ev) {
+    return n.dval(n, ev);
+}
+
+bool doubleProductsExact(); // the processor has a fused multiply-add
 
 template <typename T> long double realRound(const NumberNode& n, ExprEval& ev) {
     long double r;
@@ -233,6 +356,14 @@ inline bool storeDoubleAt(const NumberTree& t, ExprEval& ev) {
 // A computed Double (finite, rounded already) into a Double at a fixed address.
 inline bool storeRoundedDoubleAt(const NumberTree& t, ExprEval& ev) {
     const auto d = static_cast<double>(t.value->rval(*t.value, ev));
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+
+// The same, computed in double precision.
+inline bool storeDoubleValueAt(const NumberTree& t, ExprEval& ev) {
+    const double d = t.value->dval(*t.value, ev);
     if (ev.failed) return false;
     std::memcpy(t.dest.addr, &d, sizeof d);
     return true;

@@ -120,8 +120,25 @@ template <size_t... T> constexpr auto realReads(std::index_sequence<T...>) {
     return std::array<RealEval, sizeof...(T)>{realAt<std::tuple_element_t<T, RealTypes>>...};
 }
 
+// Double temporaries in double precision: by operator (+ - * /), then by child forms.
+template <CalcOp Op, DoubleForm L, DoubleForm R>
+constexpr double (*doubleCalcOf())(const NumberNode&, ExprEval&) {
+    if constexpr (Op == CalcOp::Add || Op == CalcOp::Sub)
+        return doubleSum<Op, L, R>;
+    else
+        return doubleProduct<Op, L, R>;
+}
+template <size_t Op, size_t... K> constexpr auto doubleForms(std::index_sequence<K...>) {
+    return std::array{doubleCalcOf<static_cast<CalcOp>(Op), static_cast<DoubleForm>(K / kDoubleForms),
+                                   static_cast<DoubleForm>(K % kDoubleForms)>()...};
+}
+template <size_t... Op> constexpr auto doubleCalcTable(std::index_sequence<Op...>) {
+    return std::array{doubleForms<Op>(std::make_index_sequence<kDoubleForms * kDoubleForms>())...};
+}
+
 constexpr auto kIntCalc = intCalcTable(std::make_index_sequence<kIntegerCalcOpCount>());
 constexpr auto kRealCalc = realCalcTable(std::make_index_sequence<kRealOps>());
+constexpr auto kDoubleCalc = doubleCalcTable(std::make_index_sequence<kRealOps>());
 constexpr auto kIntCompare = intCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
 constexpr auto kRealCompare = realCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
 constexpr auto kIntCut = intCuts(std::make_index_sequence<kIntTypes>());

@@ -84,6 +84,7 @@ IntChild intChildOf(const Val& v) {
 
 RealChild realChildOf(const Val& v) {
     if (v.node && v.integer) return {v.node, nullptr, RealForm::IntNode};
+    if (v.node && v.node->dval) return {v.node, nullptr, RealForm::DoubleValue};
     if (v.node) {
         const bool asDouble = v.rounded && (v.type == BaseType::Double || v.type == BaseType::Single);
         return {v.node, nullptr, asDouble ? RealForm::DoubleNode : RealForm::Node};
@@ -162,6 +163,7 @@ private:
             NumberNode& n = node(Form::Real, l.node, l.addr, r.node, r.addr);
             n.rval = kRealCalc[op][*realTypeIndex(tb)]
                               [static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
+            if (tb == BaseType::Double) inDoublePrecision(n, static_cast<CalcOp>(op), l.form, r.form);
             regs_[s.reg] = computed(n, tb);
             regs_[s.reg].rounded = true;
             return true;
@@ -175,6 +177,21 @@ private:
         }
         }
         return false;
+    }
+
+    // A Double temporary from two Doubles: computed in double precision (number_nodes.h).
+    static void inDoublePrecision(NumberNode& n, CalcOp op, RealForm l, RealForm r) {
+        auto form = [](RealForm f) -> std::optional<DoubleForm> {
+            if (f == RealForm::DoubleValue) return DoubleForm::Node;
+            if (f == RealForm::Double) return DoubleForm::Double;
+            return std::nullopt;
+        };
+        const auto a = form(l), b = form(r);
+        if (!a || !b) return;
+        if ((op == CalcOp::Mul || op == CalcOp::Div) && !doubleProductsExact()) return;
+        n.dval = kDoubleCalc[static_cast<size_t>(op)]
+                            [static_cast<size_t>(*a) * kDoubleForms + static_cast<size_t>(*b)];
+        n.rval = realOfDouble;
     }
 
     // x / c with c a power of two is x * (1 / c): the reciprocal is exact, and both are
@@ -430,7 +447,7 @@ private:
             t_->value = realNode(*v);
             t_->store = fixed && db == BaseType::Double ? storeDoubleAt : storeRealAny;
             if (fixed && db == BaseType::Double && v->rounded && v->type == BaseType::Double)
-                t_->store = storeRoundedDoubleAt;
+                t_->store = t_->value->dval ? storeDoubleValueAt : storeRoundedDoubleAt;
         }
         return true;
     }

@@ -24,9 +24,13 @@ struct NumberNode {
     enum class Form : uint8_t { Int, Real, Ref };
     using IntEval = int64_t (*)(const NumberNode& n, ExprEval& ev);
     using RealEval = long double (*)(const NumberNode& n, ExprEval& ev);
+    using DoubleEval = double (*)(const NumberNode& n, ExprEval& ev);
     Form form = Form::Int;
     IntEval ival = nullptr;
     RealEval rval = nullptr;
+    // A Double temporary computed in double precision where that is proved to give the
+    // interpreter's bits (number_nodes.h); rval then reads it through dval.
+    DoubleEval dval = nullptr;
     const NumberNode* l = nullptr;
     const NumberNode* r = nullptr;
     // A child at a fixed address instead of a node: an Int64 below an integer node, a

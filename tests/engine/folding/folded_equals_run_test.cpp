@@ -54,9 +54,19 @@ const Operand kBooleans[] = {{"Boolean", "True"}, {"Boolean", "False"}};
 const char* const kBooleanOps[] = {"and", "or", "xor", "=", "<>", "<", ">", "<=", ">="};
 
 const Operand kReals[] = {
-    {"Double", "Double(1.5)"},      {"Double", "Double(-2.25)"}, {"Single", "Single(0.1)"},
-    {"Extended", "Extended(1e30)"}, {"Integer", "Integer(3)"},   {"Int64", "Int64(5000000000)"},
+    {"Double", "Double(1.5)"},
+    {"Double", "Double(-2.25)"},
+    {"Single", "Single(0.1)"},
+    {"Extended", "Extended(1e30)"},
+    {"Integer", "Integer(3)"},
+    {"Int64", "Int64(5000000000)"},
     {"Double", "Double(0)", true},
+    // Products and quotients of these round twice (to Extended, then to Double), and
+    // differ from the ones rounded once.
+    {"Double", "Double(5521446077)"},
+    {"Double", "Double(6548427115)"},
+    {"Double", "Double(3383030883935782)"},
+    {"Double", "Double(15287961)"},
 };
 const char* const kRealOps[] = {"+", "-", "*", "/", "=", "<>", "<", ">", "<=", ">="};
 

@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/extended.h"
 #include "engine/vm/decoded.h"
+#include "engine/vm/number_tables.h"
 #include "engine/vm/procs.h"
 
 using namespace tessaline::engine;
@@ -271,6 +273,66 @@ const ScriptCase kScripts[] = {
      "    while r * r - x > 0.000001 * x do\n    begin\n      r := (r + x / r) * 0.5;\n      steps := steps + 1;\n    end;\n"
      "  end;\n  Print(IntToStr(steps) + ' ' + IntToStr(Trunc(r * 1000)));\nend.",
      "273 7071\n", ExecError::ErNoError, 0, 0},
+    // Double op Double rounds twice in the interpreter (to Extended, then to Double): each
+    // of these differs from the result rounded once, which double precision would give.
+    {"DoubleResultsRoundTwiceAsTheInterpreterRoundsThem",
+     "var a, b, c, m, n, q, r: Double; i: Integer;\nbegin\n"
+     "  a := 1; b := 4503599627370497.0 / 4503599627370496.0 / 9007199254740992.0;\n"
+     "  m := 5521446077; n := 6548427115; q := 3383030883935782; r := 15287961;\n"
+     "  for i := 1 to 2 do\n  begin\n"
+     "    c := a + b; Print(Bits(c));\n    c := m * n; Print(Bits(c));\n    c := q / r; Print(Bits(c));\n"
+     "    c := a - b; Print(Bits(c));\n  end;\nend.",
+     "3FFF8000000000000000\n403FFAE35B32A7E4E000\n401AD3093545D25A4000\n3FFEFFFFFFFFFFFFF800\n"
+     "3FFF8000000000000000\n403FFAE35B32A7E4E000\n401AD3093545D25A4000\n3FFEFFFFFFFFFFFFF800\n",
+     ExecError::ErNoError, 0, 0},
+    // Results that double precision leaves to the Extended rule: powers of two, subnormals,
+    // overflows, zero divisors, infinities and NaNs as operands.
+    {"DoublePrecisionEdgesGoToTheExtendedRule",
+     "var a, b, c, t, p, n: Double; s: string;\nbegin\n"
+     "  a := 0.75; b := 0.25; c := a + b; s := Bits(c);\n  c := a * 4; s := s + ' ' + Bits(c);\n"
+     "  t := Special(3); c := t * 0.5; s := s + ' ' + Bits(c);\n  c := t + t; s := s + ' ' + Bits(c);\n"
+     "  c := t / 3; s := s + ' ' + Bits(c);\n  p := Special(1); n := Special(0);\n"
+     "  c := p * 0.5; s := s + ' ' + Bits(c);\n  c := n * a; s := s + ' ' + Bits(c);\n"
+     "  c := a - a; s := s + ' ' + Bits(c);\n  Print(s);\n  c := 1e300; c := c * 1e10;\nend.",
+     nullptr, ExecError::ErMathError, 13, 15},
+    {"DoubleDivisionByZeroFromTwoDoubles", "var a, b, c: Double;\nbegin\n  a := 1; c := a / b;\nend.", "",
+     ExecError::ErDivideByZero, 3, 11},
+    // Loops run as one entry: a statement failing in the middle (its error where the
+    // interpreter has it), a NaN stored, tests and jumps inside the body, inner loops.
+    {"LoopStatementFailsAfterSomeRounds",
+     "var d: Double; i: Integer;\nbegin\n  while i < 5 do\n  begin\n    d := d + 1 / (3 - i);\n"
+     "    i := i + 1;\n  end;\nend.",
+     "", ExecError::ErDivideByZero, 5, 5},
+    {"LoopIntegerStatementFails",
+     "var d: Double; i, n: Integer;\nbegin\n  while i < 5 do\n  begin\n    d := d + i;\n    n := n + 10 div (3 - i);\n"
+     "    i := i + 1;\n  end;\nend.",
+     "", ExecError::ErDivideByZero, 6, 5},
+    {"ForLoopsWithExpressionLimitsUpAndDown",
+     "var x: Int64; d: Double; i, n: Integer;\nbegin\n  n := 10;\n  for i := 0 to n - 1 do\n  begin\n"
+     "    x := x * 3 + i;\n    d := d + x / 7;\n  end;\n  for i := n * 2 downto n + 1 do x := x div (i - 12);\nend.",
+     "", ExecError::ErDivideByZero, 9, 34},
+    // Plain assignments between variables: exact, or rounded once (an Int64 past 2^53).
+    {"AssignmentsBetweenNumberVariables",
+     "var d, e: Double; x, y: Int64; i: Integer;\nbegin\n  i := -2147483647 - 1; d := i; Print(Bits(d));\n"
+     "  x := i; Print(Int64ToStr(x));\n  x := 9007199254740993; d := x; Print(Bits(d));\n"
+     "  x := 9007199254740995; d := x; Print(Bits(d));\n  y := x; Print(Int64ToStr(y));\n"
+     "  e := Special(0); d := e; Print(Bits(d));\n  e := Special(4); d := e; Print(Bits(d));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"LoopStoresANaN",
+     "var d, n: Double; k: Integer;\nbegin\n  n := Special(0);\n  while k < 3 do\n  begin\n"
+     "    d := n + k;\n    k := k + 1;\n  end;\n  Print(Bits(d) + ' ' + IntToStr(k));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"LoopsWithTestsJumpsAndInnerLoops",
+     "var x, s: Int64; i, j: Integer; d: Double;\nbegin\n  for i := 1 to 20 do\n  begin\n    x := i; j := 0;\n"
+     "    repeat\n      if x mod 2 = 0 then x := x div 2 else x := 3 * x + 1;\n      j := j + 1;\n"
+     "    until x = 1;\n    s := s + j;\n    d := d + j / 2;\n    if d > 100 then d := d - 100.5;\n  end;\n"
+     "  Print(Int64ToStr(s) + ' ' + IntToStr(Trunc(d * 10)));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"LoopOnStackItems",
+     "function Root(x: Double): Double;\nvar r: Double; k: Integer;\nbegin\n  r := x;\n"
+     "  while r * r - x > 0.000001 * x do\n  begin\n    r := (r + x / r) * 0.5;\n    k := k + 1;\n  end;\n"
+     "  Result := r + k;\nend;\nbegin\n  Print(IntToStr(Trunc(Root(2) * 1000)) + ' ' + IntToStr(Trunc(Root(1e6))));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
 };
 
 class ScriptsBothWays : public NumberTrees, public ::testing::WithParamInterface<ScriptCase> {};
@@ -281,5 +343,112 @@ TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ScriptsBothWays, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- What the decoder makes of them.
+
+TEST_F(NumberTrees, DoublesAreComputedInDoublePrecisionAndLoopsRunAsOneEntry) {
+    ASSERT_TRUE(
+        compile("var a, b, c: Double; e: Extended; i: Integer;\nbegin\n  a := 3; b := 7;\n"
+                "  for i := 1 to 10 do\n  begin\n    c := (a + b) * 0.5 - a / b;\n    e := c + a;\n  end;\n"
+                "  while c < 100 do c := c * 2 + 1;\nend."))
+        << messages();
+    size_t doubleNodes = 0, loops = 0, generalAssigns = 0;
+    forEachRoutine([&](uint32_t, const std::string&, const DecodedRoutine& d) {
+        loops += d.loops.size();
+        for (size_t j = 0; j < d.code.size(); j += 1 + d.code[j].skip) // statements, not parts
+            generalAssigns += d.code[j].fn == FastOps::assignNumber;
+        for (const Instr& in : d.code)
+            if (in.seq && in.seq->numbers)
+                for (const NumberNode& n : in.seq->numbers->nodes)
+                    doubleNodes += n.dval != nullptr;
+    });
+    // + and - always; * and / with a fused multiply-add (c * 2 too, as 2 is a Double).
+    EXPECT_GE(doubleNodes, number_nodes::doubleProductsExact() ? 5u : 2u);
+    EXPECT_EQ(loops, 2u);
+    EXPECT_EQ(generalAssigns, 0u); // a := 3: an Integer into a Double, typed
+    EXPECT_EQ(runBothWays().code, ExecError::ErNoError);
+}
+
+TEST_F(NumberTrees, TheLineHookStillComesInLoopsRunAsOneEntry) {
+    ASSERT_TRUE(compile(
+        "var d: Double; i: Integer;\nbegin\n  for i := 1 to 100000 do d := d + i * 0.5;\n"
+        "  i := 0;\n  while i < 100000 do\n  begin\n    d := d * 0.5;\n    i := i + 1;\n  end;\nend."))
+        << messages();
+    int calls = 0;
+    script_.OnLine = [&](TPSScript&) { ++calls; };
+    ASSERT_TRUE(script_.Execute());
+    // 200 000 backward jumps: once per interval, and once before the first instruction.
+    const int expected = 200000 / static_cast<int>(TPSScript::kLineHookInterval);
+    EXPECT_GE(calls, expected - 2);
+    EXPECT_LE(calls, expected + 4);
+}
+
+// Double precision against the Extended rule on operands of every magnitude, and on
+// products and quotients of integers, where twice-rounded results are frequent.
+TEST(DoublePrecision, GivesTheExtendedRulesBitsOrFails) {
+    using number_nodes::DoubleForm;
+    if (!number_nodes::doubleProductsExact()) GTEST_SKIP() << "no fused multiply-add";
+    std::mt19937_64 random(7);
+    auto anyDouble = [&] {
+        const uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    };
+    auto integer = [&] { return static_cast<double>((random() >> 30) | (uint64_t{1} << 33)); };
+    const CalcOp ops[] = {CalcOp::Add, CalcOp::Sub, CalcOp::Mul, CalcOp::Div};
+    size_t differences = 0; // results rounded once would differ: the proof's hard cases
+    const TPSStack stack;
+    for (const CalcOp op : ops) {
+        const auto eval =
+            number_tables::kDoubleCalc[static_cast<size_t>(op)]
+                                      [static_cast<size_t>(DoubleForm::Double) * number_nodes::kDoubleForms +
+                                       static_cast<size_t>(DoubleForm::Double)];
+        for (int k = 0; k < 300000; ++k) {
+            double a, b;
+            switch (k % 3) {
+            case 0:
+                a = anyDouble(), b = anyDouble();
+                break;
+            case 1:
+                a = integer(), b = integer();
+                break;
+            default: // a sum that lands next to half a place of the larger operand
+                a = 1 + static_cast<double>(random() >> 12) * 0x1p-52;
+                b = std::ldexp(1 + static_cast<double>(random() >> 12) * 0x1p-52,
+                               -53 - static_cast<int>(k % 3));
+            }
+            NumberNode n;
+            n.lp = &a;
+            n.rp = &b;
+            ExprEval ev{stack, 0};
+            const double got = eval(n, ev);
+            long double r = 0;
+            const bool fails = realOp(a, op, b, r) == RealOutcome::DivideByZero || !std::isfinite(r) ||
+                               !realFits(BaseType::Double, r);
+            ASSERT_EQ(ev.failed, fails) << a << " " << static_cast<int>(op) << " " << b;
+            if (fails) continue;
+            const double want = static_cast<double>(r);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << a << " " << static_cast<int>(op) << " " << b;
+            double once = 0;
+            switch (op) {
+            case CalcOp::Add:
+                once = a + b;
+                break;
+            case CalcOp::Sub:
+                once = a - b;
+                break;
+            case CalcOp::Mul:
+                once = a * b;
+                break;
+            default:
+                once = a / b;
+            }
+            differences += once != want;
+        }
+    }
+    EXPECT_GT(differences, 0u); // the operands reached the cases the proof leaves out
+}
 
 } // namespace
