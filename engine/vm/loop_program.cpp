@@ -33,6 +33,16 @@ bool typedNumbers(const Instr& in) {
     return in.seq && in.seq->numbers && in.fn == FastOps::numberTreeFor(*in.seq);
 }
 
+// A store of an Integer sequence (exprStore, or its form for the destination's kind), then
+// the Goto after it when `jump`.
+bool integerStore(const Instr& in, bool jump) {
+    if (in.fn == (jump ? FastOps::exprStoreJump : FastOps::exprStore)) return true;
+    for (const auto d : {FastOps::StoreTo::Integer, FastOps::StoreTo::Typed, FastOps::StoreTo::Slot,
+                         FastOps::StoreTo::Element})
+        if (in.fn == FastOps::exprStoreTo(d, jump)) return true;
+    return false;
+}
+
 // Handlers that never change the stack when they hand back an entry (a part that failed
 // its guard hands back its first part, which is no step).
 bool keepsStack(const Instr& in) {
@@ -51,7 +61,17 @@ bool keepsStack(const Instr& in) {
     for (uint8_t op = 0; op < kIntegerCalcOpCount; ++op)
         if (in.fn == FastOps::calcI32(op)) return true;
     for (uint8_t op = 0; op < kOrderCompareOpCount; ++op)
-        if (in.fn == FastOps::compareBranchI32(op)) return true;
+        if (in.fn == FastOps::compareBranchI32(op) || in.fn == FastOps::compareVariablesBranch(op) ||
+            in.fn == FastOps::compareElementBranch(op, true) ||
+            in.fn == FastOps::compareElementBranch(op, false))
+            return true;
+    for (const bool jump : {false, true}) {
+        if (integerStore(in, jump)) return true;
+        for (uint8_t op = 0; op < kIntegerCalcOpCount; ++op)
+            if (in.fn == FastOps::binaryStore(op, jump, false) ||
+                in.fn == FastOps::binaryStore(op, jump, true))
+                return true;
+    }
     return false;
 }
 
@@ -86,11 +106,11 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
                 s.tree = q.numbers.get();
                 s.seq = &q;
             }
-        } else if ((in.fn == FastOps::exprStore && u < tail) ||
-                   (in.fn == FastOps::exprStoreJump && u == tail && in.target == first)) {
+        } else if (in.seq && ((integerStore(in, false) && u < tail) ||
+                              (integerStore(in, true) && u == tail && in.target == first))) {
             const ExprSeq& q = *in.seq;
             if (!q.storeIndex && q.storeDest.fast.kind != FastKind::ElemAddr && at(q.firstSlot)) {
-                s.kind = in.fn == FastOps::exprStore ? Kind::IntStore : Kind::IntStoreBack;
+                s.kind = integerStore(in, false) ? Kind::IntStore : Kind::IntStoreBack;
                 p.maxDepth = std::max(p.maxDepth, q.maxDepth);
                 s.seq = &q;
             }
