@@ -4,22 +4,14 @@
 
 namespace tessaline::engine {
 
-namespace {
-
-[[noreturn]] void mismatch() {
-    throwVm(ExecError::erException, "Type mismatch");
-}
-
-} // namespace
-
 ArrayBlock*& arraySlotOf(ValueRef v) {
-    if (v.type->baseType() != BaseType::Array) mismatch();
+    if (v.type->baseType() != BaseType::Array) throwHostMismatch();
     return as<ArrayBlock*>(v.data);
 }
 
 ArrayBlock*& byteBufferOf(ValueRef v) {
     ArrayBlock*& slot = arraySlotOf(v);
-    if (!isByteBuffer(slot)) mismatch();
+    if (!isByteBuffer(slot)) throwHostMismatch();
     return slot;
 }
 

@@ -19,6 +19,12 @@ struct VmError {
     throw VmError{code, std::move(param)};
 }
 
+// A host routine given a value of the wrong kind (stack accessors, byte buffers): the
+// exception error with the text "Type mismatch".
+[[noreturn]] inline void throwHostMismatch() {
+    throwVm(ExecError::erException, "Type mismatch");
+}
+
 // The engine's own exception class: a host routine raising it stops the script with its
 // message as a custom error (24).
 class EPSException : public std::runtime_error {

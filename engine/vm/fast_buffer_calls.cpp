@@ -53,64 +53,66 @@ bool stands(const Instr* ip, int64_t base, uint32_t count) {
     return static_cast<int64_t>(count) - ip->op > base;
 }
 
+// The entry of a routine with `Params` parameters: where the stack stands is checked, the
+// body reads the arguments and, returning true, has done the routine's work; the items
+// pushed before the entry are then popped as the call's Pops would. A body returning false
+// (an argument it does not take) changes nothing, and the parts run instead.
+template <uint32_t Params, typename Body>
+[[gnu::always_inline]] inline const Instr* inlineEntry(const Instr* ip, TPSStack& stack, int64_t base,
+                                                       Body body) {
+    const uint32_t n = stack.Count();
+    if (!stands(ip, base, n) || !body(CallArgs{stack, base, n, ip->op, Params})) return ip + 1;
+    for (uint32_t k = 0; k < ip->op; ++k)
+        stack.pop();
+    return ip + 1 + ip->skip;
+}
+
 } // namespace
 
 const Instr* FastOps::callBufferValue(const Instr* ip, TPSExec& e) {
-    const uint32_t n = e.stack_.Count();
-    if (!stands(ip, e.stackBase_, n)) return ip + 1;
-    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 2};
-    ArrayBlock** b = args.buffer(1, ip->c);
-    const IntCell offset = args.integer(2, ip->b);
-    const IntCell dest = fastIntCell(e.stack_, e.stackBase_, ip->a);
-    if (!b || !isByteBuffer(*b) || !offset || !dest) return ip + 1;
-    dest.put(bufferByteAt(*b, offset.get()));
-    for (uint32_t k = 0; k < ip->op; ++k)
-        e.stack_.pop();
-    return ip + 1 + ip->skip;
+    return inlineEntry<2>(ip, e.stack_, e.stackBase_, [&](const CallArgs& args) {
+        ArrayBlock** b = args.buffer(1, ip->c);
+        const IntCell offset = args.integer(2, ip->b);
+        const IntCell dest = fastIntCell(e.stack_, e.stackBase_, ip->a);
+        if (!b || !isByteBuffer(*b) || !offset || !dest) return false;
+        dest.put(bufferByteAt(*b, offset.get()));
+        return true;
+    });
 }
 
 const Instr* FastOps::callSetBufferValue(const Instr* ip, TPSExec& e) {
-    const uint32_t n = e.stack_.Count();
-    if (!stands(ip, e.stackBase_, n)) return ip + 1;
-    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 3};
-    ArrayBlock** b = args.buffer(1, ip->c);
-    const IntCell offset = args.integer(2, ip->b);
-    const IntCell value = args.integer(3, ip->a);
-    if (!b || !isByteBuffer(*b) || !offset || !value) return ip + 1;
-    setBufferByteAt(*b, offset.get(), static_cast<uint8_t>(value.get()));
-    for (uint32_t k = 0; k < ip->op; ++k)
-        e.stack_.pop();
-    return ip + 1 + ip->skip;
+    return inlineEntry<3>(ip, e.stack_, e.stackBase_, [&](const CallArgs& args) {
+        ArrayBlock** b = args.buffer(1, ip->c);
+        const IntCell offset = args.integer(2, ip->b);
+        const IntCell value = args.integer(3, ip->a);
+        if (!b || !isByteBuffer(*b) || !offset || !value) return false;
+        setBufferByteAt(*b, offset.get(), static_cast<uint8_t>(value.get()));
+        return true;
+    });
 }
 
 const Instr* FastOps::callBufferLength(const Instr* ip, TPSExec& e) {
-    const uint32_t n = e.stack_.Count();
-    if (!stands(ip, e.stackBase_, n)) return ip + 1;
-    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 1};
-    ArrayBlock** b = args.buffer(1, ip->c);
-    const IntCell dest = fastIntCell(e.stack_, e.stackBase_, ip->a);
-    if (!b || !isByteBuffer(*b) || !dest) return ip + 1;
-    dest.put(bufferLength(*b));
-    for (uint32_t k = 0; k < ip->op; ++k)
-        e.stack_.pop();
-    return ip + 1 + ip->skip;
+    return inlineEntry<1>(ip, e.stack_, e.stackBase_, [&](const CallArgs& args) {
+        ArrayBlock** b = args.buffer(1, ip->c);
+        const IntCell dest = fastIntCell(e.stack_, e.stackBase_, ip->a);
+        if (!b || !isByteBuffer(*b) || !dest) return false;
+        dest.put(bufferLength(*b));
+        return true;
+    });
 }
 
 const Instr* FastOps::callStrGet(const Instr* ip, TPSExec& e) {
-    const uint32_t n = e.stack_.Count();
-    if (!stands(ip, e.stackBase_, n)) return ip + 1;
-    const CallArgs args{e.stack_, e.stackBase_, n, ip->op, 2};
-    const auto* s = reinterpret_cast<const std::string*>(args.variable(1, ip->c, BaseType::String));
-    const IntCell index = args.integer(2, ip->b);
-    uint8_t* dest = fastValue<uint8_t>(e.stack_, e.stackBase_, ip->a);
-    if (!s || !index || !dest) return ip + 1;
-    // Outside 1 .. Length(s) the routine raises its error.
-    const int32_t i = index.get();
-    if (i < 1 || static_cast<uint64_t>(i) > s->size()) return ip + 1;
-    *dest = static_cast<uint8_t>((*s)[static_cast<size_t>(i - 1)]);
-    for (uint32_t k = 0; k < ip->op; ++k)
-        e.stack_.pop();
-    return ip + 1 + ip->skip;
+    return inlineEntry<2>(ip, e.stack_, e.stackBase_, [&](const CallArgs& args) {
+        const auto* s = reinterpret_cast<const std::string*>(args.variable(1, ip->c, BaseType::String));
+        const IntCell index = args.integer(2, ip->b);
+        uint8_t* dest = fastValue<uint8_t>(e.stack_, e.stackBase_, ip->a);
+        if (!s || !index || !dest) return false;
+        // Outside 1 .. Length(s) the routine raises its error.
+        const int32_t i = index.get();
+        if (i < 1 || static_cast<uint64_t>(i) > s->size()) return false;
+        *dest = static_cast<uint8_t>((*s)[static_cast<size_t>(i - 1)]);
+        return true;
+    });
 }
 
 FastOps::InlineCall FastOps::inlineCall(const TPSExec& e, uint32_t n) {

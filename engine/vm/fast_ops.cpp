@@ -495,14 +495,24 @@ const Instr* FastOps::exprBranch(const Instr* ip, TPSExec& e) {
     return flag ? jump(ip, e) : ip + 1 + ip->skip;
 }
 
+// The values of the temporaries a sequence leaves alive, as their items would hold them
+// (a Byte's low 8 bits; a temporary left at zero has no node).
+[[gnu::always_inline]] inline void liveValues(const ExprSeq& q, ExprEval& ev, int32_t* live) {
+    for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
+        live[r] = 0;
+        if (!q.live[r]) continue;
+        live[r] = q.live[r]->eval(*q.live[r], ev);
+        if (q.regType[r]->baseType() == BaseType::U8) live[r] &= 0xFF;
+    }
+}
+
 // Any other sequence: temporaries left alive, a store, a flag, a branch.
 const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     const ExprSeq& q = *ip->seq;
     if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
-    for (uint32_t r = 0; r < q.liveAtEnd; ++r)
-        if (q.live[r]) live[r] = q.live[r]->eval(*q.live[r], ev);
+    liveValues(q, ev, live);
     IntCell dest;
     int32_t stored = 0;
     if (q.store) {
@@ -514,14 +524,7 @@ const Instr* FastOps::exprSeq(const Instr* ip, TPSExec& e) {
     if (ev.failed) return ip + 1;
     if (dest) dest.put(stored);
     // Integer and Byte temporaries: plain values, room checked by exprFits.
-    StackItem* const* pushed = e.stack_.pushSmallRun(q.regType, q.liveAtEnd);
-    for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
-        if (!q.live[r]) continue;
-        if (q.regType[r]->baseType() == BaseType::U8)
-            as<uint8_t>(pushed[r]->data()) = static_cast<uint8_t>(live[r]);
-        else
-            as<int32_t>(pushed[r]->data()) = live[r];
-    }
+    e.stack_.pushSmallInts(q.regType, live, q.liveAtEnd);
     if (q.flag) {
         e.flag_ = flag;
         if (q.branch && flag) return jump(ip, e);
@@ -536,12 +539,7 @@ const Instr* FastOps::exprPush(const Instr* ip, TPSExec& e) {
     if (!exprFits(e, q)) return ip + 1;
     ExprEval ev{e.stack_, e.stackBase_};
     int32_t live[ExprSeq::kMaxRegs];
-    for (uint32_t r = 0; r < q.liveAtEnd; ++r) {
-        live[r] = 0;
-        if (!q.live[r]) continue;
-        live[r] = q.live[r]->eval(*q.live[r], ev);
-        if (q.regType[r]->baseType() == BaseType::U8) live[r] &= 0xFF;
-    }
+    liveValues(q, ev, live);
     if (ev.failed) return ip + 1;
     e.stack_.pushSmallInts(q.regType, live, q.liveAtEnd);
     return thenCall(ip + 1 + ip->skip, e);
@@ -615,11 +613,7 @@ const Instr* FastOps::numberSeq(const Instr* ip, TPSExec& e) {
 // The loop goes on: v steps, and the run continues after the entry test, which passes. When
 // the hook is due the loop resumes at the entry test instead.
 template <int Delta> inline const Instr* FastOps::forStepBack(const Instr* ip, TPSExec& e, int32_t* v) {
-    e.flag_ = false;
-    as<uint32_t>(reinterpret_cast<uint8_t*>(v)) = static_cast<uint32_t>(*v) + static_cast<uint32_t>(Delta);
-    if (--e.ticks_ > 0) return ip->loop;
-    e.pos_ = ip->topPos;
-    return nullptr;
+    return stepCounter(e, v, Delta, ip->topPos) ? ip->loop : nullptr;
 }
 
 template <CompareOp Op, int Delta> const Instr* FastOps::forStepCompareT(const Instr* ip, TPSExec& e) {

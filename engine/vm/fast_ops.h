@@ -374,6 +374,22 @@ private:
     template <int Delta> static const Instr* forStepLimitT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepVariablesT(const Instr* ip, TPSExec& e);
     template <int Delta> static const Instr* forStepBack(const Instr* ip, TPSExec& e, int32_t* v);
+
+public:
+    // A FOR loop's step once its exit test failed: the flag cleared, the counter moved on
+    // by `delta` (wrapping as the Increment instruction does); true while the loop may go
+    // on without a hook call, false when the next one is due (the VM then resumes at the
+    // loop's test, `topPos`).
+    static bool stepCounter(TPSExec& e, int32_t* v, int32_t delta, uint32_t topPos) {
+        e.flag_ = false;
+        as<uint32_t>(reinterpret_cast<uint8_t*>(v)) =
+            static_cast<uint32_t>(*v) + static_cast<uint32_t>(delta);
+        if (--e.ticks_ > 0) return true;
+        e.pos_ = topPos;
+        return false;
+    }
+
+private:
     template <bool (*Store)(const struct NumberTree&, ExprEval&)>
     static const Instr* numberStoreT(const Instr* ip, TPSExec& e);
     template <typename D, typename S> static const Instr* assignFixedT(const Instr* ip, TPSExec& e);

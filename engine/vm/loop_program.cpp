@@ -242,15 +242,9 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
                 e.flag_ = true;
                 return in.target;
             }
-            e.flag_ = false;
-            as<uint32_t>(reinterpret_cast<uint8_t*>(v)) =
-                static_cast<uint32_t>(*v) + static_cast<uint32_t>(static_cast<int32_t>(s->delta));
-            if (--e.ticks_ > 0) {
-                s = first;
-                continue;
-            }
-            e.pos_ = in.topPos;
-            return nullptr;
+            if (!FastOps::stepCounter(e, v, s->delta, in.topPos)) return nullptr;
+            s = first;
+            continue;
         }
         case Kind::ForStepExpr: { // forStepExprT's rule
             const Instr& in = *s->entry;
@@ -263,15 +257,9 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
                 e.flag_ = true;
                 return in.target;
             }
-            e.flag_ = false;
-            as<uint32_t>(reinterpret_cast<uint8_t*>(v)) =
-                static_cast<uint32_t>(*v) + static_cast<uint32_t>(static_cast<int32_t>(s->delta));
-            if (--e.ticks_ > 0) {
-                s = first;
-                continue;
-            }
-            e.pos_ = in.topPos;
-            return nullptr;
+            if (!FastOps::stepCounter(e, v, s->delta, in.topPos)) return nullptr;
+            s = first;
+            continue;
         }
         case Kind::Entry:
             break;

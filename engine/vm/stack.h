@@ -77,33 +77,6 @@ public:
         }
         return pushSlow(t);
     }
-    // Pushes `n` zeroed values of plain types of up to 16 bytes (`types`, bottom first), as
-    // `n` pushes would, once hasRoomForSmall(n) holds: the fast loop's temporaries. Returns
-    // the new items, bottom first.
-    [[gnu::always_inline]] StackItem* const* pushSmallRun(const TPSTypeRec* const* types, uint32_t n) {
-        if (!fitsInline(n)) {
-            for (uint32_t k = 0; k < n; ++k)
-                push(types[k]);
-            return items_ + count_ - n;
-        }
-        // The stack's fields in locals: the item stores cannot change them.
-        uint8_t* at = top_;
-        uint64_t serial = nextSerial_;
-        StackItem** added = items_ + count_;
-        for (uint32_t k = 0; k < n; ++k, at += kSmallSpan) {
-            auto* it = reinterpret_cast<StackItem*>(at);
-            it->type = types[k];
-            it->serial = serial++;
-            it->span = kSmallSpan;
-            it->resume = nullptr;
-            std::memset(it->data(), 0, 16);
-            added[k] = it;
-        }
-        top_ = at;
-        nextSerial_ = serial;
-        count_ += n;
-        return added;
-    }
     // Pushes `v`, a pointer that neither owns a copy nor holds an array, as a value of the
     // pointer type `t`: a var parameter's item.
     [[gnu::always_inline]] StackItem* pushPointer(const TPSTypeRec* t, const PointerValue& v) {

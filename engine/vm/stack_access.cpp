@@ -1,5 +1,6 @@
 // TPSStack access for host routines: arguments are read from and results written to stack
 // items by index; pointer items (var arguments) stand for the caller's variable.
+#include "byte_buffer.h"
 #include "convert.h"
 #include "errors.h"
 #include "stack.h"
@@ -8,16 +9,12 @@ namespace tessaline::engine {
 
 namespace {
 
-[[noreturn]] void hostMismatch() {
-    throwVm(ExecError::erException, "Type mismatch");
-}
-
 // Runs a conversion, turning its "Type Mismatch" into the host access error.
 template <typename F> auto converting(F f) {
     try {
         return f();
     } catch (const VmError& e) {
-        if (e.code == ExecError::ErTypeMismatch) hostMismatch();
+        if (e.code == ExecError::ErTypeMismatch) throwHostMismatch();
         throw;
     }
 }
@@ -137,21 +134,16 @@ void TPSStack::SetWideString(int64_t index, std::u16string_view value) {
 }
 
 std::string TPSStack::GetBuffer(int64_t index) const {
-    ValueRef v = GetItem(index);
-    if (v.type->baseType() != BaseType::Array) hostMismatch();
-    const ArrayBlock* b = as<ArrayBlock*>(v.data);
+    const ArrayBlock* b = byteBufferOf(GetItem(index));
     if (!b) return {};
-    if (!b->bytes) hostMismatch();
     return std::string(reinterpret_cast<const char*>(b->data), b->length);
 }
 
 void TPSStack::SetBuffer(int64_t index, std::string_view bytes) {
-    ValueRef v = GetItem(index);
-    if (v.type->baseType() != BaseType::Array) hostMismatch();
+    ArrayBlock*& slot = arraySlotOf(GetItem(index));
     ArrayBlock* b = bytes.empty()
                         ? nullptr
                         : newByteBlock({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-    ArrayBlock*& slot = as<ArrayBlock*>(v.data);
     arrayRelease(slot);
     slot = b;
 }

@@ -10,12 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/builtins/builtins.h"
-#include "engine/frame/script.h"
 #include "engine/vm/byte_buffer.h"
-#include "engine/vm/named_values.h"
+#include "fuzz_script.h"
 
-using namespace tessaline::engine;
+using namespace tessaline::fuzzing;
 
 namespace {
 
@@ -23,18 +21,6 @@ namespace {
 // calls), and instructions of the interpreted run.
 constexpr int kFastBudget = 40;
 constexpr int64_t kInstructionBudget = 4'000'000;
-constexpr size_t kMaxOutput = 1 << 16;
-
-bool print(TPSExec&, TPSExternalProcRec& proc, TPSStack&, TPSStack& stack) {
-    auto* out = static_cast<std::string*>(proc.tag1);
-    if (out->size() < kMaxOutput) *out += stack.GetAnsiString(-1) + "\n";
-    return true;
-}
-
-bool makeBytes(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
-    stack.SetBuffer(-1, stack.GetAnsiString(-2));
-    return true;
-}
 
 struct Outcome {
     std::string out;
@@ -48,21 +34,16 @@ struct Outcome {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string output;
     TPSScript script;
-    script.CompilerOptions = {CompilerOption::icAllowNoBegin, CompilerOption::icAllowNoEnd,
-                              CompilerOption::icBooleanShortCircuit};
-    script.OnExecImport = [](TPSScript&, TPSExec& exec, TPSRuntimeClassImporter&) {
-        RegisterNamedValueRoutines(exec);
-        RegisterBuiltinRoutines(exec);
-    };
-    script.OnCompile = [&output](TPSScript& s) {
-        s.AddFunction(print, "procedure Print(s: string);", &output);
-        s.AddFunction(makeBytes, "function MakeBytes(s: string): TVariantArray;");
-        s.AddFunction(hostGetBufferValue,
-                      "function GetBufferValue(Buffer:TVariantArray;Offset:integer):byte;");
-        s.AddFunction(hostSetBufferValue,
-                      "procedure SetBufferValue(var Buffer:TVariantArray;Offset:integer;Value:byte);");
-        s.AddFunction(hostGetBufferLength, "function GetBufferLength(Buffer:TVariantArray):integer;");
-    };
+    setUpScript(
+        script, output,
+        [](TPSScript& s) {
+            s.AddFunction(hostGetBufferValue,
+                          "function GetBufferValue(Buffer:TVariantArray;Offset:integer):byte;");
+            s.AddFunction(hostSetBufferValue,
+                          "procedure SetBufferValue(var Buffer:TVariantArray;Offset:integer;Value:byte);");
+            s.AddFunction(hostGetBufferLength, "function GetBufferLength(Buffer:TVariantArray):integer;");
+        },
+        [](TPSExec&) {});
     script.setScriptText(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!script.Compile()) return 0;
 

@@ -206,16 +206,7 @@ protected:
 };
 
 TEST_F(RandomBufferPrograms, AgreeBothWays) {
-    int compiled = 0;
-    for (int n = 0; n < 300; ++n) {
-        const std::string p = program();
-        if (!compile(p)) continue; // a random operand mix the compiler refuses
-        ++compiled;
-        SCOPED_TRACE(p);
-        runBothWays();
-        if (HasFailure()) break;
-    }
-    EXPECT_GT(compiled, 200); // the generator makes programs the compiler takes
+    expectRandomProgramsAgree([this] { return program(); });
 }
 
 } // namespace

@@ -88,12 +88,14 @@ TEST(GenerateRsaKeyPair, RefusesUnreasonableSizes) {
 // A 512-bit pair: the exponent is 65537, and decryption undoes encryption.
 TEST(GenerateRsaKeyPair, RoundTrip) {
     CryptoScript s;
+    // A message as long as the modulus (below it: a leading zero byte), so that the results,
+    // padded to the length of their input, are 64 bytes too even when a value needs fewer.
     EXPECT_EQ(s.run("var N, E, D, M, C: TVariantArray; R: string; begin GenerateRSAKeyPair(512, N, E, D);"
-                    " M := H('00112233445566778899'); C := CalcRSA(M, E, N);"
+                    " M := H('00' + StringOfChar('5', 106) + '00112233445566778899'); C := CalcRSA(M, E, N);"
                     " WriteLn(HexOf(E) + ' ' + IntToStr(Length(HexOf(N)) div 2) + ' ' + "
                     "IntToStr(Length(HexOf(C)) div 2));"
                     " R := HexOf(CalcRSA(C, D, N));"
-                    " if R = StringOfChar('0', Length(R) - 20) + HexOf(M) then WriteLn('round trip'); end."),
+                    " if R = HexOf(M) then WriteLn('round trip'); end."),
               "00010001 64 64\nround trip\n");
 }
 
