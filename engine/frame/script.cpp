@@ -30,6 +30,8 @@ TPSScript::TPSScript()
             if (OnLine) OnLine(*this);
         },
         kLineHookInterval);
+    // OnLine only lets the host's events run (and may stop or pause the run).
+    exec_->SetHookWithoutStack(true);
     exec_->OnGetNVariant = [this](TPSExec&, std::string_view name) -> PSVariant {
         if (!OnGetNotificationVariant) throw std::runtime_error("Unable to read variant");
         return OnGetNotificationVariant(*this, std::string(name));

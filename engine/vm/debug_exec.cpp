@@ -58,7 +58,7 @@ const PositionEntry* TPSDebugExec::entryAt(uint32_t procNo, uint32_t pos) {
     return &info_.routines[procNo].positions[it->second];
 }
 
-void TPSDebugExec::RunLine() {
+void TPSDebugExec::trackLine() {
     TPSExec::RunLine();
     if (debugEnabled_) {
         const uint32_t proc = CurrentProcNo();
@@ -78,6 +78,10 @@ void TPSDebugExec::RunLine() {
         }
         lastProc_ = proc;
     }
+}
+
+void TPSDebugExec::RunLine() {
+    trackLine();
     while (debugMode_ == TDebugMode::dmPaused && Status() == TPSStatus::isRunning) {
         if (!OnIdle) {
             debugMode_ = TDebugMode::dmRun;
@@ -85,6 +89,12 @@ void TPSDebugExec::RunLine() {
         }
         OnIdle(*this);
     }
+}
+
+bool TPSDebugExec::RunLineWithoutStack() {
+    trackLine();
+    // A pause waits in RunLine, where the debugger finds the stack as it is.
+    return debugMode_ == TDebugMode::dmRun;
 }
 
 bool TPSDebugExec::wantsEveryInstruction() const {

@@ -69,9 +69,12 @@ public:
 
 protected:
     void RunLine() override;
+    bool RunLineWithoutStack() override;
     bool wantsEveryInstruction() const override;
 
 private:
+    // The hook's part before a pause: the callback and the tracked source position.
+    void trackLine();
     struct Current {
         std::string file;
         uint32_t row = 0, col = 0, sourcePos = 0;

@@ -144,6 +144,7 @@ struct ExprSeq {
 };
 
 struct LoopProgram;
+struct TierRoutine;
 
 struct Instr {
     Handler fn = nullptr;
@@ -164,6 +165,8 @@ struct Instr {
     uint32_t topPos = 0;
     // A script Call: the first entry of the called routine, once it has been decoded.
     mutable const Instr* callee = nullptr;
+    // The entry of a routine the frame tier runs from its start: the translation.
+    const TierRoutine* tier = nullptr;
     // The first entry of a loop run as a whole (FastOps::loop).
     const LoopProgram* program = nullptr;
 };
@@ -230,7 +233,9 @@ void buildExprTrees(ExprSeq& q);
 // Gives loops whose statements all keep the stack a single entry (LoopProgram).
 void fuseLoops(DecodedRoutine& d);
 
-// Decodes a script routine's code for `exec`.
-void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out);
+// Decodes a script routine's code for `exec`; with `tier`, its first entry enters the
+// frame tier (and the entry after it is the instruction's own).
+void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out,
+                   const TierRoutine* tier = nullptr);
 
 } // namespace tessaline::engine

@@ -101,9 +101,17 @@ void Decoder::run() {
 
 } // namespace decoding
 
-void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out) {
+void decodeRoutine(TPSExec& exec, std::string_view code, DecodedRoutine& out, const TierRoutine* tier) {
     decoding::Decoder d(exec, code, out);
+    if (tier) {
+        Instr entry;
+        entry.fn = FastOps::tierEntry;
+        entry.tier = tier;
+        out.code.reserve(code.size() + 2);
+        out.code.push_back(entry);
+    }
     d.run();
+    if (tier) out.index[0] = 0; // a jump back to the start goes to the instruction's own entry
 }
 
 } // namespace tessaline::engine

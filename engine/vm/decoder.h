@@ -86,8 +86,14 @@ private:
         return true;
     }
     bool operand(uint32_t& p, RawOperand& r) const;
-    bool parse(uint32_t pos, Parsed& out) const;
 
+public:
+    // The instruction at `pos`; false for anything the interpreter rejects.
+    bool parse(uint32_t pos, Parsed& out) const;
+    // A number operand: a constant's value materialised in the routine's constants.
+    std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
+
+private:
     // ---- Fast forms.
     std::optional<FastOperand> fast(const RawOperand& r, BaseType want, bool writable);
     template <class Accepts>
@@ -107,7 +113,6 @@ private:
     bool arrayAssign(const Parsed& p, Instr& in);
     std::optional<FastOperand> textOperand(const RawOperand& r, bool writable);
     bool numberForm(const Parsed& p, Handler h, Instr& in);
-    std::optional<FastOperand> numberOperand(const RawOperand& r, bool writable);
     // ---- Fused shapes: each returns the number of parts it covers from list[i] (0: none)
     // and sets `out`, whose position is set already.
     size_t fuse(const std::vector<Parsed>& list, size_t i, Instr& out);

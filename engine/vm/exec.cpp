@@ -44,6 +44,9 @@ void TPSExec::Clear() {
         objectRelease(c);
     }
     decoded_.clear();
+    tiers_.clear();
+    tierTried_.clear();
+    tierSkip_ = nullptr;
     procs_.clear();
     types_.clear();
     mainProc_ = -1;
@@ -104,6 +107,8 @@ bool TPSExec::LoadContainer(std::string_view bytes) {
     }
     mainProc_ = c.mainRoutine;
     decoded_.resize(procs_.size());
+    tiers_.resize(procs_.size());
+    tierTried_.assign(procs_.size(), false);
     status_ = TPSStatus::isLoaded;
     return true;
 }

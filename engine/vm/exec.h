@@ -14,6 +14,7 @@
 #include "engine/core/exec_errors.h"
 #include "engine/core/names.h"
 #include "decoded.h"
+#include "frame_tier.h"
 #include "procs.h"
 #include "stack.h"
 
@@ -133,6 +134,10 @@ public:
     // and routine calls (and so within a few thousand instructions), always between two
     // instructions; a Stop or Pause from it takes effect before the next instruction.
     void SetOnRunLine(std::function<void(TPSExec&)> cb, uint32_t interval = 1);
+    // The host's promise that the throttled callback never looks at the stack, the current
+    // routine or position (it only lets events run, and may Stop or Pause): the frame tier
+    // may then call it without first turning its frames into stack items.
+    void SetHookWithoutStack(bool on) { hookWithoutStack_ = on; }
     // Named host values for _T (read and write).
     std::function<PSVariant(TPSExec&, std::string_view name)> OnGetNVariant;
     std::function<void(TPSExec&, std::string_view name, const PSVariant& value)> OnSetNVariant;
@@ -155,12 +160,20 @@ protected:
     // interpreter runs instead of the fast loop). Asked again after every hook call, host
     // call and interpreted instruction.
     virtual bool wantsEveryInstruction() const { return onRunLine_ && lineInterval_ <= 1; }
+    // The throttled hook while the frame tier runs (SetHookWithoutStack): true when the run
+    // may go on as it is; false when the hook wants more (a pause), which RunLine then
+    // gives it with the stack in place.
+    virtual bool RunLineWithoutStack() {
+        RunLine();
+        return true;
+    }
     // True while the interpreter runs instruction by instruction with the hook.
     bool everyInstructionMode() const { return everyMode_; }
 
 private:
     friend class Interpreter;
     friend struct FastOps;
+    friend class FrameTier;
     enum class FramePart : uint8_t { Try, Finally, Except, Finally2 };
     struct SavedError {
         ExecError code = ExecError::ErNoError;
@@ -296,6 +309,15 @@ private:
     static constexpr std::chrono::milliseconds kMaxHookGap{20};
     bool everyMode_ = false;
     std::vector<std::unique_ptr<DecodedRoutine>> decoded_; // per routine, decoded on first use
+    // The frame tier: per routine its translation (tried on first call), the cells, and the
+    // frames of a run that leaves.
+    std::vector<std::unique_ptr<TierRoutine>> tiers_;
+    std::vector<bool> tierTried_;
+    std::unique_ptr<TierCell[]> tierCells_;
+    std::vector<TierRun::Frame> tierChain_;
+    bool hookWithoutStack_ = false;
+    bool tierActive_ = false;
+    const Instr* tierSkip_ = nullptr; // a tier entry the fast loop passes once
 
     // Inline constants of the running instruction.
     struct Scratch {

@@ -11,7 +11,8 @@ namespace tessaline::engine {
 DecodedRoutine& TPSExec::decodeNow(uint32_t routineNo) {
     auto d = std::make_unique<DecodedRoutine>();
     const auto* p = static_cast<const TPSInternalProcRec*>(procs_[routineNo].get());
-    decodeRoutine(*this, p->code(), *d);
+    const TierRoutine* tier = FrameTier::routine(*this, routineNo);
+    decodeRoutine(*this, p->code(), *d, tier && tier->enterable ? tier : nullptr);
     decoded_[routineNo] = std::move(d);
     return *decoded_[routineNo];
 }

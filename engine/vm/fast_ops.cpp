@@ -4,6 +4,7 @@
 // or continues with the entry of its first part (fused entries), so errors and unusual
 // cases keep one implementation and their exact positions.
 #include "fast_ops.h"
+#include "frame_tier.h"
 #include "fast_int_cells.h"
 
 #include <cstring>
@@ -131,6 +132,23 @@ inline const Instr* FastOps::returnNow(TPSExec& e) {
     e.setRoutine(ra.routine);
     e.pos_ = ra.position;
     return resume ? resume : e.decoded(ra.routine).at(ra.position);
+}
+
+// The first entry of a routine the frame tier runs from its start.
+const Instr* FastOps::tierEntry(const Instr* ip, TPSExec& e) {
+    if (e.tierSkip_ == ip) { // the tier left right here: the fast loop runs the instruction
+        e.tierSkip_ = nullptr;
+        return ip + 1;
+    }
+    return FrameTier::enter(e, *ip->tier, ip);
+}
+
+const Instr* FastOps::returnFromTier(TPSExec& e) {
+    if (!returnsPlainly(e)) {
+        e.doReturn();
+        return nullptr;
+    }
+    return returnNow(e);
 }
 
 const Instr* FastOps::ret(const Instr* ip, TPSExec& e) {

@@ -205,6 +205,9 @@ struct FastOps {
     static const Instr* pop(const Instr* ip, TPSExec& e);
     static const Instr* pops(const Instr* ip, TPSExec& e); // op: how many
     static const Instr* callScript(const Instr* ip, TPSExec& e);
+    static const Instr* tierEntry(const Instr* ip, TPSExec& e);
+    // The return of a routine the frame tier ran, as Ret does it.
+    static const Instr* returnFromTier(TPSExec& e);
     static const Instr* callHost(const Instr* ip, TPSExec& e);
     static const Instr* callArrayLength(const Instr* ip, TPSExec& e); // the GetArrayLength routine
     // The byte-buffer routines (byte_buffer.h) with their argument pushes, the result's
@@ -316,6 +319,7 @@ struct FastOps {
     // ---- What the decoder reads of the loaded script.
     static uint32_t typeCount(const TPSExec& e) { return static_cast<uint32_t>(e.types_.size()); }
     static const TPSTypeRec* type(const TPSExec& e, uint32_t n) { return e.types_[n].get(); }
+    static const TPSTypeRec* pointerType(const TPSExec& e) { return e.pointerType_.get(); }
     static uint32_t procCount(const TPSExec& e) { return static_cast<uint32_t>(e.procs_.size()); }
     static bool imported(const TPSExec& e, uint32_t n) { return e.procs_[n]->imported(); }
     // The routine the engine's GetArrayLength import names (its own built-in).

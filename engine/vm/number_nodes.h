@@ -223,11 +223,51 @@ template <DoubleForm F> inline double doubleChild(const NumberNode* n, const voi
         return *static_cast<const double*>(p);
 }
 
-// The Extended rule for a Double temporary, for the cases the proof leaves out.
-template <CalcOp Op> [[gnu::noinline]] double extendedRule(double a, double b, ExprEval& ev) {
+// The Extended rule for Double operands, for the cases the proof leaves out: false where
+// it raises its error or refuses the result.
+template <CalcOp Op> [[gnu::noinline]] bool extendedRuleValue(double a, double b, double& out) {
     long double r;
-    if (realOp(a, Op, b, r) == RealOutcome::DivideByZero || !roundTo<double>(r, r)) return fail(ev);
-    return static_cast<double>(r);
+    if (realOp(a, Op, b, r) == RealOutcome::DivideByZero || !roundTo<double>(r, r)) return false;
+    out = static_cast<double>(r);
+    return true;
+}
+
+// Double + and - Double by the interpreter's rule: the two-sum's error (exact whenever d is
+// finite) tells where double precision gives its bits.
+template <CalcOp Op> [[gnu::always_inline]] inline bool doubleSumValue(double a, double b, double& out) {
+    const double y = Op == CalcOp::Add ? b : -b;
+    const double d = a + y;
+    const double yy = d - a;
+    const double err = (a - (d - yy)) + (y - yy);
+    if (err == 0 ? std::isfinite(d) : std::fabs(err) < halfPlace(d) * kClearOfMidpoint) {
+        out = d;
+        return true;
+    }
+    return extendedRuleValue<Op>(a, b, out);
+}
+
+// * and / by the same rule; they need a fused multiply-add (doubleProductsExact tells
+// whether the processor has one), so callers carry the same target.
+template <CalcOp Op>
+[[gnu::target("fma"), gnu::always_inline]] inline bool doubleProductValue(double a, double b, double& out) {
+    if constexpr (Op == CalcOp::Mul) {
+        const double d = a * b;
+        const double err = __builtin_fma(a, b, -d);
+        const double half = halfPlace(d);
+        if (half != 0 && std::fabs(err) < half * kClearOfMidpoint) {
+            out = d;
+            return true;
+        }
+    } else { // a zero divisor gives no plain quotient: the Extended rule raises its error
+        const double d = a / b;
+        const double rest = __builtin_fma(-d, b, a); // (x - d) * b
+        const double half = halfPlace(d);
+        if (half != 0 && plainMagnitude(a) && std::fabs(rest) < half * kClearOfMidpoint * std::fabs(b)) {
+            out = d;
+            return true;
+        }
+    }
+    return extendedRuleValue<Op>(a, b, out);
 }
 
 template <DoubleForm L, DoubleForm R>
@@ -241,36 +281,19 @@ inline void doubleChildren(const NumberNode& n, ExprEval& ev, double& a, double&
     }
 }
 
-// + and -: the two-sum's error (exact whenever d is finite).
 template <CalcOp Op, DoubleForm L, DoubleForm R> double doubleSum(const NumberNode& n, ExprEval& ev) {
-    double a, b;
+    double a, b, r;
     doubleChildren<L, R>(n, ev, a, b);
-    const double y = Op == CalcOp::Add ? b : -b;
-    const double d = a + y;
-    const double yy = d - a;
-    const double err = (a - (d - yy)) + (y - yy);
-    if (err == 0 ? std::isfinite(d) : std::fabs(err) < halfPlace(d) * kClearOfMidpoint) return d;
-    return extendedRule<Op>(a, b, ev);
+    if (!doubleSumValue<Op>(a, b, r)) return static_cast<double>(fail(ev));
+    return r;
 }
 
-// * and / need a fused multiply-add (doubleProductsExact tells whether the processor has one).
 template <CalcOp Op, DoubleForm L, DoubleForm R>
 [[gnu::target("fma")]] double doubleProduct(const NumberNode& n, ExprEval& ev) {
-    double a, b;
+    double a, b, r;
     doubleChildren<L, R>(n, ev, a, b);
-    if constexpr (Op == CalcOp::Mul) {
-        const double d = a * b;
-        const double err = __builtin_fma(a, b, -d);
-        const double half = halfPlace(d);
-        if (half != 0 && std::fabs(err) < half * kClearOfMidpoint) return d;
-    } else { // a zero divisor gives no plain quotient: the Extended rule raises its error
-        const double d = a / b;
-        const double rest = __builtin_fma(-d, b, a); // (x - d) * b
-        const double half = halfPlace(d);
-        if (half != 0 && plainMagnitude(a) && std::fabs(rest) < half * kClearOfMidpoint * std::fabs(b))
-            return d;
-    }
-    return extendedRule<Op>(a, b, ev);
+    if (!doubleProductValue<Op>(a, b, r)) return static_cast<double>(fail(ev));
+    return r;
 }
 
 // rval of a double-precision node.

@@ -1,0 +1,152 @@
+#pragma once
+// The frame tier: script routines whose stack items are all numbers, characters, Booleans
+// and var parameters to such run on a frame of 16-byte cells instead of stack items.
+//
+// A routine is translated once, from its byte code, with the type of every stack item known
+// at every instruction (the compiler's code keeps the stack the same on every path to an
+// instruction). Cell k of a frame stands for the stack item base + k, exactly as the
+// interpreter numbers them: the return address at the base, parameters below it, locals
+// and temporaries above. A call from the fast loop enters the tier with the parameters
+// copied in; calls inside the tier run the callee on the next cells, with no stack items,
+// type checks or return-address items at all.
+//
+// Whatever the tier does not handle in place leaves it: an error (a division by zero, a
+// result that needs the interpreter's rule), a call of a routine the tier cannot run, a
+// hook call that may look at the stack, a deep recursion. Leaving turns every frame of the
+// tier into the stack items, return addresses and position the interpreter would have at
+// that instruction (materialize) and the interpreter goes on from there: so every rule,
+// error and position stays the interpreter's.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "decoded.h"
+
+namespace tessaline::engine {
+
+class TPSExec;
+class TPSTypeRec;
+
+struct TierCell {
+    alignas(16) uint8_t b[16];
+};
+
+struct TierOp;
+struct TierRun;
+struct TierRoutine;
+using TierFn = const TierOp* (*)(const TierOp* op, TierCell* f, TierRun& run);
+
+// Where an operand is: a cell of the frame, a fixed address (a global, a constant), or the
+// target of the pointer in a cell (a var parameter).
+enum class TierRef : uint8_t { Cell, Abs, Deref };
+
+struct TierArg {
+    TierRef ref = TierRef::Cell;
+    BaseType type = BaseType::ReturnAddress; // the value's base type
+    const TPSTypeRec* rec = nullptr;         // ... and type record
+    int32_t cell = 0;                        // Cell, Deref: relative to the frame's base
+    uint8_t* abs = nullptr;                  // Abs
+    bool constant = false;
+};
+
+struct TierOp {
+    TierFn fn = nullptr;
+    const TierRoutine* owner = nullptr;
+    uint32_t pos = 0;     // the byte position of the instruction: where leaving goes on
+    uint32_t next = 0;    // a call: the position after it (the return position)
+    uint32_t shape = 0;   // the frame's items at `pos` (TierRoutine::shapes)
+    int32_t depth = 0;    // locals and temporaries alive at `pos`
+    uint8_t code = 0;     // operator
+    uint8_t invert = 0;   // SetFlag, CondGoto
+    uint32_t routine = 0; // a call
+    TierArg d, a, b;
+    const TierOp* target = nullptr; // jumps
+    uint32_t targetPos = 0;         // ... while translating
+    bool jumps = false;
+    uint32_t skip = 0; // a fused op: the ops of its parts, which follow it
+    // A call: the callee's translation once the first call found it runnable here, or
+    // kNotRunnable when it is not (the call then always leaves the tier).
+    mutable const TierRoutine* callee = nullptr;
+};
+
+// A stack item's type as the translation knows it; a pointer item (a var parameter's) also
+// knows its target's type.
+struct TierSlot {
+    const TPSTypeRec* rec = nullptr;
+    const TPSTypeRec* pointee = nullptr;
+    bool operator==(const TierSlot& o) const { return rec == o.rec && pointee == o.pointee; }
+};
+
+struct TierRoutine {
+    uint32_t routine = 0;
+    uint32_t params = 0;              // parameter items (a function's result included)
+    std::vector<TierSlot> paramSlots; // P0, P1 ...: a var parameter is a pointer slot
+    std::vector<bool> paramWritten;   // by-value parameters the routine writes
+    uint32_t maxDepth = 0;            // locals and temporaries alive at once, at most
+    bool runnable = false;            // every instruction has an op: the tier's calls run it
+    bool enterable = false;           // worth entering from the fast loop (frame_tier_translate.cpp)
+    std::vector<TierOp> ops;
+    std::vector<std::vector<TierSlot>> shapes; // L0, L1 ... at an op
+    DecodedRoutine storage;                    // the constants the ops read
+};
+
+// One run in the tier, from the call that entered it to its return or leaving.
+struct TierRun {
+    // Frames while leaving, innermost first: the op each stands at and its base.
+    struct Frame {
+        const TierOp* op;
+        TierCell* base;
+    };
+    TierRun(TPSExec& exec, TierCell* first, TierCell* last, TierCell* base, int64_t countdown,
+            std::vector<Frame>& frames)
+        : e(exec), cells(first), end(last), firstBase(base), ticks(countdown), chain(frames) {}
+
+    TPSExec& e;
+    TierCell* cells;     // the cell space; the first frame's lowest parameter is cells[0]
+    TierCell* end;       // past the last cell
+    TierCell* firstBase; // the base of the frame the call entered
+    int64_t ticks;       // the hook's countdown (TPSExec::ticks_), written back at the end
+    uint32_t nest = 0;   // frames above the first
+    uint32_t maxNest = 0;
+    bool flag = false;    // the interpreter's flag
+    bool leaving = false; // set by the op that leaves; the frames then unwind
+    std::vector<Frame>& chain;
+};
+
+// A callee the tier cannot run (TierOp::callee).
+extern const TierRoutine* const kNotRunnable;
+
+class FrameTier {
+public:
+    // Frames above the first at most: the tier's recursion uses the machine stack.
+    static constexpr uint32_t kMaxNest = 2000;
+    static constexpr uint32_t kCells = 1u << 16;
+
+    // The translation of a script routine, or nullptr when the tier cannot run it (made on
+    // first use and kept).
+    static const TierRoutine* routine(TPSExec& e, uint32_t routineNo);
+    // Runs a routine from its start (called, its return address pushed, or the main
+    // routine): the entry to go on with, or nullptr for the run loop. `ip`, the routine's
+    // tier entry, is followed by the first instruction's own entry.
+    static const Instr* enter(TPSExec& e, const TierRoutine& r, const Instr* ip);
+    // Runs a frame from `op` until its Ret (true) or until an op leaves (false).
+    static bool runFrame(const TierOp* op, TierCell* f, TierRun& run);
+    // The op leaves the tier: the interpreter goes on at its instruction.
+    static const TierOp* leave(const TierOp* op, TierCell* f, TierRun& run) {
+        run.leaving = true;
+        run.chain.push_back({op, f});
+        return nullptr;
+    }
+    // A backward jump or a call counts towards the hook; false when the tier must leave
+    // for it (the hook may look at the stack, or a stop is pending).
+    static bool tick(TierRun& run, const TierOp* at);
+
+private:
+    static std::unique_ptr<TierRoutine> translate(TPSExec& e, uint32_t routineNo);
+    static void materialize(TierRun& run, const TierRoutine& first);
+    static void pushCell(TierRun& run, const TierSlot& slot, const TierCell& cell, int64_t firstItem);
+    static void writeBackParams(TierRun& run, const TierRoutine& first);
+};
+
+} // namespace tessaline::engine
