@@ -152,6 +152,17 @@ template <uint32_t Bytes> struct Move {
     };
 };
 
+template <uint32_t Bytes> struct MoveReturn {
+    template <TierRef D, TierRef S> struct Of {
+        static const TierOp* fn(const TierOp* op, TierCell* f, TierRun&) {
+            uint8_t tmp[Bytes];
+            std::memcpy(tmp, at<S>(op->a, f), Bytes);
+            std::memcpy(at<D>(op->d, f), tmp, Bytes);
+            return nullptr;
+        }
+    };
+};
+
 // tryAssignNumber's rule for two different number types.
 const TierOp* assignNumberOp(const TierOp* op, TierCell* f, TierRun& run) {
     if (!isFloat(op->d.type)) {
@@ -459,6 +470,23 @@ TierFn move(uint32_t bytes, TierRef d, TierRef s) {
         return pick<Move<8>::Of>(d, s);
     case 16:
         return pick<Move<16>::Of>(d, s);
+    default:
+        return nullptr;
+    }
+}
+
+TierFn moveReturn(uint32_t bytes, TierRef d, TierRef s) {
+    switch (bytes) {
+    case 1:
+        return pick<MoveReturn<1>::Of>(d, s);
+    case 2:
+        return pick<MoveReturn<2>::Of>(d, s);
+    case 4:
+        return pick<MoveReturn<4>::Of>(d, s);
+    case 8:
+        return pick<MoveReturn<8>::Of>(d, s);
+    case 16:
+        return pick<MoveReturn<16>::Of>(d, s);
     default:
         return nullptr;
     }

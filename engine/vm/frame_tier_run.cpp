@@ -70,7 +70,14 @@ const TierRoutine* calleeOf(TierRun& run, const TierOp& op) {
     return op.callee;
 }
 
+uint8_t* derefOf(const TierArg& a, TierCell* f) {
+    uint8_t* p;
+    std::memcpy(&p, f[a.cell].b, sizeof p);
+    return p;
+}
+
 const TierOp* callOp(const TierOp* op, TierCell* f, TierRun& run) {
+    if (op->code & kCallZeroesResult) std::memset(f[op->depth].b, 0, sizeof(TierCell));
     const TierRoutine* c = op->callee ? op->callee : calleeOf(run, *op);
     TierCell* nf = f + op->depth + 1; // the callee's return-address cell
     if (c == kNotRunnable || run.nest >= run.maxNest || nf + c->maxDepth + 1 > run.end ||
@@ -83,7 +90,12 @@ const TierOp* callOp(const TierOp* op, TierCell* f, TierRun& run) {
         run.chain.push_back({op, f});
         return nullptr;
     }
-    return op + 1;
+    if (!(op->code & kCallStoresResult)) return op + 1;
+    std::memcpy(op->d.ref == TierRef::Cell  ? f[op->d.cell].b
+                : op->d.ref == TierRef::Abs ? op->d.abs
+                                            : derefOf(op->d, f),
+                f[op->depth].b, op->a.rec->realSize());
+    return op + 2;
 }
 
 } // namespace
@@ -118,7 +130,7 @@ const Instr* FrameTier::enter(TPSExec& e, const TierRoutine& r, const Instr* ip)
         }
         if (it->type->baseType() != BaseType::Pointer) return plain();
         const auto& p = as<PointerValue>(it->data());
-        uint8_t* target = pointerTarget(p);
+        uint8_t* target = livePointerTarget(p);
         if (!target || p.type != s.pointee) return plain();
         // The pointer the call received, marked as such: leaving copies it as it is.
         const uintptr_t meta = reinterpret_cast<uintptr_t>(&p) | 1;

@@ -62,7 +62,7 @@ private:
     Step leaveAt(const Parsed& p);
     const TPSTypeRec* recOf(const RawOperand& r);
     void fuseCalc(const std::vector<Parsed>& list, size_t i);
-    bool assign(const Parsed& p);
+    bool assign(const std::vector<Parsed>& list, size_t i);
     bool calcAssign(const Parsed& p);
     Step compare(const std::vector<Parsed>& list, size_t& i);
     uint32_t shapeOf();
@@ -177,14 +177,32 @@ bool Translator::jumpTo(TierOp& op, const Parsed& p) {
     return added || it->second == stack_;
 }
 
-bool Translator::assign(const Parsed& p) {
+bool Translator::assign(const std::vector<Parsed>& list, size_t i) {
+    const Parsed& p = list[i];
     TierArg d, s;
     if (!arg(p.o[0], true, true, d) || !arg(p.o[1], true, false, s)) return false;
     TierFn fn = nullptr;
-    if (d.rec == s.rec)
-        fn = tier_ops::move(copyBytes(d.rec), d.ref, s.ref);
-    else if (numberType(d.type) && numberType(s.type) && !(isIntegerType(d.type) && !isIntegerType(s.type)))
+    if (d.rec == s.rec) {
+        // A copy then only Pops and the Ret: the copy returns (the Ret keeps its op for jumps).
+        size_t k = i + 1;
+        while (k < list.size() && list[k].op == Opcode::Pop)
+            ++k;
+        const bool returns = k < list.size() && list[k].op == Opcode::Ret;
+        fn = returns ? tier_ops::moveReturn(copyBytes(d.rec), d.ref, s.ref)
+                     : tier_ops::move(copyBytes(d.rec), d.ref, s.ref);
+        // The copy of a call's result right after the call: the call op makes it too.
+        TierOp* call = t_.ops.empty() ? nullptr : &t_.ops.back();
+        if (!returns && call && call->fn == tier_ops::call() && i > 0 && list[i - 1].op == Opcode::Call &&
+            call->pos == list[i - 1].pos && s.ref == TierRef::Cell &&
+            s.cell == static_cast<int32_t>(stack_.size()) && !(call->code & tier_ops::kCallStoresResult)) {
+            call->code |= tier_ops::kCallStoresResult;
+            call->d = d;
+            call->a = s;
+        }
+    } else if (numberType(d.type) && numberType(s.type) &&
+               !(isIntegerType(d.type) && !isIntegerType(s.type))) {
         fn = tier_ops::assignNumber();
+    }
     if (!fn) return false;
     TierOp& op = emit(p, fn);
     op.d = d;
@@ -278,7 +296,7 @@ Step Translator::instruction(const std::vector<Parsed>& list, size_t& i) {
     case Opcode::Nop:
         return Step::Done;
     case Opcode::Assign:
-        return assign(p) ? Step::Done : Step::Leave;
+        return assign(list, i) ? Step::Done : Step::Leave;
     case Opcode::CalcAssign:
         return calcAssign(p) ? Step::Done : Step::Leave;
     case Opcode::Compare:
@@ -349,8 +367,17 @@ Step Translator::instruction(const std::vector<Parsed>& list, size_t& i) {
     }
     case Opcode::Call: {
         if (p.number >= e_.GetProcCount() || e_.GetProcNo(p.number)->imported()) return Step::Leave;
+        // The result's PushType right before: the call op zeroes it, in the PushType's
+        // place (a jump to the call finds it zero already: zeroing again changes nothing).
+        uint8_t flags = 0;
+        if (i > 0 && list[i - 1].op == Opcode::PushType && !t_.ops.empty() &&
+            t_.ops.back().fn == tier_ops::zero() && t_.ops.back().pos == list[i - 1].pos) {
+            t_.ops.pop_back();
+            flags |= tier_ops::kCallZeroesResult;
+        }
         TierOp& op = emit(p, tier_ops::call());
         op.routine = p.number;
+        op.code = flags;
         return Step::Done;
     }
     case Opcode::Ret:

@@ -112,11 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Scripts, TierBothWays, ::testing::ValuesIn(kTierCases),
 
 // The recursions above ran in the tier only if it translates such routines.
 TEST_F(Tier, RecursiveNumberRoutinesAreRunnableInTheTier) {
-    ASSERT_TRUE(compile("function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
-                        "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\n"
-                        "procedure Step(var x, y: Integer; d: Integer);\nbegin\n  x := x + d;\n  y := y xor x;\nend;\n"
-                        "procedure Say(n: Integer);\nbegin\n  Print(IntToStr(n));\nend;\n"
-                        "var a, b: Integer;\nbegin\n  Step(a, b, Fib(10));\n  Say(a);\nend."))
+    ASSERT_TRUE(compile(
+        "function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
+        "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\n"
+        "procedure Step(var x, y: Integer; d: Integer);\nbegin\n  x := x + d;\n  y := y xor x;\nend;\n"
+        "procedure Say(n: Integer);\nbegin\n  Print(IntToStr(n));\nend;\n"
+        "var a, b: Integer;\nbegin\n  Step(a, b, Fib(10));\n  Say(a);\nend."))
         << messages();
     ASSERT_TRUE(script_.Execute()) << script_.ExecErrorText();
     TPSExec& e = script_.Exec();
@@ -134,8 +135,9 @@ TEST_F(Tier, RecursiveNumberRoutinesAreRunnableInTheTier) {
 // finds the stack as the interpreter keeps it (the frames of the calls in progress), and
 // the run goes on to the same result.
 TEST_F(Tier, APauseFromTheLineHookSeesTheCallsInProgress) {
-    ASSERT_TRUE(compile("function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
-                        "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\nbegin\n  Print(IntToStr(Fib(24)));\nend."))
+    ASSERT_TRUE(
+        compile("function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
+                "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\nbegin\n  Print(IntToStr(Fib(24)));\nend."))
         << messages();
     int hooks = 0, pauses = 0;
     uint32_t items = 0, proc = UINT32_MAX;
@@ -159,9 +161,10 @@ TEST_F(Tier, APauseFromTheLineHookSeesTheCallsInProgress) {
 }
 
 TEST_F(Tier, AStopFromTheLineHookEndsARecursionInTheTier) {
-    ASSERT_TRUE(compile("function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
-                        "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\nbegin\n  Print(IntToStr(Fib(40)));\n"
-                        "  Print('not reached');\nend."))
+    ASSERT_TRUE(
+        compile("function Fib(n: Integer): Integer;\nbegin\n  if n < 2 then Result := n\n"
+                "  else Result := Fib(n - 1) + Fib(n - 2);\nend;\nbegin\n  Print(IntToStr(Fib(40)));\n"
+                "  Print('not reached');\nend."))
         << messages();
     int hooks = 0;
     script_.OnLine = [&](TPSScript& s) {
