@@ -37,9 +37,28 @@ struct TierRun;
 struct TierRoutine;
 using TierFn = const TierOp* (*)(const TierOp* op, TierCell* f, TierRun& run);
 
-// Where an operand is: a cell of the frame, a fixed address (a global, a constant), or the
-// target of the pointer in a cell (a var parameter).
-enum class TierRef : uint8_t { Cell, Abs, Deref };
+// Where an operand is: a cell of the frame, a fixed address (a global, a constant, a field
+// or fixed element of a global), the target of the pointer in a cell (a var parameter), or
+// an element or field found at run time (TierElement).
+enum class TierRef : uint8_t { Cell, Abs, Deref, Elem };
+
+// An element of a static or dynamic array, or a field: the array (or record) is at `base`,
+// or (derefBase) at the target of the pointer in cell `cell`, a var parameter's; the index
+// is the constant `index` (indexRef Abs with indexAt nullptr), an Integer cell, global or
+// var parameter's target. Out of range, no array, another element type: the interpreter's.
+struct TierElement {
+    enum class Kind : uint8_t { Field, Static, Dynamic } kind = Kind::Field;
+    bool derefBase = false;
+    TierRef indexRef = TierRef::Abs;
+    uint8_t* base = nullptr;
+    int32_t cell = 0;
+    uint64_t offset = 0;              // Field: bytes into the record or static array
+    int64_t index = 0;                // a constant index
+    int32_t indexCell = 0;            // indexRef Cell or Deref
+    const uint8_t* indexAt = nullptr; // indexRef Abs: a global Integer (nullptr: `index`)
+    uint64_t count = 0, size = 0;     // Static: elements, bytes each
+    const TPSTypeRec* rec = nullptr;  // Dynamic: the element type the block must have
+};
 
 struct TierArg {
     TierRef ref = TierRef::Cell;
@@ -47,6 +66,7 @@ struct TierArg {
     const TPSTypeRec* rec = nullptr;         // ... and type record
     int32_t cell = 0;                        // Cell, Deref: relative to the frame's base
     uint8_t* abs = nullptr;                  // Abs
+    const TierElement* element = nullptr;    // Elem
     bool constant = false;
 };
 
@@ -84,11 +104,17 @@ struct TierRoutine {
     std::vector<TierSlot> paramSlots; // P0, P1 ...: a var parameter is a pointer slot
     std::vector<bool> paramWritten;   // by-value parameters the routine writes
     uint32_t maxDepth = 0;            // locals and temporaries alive at once, at most
-    bool runnable = false;            // every instruction has an op: the tier's calls run it
-    bool enterable = false;           // worth entering from the fast loop (frame_tier_translate.cpp)
+    // The tier runs loops slower than the fast loop's loop forms and calls much faster: it
+    // takes routines whose time goes into calls.
+    bool runnable = false;   // every instruction has an op
+    bool light = false;      // ... and no loop
+    bool callsFirst = false; // a call comes before any op that leaves
+    bool enterable = false;  // light, or calls first and calls only light routines
+    std::vector<uint32_t> callees;
     std::vector<TierOp> ops;
     std::vector<std::vector<TierSlot>> shapes; // L0, L1 ... at an op
     DecodedRoutine storage;                    // the constants the ops read
+    std::deque<TierElement> elements;
 };
 
 // One run in the tier, from the call that entered it to its return or leaving.

@@ -14,44 +14,76 @@ namespace tessaline::engine::tier_ops {
 
 namespace {
 
+inline uint8_t* pointerIn(const TierCell& c) {
+    uint8_t* p;
+    std::memcpy(&p, c.b, sizeof p);
+    return p;
+}
+
+// An element or field: its address, or nullptr where the interpreter raises its error (an
+// index out of range, no array, a byte buffer, another element type).
+inline uint8_t* elementAt(const TierElement& x, TierCell* f) {
+    uint8_t* base = x.derefBase ? pointerIn(f[x.cell]) : x.base;
+    if (x.kind == TierElement::Kind::Field) return base + x.offset;
+    int64_t i = x.index;
+    if (x.indexRef == TierRef::Cell)
+        i = as<int32_t>(f[x.indexCell].b);
+    else if (x.indexRef == TierRef::Abs && x.indexAt)
+        i = as<int32_t>(x.indexAt);
+    else if (x.indexRef == TierRef::Deref)
+        i = as<int32_t>(pointerIn(f[x.indexCell]));
+    if (x.kind == TierElement::Kind::Static)
+        return static_cast<uint64_t>(i) < x.count ? base + static_cast<uint64_t>(i) * x.size : nullptr;
+    const ArrayBlock* b = as<ArrayBlock*>(base);
+    if (!b || b->bytes || b->elementType != x.rec || static_cast<uint64_t>(i) >= b->length) return nullptr;
+    return b->element(static_cast<uint64_t>(i));
+}
+
 template <TierRef R> [[gnu::always_inline]] inline uint8_t* at(const TierArg& a, TierCell* f) {
     if constexpr (R == TierRef::Cell)
         return f[a.cell].b;
     else if constexpr (R == TierRef::Abs)
         return a.abs;
-    else {
-        uint8_t* p;
-        std::memcpy(&p, f[a.cell].b, sizeof p);
-        return p;
-    }
+    else if constexpr (R == TierRef::Deref)
+        return pointerIn(f[a.cell]);
+    else
+        return elementAt(*a.element, f);
+}
+// False for an element the interpreter must reach (at<Elem> gave nullptr).
+template <TierRef R> [[gnu::always_inline]] inline bool reached(const uint8_t* p) {
+    if constexpr (R == TierRef::Elem)
+        return p != nullptr;
+    else
+        return true;
 }
 
+// The operand of a runtime-typed op; nullptr for an element the interpreter must reach.
 inline uint8_t* anyAt(const TierArg& a, TierCell* f) {
     switch (a.ref) {
     case TierRef::Cell:
         return at<TierRef::Cell>(a, f);
     case TierRef::Abs:
         return at<TierRef::Abs>(a, f);
-    default:
+    case TierRef::Deref:
         return at<TierRef::Deref>(a, f);
+    default:
+        return at<TierRef::Elem>(a, f);
     }
 }
 
-template <typename T, TierRef R> [[gnu::always_inline]] inline T load(const TierArg& a, TierCell* f) {
+template <typename T> [[gnu::always_inline]] inline T read(const uint8_t* p) {
     T v;
-    std::memcpy(&v, at<R>(a, f), sizeof v);
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
-template <typename T, TierRef R>
-[[gnu::always_inline]] inline void store(const TierArg& a, TierCell* f, T v) {
-    std::memcpy(at<R>(a, f), &v, sizeof v);
+template <typename T> [[gnu::always_inline]] inline void write(uint8_t* p, T v) {
+    std::memcpy(p, &v, sizeof v);
 }
 
 // Numbers of any cell type, read and stored as the VM's rules read and store them:
 // ordinalOf, realOf (exact for every integer and float), storeOrdinal, storeFloat.
-inline int64_t intValue(const TierArg& a, TierCell* f) {
-    const uint8_t* p = anyAt(a, f);
-    switch (a.type) {
+inline int64_t intValue(BaseType t, const uint8_t* p) {
+    switch (t) {
     case BaseType::S64:
         return as<int64_t>(p);
     case BaseType::S32:
@@ -68,9 +100,8 @@ inline int64_t intValue(const TierArg& a, TierCell* f) {
         return as<uint8_t>(p);
     }
 }
-inline long double realValue(const TierArg& a, TierCell* f) {
-    const uint8_t* p = anyAt(a, f);
-    switch (a.type) {
+inline long double realValue(BaseType t, const uint8_t* p) {
+    switch (t) {
     case BaseType::Double:
         return as<double>(p);
     case BaseType::Extended:
@@ -78,12 +109,11 @@ inline long double realValue(const TierArg& a, TierCell* f) {
     case BaseType::Single:
         return as<float>(p);
     default:
-        return static_cast<long double>(intValue(a, f));
+        return static_cast<long double>(intValue(t, p));
     }
 }
-inline void storeInt(const TierArg& d, TierCell* f, int64_t v) {
-    uint8_t* p = anyAt(d, f);
-    switch (d.type) {
+inline void storeInt(BaseType t, uint8_t* p, int64_t v) {
+    switch (t) {
     case BaseType::S64:
         as<int64_t>(p) = v;
         return;
@@ -101,9 +131,8 @@ inline void storeInt(const TierArg& d, TierCell* f, int64_t v) {
     }
 }
 // False, and nothing stored, where storeFloat refuses: a finite value too large.
-inline bool storeReal(const TierArg& d, TierCell* f, long double v) {
-    uint8_t* p = anyAt(d, f);
-    switch (d.type) {
+inline bool storeReal(BaseType t, uint8_t* p, long double v) {
+    switch (t) {
     case BaseType::Single: {
         const auto x = static_cast<float>(v);
         if (std::isinf(x) && std::isfinite(v)) return false;
@@ -125,8 +154,8 @@ inline bool isFloat(BaseType t) {
     return t == BaseType::Single || t == BaseType::Double || t == BaseType::Extended;
 }
 
-// A table of the instantiations of F<D, S> for the three kinds of each operand.
-constexpr size_t kRefs = 3;
+// A table of the instantiations of F<D, S> for the kinds of each operand.
+constexpr size_t kRefs = 4;
 template <template <TierRef, TierRef> class F, size_t... K> constexpr auto byRefs(std::index_sequence<K...>) {
     return std::array<TierFn, sizeof...(K)>{
         F<static_cast<TierRef>(K / kRefs), static_cast<TierRef>(K % kRefs)>::fn...};
@@ -141,46 +170,44 @@ const TierOp* zeroOp(const TierOp* op, TierCell* f, TierRun&) {
     return op + 1;
 }
 
-template <uint32_t Bytes> struct Move {
+template <uint32_t Bytes, bool Returns> struct Move {
     template <TierRef D, TierRef S> struct Of {
-        static const TierOp* fn(const TierOp* op, TierCell* f, TierRun&) {
+        static const TierOp* fn(const TierOp* op, TierCell* f, TierRun& run) {
+            const uint8_t* s = at<S>(op->a, f);
+            uint8_t* d = at<D>(op->d, f);
+            if (!reached<S>(s) || !reached<D>(d)) return FrameTier::leave(op, f, run);
             uint8_t tmp[Bytes];
-            std::memcpy(tmp, at<S>(op->a, f), Bytes);
-            std::memcpy(at<D>(op->d, f), tmp, Bytes);
-            return op + 1;
-        }
-    };
-};
-
-template <uint32_t Bytes> struct MoveReturn {
-    template <TierRef D, TierRef S> struct Of {
-        static const TierOp* fn(const TierOp* op, TierCell* f, TierRun&) {
-            uint8_t tmp[Bytes];
-            std::memcpy(tmp, at<S>(op->a, f), Bytes);
-            std::memcpy(at<D>(op->d, f), tmp, Bytes);
-            return nullptr;
+            std::memcpy(tmp, s, Bytes);
+            std::memcpy(d, tmp, Bytes);
+            return Returns ? nullptr : op + 1;
         }
     };
 };
 
 // tryAssignNumber's rule for two different number types.
 const TierOp* assignNumberOp(const TierOp* op, TierCell* f, TierRun& run) {
+    uint8_t* d = anyAt(op->d, f);
+    const uint8_t* s = anyAt(op->a, f);
+    if (!d || !s) return FrameTier::leave(op, f, run);
     if (!isFloat(op->d.type)) {
-        storeInt(op->d, f, intValue(op->a, f));
+        storeInt(op->d.type, d, intValue(op->a.type, s));
         return op + 1;
     }
-    if (!storeReal(op->d, f, realValue(op->a, f))) return FrameTier::leave(op, f, run);
+    if (!storeReal(op->d.type, d, realValue(op->a.type, s))) return FrameTier::leave(op, f, run);
     return op + 1;
 }
 
 template <CalcOp Op> struct CalcI32 {
     template <TierRef D, TierRef S> struct Of {
         static const TierOp* fn(const TierOp* op, TierCell* f, TierRun& run) {
-            const int32_t y = load<int32_t, S>(op->a, f);
+            const uint8_t* s = at<S>(op->a, f);
+            uint8_t* d = at<D>(op->d, f);
+            if (!reached<S>(s) || !reached<D>(d)) return FrameTier::leave(op, f, run);
+            const int32_t y = read<int32_t>(s);
             if constexpr (isDivision(Op)) {
                 if (y == 0) return FrameTier::leave(op, f, run);
             }
-            store<int32_t, D>(op->d, f, integerOp32(load<int32_t, D>(op->d, f), Op, y));
+            write<int32_t>(d, integerOp32(read<int32_t>(d), Op, y));
             return op + 1;
         }
     };
@@ -189,11 +216,14 @@ template <CalcOp Op> struct CalcI32 {
 template <CalcOp Op> struct CalcI64 {
     template <TierRef D, TierRef S> struct Of {
         static const TierOp* fn(const TierOp* op, TierCell* f, TierRun& run) {
-            const int64_t y = load<int64_t, S>(op->a, f);
+            const uint8_t* s = at<S>(op->a, f);
+            uint8_t* d = at<D>(op->d, f);
+            if (!reached<S>(s) || !reached<D>(d)) return FrameTier::leave(op, f, run);
+            const int64_t y = read<int64_t>(s);
             if constexpr (isDivision(Op)) {
                 if (y == 0) return FrameTier::leave(op, f, run);
             }
-            store<int64_t, D>(op->d, f, integerOp(true, load<int64_t, D>(op->d, f), Op, y));
+            write<int64_t>(d, integerOp(true, read<int64_t>(d), Op, y));
             return op + 1;
         }
     };
@@ -204,10 +234,13 @@ template <CalcOp Op> struct CalcI64 {
 template <CalcOp Op> struct CalcDoubleSum {
     template <TierRef D, TierRef S> struct Of {
         static const TierOp* fn(const TierOp* op, TierCell* f, TierRun& run) {
+            const uint8_t* s = at<S>(op->a, f);
+            uint8_t* d = at<D>(op->d, f);
             double r;
-            if (!number_nodes::doubleSumValue<Op>(load<double, D>(op->d, f), load<double, S>(op->a, f), r))
+            if (!reached<S>(s) || !reached<D>(d) ||
+                !number_nodes::doubleSumValue<Op>(read<double>(d), read<double>(s), r))
                 return FrameTier::leave(op, f, run);
-            store<double, D>(op->d, f, r);
+            write<double>(d, r);
             return op + 1;
         }
     };
@@ -215,11 +248,13 @@ template <CalcOp Op> struct CalcDoubleSum {
 template <CalcOp Op> struct CalcDoubleProduct {
     template <TierRef D, TierRef S> struct Of {
         [[gnu::target("fma")]] static const TierOp* fn(const TierOp* op, TierCell* f, TierRun& run) {
+            const uint8_t* s = at<S>(op->a, f);
+            uint8_t* d = at<D>(op->d, f);
             double r;
-            if (!number_nodes::doubleProductValue<Op>(load<double, D>(op->d, f), load<double, S>(op->a, f),
-                                                      r))
+            if (!reached<S>(s) || !reached<D>(d) ||
+                !number_nodes::doubleProductValue<Op>(read<double>(d), read<double>(s), r))
                 return FrameTier::leave(op, f, run);
-            store<double, D>(op->d, f, r);
+            write<double>(d, r);
             return op + 1;
         }
     };
@@ -245,18 +280,27 @@ template <typename T, CalcOp Op> [[gnu::always_inline]] inline bool typedCalc(T 
 template <typename T, CalcOp Op> struct Calc3 {
     template <TierRef D, TierRef A, TierRef B> struct Of {
         static const TierOp* fn(const TierOp* op, TierCell* f, TierRun&) {
+            const uint8_t* a = at<A>(op->a, f);
+            const uint8_t* b = at<B>(op->b, f);
+            uint8_t* d = at<D>(op->d, f);
             T r;
-            if (!typedCalc<T, Op>(load<T, A>(op->a, f), load<T, B>(op->b, f), r)) return op + 1;
-            store<T, D>(op->d, f, r);
+            if (!reached<A>(a) || !reached<B>(b) || !reached<D>(d) ||
+                !typedCalc<T, Op>(read<T>(a), read<T>(b), r))
+                return op + 1;
+            write<T>(d, r);
             return op + 1 + op->skip;
         }
     };
     template <TierRef D, TierRef A, TierRef B> struct OfFma {
         [[gnu::target("fma")]] static const TierOp* fn(const TierOp* op, TierCell* f, TierRun&) {
+            const uint8_t* a = at<A>(op->a, f);
+            const uint8_t* b = at<B>(op->b, f);
+            uint8_t* d = at<D>(op->d, f);
             T r;
-            if (!number_nodes::doubleProductValue<Op>(load<T, A>(op->a, f), load<T, B>(op->b, f), r))
+            if (!reached<A>(a) || !reached<B>(b) || !reached<D>(d) ||
+                !number_nodes::doubleProductValue<Op>(read<T>(a), read<T>(b), r))
                 return op + 1;
-            store<T, D>(op->d, f, r);
+            write<T>(d, r);
             return op + 1 + op->skip;
         }
     };
@@ -291,27 +335,33 @@ template <CalcOp Op> TierFn calc3Of(BaseType type, TierRef d, TierRef a, TierRef
 // tryCalcNumber's rule for numbers of any types: integers into an integer, any number into
 // a float.
 const TierOp* calcNumberOp(const TierOp* op, TierCell* f, TierRun& run) {
+    uint8_t* d = anyAt(op->d, f);
+    const uint8_t* s = anyAt(op->a, f);
+    if (!d || !s) return FrameTier::leave(op, f, run);
+    const auto code = static_cast<CalcOp>(op->code);
     if (!isFloat(op->d.type)) {
-        const int64_t y = intValue(op->a, f);
-        const auto code = static_cast<CalcOp>(op->code);
+        const int64_t y = intValue(op->a.type, s);
         if (y == 0 && isDivision(code)) return FrameTier::leave(op, f, run);
-        storeInt(op->d, f, integerOp(op->d.type == BaseType::S64, intValue(op->d, f), code, y));
+        storeInt(op->d.type, d, integerOp(op->d.type == BaseType::S64, intValue(op->d.type, d), code, y));
         return op + 1;
     }
     long double r;
-    if (realOp(realValue(op->d, f), static_cast<CalcOp>(op->code), realValue(op->a, f), r) !=
-            RealOutcome::Ok ||
-        !storeReal(op->d, f, r))
+    if (realOp(realValue(op->d.type, d), code, realValue(op->a.type, s), r) != RealOutcome::Ok ||
+        !storeReal(op->d.type, d, r))
         return FrameTier::leave(op, f, run);
     return op + 1;
 }
 
-// numberOrder's rule.
-inline bool numbersCompare(const TierOp* op, TierCell* f) {
-    const int c = isFloat(op->a.type) || isFloat(op->b.type)
-                      ? threeWay(realValue(op->a, f), realValue(op->b, f))
-                      : threeWay(intValue(op->a, f), intValue(op->b, f));
-    return orderedResult(static_cast<CompareOp>(op->code), c);
+// numberOrder's rule, into `result`; false for an element the interpreter must reach.
+inline bool numbersCompare(const TierOp* op, TierCell* f, bool& result) {
+    const uint8_t* l = anyAt(op->a, f);
+    const uint8_t* r = anyAt(op->b, f);
+    if (!l || !r) return false;
+    const BaseType lt = op->a.type, rt = op->b.type;
+    const int c = isFloat(lt) || isFloat(rt) ? threeWay(realValue(lt, l), realValue(rt, r))
+                                             : threeWay(intValue(lt, l), intValue(rt, r));
+    result = orderedResult(static_cast<CompareOp>(op->code), c);
+    return true;
 }
 
 template <CalcOp Op> TierFn calcOf(BaseType type, TierRef d, TierRef s) {
@@ -329,21 +379,29 @@ template <CalcOp Op> TierFn calcOf(BaseType type, TierRef d, TierRef s) {
     return calcNumberOp;
 }
 
-const TierOp* compareOp(const TierOp* op, TierCell* f, TierRun&) {
-    storeInt(op->d, f, numbersCompare(op, f) ? 1 : 0);
+const TierOp* compareOp(const TierOp* op, TierCell* f, TierRun& run) {
+    bool c;
+    uint8_t* d = anyAt(op->d, f);
+    if (!d || !numbersCompare(op, f, c)) return FrameTier::leave(op, f, run);
+    storeInt(op->d.type, d, c ? 1 : 0);
     return op + 1;
 }
 
 // Compare, SetFlag, Pop, FlagGoto of numbers of different types.
 const TierOp* compareBranchAnyOp(const TierOp* op, TierCell* f, TierRun& run) {
-    run.flag = numbersCompare(op, f) != (op->invert != 0);
+    bool c;
+    if (!numbersCompare(op, f, c)) return FrameTier::leave(op, f, run);
+    run.flag = c != (op->invert != 0);
     return run.flag ? op->target : op + 1;
 }
 
 template <typename T, CompareOp Op> struct CompareBranch {
     template <TierRef L, TierRef R> struct Of {
         static const TierOp* fn(const TierOp* op, TierCell* f, TierRun& run) {
-            const T l = load<T, L>(op->a, f), r = load<T, R>(op->b, f);
+            const uint8_t* pl = at<L>(op->a, f);
+            const uint8_t* pr = at<R>(op->b, f);
+            if (!reached<L>(pl) || !reached<R>(pr)) return FrameTier::leave(op, f, run);
+            const T l = read<T>(pl), r = read<T>(pr);
             bool c;
             if constexpr (std::is_floating_point_v<T>)
                 c = orderedResult(Op, threeWay(l, r));
@@ -379,7 +437,7 @@ template <typename T> TierFn compareBranchFor(CompareOp op, TierRef l, TierRef r
 }
 
 const TierOp* setFlagOp(const TierOp* op, TierCell* f, TierRun& run) {
-    run.flag = (readOrdinal({anyAt(op->d, f), op->d.rec}) != 0) != (op->invert != 0);
+    run.flag = (intValue(op->d.type, anyAt(op->d, f)) != 0) != (op->invert != 0);
     return op + 1;
 }
 
@@ -401,7 +459,7 @@ const TierOp* jumpBackOp(const TierOp* op, TierCell* f, TierRun& run) {
 }
 
 template <bool Backward> const TierOp* condJumpOp(const TierOp* op, TierCell* f, TierRun& run) {
-    if ((readOrdinal({anyAt(op->d, f), op->d.rec}) != 0) == (op->invert != 0)) return op + 1;
+    if ((intValue(op->d.type, anyAt(op->d, f)) != 0) == (op->invert != 0)) return op + 1;
     if constexpr (Backward) {
         if (--run.ticks <= 0 && !FrameTier::tick(run, op)) return FrameTier::leave(op, f, run);
     }
@@ -423,7 +481,8 @@ template <TierRef R> const TierOp* makePointerOp(const TierOp* op, TierCell* f, 
 // Increment and Decrement of an Integer or Int64: wrapping, as storeOrdinal keeps the low bits.
 template <typename T, int Delta, TierRef R> const TierOp* stepOp(const TierOp* op, TierCell* f, TierRun&) {
     using U = std::make_unsigned_t<T>;
-    store<T, R>(op->d, f, static_cast<T>(static_cast<U>(load<T, R>(op->d, f)) + static_cast<U>(Delta)));
+    uint8_t* p = at<R>(op->d, f);
+    write<T>(p, static_cast<T>(static_cast<U>(read<T>(p)) + static_cast<U>(Delta)));
     return op + 1;
 }
 template <typename T, int Delta> TierFn stepOf(TierRef r) {
@@ -461,15 +520,15 @@ TierFn zero() {
 TierFn move(uint32_t bytes, TierRef d, TierRef s) {
     switch (bytes) {
     case 1:
-        return pick<Move<1>::Of>(d, s);
+        return pick<Move<1, false>::Of>(d, s);
     case 2:
-        return pick<Move<2>::Of>(d, s);
+        return pick<Move<2, false>::Of>(d, s);
     case 4:
-        return pick<Move<4>::Of>(d, s);
+        return pick<Move<4, false>::Of>(d, s);
     case 8:
-        return pick<Move<8>::Of>(d, s);
+        return pick<Move<8, false>::Of>(d, s);
     case 16:
-        return pick<Move<16>::Of>(d, s);
+        return pick<Move<16, false>::Of>(d, s);
     default:
         return nullptr;
     }
@@ -478,15 +537,15 @@ TierFn move(uint32_t bytes, TierRef d, TierRef s) {
 TierFn moveReturn(uint32_t bytes, TierRef d, TierRef s) {
     switch (bytes) {
     case 1:
-        return pick<MoveReturn<1>::Of>(d, s);
+        return pick<Move<1, true>::Of>(d, s);
     case 2:
-        return pick<MoveReturn<2>::Of>(d, s);
+        return pick<Move<2, true>::Of>(d, s);
     case 4:
-        return pick<MoveReturn<4>::Of>(d, s);
+        return pick<Move<4, true>::Of>(d, s);
     case 8:
-        return pick<MoveReturn<8>::Of>(d, s);
+        return pick<Move<8, true>::Of>(d, s);
     case 16:
-        return pick<MoveReturn<16>::Of>(d, s);
+        return pick<Move<16, true>::Of>(d, s);
     default:
         return nullptr;
     }

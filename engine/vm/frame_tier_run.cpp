@@ -20,7 +20,17 @@ const TierRoutine* FrameTier::routine(TPSExec& e, uint32_t routineNo) {
     if (routineNo >= e.tiers_.size()) return nullptr;
     if (!e.tierTried_[routineNo]) {
         e.tierTried_[routineNo] = true;
-        e.tiers_[routineNo] = translate(e, routineNo);
+        std::unique_ptr<TierRoutine> t = translate(e, routineNo);
+        if (t) {
+            // A routine still being decided (a recursion back to it) counts as not light.
+            bool callsLight = t->callsFirst;
+            for (uint32_t c : t->callees) {
+                const TierRoutine* callee = c == routineNo ? nullptr : routine(e, c);
+                callsLight = callsLight && callee && callee->light;
+            }
+            t->enterable = t->light || callsLight;
+        }
+        e.tiers_[routineNo] = std::move(t);
     }
     return e.tiers_[routineNo].get();
 }
@@ -62,7 +72,7 @@ namespace {
 // of the same types.
 const TierRoutine* calleeOf(TierRun& run, const TierOp& op) {
     const TierRoutine* c = FrameTier::routine(run.e, op.routine);
-    bool fits = c && c->runnable && c->params <= static_cast<uint32_t>(op.depth);
+    bool fits = c && c->runnable && c->enterable && c->params <= static_cast<uint32_t>(op.depth);
     const auto& shape = op.owner->shapes[op.shape];
     for (uint32_t k = 0; fits && k < c->params; ++k)
         fits = shape[static_cast<size_t>(op.depth) - 1 - k] == c->paramSlots[k];

@@ -56,6 +56,7 @@ public:
 private:
     bool arg(const RawOperand& r, bool follow, bool writable, TierArg& out);
     bool slotArg(int64_t s, bool follow, bool writable, TierArg& out);
+    bool elementArg(const RawOperand& r, TierArg& out);
     TierOp& emit(const Parsed& p, TierFn fn);
     bool jumpTo(TierOp& op, const Parsed& p);
     Step instruction(const std::vector<Parsed>& list, size_t& i);
@@ -163,9 +164,86 @@ bool Translator::arg(const RawOperand& r, bool follow, bool writable, TierArg& o
         out.constant = true;
         return true;
     }
+    case OperandKind::ElementConst:
+    case OperandKind::ElementVar:
+        return elementArg(r, out);
     default:
-        return false; // elements and fields: the fast loop's
+        return false;
     }
+}
+
+bool Translator::elementArg(const RawOperand& r, TierArg& out) {
+    TierElement x;
+    const TPSTypeRec* rec;
+    if (r.var < container::kGlobalLimit) {
+        StackItem* g = FastOps::global(e_, r.var);
+        if (!g) return false;
+        rec = g->type;
+        x.base = g->data();
+    } else {
+        // Cells hold no arrays or records: only a var parameter's target can be one.
+        TierArg v;
+        if (!slotArg(decoding::Decoder::slotOf(r.var), false, false, v) || v.type != BaseType::Pointer)
+            return false;
+        const int64_t s = decoding::Decoder::slotOf(r.var);
+        rec = s < 0 ? t_.paramSlots[static_cast<size_t>(-1 - s)].pointee
+                    : stack_[static_cast<size_t>(s - 1)].pointee;
+        if (!rec) return false;
+        x.derefBase = true;
+        x.cell = v.cell;
+    }
+    const bool constIndex = r.kind == OperandKind::ElementConst;
+    const TPSTypeRec* elem = nullptr;
+    switch (rec->baseType()) {
+    case BaseType::Record: {
+        const auto* t = static_cast<const TPSTypeRec_Record*>(rec);
+        if (!constIndex || r.index >= t->fieldTypes().size()) return false;
+        elem = t->fieldTypes()[r.index];
+        x.offset = t->realOffset(r.index);
+        break;
+    }
+    case BaseType::StaticArray: {
+        const auto* t = static_cast<const TPSTypeRec_StaticArray*>(rec);
+        elem = t->elementType();
+        x.kind = TierElement::Kind::Static;
+        x.count = static_cast<uint64_t>(std::max<int64_t>(t->count(), 0));
+        x.size = elem->realSize();
+        if (constIndex) {
+            if (r.index >= x.count) return false; // the interpreter's error
+            x.kind = TierElement::Kind::Field;
+            x.offset = uint64_t{r.index} * x.size;
+        }
+        break;
+    }
+    case BaseType::Array:
+        elem = static_cast<const TPSTypeRec_Array*>(rec)->elementType();
+        x.kind = TierElement::Kind::Dynamic;
+        x.rec = elem;
+        x.index = r.index;
+        break;
+    default:
+        return false;
+    }
+    if (!elem || !cellType(elem)) return false;
+    if (!constIndex && x.kind != TierElement::Kind::Field) {
+        RawOperand index;
+        index.var = r.index;
+        TierArg iv;
+        if (!arg(index, true, false, iv) || iv.type != BaseType::S32) return false;
+        x.indexRef = iv.ref;
+        x.indexCell = iv.cell;
+        x.indexAt = iv.abs;
+    }
+    out.rec = elem;
+    out.type = elem->baseType();
+    if (x.kind == TierElement::Kind::Field && !x.derefBase) { // a field of a global: a fixed address
+        out.ref = TierRef::Abs;
+        out.abs = x.base + x.offset;
+        return true;
+    }
+    out.ref = TierRef::Elem;
+    out.element = &t_.elements.emplace_back(x);
+    return true;
 }
 
 bool Translator::jumpTo(TierOp& op, const Parsed& p) {
@@ -193,7 +271,7 @@ bool Translator::assign(const std::vector<Parsed>& list, size_t i) {
         // The copy of a call's result right after the call: the call op makes it too.
         TierOp* call = t_.ops.empty() ? nullptr : &t_.ops.back();
         if (!returns && call && call->fn == tier_ops::call() && i > 0 && list[i - 1].op == Opcode::Call &&
-            call->pos == list[i - 1].pos && s.ref == TierRef::Cell &&
+            d.ref != TierRef::Elem && call->pos == list[i - 1].pos && s.ref == TierRef::Cell &&
             s.cell == static_cast<int32_t>(stack_.size()) && !(call->code & tier_ops::kCallStoresResult)) {
             call->code |= tier_ops::kCallStoresResult;
             call->d = d;
@@ -273,11 +351,11 @@ Step Translator::instruction(const std::vector<Parsed>& list, size_t& i) {
         // it in between.
         const auto tempVar = static_cast<uint32_t>(container::kStackBaseNumber + stack_.size() + 1);
         TierArg src;
-        const bool setNext = i + 1 < list.size() && list[i + 1].op == Opcode::Assign &&
-                             list[i + 1].o[0].kind == OperandKind::Variable &&
-                             list[i + 1].o[0].var == tempVar &&
-                             !decoding::mentions(list[i + 1].o[1], tempVar) &&
-                             arg(list[i + 1].o[1], true, false, src) && src.rec == t;
+        const bool setNext =
+            i + 1 < list.size() && list[i + 1].op == Opcode::Assign &&
+            list[i + 1].o[0].kind == OperandKind::Variable && list[i + 1].o[0].var == tempVar &&
+            !decoding::mentions(list[i + 1].o[1], tempVar) && arg(list[i + 1].o[1], true, false, src) &&
+            src.rec == t && src.ref != TierRef::Elem;
         const bool testNext = i + 4 < list.size() && list[i + 1].op == Opcode::Compare &&
                               list[i + 1].o[0].kind == OperandKind::Variable &&
                               list[i + 1].o[0].var == tempVar && list[i + 2].op == Opcode::SetFlag &&
@@ -330,7 +408,7 @@ Step Translator::instruction(const std::vector<Parsed>& list, size_t& i) {
     }
     case Opcode::SetFlag: {
         TierArg v;
-        if (!arg(p.o[0], true, false, v)) return Step::Leave;
+        if (!arg(p.o[0], true, false, v) || v.ref == TierRef::Elem) return Step::Leave;
         const auto b = static_cast<uint8_t>(v.type);
         if (b < 1 || b > 6) return Step::Leave;
         TierOp& op = emit(p, tier_ops::setFlag());
@@ -348,7 +426,7 @@ Step Translator::instruction(const std::vector<Parsed>& list, size_t& i) {
     case Opcode::CondGoto:
     case Opcode::CondNotGoto: {
         TierArg v;
-        if (!arg(p.o[0], true, false, v)) return Step::Leave;
+        if (!arg(p.o[0], true, false, v) || v.ref == TierRef::Elem) return Step::Leave;
         const auto b = static_cast<uint8_t>(v.type);
         if (b < 1 || b > 6) return Step::Leave;
         TierOp& op = emit(p, tier_ops::condJump(p.jump < 0));
@@ -390,7 +468,7 @@ Step Translator::instruction(const std::vector<Parsed>& list, size_t& i) {
     case Opcode::IntNot:
     case Opcode::BoolNot: {
         TierArg v;
-        if (!arg(p.o[0], true, true, v)) return Step::Leave;
+        if (!arg(p.o[0], true, true, v) || v.ref == TierRef::Elem) return Step::Leave;
         const bool ok = isIntegerType(v.type) || (p.op == Opcode::Neg && numberType(v.type)) ||
                         ((p.op == Opcode::Increment || p.op == Opcode::Decrement) &&
                          (v.type == BaseType::Char || v.type == BaseType::WideChar));
@@ -539,20 +617,21 @@ bool Translator::run() {
         if (at < 0) return false;
         op.target = &t_.ops[static_cast<size_t>(at)];
     }
-    // Runnable from the tier's calls: no op leaves but the one past the end. Worth entering
-    // from the fast loop: a call runs before any op that leaves (the tier's calls are what
-    // it is fastest at), or it is runnable and has no loop (a routine that loops without
-    // calling runs as well in the fast loop's loop forms).
-    bool loops = false, callsFirst = false;
+    // Runnable: no op leaves but the one past the end. Light: runnable and without loops.
+    // A call before any op that leaves, or in a loop before its jump back, marks a routine
+    // whose time goes into calls (FrameTier::routine decides with its callees).
+    bool loops = false;
     for (const TierOp& op : t_.ops) {
         if (op.fn == FrameTier::leave) {
             t_.runnable = &op == &t_.ops.back();
             break;
         }
-        if (op.fn == tier_ops::call() && !loops) callsFirst = true;
+        if (op.fn == tier_ops::call() && !loops) t_.callsFirst = true;
         if (op.jumps && op.targetPos <= op.pos) loops = true;
     }
-    t_.enterable = callsFirst || (t_.runnable && !loops);
+    for (const TierOp& op : t_.ops)
+        if (op.fn == tier_ops::call()) t_.callees.push_back(op.routine);
+    t_.light = t_.runnable && !loops;
     return true;
 }
 

@@ -131,6 +131,31 @@ TEST_F(Tier, RecursiveNumberRoutinesAreRunnableInTheTier) {
     EXPECT_TRUE(!say || (!say->runnable && !say->enterable)); // strings and a host call
 }
 
+// Loops run faster in the fast loop's loop forms: a routine that loops, and one whose
+// calls go to such a routine, stay there; elements of global and var-parameter arrays are
+// operands of the tier (Safe is runnable).
+TEST_F(Tier, RoutinesThatLoopStayInTheFastLoop) {
+    ASSERT_TRUE(compile(
+        "var cols: array[0..7] of Integer; count: Integer;\n"
+        "function Safe(r, c: Integer): Boolean;\nvar i: Integer;\nbegin\n  Result := True;\n"
+        "  for i := 0 to r - 1 do\n    if (cols[i] = c) or (cols[i] - c = r - i) or (c - cols[i] = r - i) "
+        "then\n      Result := False;\nend;\n"
+        "procedure Place(r: Integer);\nvar c: Integer;\nbegin\n  if r = 8 then count := count + 1\n"
+        "  else for c := 0 to 7 do if Safe(r, c) then begin cols[r] := c; Place(r + 1); end;\nend;\n"
+        "begin\n  Place(0);\n  Print(IntToStr(count));\nend."))
+        << messages();
+    const auto o = runBothWays();
+    EXPECT_EQ(o.out, "92\n");
+    TPSExec& e = script_.Exec();
+    const TierRoutine* safe = FrameTier::routine(e, e.GetProc("SAFE"));
+    const TierRoutine* place = FrameTier::routine(e, e.GetProc("PLACE"));
+    ASSERT_NE(safe, nullptr);
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(safe->runnable);
+    EXPECT_FALSE(safe->light || safe->enterable);
+    EXPECT_FALSE(place->enterable);
+}
+
 // A pause asked for from the line hook while the recursion runs in the tier: the debugger
 // finds the stack as the interpreter keeps it (the frames of the calls in progress), and
 // the run goes on to the same result.
