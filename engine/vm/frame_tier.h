@@ -145,9 +145,21 @@ extern const TierRoutine* const kNotRunnable;
 
 class FrameTier {
 public:
-    // Frames above the first at most: the tier's recursion uses the machine stack.
-    static constexpr uint32_t kMaxNest = 2000;
-    static constexpr uint32_t kCells = 1u << 16;
+    // Frames above the first at most: the tier's recursion uses the machine stack, about
+    // 80 bytes a call (1.6 MB at most of the 8 MB a thread has by default; several times
+    // that per call with the address sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr uint32_t kMaxNest = 3000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr uint32_t kMaxNest = 3000;
+#else
+    static constexpr uint32_t kMaxNest = 20000;
+#endif
+#else
+    static constexpr uint32_t kMaxNest = 20000;
+#endif
+    static constexpr uint32_t kCells = 1u << 18;
 
     // The translation of a script routine, or nullptr when the tier cannot run it (made on
     // first use and kept).

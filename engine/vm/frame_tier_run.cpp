@@ -126,7 +126,8 @@ const Instr* FrameTier::enter(TPSExec& e, const TierRoutine& r, const Instr* ip)
         (r.params && e.stackBase_ < static_cast<int64_t>(r.params)) ||
         e.stack_.Count() != static_cast<uint64_t>(e.stackBase_ + 1))
         return plain();
-    if (!e.tierCells_) e.tierCells_ = std::make_unique<TierCell[]>(kCells);
+    // Left uninitialised: the pages are touched only as deep as the calls go.
+    if (!e.tierCells_) e.tierCells_.reset(new TierCell[kCells]);
     TierCell* cells = e.tierCells_.get();
     TierCell* f = cells + r.params;
     for (uint32_t k = 0; k < r.params; ++k) {
