@@ -61,6 +61,10 @@ public:
         const uint64_t span = sizeof(StackItem) + ((t->realSize() + 15) & ~uint64_t{15});
         return t->realSize() <= kMaxValueBytes && count_ < kMaxItems && bytes() + span <= kMaxBytes;
     }
+    // True when `items` pushes taking `bytes` of stack in all would succeed.
+    bool hasRoomForItems(uint32_t items, uint64_t bytes) const {
+        return uint64_t{count_} + items <= kMaxItems && this->bytes() + bytes <= kMaxBytes;
+    }
     const StackItem* itemIfLive(uint32_t index, uint64_t serial) const {
         return index < count_ && items_[index]->serial == serial ? items_[index] : nullptr;
     }
