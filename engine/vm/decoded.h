@@ -153,6 +153,7 @@ struct HostArgument {
         Int64,        // an Int64 item from an Int64
         Byte,         // a one-byte item (Byte, Boolean, Char) from one of the same base type
         Text,         // a string item holding a copy of a string
+        TextOfChar,   // a string item holding the one character of a Char
         Borrowed,     // a string variable passed to a routine that only reads it (a pointer)
         Reference,    // a var parameter: the pointer PushVar pushes
     };
@@ -170,9 +171,11 @@ struct HostCallForm {
     uint32_t callPos = 0, callNext = 0; // the Call instruction
     uint32_t popPos = 0;                // the first Pop
     uint64_t bytes = 0;                 // stack bytes the entry's pushes take at most
-    // Assign <dest>, <result>, when the result has a base type the entry stores itself
-    // (Integer, Int64, one-byte values, strings) and dest can be of it.
+    // Assign <dest>, <result>: `store` when the result has a base type the entry stores
+    // itself (Integer, Int64, one-byte values, strings) and dest can be of it; otherwise,
+    // with `storedByParts`, the Assign's own entry stores it.
     bool store = false;
+    bool storedByParts = false;
     FastOperand dest;
 };
 

@@ -1,8 +1,8 @@
 // Calls of the built-ins with a rule on plain values (DirectRule: Length, Copy, Pos,
 // StrToInt, IntToStr, UpperCase, Trim ...) as one entry, FastOps::callDirect: the call's
 // shape (decoder_host_calls.cpp) with its result stored, each parameter either pushed by
-// the entry from a string, an Integer or (for an Int64 parameter) an Integer or Int64
-// source, or pushed before it (an argument computed by an expression of its own).
+// the entry from a string or a Char, an Integer or (for an Int64 parameter) an Integer or
+// Int64 source, or pushed before it (an argument computed by an expression of its own).
 #include "decoder.h"
 #include "engine/vm/procs.h"
 
@@ -36,7 +36,11 @@ size_t Decoder::directCall(const std::vector<Parsed>& list, size_t i, Instr& out
         const BaseType want = rule->param(j);
         if (p.byReference || p.type != want || !before(*p.argument)) return 0;
         std::optional<FastOperand> f;
-        if (want == BaseType::String) f = textOperand(*p.argument, false);
+        if (want == BaseType::String) {
+            // A string, or a Char: the text of that one character, as the Assign makes it.
+            f = textOperand(*p.argument, false);
+            if (!f && knownType(*p.argument) == BaseType::Char) f = fast(*p.argument, BaseType::Char, false);
+        }
         if (want == BaseType::S32) f = fast(*p.argument, BaseType::S32, false);
         if (want == BaseType::S64) {
             // An Integer widened as the Assign into the Int64 item does, or an Int64 variable.

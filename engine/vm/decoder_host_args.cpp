@@ -81,6 +81,10 @@ size_t Decoder::hostCall(const std::vector<Parsed>& list, size_t i, Instr& out) 
         case BaseType::String:
             a.kind = HostArgument::Kind::Text;
             f = textOperand(*p.argument, false);
+            if (!f && knownType(*p.argument) == BaseType::Char) {
+                a.kind = HostArgument::Kind::TextOfChar;
+                f = fast(*p.argument, BaseType::Char, false);
+            }
             break;
         default:
             if (!oneByte(p.type)) return 0;
@@ -105,6 +109,7 @@ size_t Decoder::hostCall(const std::vector<Parsed>& list, size_t i, Instr& out) 
             form.dest = *d;
         }
     }
+    form.storedByParts = shape->store && !form.store;
     auto span = [](uint64_t size) { return sizeof(StackItem) + ((size + 15) & ~uint64_t{15}); };
     for (const HostArgument& a : form.arguments)
         form.bytes += span(a.type && a.kind != HostArgument::Kind::Borrowed ? a.type->realSize()

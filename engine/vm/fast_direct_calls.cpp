@@ -70,6 +70,12 @@ const Instr* FastOps::callDirect(const Instr* ip, TPSExec& e) {
         const FastOperand& o = f.args[j - 1];
         switch (rule.param(j)) {
         case BaseType::String: {
+            if (!pushed && o.type == BaseType::Char) {
+                const uint8_t* c = fastValue<uint8_t>(stack, base, o);
+                if (!c) return ip + 1;
+                text[j - 1] = std::string_view(reinterpret_cast<const char*>(c), 1);
+                break;
+            }
             const std::string* s = pushed ? itemText(stack, at) : fastValue<std::string>(stack, base, o);
             if (!s) return ip + 1;
             text[j - 1] = *s;

@@ -43,6 +43,7 @@ const Instr* FastOps::callHostWith(const Instr* ip, TPSExec& e) {
             src[k].value = reinterpret_cast<const uint8_t*>(fastValue<int64_t>(stack, base, a.source));
             break;
         case Kind::Byte:
+        case Kind::TextOfChar:
             src[k].value = fastValue<uint8_t>(stack, base, a.source);
             break;
         case Kind::Text:
@@ -76,6 +77,9 @@ const Instr* FastOps::callHostWith(const Instr* ip, TPSExec& e) {
         case Kind::Text:
             as<std::string>(stack.push(a.type)->data()) = as<std::string>(src[k].value);
             break;
+        case Kind::TextOfChar:
+            as<std::string>(stack.push(a.type)->data()).assign(1, static_cast<char>(*src[k].value));
+            break;
         case Kind::Borrowed:
         case Kind::Reference:
             pushVariableRef(e, src[k].variable);
@@ -92,7 +96,7 @@ const Instr* FastOps::callHostWith(const Instr* ip, TPSExec& e) {
     const Instr* next = e.decoded(e.curProc_).at(e.pos_);
     if (!next) return nullptr;
     --e.ticks_;
-    if (next != storeEntry) return next;
+    if (next != storeEntry || f.storedByParts) return next;
 
     if (f.store) {
         StackItem* r = stack.top();
