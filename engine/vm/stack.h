@@ -79,6 +79,18 @@ public:
             items_[count_++] = it;
             return it;
         }
+        // Strings, the temporaries of every text expression: an empty string in place.
+        if (t->baseType() == BaseType::String && fitsSpan(kStringSpan)) {
+            auto* it = reinterpret_cast<StackItem*>(top_);
+            it->type = t;
+            it->serial = nextSerial_++;
+            it->span = kStringSpan;
+            it->resume = nullptr;
+            new (it->data()) std::string();
+            top_ += kStringSpan;
+            items_[count_++] = it;
+            return it;
+        }
         return pushSlow(t);
     }
     // Pushes `v`, a pointer that neither owns a copy nor holds an array, as a value of the
@@ -135,7 +147,15 @@ public:
         auto* at = reinterpret_cast<uint8_t*>(it);
         // A value that owns something, or the first item of a segment above the first: the
         // full rules.
-        if ((it->type->managed() && !ownsNothing(it)) || at == segFloor_) return popSlow();
+        if (at == segFloor_) return popSlow();
+        if (it->type->managed() && !ownsNothing(it)) {
+            if (it->type->baseType() != BaseType::String) return popSlow();
+            // Unlinked before it is released, as popSlow does.
+            --count_;
+            top_ = at;
+            as<std::string>(it->data()).~basic_string();
+            return;
+        }
         --count_;
         top_ = at;
     }
@@ -216,12 +236,18 @@ private:
         uint64_t used = 0; // segments below the current one; the current one's is top_
     };
     static constexpr uint64_t kSmallSpan = sizeof(StackItem) + 16;
+    static constexpr uint64_t kStringSpan = sizeof(StackItem) + ((sizeof(std::string) + 15) & ~uint64_t{15});
 
     // A pointer to a stack item or a global: a managed type whose value has nothing to release.
     static bool ownsNothing(const StackItem* it) {
         if (it->type->baseType() != BaseType::Pointer) return false;
         const auto& p = *reinterpret_cast<const PointerValue*>(it->data());
         return !p.pin && !p.heap;
+    }
+    // True when one item of `span` bytes fits the current segment, the byte limit and the
+    // item table.
+    bool fitsSpan(uint64_t span) const {
+        return static_cast<uint64_t>(limit_ - top_) >= span && count_ < capacity_;
     }
     // True when `n` small items fit the current segment, the byte limit and the item table.
     bool fitsInline(uint32_t n) const {
