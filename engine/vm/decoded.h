@@ -216,6 +216,7 @@ struct Instr {
     mutable const Instr* callee = nullptr;
     // The first entry of a loop run as a whole (FastOps::loop).
     const LoopProgram* program = nullptr;
+    const FastOperand* d = nullptr;         // a fourth operand (FastOps::compareStrGet)
     const HostCallForm* call = nullptr;     // FastOps::callHostWith
     const DirectCallForm* direct = nullptr; // FastOps::callDirect
 };
@@ -270,6 +271,7 @@ struct DecodedRoutine {
     std::deque<ExprSeq> expressions;
     std::deque<LoopProgram> loops;
     std::deque<HostCallForm> calls;
+    std::deque<FastOperand> operands; // the fourth operands
     std::deque<DirectCallForm> directCalls;
 
     const Instr* at(uint32_t pos) const {

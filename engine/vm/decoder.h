@@ -144,6 +144,7 @@ private:
     size_t borrowedString(const std::vector<Parsed>& list, size_t i, Instr& out);
     std::optional<CallShape> callShape(const std::vector<Parsed>& list, size_t i) const;
     size_t bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t charTest(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t hostCall(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t directCall(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);

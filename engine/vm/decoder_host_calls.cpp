@@ -132,4 +132,40 @@ size_t Decoder::bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out
     return pops + popCount - i;
 }
 
+// PushType Char; <the StrGet entry's parts, storing into the new item>; Compare op, b,
+// <item>, y (or y, <item>); Pop: one comparison of s[i] in a Boolean expression, with b a
+// Boolean below the item and y a Char constant or global (FastOps::compareStrGet).
+size_t Decoder::charTest(const std::vector<Parsed>& list, size_t i, Instr& out) {
+    const Parsed& push = list[i];
+    if (push.op != Opcode::PushType || push.number >= FastOps::typeCount(e_) ||
+        FastOps::type(e_, push.number)->baseType() != BaseType::Char)
+        return 0;
+    Instr get;
+    get.pos = list[i + 1 < list.size() ? i + 1 : i].pos;
+    const size_t parts = i + 1 < list.size() ? bufferCall(list, i + 1, get) : 0;
+    if (!parts || get.fn != FastOps::callStrGet || get.op != 0 || get.slot < 2) return 0;
+    const int64_t item = get.slot - 1;
+    if (get.a.kind != FastKind::Slot || get.a.slot != item) return 0;
+    const size_t k = i + 1 + parts;
+    if (!opAt(list, k, Opcode::Compare) || !opAt(list, k + 1, Opcode::Pop)) return 0;
+    const Parsed& cmp = list[k];
+    const bool left = slotOperand(cmp.o[1]) && slotOf(cmp.o[1].var) == item;
+    const RawOperand& other = left ? cmp.o[2] : cmp.o[1];
+    const RawOperand& mine = left ? cmp.o[1] : cmp.o[2];
+    if (!slotOperand(mine) || slotOf(mine.var) != item || slotOperand(other) ||
+        knownType(other) != BaseType::Char || !slotOperand(cmp.o[0]) || slotOf(cmp.o[0].var) >= item)
+        return 0;
+    auto b = fast(cmp.o[0], BaseType::U8, true);
+    auto y = fast(other, BaseType::Char, false);
+    if (!b || !y || !FastOps::compareStrGet(cmp.byte, left)) return 0;
+    out.fn = FastOps::compareStrGet(cmp.byte, left);
+    out.a = *b;
+    out.b = get.b;
+    out.c = get.c;
+    out.d = &out_.operands.emplace_back(*y);
+    out.slot = item;
+    out.next = list[k + 1].next;
+    return k + 2 - i;
+}
+
 } // namespace tessaline::engine::decoding

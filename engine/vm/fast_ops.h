@@ -218,6 +218,10 @@ struct FastOps {
     // StrGet(var s, i), the character s[i]: operands a the Char destination, b the index,
     // c the string variable.
     static const Instr* callStrGet(const Instr* ip, TPSExec& e);
+    // PushType Char; <StrGet(s, i) into the new item>; Compare op, <b>, <item>, y (or y,
+    // <item> when not `left`); Pop: the Boolean b := s[i] op y without the item. Operands:
+    // a the Boolean, b the index, c the string variable, *d the other Char; `slot` the item's.
+    static Handler compareStrGet(uint8_t op, bool left);
     static const Instr* ret(const Instr* ip, TPSExec& e);
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
@@ -379,6 +383,7 @@ private:
     template <CalcOp Op, typename Src> static const Instr* calcU8T(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareCharT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op, bool Left> static const Instr* compareStrGetT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);

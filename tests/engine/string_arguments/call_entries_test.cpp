@@ -6,6 +6,7 @@
 
 #include "tests/engine/both_ways.h"
 
+#include "engine/core/operators.h"
 #include "engine/vm/fast_ops.h"
 
 using namespace tessaline::engine;
@@ -61,6 +62,15 @@ const ScriptCase kCallCases[] = {
     {"BadNumberInsideARoutine",
      "var s: string; n: Int64;\nbegin\n  s := '12';\n  n := StrToInt64(s);\n  n := n + StrToInt64(s + 'x');\nend.",
      nullptr, ExecError::erException, 5, 3},
+    // Characters compared inside Boolean expressions: either side, constants and Char
+    // globals, strings that are globals, locals and var parameters.
+    {"CharactersComparedInConditions",
+     "function Digits(var s: string; lo: string): Integer;\nvar k: Integer;\nbegin\n"
+     "  for k := 1 to Length(s) do if (s[k] >= '0') and ('9' >= s[k]) or (lo[k] = s[k]) then Result := Result + 1;\n"
+     "end;\nvar s: string; c: Char; i, n: Integer;\nbegin\n  s := 'a1B2c3Z9'; c := 'Z';\n"
+     "  for i := 1 to Length(s) do if (s[i] <> c) and not (s[i] < 'a') or (c <= s[i]) then n := n + 1;\n"
+     "  Print(IntToStr(n) + ' ' + IntToStr(Digits(s, 'aXBXXXXX')));\nend.",
+     "3 6\n", ExecError::ErNoError, 0, 0},
     {"IndexOutsideInsideALoop",
      "var s: string; i, n: Integer;\nbegin\n  s := 'abc';\n"
      "  for i := 1 to Length(s) + 1 do if (s[i] >= 'a') and (s[i] <= 'b') then n := n + 1;\nend.",
@@ -75,6 +85,11 @@ TEST_F(CallEntries, CallsOfTheCasesAreEntries) {
     ASSERT_TRUE(compile(kCallCases[0].script)) << messages();
     EXPECT_EQ(entries(FastOps::callDirect), 11u);  // every call of a built-in with a rule
     EXPECT_EQ(unfused({Opcode::Call}).size(), 2u); // Hex and Print
+    ASSERT_TRUE(compile(kCallCases[6].script)) << messages();
+    size_t tests = 0;
+    for (uint8_t op = 0; op < kOrderCompareOpCount; ++op)
+        tests += entries(FastOps::compareStrGet(op, true)) + entries(FastOps::compareStrGet(op, false));
+    EXPECT_EQ(tests, 5u); // each character compared with a Char constant or global
     ASSERT_TRUE(compile(kCallCases[2].script)) << messages();
     EXPECT_GE(entries(FastOps::callHostWith), 7u);
 }

@@ -93,10 +93,11 @@ TEST_F(StringArguments, CharactersAreReadWithoutCalls) {
                         "  for i := 1 to Length(s) do begin c := s[i]; if c = 'A' then n := n + 1;\n"
                         "    if s[i] >= '0' then n := n + 2; end;\nend."))
         << messages();
-    // Every call is part of a fused entry: the two reads of s[i], and Length(s) in the
-    // loop's entry and exit tests.
+    // Every call is part of a fused entry: the two reads of s[i] (the second one compared
+    // at once), and Length(s) in the loop's entry and exit tests.
     EXPECT_EQ(unfused({Opcode::Call}).size(), 0u);
-    EXPECT_EQ(entries(FastOps::callStrGet), 2u);
+    EXPECT_EQ(entries(FastOps::callStrGet), 1u);
+    EXPECT_EQ(entries(FastOps::compareStrGet(static_cast<uint8_t>(CompareOp::GreaterEqual), true)), 1u);
     EXPECT_EQ(entries(FastOps::callDirect), 2u);
     EXPECT_EQ(interpreted({Opcode::Compare}), std::vector<std::string>{});
 }
