@@ -53,9 +53,9 @@ size_t Decoder::hostCall(const std::vector<Parsed>& list, size_t i, Instr& out) 
             // A plain variable, pointed at: PushVar's pointer, or the borrowed string.
             const RawOperand& v = *p.argument;
             if (v.kind != OperandKind::Variable) return 0;
-            if (!p.byReference && !slotOperand(v)) {
+            if (!slotOperand(v)) {
                 StackItem* g = FastOps::global(e_, v.var);
-                if (!g || g->type->baseType() != BaseType::String) return 0;
+                if (!g || (!p.byReference && g->type->baseType() != BaseType::String)) return 0;
             }
             a.kind = p.byReference ? HostArgument::Kind::Reference : HostArgument::Kind::Borrowed;
             a.source.kind = slotOperand(v) ? FastKind::Slot : FastKind::Addr;
