@@ -145,8 +145,8 @@ public:
     void pop() {
         StackItem* it = items_[count_ - 1];
         auto* at = reinterpret_cast<uint8_t*>(it);
-        // A value that owns something, or the first item of a segment above the first: the
-        // full rules.
+        // The first item of a segment above the first, or a value that owns something but a
+        // string: the full rules.
         if (at == segFloor_) return popSlow();
         if (it->type->managed() && !ownsNothing(it)) {
             if (it->type->baseType() != BaseType::String) return popSlow();
