@@ -20,14 +20,15 @@ struct BuiltinRoutine {
     TPSProcHandler handler;
     // Only reads its by-value arguments (TPSExternalProcRec::readsArguments).
     bool readsArguments = false;
+    const DirectRule* direct = nullptr; // its rule on plain values, if any
 };
 
 constexpr BuiltinRoutine kBuiltinRoutines[] = {
-    {"INTTOSTR", mapped<intToStr>, true},
-    {"STRTOINT", mapped<strToInt>, true},
+    {"INTTOSTR", mapped<intToStr>, true, &intToStrRule},
+    {"STRTOINT", mapped<strToInt>, true, &strToIntRule},
     {"STRTOINTDEF", mapped<strToIntDef>, true},
-    {"COPY", mapped<copy>, true},
-    {"POS", mapped<pos>, true},
+    {"COPY", mapped<copy>, true, &copyRule},
+    {"POS", mapped<pos>, true, &posRule},
     {"DELETE", mapped<deleteChars>},
     {"INSERT", mapped<insert>},
     {"GETARRAYLENGTH", mapped<getArrayLength>},
@@ -35,12 +36,12 @@ constexpr BuiltinRoutine kBuiltinRoutines[] = {
     {"STRGET", mapped<strGet>, true},
     {"STRGET2", mapped<strGet>, true},
     {"STRSET", mapped<strSet>},
-    {"ANSIUPPERCASE", mapped<ansiUppercase>, true},
-    {"ANSILOWERCASE", mapped<ansiLowercase>, true},
-    {"UPPERCASE", mapped<uppercase>, true},
-    {"LOWERCASE", mapped<lowercase>, true},
-    {"TRIM", mapped<trim>, true},
-    {"LENGTH", mapped<length>, true},
+    {"ANSIUPPERCASE", mapped<ansiUppercase>, true, &ansiUppercaseRule},
+    {"ANSILOWERCASE", mapped<ansiLowercase>, true, &ansiLowercaseRule},
+    {"UPPERCASE", mapped<uppercase>, true, &uppercaseRule},
+    {"LOWERCASE", mapped<lowercase>, true, &lowercaseRule},
+    {"TRIM", mapped<trim>, true, &trimRule},
+    {"LENGTH", mapped<length>, true, &lengthRule},
     {"SETLENGTH", mapped<setLength>},
     {"SIN", mapped<sin>},
     {"COS", mapped<cos>},
@@ -80,7 +81,7 @@ constexpr BuiltinRoutine kBuiltinRoutines[] = {
 
 void RegisterBuiltinRoutines(TPSExec& exec) {
     for (const BuiltinRoutine& r : kBuiltinRoutines)
-        exec.RegisterFunction(r.name, r.handler, nullptr, 0, nullptr, r.readsArguments);
+        exec.RegisterFunction(r.name, r.handler, nullptr, 0, nullptr, r.readsArguments, r.direct);
     // Methods of registered interfaces ("intf:" imports) are bound with the built-ins.
     InstallInterfaceImport(exec);
 }

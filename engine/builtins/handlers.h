@@ -10,6 +10,10 @@ namespace tessaline::engine::builtins {
 using Handler = bool(TPSExec& exec, TPSExternalProcRec& proc, TPSStack& globals, TPSStack& stack);
 
 // string_builtins.cpp
+// The rules the fast loop runs on plain values for some of them (DirectRule): the very
+// functions their handlers call.
+extern const DirectRule intToStrRule, strToIntRule, copyRule, posRule, lengthRule;
+extern const DirectRule ansiUppercaseRule, ansiLowercaseRule, uppercaseRule, lowercaseRule, trimRule;
 Handler intToStr;
 Handler strToInt;
 Handler strToIntDef;

@@ -9,6 +9,18 @@ namespace tessaline::engine::builtins {
 
 namespace sl = tessaline::engine::stdlib;
 
+using Shape = DirectRule::Shape;
+const DirectRule intToStrRule{.shape = Shape::Int64ToText, .int64ToText = sl::Int64ToStr};
+const DirectRule strToIntRule{.shape = Shape::TextToInt, .textToInt = sl::StrToInt};
+const DirectRule copyRule{.shape = Shape::TextIntIntToText, .textIntIntToText = sl::Copy};
+const DirectRule posRule{.shape = Shape::TextTextToInt, .textTextToInt = sl::Pos};
+const DirectRule lengthRule{.shape = Shape::TextToInt, .textToInt = sl::Length};
+const DirectRule ansiUppercaseRule{.shape = Shape::TextToText, .textToText = sl::AnsiUppercase};
+const DirectRule ansiLowercaseRule{.shape = Shape::TextToText, .textToText = sl::AnsiLowercase};
+const DirectRule uppercaseRule{.shape = Shape::TextToText, .textToText = sl::Uppercase};
+const DirectRule lowercaseRule{.shape = Shape::TextToText, .textToText = sl::Lowercase};
+const DirectRule trimRule{.shape = Shape::TextToText, .textToText = sl::Trim};
+
 // function inttostr(i: Int64): string; (Int64, so that no integer value loses digits)
 bool intToStr(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& stack) {
     stack.SetAnsiString(kResult, sl::Int64ToStr(stack.GetInt64(fnArg(1))));

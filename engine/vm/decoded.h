@@ -143,6 +143,56 @@ struct ExprSeq {
     std::shared_ptr<const NumberTree> numbers;
 };
 
+// A call of a host routine with its argument pushes, the result's store and the Pops as
+// one entry (FastOps::callHostWith): the pushes the entry covers, in push order, then the
+// routine's own handler on the stack they built.
+struct HostArgument {
+    enum class Kind : uint8_t {
+        Int32,        // an Integer item from an Integer
+        Int64OfInt32, // an Int64 item from an Integer
+        Int64,        // an Int64 item from an Int64
+        Byte,         // a one-byte item (Byte, Boolean, Char) from one of the same base type
+        Text,         // a string item holding a copy of a string
+        TextOfChar,   // a string item holding the one character of a Char
+        Borrowed,     // a string variable passed to a routine that only reads it (a pointer)
+        Reference,    // a var parameter: the pointer PushVar pushes
+    };
+    Kind kind = Kind::Int32;
+    const TPSTypeRec* type = nullptr; // the pushed item's type (value kinds)
+    FastOperand source;               // Reference, Borrowed: a.count the global's number (Addr)
+};
+
+struct HostCallForm {
+    static constexpr uint32_t kMaxArguments = 8;
+    std::vector<HostArgument> arguments;
+    const TPSTypeRec* result = nullptr; // the function's result slot; nullptr: a procedure
+    uint32_t pre = 0;                   // parameter items pushed before the entry
+    uint32_t pops = 0;                  // the Pops after the call and the store
+    uint32_t callPos = 0, callNext = 0; // the Call instruction
+    uint32_t popPos = 0;                // the first Pop
+    uint64_t bytes = 0;                 // stack bytes the entry's pushes take at most
+    // Assign <dest>, <result>: `store` when the result has a base type the entry stores
+    // itself (Integer, Int64, one-byte values, strings) and dest can be of it; otherwise,
+    // with `storedByParts`, the Assign's own entry stores it.
+    bool store = false;
+    bool storedByParts = false;
+    FastOperand dest;
+};
+
+struct DirectRule;
+
+// A call of a built-in with a rule on plain values (DirectRule) as one entry
+// (FastOps::callDirect): the arguments read where the pushes would copy them from, the
+// rule run on them, the result stored, the items pushed before the entry popped.
+struct DirectCallForm {
+    static constexpr uint32_t kMaxParams = 3;
+    const DirectRule* rule = nullptr;
+    uint32_t params = 0;
+    uint32_t pre = 0;             // the last parameters, pushed before the entry
+    FastOperand args[kMaxParams]; // parameter j at args[j - 1], for those the entry pushes
+    FastOperand dest;             // the result's destination
+};
+
 struct LoopProgram;
 struct TierRoutine;
 
@@ -169,6 +219,9 @@ struct Instr {
     const TierRoutine* tier = nullptr;
     // The first entry of a loop run as a whole (FastOps::loop).
     const LoopProgram* program = nullptr;
+    const FastOperand* d = nullptr;         // a fourth operand (FastOps::compareStrGet)
+    const HostCallForm* call = nullptr;     // FastOps::callHostWith
+    const DirectCallForm* direct = nullptr; // FastOps::callDirect
 };
 
 // A loop whose statements are all entries that keep the stack as it is: its first entry
@@ -220,6 +273,9 @@ struct DecodedRoutine {
     std::deque<std::string> texts; // string constants the append entries read
     std::deque<ExprSeq> expressions;
     std::deque<LoopProgram> loops;
+    std::deque<HostCallForm> calls;
+    std::deque<FastOperand> operands; // the fourth operands
+    std::deque<DirectCallForm> directCalls;
 
     const Instr* at(uint32_t pos) const {
         if (pos >= index.size() || index[pos] < 0) return nullptr;

@@ -11,7 +11,9 @@
 //   decoder_short_shapes.cpp a store, calculation or comparison with what follows it
 //   decoder_for_step.cpp     the step of a FOR loop
 //   decoder_borrowed_strings.cpp  string variables passed to routines that only read them
-//   decoder_host_calls.cpp   calls of the byte-buffer routines
+//   decoder_host_calls.cpp   the shape of a call; calls of the byte-buffer routines
+//   decoder_host_args.cpp    calls of the other host routines
+//   decoder_direct_calls.cpp calls of built-ins through their rules on plain values
 //   decoder.cpp              the routine: entries in code order, jumps resolved
 #include <cstdint>
 #include <cstring>
@@ -46,6 +48,31 @@ struct Parsed {
     int32_t jump = 0;
     RawOperand o[3];
     int operands = 0;
+};
+
+// A call's shape (see decoder_host_calls.cpp): the parameter pushes the entry covers, in
+// push order, the Call, the result's store and the Pops after it.
+struct CallPush {
+    const RawOperand* argument = nullptr; // the Assign's source, or PushVar's variable
+    int64_t slot = INT64_MIN;             // the new item's slot, when an Assign names it
+    BaseType type = BaseType::ReturnAddress;
+    bool byReference = false;        // a PushVar
+    const TPSTypeRec* rec = nullptr; // the pushed type (value pushes)
+};
+struct CallShape {
+    std::vector<CallPush> pushes;
+    size_t call = 0; // the Call's place in the list
+    bool result = false;
+    const TPSTypeRec* resultType = nullptr;
+    const Parsed* store = nullptr; // Assign <destination>, <result>
+    uint32_t pops = 0;             // Pops right after the Call or the store
+    int64_t entry = -1;            // the slot of the entry's first push (-1: not known)
+    // Arguments and the destination read what is there before the entry's pushes.
+    bool before(const RawOperand& r) const {
+        const bool slot = r.kind == OperandKind::Variable && r.var >= container::kGlobalLimit;
+        return !slot || entry < 0 ||
+               static_cast<int64_t>(r.var) - static_cast<int64_t>(container::kStackBaseNumber) < entry;
+    }
 };
 
 class Decoder {
@@ -120,7 +147,11 @@ private:
     static const Shape kShapes[];
     size_t forStep(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t borrowedString(const std::vector<Parsed>& list, size_t i, Instr& out);
+    std::optional<CallShape> callShape(const std::vector<Parsed>& list, size_t i) const;
     size_t bufferCall(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t charTest(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t hostCall(const std::vector<Parsed>& list, size_t i, Instr& out);
+    size_t directCall(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t compareBranch(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t sequence(const std::vector<Parsed>& list, size_t i, Instr& out);
     size_t expression(const std::vector<Parsed>& list, size_t i, Instr& out);

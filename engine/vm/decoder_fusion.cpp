@@ -95,10 +95,10 @@ size_t Decoder::sequence(const std::vector<Parsed>& list, size_t i, Instr& out) 
 
 // The fused shapes, tried in this order: the first that covers list[i] gives its entry.
 const Decoder::Shape Decoder::kShapes[] = {
-    &Decoder::forStep,  &Decoder::bufferCall, &Decoder::borrowedString, &Decoder::compareBranch,
-    &Decoder::sequence, &Decoder::swap,       &Decoder::pushAssign,     &Decoder::compareBranchPop2,
-    &Decoder::calcPop,  &Decoder::assignThen, &Decoder::incDecJump,     &Decoder::compareFlag,
-    &Decoder::pops,
+    &Decoder::forStep,    &Decoder::charTest,       &Decoder::bufferCall,        &Decoder::directCall,
+    &Decoder::hostCall,   &Decoder::borrowedString, &Decoder::compareBranch,     &Decoder::sequence,
+    &Decoder::swap,       &Decoder::pushAssign,     &Decoder::compareBranchPop2, &Decoder::calcPop,
+    &Decoder::assignThen, &Decoder::incDecJump,     &Decoder::compareFlag,       &Decoder::pops,
 };
 
 // A fused entry for the sequence starting at list[i]; returns the number of parts (0 when

@@ -74,6 +74,17 @@ bool Decoder::textAssign(const Parsed& p, Instr& in) {
     const TPSTypeRec* dt = typeRecord(p.o[0]);
     const TPSTypeRec* st = typeRecord(p.o[1]);
     auto text = [](const TPSTypeRec* t) { return t && t->baseType() == BaseType::String; };
+    // A Char into a string (its one-character text) or into a Char.
+    if (st && st->baseType() == BaseType::Char && (!dt || text(dt) || dt->baseType() == BaseType::Char) &&
+        p.o[0].kind == OperandKind::Variable) {
+        auto d = fast(p.o[0], dt ? dt->baseType() : BaseType::String, true);
+        auto c = fast(p.o[1], BaseType::Char, false);
+        if (!d || !c) return false;
+        in.fn = FastOps::assignChar;
+        in.a = *d;
+        in.b = *c;
+        return true;
+    }
     if (!text(dt) && !text(st)) return false;
     if ((dt && !text(dt)) || (st && !text(st))) return false;
     auto d = textOperand(p.o[0], true);

@@ -226,6 +226,7 @@ bool TPSExec::bindImport(TPSExternalProcRec& proc) {
             proc.tag1 = it->tag1;
             proc.tag2 = it->tag2;
             proc.readsArguments = it->readsArguments;
+            proc.direct = it->direct;
             return true;
         }
         return false;
@@ -240,9 +241,9 @@ bool TPSExec::bindImport(TPSExternalProcRec& proc) {
 }
 
 bool TPSExec::RegisterFunction(std::string_view name, TPSProcHandler handler, void* tag1, uintptr_t tag2,
-                               TPSReleaseHook release, bool readsArguments) {
+                               TPSReleaseHook release, bool readsArguments, const DirectRule* direct) {
     if (name.size() > 255 || !handler) return false;
-    functions_.push_back({HashedName(name), handler, release, tag1, tag2, readsArguments});
+    functions_.push_back({HashedName(name), handler, release, tag1, tag2, readsArguments, direct});
     return true;
 }
 

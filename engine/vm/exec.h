@@ -91,8 +91,10 @@ public:
     // Registers a handler under an upper-cased name (at most 255 characters; false
     // otherwise). Later registrations of the same name are found first.
     // `readsArguments`: see TPSExternalProcRec::readsArguments.
+    // `direct`: the handler's rule on plain values (DirectRule), which must outlive the VM.
     bool RegisterFunction(std::string_view name, TPSProcHandler handler, void* tag1, uintptr_t tag2,
-                          TPSReleaseHook release = nullptr, bool readsArguments = false);
+                          TPSReleaseHook release = nullptr, bool readsArguments = false,
+                          const DirectRule* direct = nullptr);
     // Drops every registered function (calling release hooks) and special import handler.
     void ClearFunctionList();
     // An empty prefix offers every special import to the handler.
@@ -207,6 +209,7 @@ private:
         void* tag1;
         uintptr_t tag2;
         bool readsArguments;
+        const DirectRule* direct;
     };
     struct SpecialImport {
         HashedName prefix;

@@ -4,6 +4,10 @@
 // the Pops become one step. Anything unusual (an argument of another type, an array that
 // holds elements, a stack that does not stand where the code expects) continues with the
 // entries of the parts, so the routine raises its errors itself.
+#include <array>
+#include <utility>
+
+#include "arith.h"
 #include "byte_buffer.h"
 #include "fast_int_cells.h"
 #include "fast_ops.h"
@@ -113,6 +117,35 @@ const Instr* FastOps::callStrGet(const Instr* ip, TPSExec& e) {
         *dest = static_cast<uint8_t>((*s)[static_cast<size_t>(i - 1)]);
         return true;
     });
+}
+
+template <CompareOp Op, bool Left> const Instr* FastOps::compareStrGetT(const Instr* ip, TPSExec& e) {
+    TPSStack& stack = e.stack_;
+    const int64_t base = e.stackBase_;
+    if (static_cast<int64_t>(stack.Count()) != base + ip->slot || !stack.hasRoomFor(e.pointerType_.get()))
+        return ip + 1;
+    const CallArgs args{stack, base, stack.Count(), 0, 2};
+    const auto* s = reinterpret_cast<const std::string*>(args.variable(1, ip->c, BaseType::String));
+    const IntCell index = args.integer(2, ip->b);
+    uint8_t* dest = fastValue<uint8_t>(stack, base, ip->a);
+    const uint8_t* y = fastValue<uint8_t>(stack, base, *ip->d);
+    if (!s || !index || !dest || !y) return ip + 1;
+    // Outside 1 .. Length(s) the routine raises its error.
+    const int32_t i = index.get();
+    if (i < 1 || static_cast<uint64_t>(i) > s->size()) return ip + 1;
+    const int32_t c = static_cast<uint8_t>((*s)[static_cast<size_t>(i - 1)]);
+    *dest = (Left ? compareIntegers(Op, c, int32_t{*y}) : compareIntegers(Op, int32_t{*y}, c)) ? 1 : 0;
+    return ip + 1 + ip->skip;
+}
+
+Handler FastOps::compareStrGet(uint8_t op, bool left) {
+    static const auto t = []<size_t... I>(std::index_sequence<I...>) {
+        return std::array<std::array<Handler, 2>, sizeof...(I)>{
+            std::array<Handler, 2>{compareStrGetT<static_cast<CompareOp>(I), false>,
+                                   compareStrGetT<static_cast<CompareOp>(I), true>}...};
+    }
+    (std::make_index_sequence<kOrderCompareOpCount>());
+    return op < t.size() ? t[op][left ? 1 : 0] : nullptr;
 }
 
 FastOps::InlineCall FastOps::inlineCall(const TPSExec& e, uint32_t n) {

@@ -91,15 +91,19 @@ const Instr* FastOps::callScript(const Instr* ip, TPSExec& e) {
     return ip->callee;
 }
 
+bool FastOps::hostCallGoesOn(TPSExec& e, uint32_t routine, uint32_t next) {
+    e.pos_ = next;
+    e.callRoutine(routine);
+    if (e.onRunLine_ && TPSExec::hookClock() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
+    return e.ticks_ > 1 && !e.pendingRaise_ && e.status_ == TPSStatus::isRunning && !e.returnedToHost_ &&
+           !e.wantsEveryInstruction();
+}
+
 const Instr* FastOps::callHost(const Instr* ip, TPSExec& e) {
     // The host may stop, clear or re-enter the VM: nothing of `ip` is used afterwards.
-    e.pos_ = ip->next;
-    e.callRoutine(ip->routine);
-    if (e.onRunLine_ && TPSExec::hookClock() - e.lastHook_ > TPSExec::kMaxHookGap) e.ticks_ = 0;
     // The common end, nothing pending and no hook due: the entry the run loop's resume
     // would pick, without the way through it.
-    if (e.ticks_ > 1 && !e.pendingRaise_ && e.status_ == TPSStatus::isRunning && !e.returnedToHost_ &&
-        !e.wantsEveryInstruction()) {
+    if (hostCallGoesOn(e, ip->routine, ip->next)) {
         if (const Instr* next = e.decoded(e.curProc_).at(e.pos_)) {
             --e.ticks_;
             return next;

@@ -221,6 +221,10 @@ struct FastOps {
     // StrGet(var s, i), the character s[i]: operands a the Char destination, b the index,
     // c the string variable.
     static const Instr* callStrGet(const Instr* ip, TPSExec& e);
+    // PushType Char; <StrGet(s, i) into the new item>; Compare op, <b>, <item>, y (or y,
+    // <item> when not `left`); Pop: the Boolean b := s[i] op y without the item. Operands:
+    // a the Boolean, b the index, c the string variable, *d the other Char; `slot` the item's.
+    static Handler compareStrGet(uint8_t op, bool left);
     static const Instr* ret(const Instr* ip, TPSExec& e);
     static const Instr* setFlagU8(const Instr* ip, TPSExec& e);
     static const Instr* pushAssignI32(const Instr* ip, TPSExec& e);
@@ -232,6 +236,32 @@ struct FastOps {
     // that only reads its arguments: the pointer PushVar would push, in place of the copy
     // (decoder_borrowed_strings.cpp). `slot`: the new item's.
     static const Instr* pushBorrowedString(const Instr* ip, TPSExec& e);
+    // A plain variable a var parameter (or a borrowed string) points at: PushVar's operand
+    // (a.kind Addr: global a.count; Slot: the stack item). variableRef finds it (false: none,
+    // the return address, or with `onlyText` no string behind it); pushVariableRef pushes
+    // the pointer, as pushVar does.
+    struct VariableRef {
+        TPSStack* owner;
+        uint32_t index;
+        StackItem* item;
+    };
+    static bool variableRef(TPSExec& e, const FastOperand& a, bool onlyText, VariableRef& out);
+    static void pushVariableRef(TPSExec& e, const VariableRef& v);
+    // A host routine's call with its argument pushes, result store and Pops
+    // (fast_host_calls.cpp, HostCallForm in ip->call). `slot`, when not negative, is where
+    // the stack stands at entry.
+    static const Instr* callHostWith(const Instr* ip, TPSExec& e);
+    // A built-in's call through its rule on plain values (fast_direct_calls.cpp,
+    // DirectCallForm in ip->direct). `slot` is where the stack stands at entry.
+    static const Instr* callDirect(const Instr* ip, TPSExec& e);
+    static const DirectRule* directRule(const TPSExec& e, uint32_t n) {
+        if (n >= e.procs_.size() || !e.procs_[n]->imported()) return nullptr;
+        const auto* p = static_cast<const TPSExternalProcRec*>(e.procs_[n].get());
+        return p->failed ? nullptr : p->direct;
+    }
+    // Assign of a Char (b: a constant or a global) to a string (its text of one character)
+    // or to a Char (a: a global of either type, or a stack item holding either).
+    static const Instr* assignChar(const Instr* ip, TPSExec& e);
     // t := a[i]; a[i] := a[j]; a[j] := t (a: the array of b, same as c's; i, j: b's and c's index).
     static const Instr* swapElements(const Instr* ip, TPSExec& e);
     static const Instr* condJumpU8(const Instr* ip, TPSExec& e); // invert: CondNotGoto
@@ -357,6 +387,7 @@ private:
     template <CalcOp Op, typename Src> static const Instr* calcU8T(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareCharT(const Instr* ip, TPSExec& e);
+    template <CompareOp Op, bool Left> static const Instr* compareStrGetT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareFlagT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchT(const Instr* ip, TPSExec& e);
     template <CompareOp Op> static const Instr* compareBranchPop2T(const Instr* ip, TPSExec& e);
@@ -370,6 +401,9 @@ private:
     template <typename T> static const Instr* assignJumpT(const Instr* ip, TPSExec& e);
     template <typename T> static const Instr* assignReturnT(const Instr* ip, TPSExec& e);
     static bool returnsPlainly(const TPSExec& e);
+    // Calls host routine `routine` with the VM at `next`; true when the run may go on with
+    // the entry there (nothing pending, no hook due).
+    static bool hostCallGoesOn(TPSExec& e, uint32_t routine, uint32_t next);
     static const Instr* thenCall(const Instr* next, TPSExec& e);
     static const Instr* returnNow(TPSExec& e);
     template <int Delta> static const Instr* incDecJumpT(const Instr* ip, TPSExec& e);

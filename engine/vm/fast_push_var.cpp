@@ -51,28 +51,34 @@ void pushPointerTo(TPSStack& stack, TPSStack* owner, uint32_t index, StackItem* 
 
 } // namespace
 
+bool FastOps::variableRef(TPSExec& e, const FastOperand& a, bool onlyText, VariableRef& out) {
+    out.item = variableOf(e.globals_, e.stack_, e.stackBase_, a, out.owner, out.index);
+    if (!out.item || !onlyText) return out.item != nullptr;
+    const bool passOn = out.item->type->baseType() == BaseType::Pointer;
+    const TPSTypeRec* target = passOn ? as<PointerValue>(out.item->data()).type : out.item->type;
+    return target && target->baseType() == BaseType::String;
+}
+
+void FastOps::pushVariableRef(TPSExec& e, const VariableRef& v) {
+    pushPointerTo(e.stack_, v.owner, v.index, v.item, e.pointerType_.get());
+}
+
 const Instr* FastOps::pushVar(const Instr* ip, TPSExec& e) {
-    TPSStack* owner;
-    uint32_t index;
-    StackItem* it = variableOf(e.globals_, e.stack_, e.stackBase_, ip->a, owner, index);
-    if (!it) return interpreted(ip, e);
-    pushPointerTo(e.stack_, owner, index, it, e.pointerType_.get());
+    VariableRef v;
+    if (!variableRef(e, ip->a, false, v)) return interpreted(ip, e);
+    pushVariableRef(e, v);
     return thenCall(ip + 1, e);
 }
 
 const Instr* FastOps::pushBorrowedString(const Instr* ip, TPSExec& e) {
     if (static_cast<int64_t>(e.stack_.Count()) != e.stackBase_ + ip->slot) return ip + 1;
-    TPSStack* owner;
-    uint32_t index;
-    StackItem* it = variableOf(e.globals_, e.stack_, e.stackBase_, ip->a, owner, index);
-    if (!it) return ip + 1;
-    const bool passOn = it->type->baseType() == BaseType::Pointer;
-    const TPSTypeRec* target = passOn ? as<PointerValue>(it->data()).type : it->type;
+    VariableRef v;
     // Anything but a string is converted into the copy; a full stack is the PushType's error.
-    if (!target || target->baseType() != BaseType::String ||
-        !e.stack_.hasRoomFor(passOn ? it->type : e.pointerType_.get()))
+    if (!variableRef(e, ip->a, true, v) ||
+        !e.stack_.hasRoomFor(v.item->type->baseType() == BaseType::Pointer ? v.item->type
+                                                                           : e.pointerType_.get()))
         return ip + 1;
-    pushPointerTo(e.stack_, owner, index, it, e.pointerType_.get());
+    pushVariableRef(e, v);
     return ip + 1 + ip->skip;
 }
 

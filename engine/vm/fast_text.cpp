@@ -30,4 +30,23 @@ const Instr* FastOps::assignSlotText(const Instr* ip, TPSExec& e) {
     return ip + 1;
 }
 
+const Instr* FastOps::assignChar(const Instr* ip, TPSExec& e) {
+    const uint8_t* c = fastValue<uint8_t>(e.stack_, e.stackBase_, ip->b);
+    if (!c) return interpreted(ip, e);
+    FastOperand d = ip->a;
+    if (d.kind == FastKind::Slot) d.type = BaseType::String;
+    if (d.type == BaseType::String) {
+        if (std::string* s = fastValue<std::string>(e.stack_, e.stackBase_, d)) {
+            s->assign(1, static_cast<char>(*c));
+            return ip + 1;
+        }
+        if (d.kind != FastKind::Slot) return interpreted(ip, e);
+        d.type = BaseType::Char;
+    }
+    uint8_t* v = fastValue<uint8_t>(e.stack_, e.stackBase_, d);
+    if (!v) return interpreted(ip, e);
+    *v = *c;
+    return ip + 1;
+}
+
 } // namespace tessaline::engine

@@ -3,6 +3,7 @@
 // bound to a handler at load time.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/container_reader.h"
@@ -21,6 +22,33 @@ class TPSExternalProcRec;
 using TPSProcHandler = bool (*)(TPSExec& exec, TPSExternalProcRec& proc, TPSStack& globals, TPSStack& stack);
 // Called for a registered function when the function list is cleared.
 using TPSReleaseHook = void (*)(void* tag1, uintptr_t tag2);
+
+// A built-in's rule on plain values, for the fast loop: a call entry runs it on the
+// arguments where they lie, without stack items for them, and stores its result. The
+// routine's stack handler runs the very same function, so the rule has one definition.
+// A rule that throws has changed nothing: the call then runs through the handler, which
+// raises the error where the call is.
+struct DirectRule {
+    enum class Shape : uint8_t {
+        None,
+        TextToInt,        // Length(s), StrToInt(s)
+        TextToText,       // UpperCase(s), Trim(s) ...
+        TextTextToInt,    // Pos(sub, s)
+        TextIntIntToText, // Copy(s, from, count)
+        Int64ToText,      // IntToStr(i)
+    };
+    Shape shape = Shape::None;
+    int32_t (*textToInt)(std::string_view) = nullptr;
+    std::string (*textToText)(std::string_view) = nullptr;
+    int32_t (*textTextToInt)(std::string_view, std::string_view) = nullptr;
+    std::string (*textIntIntToText)(std::string_view, int32_t, int32_t) = nullptr;
+    std::string (*int64ToText)(int64_t) = nullptr;
+
+    // Parameter count; the types of parameter j (1-based) and of the result.
+    uint32_t params() const;
+    BaseType param(uint32_t j) const;
+    BaseType result() const;
+};
 
 class TPSProcRec {
 public:
@@ -66,6 +94,8 @@ public:
     // follow pointer items to their targets), never writes them and runs no script code:
     // the fast loop may then pass it a string variable itself instead of a copy.
     bool readsArguments = false;
+    // The routine's rule on plain values, when it has one (nullptr otherwise).
+    const DirectRule* direct = nullptr;
 
 private:
     std::string name_;

@@ -61,6 +61,10 @@ public:
         const uint64_t span = sizeof(StackItem) + ((t->realSize() + 15) & ~uint64_t{15});
         return t->realSize() <= kMaxValueBytes && count_ < kMaxItems && bytes() + span <= kMaxBytes;
     }
+    // True when `items` pushes taking `bytes` of stack in all would succeed.
+    bool hasRoomForItems(uint32_t items, uint64_t bytes) const {
+        return uint64_t{count_} + items <= kMaxItems && this->bytes() + bytes <= kMaxBytes;
+    }
     const StackItem* itemIfLive(uint32_t index, uint64_t serial) const {
         return index < count_ && items_[index]->serial == serial ? items_[index] : nullptr;
     }
@@ -72,6 +76,18 @@ public:
         // current segment: the common case, inline.
         if (t->smallPlain() && fitsInline(1)) {
             StackItem* it = placeSmall(t);
+            items_[count_++] = it;
+            return it;
+        }
+        // Strings, the temporaries of every text expression: an empty string in place.
+        if (t->baseType() == BaseType::String && fitsSpan(kStringSpan)) {
+            auto* it = reinterpret_cast<StackItem*>(top_);
+            it->type = t;
+            it->serial = nextSerial_++;
+            it->span = kStringSpan;
+            it->resume = nullptr;
+            new (it->data()) std::string();
+            top_ += kStringSpan;
             items_[count_++] = it;
             return it;
         }
@@ -129,9 +145,17 @@ public:
     void pop() {
         StackItem* it = items_[count_ - 1];
         auto* at = reinterpret_cast<uint8_t*>(it);
-        // A value that owns something, or the first item of a segment above the first: the
-        // full rules.
-        if ((it->type->managed() && !ownsNothing(it)) || at == segFloor_) return popSlow();
+        // The first item of a segment above the first, or a value that owns something but a
+        // string: the full rules.
+        if (at == segFloor_) return popSlow();
+        if (it->type->managed() && !ownsNothing(it)) {
+            if (it->type->baseType() != BaseType::String) return popSlow();
+            // Unlinked before it is released, as popSlow does.
+            --count_;
+            top_ = at;
+            as<std::string>(it->data()).~basic_string();
+            return;
+        }
         --count_;
         top_ = at;
     }
@@ -212,12 +236,18 @@ private:
         uint64_t used = 0; // segments below the current one; the current one's is top_
     };
     static constexpr uint64_t kSmallSpan = sizeof(StackItem) + 16;
+    static constexpr uint64_t kStringSpan = sizeof(StackItem) + ((sizeof(std::string) + 15) & ~uint64_t{15});
 
     // A pointer to a stack item or a global: a managed type whose value has nothing to release.
     static bool ownsNothing(const StackItem* it) {
         if (it->type->baseType() != BaseType::Pointer) return false;
         const auto& p = *reinterpret_cast<const PointerValue*>(it->data());
         return !p.pin && !p.heap;
+    }
+    // True when one item of `span` bytes fits the current segment, the byte limit and the
+    // item table.
+    bool fitsSpan(uint64_t span) const {
+        return static_cast<uint64_t>(limit_ - top_) >= span && count_ < capacity_;
     }
     // True when `n` small items fit the current segment, the byte limit and the item table.
     bool fitsInline(uint32_t n) const {

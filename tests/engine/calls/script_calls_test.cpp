@@ -232,14 +232,15 @@ TEST_F(Calls, ResultStoresWithTheReturnAndParameterPopsAreFusedEntries) {
 }
 
 TEST_F(Calls, StringsKnownOnOneSideAreAssignedWithoutTheInterpreter) {
-    // Arguments from globals and constants, a result from a constant; the Char and the
-    // Variant sources are conversions, which stay the interpreter's.
+    // Arguments from globals and constants, a result from a constant, a Char's text; the
+    // Variant source is a conversion, which stays the interpreter's.
     ASSERT_TRUE(compile(
         "var g: string; c: Char; v: Variant;\nfunction Id(s: string): string;\nbegin\n"
         "  Result := 'xy';\nend;\nbegin\n  g := Id(g);\n  g := Id('lit');\n  g := c;\n  g := v;\nend."))
         << messages();
     EXPECT_EQ(entries(FastOps::assignText), 5u); // Result := 'xy', the two arguments, g := either result
-    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign}), 2u);
+    EXPECT_EQ(entries(FastOps::assignChar), 1u);
+    EXPECT_EQ(entries(FastOps::interpreted, {Opcode::Assign}), 1u);
 }
 
 // ---- The debugger inside called routines (it runs the interpreter while it watches).

@@ -106,7 +106,7 @@ TEST_F(BufferCalls, LoopsOverBuffersMakeNoHostCalls) {
 }
 
 // ... and when they run, none of those calls goes to the host routine: the only host calls
-// are the four outside the loops.
+// are the three outside the loops (IntToStr runs by its rule on plain values).
 TEST_F(BufferCalls, LoopsOverBuffersRunWithoutHostCalls) {
     ASSERT_TRUE(compile(
         "var b, key: TVariantArray; i, s: Integer;\n"
@@ -121,7 +121,7 @@ TEST_F(BufferCalls, LoopsOverBuffersRunWithoutHostCalls) {
     const uint64_t before = script_.Exec().HostCallCount();
     const auto o = run();
     ASSERT_EQ(o.code, ExecError::ErNoError);
-    EXPECT_EQ(script_.Exec().HostCallCount() - before, 4u); // MakeBytes twice, IntToStr, Print
+    EXPECT_EQ(script_.Exec().HostCallCount() - before, 3u); // MakeBytes twice, Print
 }
 
 // Random short programs over a byte buffer and a text: buffer bytes and characters read

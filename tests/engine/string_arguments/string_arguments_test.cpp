@@ -82,8 +82,10 @@ TEST_F(StringArguments, ReadOnlyRoutinesGetTheVariableItself) {
                 "  while i < Length(s) do begin t := Copy(s, i, 2); n := n + Pos(t, s); i := i + 2; end;\n"
                 "end."))
         << messages();
-    // Length(s), Copy(s ...), and both arguments of Pos.
-    EXPECT_EQ(entries(FastOps::pushBorrowedString), 4u);
+    // Length(s), Copy(s ...) and Pos(t, s) read the variables where they are: no copy of
+    // either, and no item pushed for them.
+    EXPECT_EQ(entries(FastOps::callDirect), 3u);
+    EXPECT_EQ(entries(FastOps::pushBorrowedString), 0u);
 }
 
 TEST_F(StringArguments, CharactersAreReadWithoutCalls) {
@@ -91,9 +93,12 @@ TEST_F(StringArguments, CharactersAreReadWithoutCalls) {
                         "  for i := 1 to Length(s) do begin c := s[i]; if c = 'A' then n := n + 1;\n"
                         "    if s[i] >= '0' then n := n + 2; end;\nend."))
         << messages();
-    // The calls of Length(s) in the loop's entry and exit tests are the only ones outside a
-    // fused entry: the two reads of s[i] are parts of theirs.
-    EXPECT_EQ(unfused({Opcode::Call}).size(), 2u);
+    // Every call is part of a fused entry: the two reads of s[i] (the second one compared
+    // at once), and Length(s) in the loop's entry and exit tests.
+    EXPECT_EQ(unfused({Opcode::Call}).size(), 0u);
+    EXPECT_EQ(entries(FastOps::callStrGet), 1u);
+    EXPECT_EQ(entries(FastOps::compareStrGet(static_cast<uint8_t>(CompareOp::GreaterEqual), true)), 1u);
+    EXPECT_EQ(entries(FastOps::callDirect), 2u);
     EXPECT_EQ(interpreted({Opcode::Compare}), std::vector<std::string>{});
 }
 
@@ -105,7 +110,7 @@ TEST_F(StringArguments, CharactersAreReadWithoutHostCalls) {
         << messages();
     const uint64_t before = script_.Exec().HostCallCount();
     EXPECT_EQ(run().out, "25\n");
-    EXPECT_EQ(script_.Exec().HostCallCount() - before, 3u); // Length, IntToStr, Print
+    EXPECT_EQ(script_.Exec().HostCallCount() - before, 1u); // Print; Length and IntToStr by their rules
 }
 
 TEST_F(StringArguments, ArgumentsThatCouldBeToldApartAreCopied) {
@@ -117,8 +122,19 @@ TEST_F(StringArguments, ArgumentsThatCouldBeToldApartAreCopied) {
                 "var s, t: string; n: Integer;\nbegin\n  Insert(s, t, 1); Delete(s, 1, Pos('x', s));\n"
                 "  t := s + Copy(t, 1, 1);\n  n := Mine(s);\nend."))
         << messages();
-    // Only the arguments of Pos, Copy and, inside Mine, Length, which only read.
-    EXPECT_EQ(entries(FastOps::pushBorrowedString), 3u);
+    // Pos, Copy and, inside Mine, Length, which only read, take their arguments where
+    // they are; Insert's first argument is a copy of s, Delete gets the pointer to s.
+    EXPECT_EQ(entries(FastOps::callDirect), 3u);
+    EXPECT_EQ(entries(FastOps::pushBorrowedString), 0u);
+    std::vector<HostArgument::Kind> passed;
+    forEachRoutine([&](uint32_t, const std::string&, const DecodedRoutine& d) {
+        for (const Instr& in : d.code)
+            if (in.fn == FastOps::callHostWith)
+                for (const HostArgument& a : in.call->arguments)
+                    passed.push_back(a.kind);
+    });
+    using K = HostArgument::Kind;
+    EXPECT_EQ(passed, (std::vector<K>{K::Int32, K::Reference, K::Text, K::Int32, K::Reference}));
 }
 
 } // namespace
