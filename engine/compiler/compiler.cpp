@@ -14,6 +14,8 @@ void TPSPascalCompiler::clear() {
     constantNames_.clear();
     regProcNames_.clear();
     waitingDecls_.clear();
+    declarationTables_.clear();
+    onDemandOrder_ = 0;
     waitingConstants_.clear();
     globalNames_.clear();
     classNames_.clear();

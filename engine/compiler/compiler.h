@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/compiler/messages.h"
@@ -110,6 +111,13 @@ public:
     // routines of the same name added before or after it. `decl` must stay valid until the
     // compile ends. Returns the routine's upper-case name.
     std::string AddHostFunctionOnDemand(std::string_view decl);
+    // A whole table of host routines on demand: `lookup` gives the declaration text of an
+    // upper-case name, empty when the table has none. Each routine the script names is
+    // then as AddHostFunctionOnDemand of its text at this point would have made it; a host
+    // with hundreds of routines pays nothing per routine at each compile. The texts must
+    // stay valid until the compile ends.
+    using HostDeclarationLookup = std::function<std::string_view(std::string_view upper)>;
+    void AddHostFunctionsOnDemand(HostDeclarationLookup lookup);
     // The routine a script calls by that name (the newest declared), its declaration parsed
     // now if it waits; nullptr when there is none. Only while a compile runs.
     TPSRegProc* FindHostFunction(std::string_view name);
@@ -162,8 +170,21 @@ private:
     NameTable<TPSConstant> constantNames_;
     std::vector<std::unique_ptr<TPSRegProc>> regProcs_;
     NameTable<TPSRegProc> regProcNames_;
-    // Declarations of AddHostFunctionOnDemand not parsed yet, by upper-case name.
-    std::unordered_map<std::string, std::string_view, NameHasher, std::equal_to<>> waitingDecls_;
+    // Declarations of AddHostFunctionOnDemand not parsed yet, by upper-case name, each with
+    // its place among all on-demand declarations (for the tables below).
+    struct WaitingDecl {
+        std::string_view decl;
+        uint32_t order;
+    };
+    std::unordered_map<std::string, WaitingDecl, NameHasher, std::equal_to<>> waitingDecls_;
+    // Tables of AddHostFunctionsOnDemand, with the names taken from each one so far.
+    struct DeclarationTable {
+        HostDeclarationLookup lookup;
+        uint32_t order;
+        std::unordered_set<std::string, NameHasher, std::equal_to<>> declared;
+    };
+    std::vector<DeclarationTable> declarationTables_;
+    uint32_t onDemandOrder_ = 0;
     // Constants of AddConstantOnDemand without an entry yet, by upper-case name.
     struct WaitingConstant {
         std::string_view name;

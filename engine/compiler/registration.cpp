@@ -2,6 +2,9 @@
 // routines, variables, classes and interfaces while the compiler asks about "SYSTEM".
 
 #include "engine/compiler/compiler.h"
+
+#include <algorithm>
+
 #include "engine/compiler/parser.h"
 
 namespace tessaline::engine {
@@ -212,17 +215,38 @@ std::string TPSPascalCompiler::AddHostFunctionOnDemand(std::string_view decl) {
     std::string upper = nameUpper(h.name);
     // An earlier one of the same name goes first, so that the newest is still found.
     declareWaiting(upper);
-    waitingDecls_.emplace(upper, decl);
+    waitingDecls_.emplace(upper, WaitingDecl{decl, onDemandOrder_++});
     return upper;
 }
 
+void TPSPascalCompiler::AddHostFunctionsOnDemand(HostDeclarationLookup lookup) {
+    requireCompiling();
+    declarationTables_.push_back({std::move(lookup), onDemandOrder_++, {}});
+}
+
 void TPSPascalCompiler::declareWaiting(std::string_view upper) {
-    if (waitingDecls_.empty()) return;
-    auto it = waitingDecls_.find(upper);
-    if (it == waitingDecls_.end()) return;
-    const std::string_view decl = it->second;
-    waitingDecls_.erase(it);
-    AddHostFunction(decl);
+    if (waitingDecls_.empty() && declarationTables_.empty()) return;
+    // Every declaration of the name still waiting, in the order they were added: each one
+    // declared after those before it, so that the newest is found.
+    struct Found {
+        uint32_t order;
+        std::string_view decl;
+    };
+    std::vector<Found> found;
+    if (auto it = waitingDecls_.find(upper); it != waitingDecls_.end()) {
+        found.push_back({it->second.order, it->second.decl});
+        waitingDecls_.erase(it);
+    }
+    for (DeclarationTable& t : declarationTables_) {
+        const std::string_view decl = t.lookup(upper);
+        if (decl.empty() || !t.declared.emplace(upper).second) continue;
+        found.push_back({t.order, decl});
+    }
+    if (found.size() > 1)
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.order < b.order; });
+    for (const Found& f : found)
+        AddHostFunction(f.decl);
 }
 
 TPSRegProc* TPSPascalCompiler::FindHostFunction(std::string_view name) {

@@ -38,8 +38,16 @@ void RegisterHostDeclarations(engine::TPSScript& frame, HostContext& host) {
     declareTypes(comp);
     declareConstants(comp);
     frame.AddPointerVariable("ReaderName", "string");
-    for (const HostRoutine* r : hostRegistrationPlan().routines)
-        frame.AddFunctionOnDemand(r->handler, r->declaration, &host);
+    // The planned routines by name: a script pays only for the routines it names.
+    frame.AddFunctionsOnDemand(
+        [](std::string_view upper, std::string_view& decl, engine::TPSProcHandler& handler) {
+            const HostRoutine* r = hostRegistrationPlan().find(upper);
+            if (!r) return false;
+            decl = r->declaration;
+            handler = r->handler;
+            return true;
+        },
+        &host);
 }
 
 void BindHostVariables(engine::TPSScript& frame, HostContext& host) {

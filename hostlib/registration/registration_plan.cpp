@@ -52,15 +52,18 @@ std::string_view leadingWord(std::string_view s) {
     return s.substr(0, n);
 }
 
+// A power of two at least twice the count: open-addressing tables stay at most half full.
+size_t tableSizeFor(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    return size;
+}
+
 // Names with a value each; the first value given for a name stays.
 template <class T> class NameIndex {
 public:
-    explicit NameIndex(size_t count) {
-        size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
-        slots_.resize(size);
-    }
+    explicit NameIndex(size_t count) { slots_.resize(tableSizeFor(count)); }
     // False when the name is there already.
     bool insert(std::string_view name, T value) {
         Slot& s = slots_[slotOf(name)];
@@ -123,7 +126,24 @@ RegistrationPlan planRegistration(std::span<const std::span<const HostRoutine>> 
     }
     for (std::string_view name : rowNames)
         if (!listed.find(name)) plan.unlisted.emplace_back(name);
+    plan.byName.resize(tableSizeFor(plan.routines.size()));
+    const size_t mask = plan.byName.size() - 1;
+    for (const HostRoutine* r : plan.routines) {
+        const std::string_view name = declaredRoutineName(r->declaration);
+        size_t i = hashCaseless(name) & mask;
+        while (plan.byName[i].routine)
+            i = (i + 1) & mask;
+        plan.byName[i] = {name, r};
+    }
     return plan;
+}
+
+const HostRoutine* RegistrationPlan::find(std::string_view name) const {
+    if (byName.empty()) return nullptr;
+    const size_t mask = byName.size() - 1;
+    for (size_t i = hashCaseless(name) & mask; byName[i].routine; i = (i + 1) & mask)
+        if (equalCaseless(byName[i].name, name)) return byName[i].routine;
+    return nullptr;
 }
 
 const RegistrationPlan& hostRegistrationPlan() {

@@ -16,6 +16,17 @@ struct RegistrationPlan {
     std::vector<const HostRoutine*> routines; // in registration order
     std::vector<std::string> unlisted;        // module routines whose name is not in the order
     std::vector<std::string> duplicates;      // names twice in the order or among the modules
+
+    // The planned routine of that name (in any case), or nullptr.
+    const HostRoutine* find(std::string_view name) const;
+
+    // An open-addressing hash table over `routines` by name, filled by planRegistration:
+    // each slot holds a routine's name and the routine, or nothing.
+    struct Slot {
+        std::string_view name;
+        const HostRoutine* routine = nullptr;
+    };
+    std::vector<Slot> byName;
 };
 
 // The routine name of a declaration text ("function Asc(const Value:integer): char;" ->
