@@ -17,6 +17,7 @@ void TPSPascalCompiler::clear() {
     declarationTables_.clear();
     onDemandOrder_ = 0;
     waitingConstants_.clear();
+    constantTables_.clear();
     globalNames_.clear();
     classNames_.clear();
     interfaceNames_.clear();

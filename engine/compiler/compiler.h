@@ -105,6 +105,17 @@ public:
     // AddConstant(name, typeName)->SetInt(value), with the constant's entry made only when
     // the script names it. `name` must stay valid until the compile ends.
     void AddConstantOnDemand(std::string_view name, std::string_view typeName, int64_t value);
+    // A whole table of constants on demand: `lookup` gives the constant of an upper-case
+    // name (as written, with its type and value), or false. Each one is then as
+    // AddConstantOnDemand of it at this point would have made it. Its names must stay valid
+    // until the compile ends.
+    struct OnDemandConstant {
+        std::string_view name;
+        TPSType* type = nullptr;
+        int64_t value = 0;
+    };
+    using ConstantLookup = std::function<bool(std::string_view upper, OnDemandConstant& found)>;
+    void AddConstantsOnDemand(ConstantLookup lookup);
     TPSRegProc* AddHostFunction(std::string_view decl);
     // A host routine whose text is parsed only when the script names it: the routine is
     // then exactly as AddHostFunction would have made it at this point, also towards
@@ -185,13 +196,23 @@ private:
     };
     std::vector<DeclarationTable> declarationTables_;
     uint32_t onDemandOrder_ = 0;
-    // Constants of AddConstantOnDemand without an entry yet, by upper-case name.
+    // Constants of AddConstantOnDemand without an entry yet, by upper-case name: the first
+    // one given makes the name and type, the last one the value (`order` and `valueOrder`
+    // place them among the tables below).
     struct WaitingConstant {
         std::string_view name;
         TPSType* type;
         int64_t value;
+        uint32_t order, valueOrder;
     };
     std::unordered_map<std::string, WaitingConstant, NameHasher, std::equal_to<>> waitingConstants_;
+    // Tables of AddConstantsOnDemand, with the names taken from each one so far.
+    struct ConstantTable {
+        ConstantLookup lookup;
+        uint32_t order;
+        std::unordered_set<std::string, NameHasher, std::equal_to<>> declared;
+    };
+    std::vector<ConstantTable> constantTables_;
     std::vector<std::unique_ptr<TPSVar>> globals_;
     NameTable<TPSVar> globalNames_;
     std::vector<std::unique_ptr<TPSInternalProcedure>> scriptProcs_;

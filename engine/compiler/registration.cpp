@@ -111,16 +111,56 @@ void TPSPascalCompiler::AddConstantOnDemand(std::string_view name, std::string_v
         old->SetInt(value);
         return;
     }
-    auto [it, added] = waitingConstants_.try_emplace(std::move(upper), WaitingConstant{name, t, value});
-    if (!added) it->second.value = value;
+    const uint32_t order = onDemandOrder_++;
+    auto [it, added] =
+        waitingConstants_.try_emplace(std::move(upper), WaitingConstant{name, t, value, order, order});
+    if (!added) {
+        it->second.value = value;
+        it->second.valueOrder = order;
+    }
+}
+
+void TPSPascalCompiler::AddConstantsOnDemand(ConstantLookup lookup) {
+    requireCompiling();
+    ConstantTable& table =
+        constantTables_.emplace_back(ConstantTable{std::move(lookup), onDemandOrder_++, {}});
+    // As AddConstantOnDemand: a constant made already keeps its type and takes the new value.
+    for (const auto& c : constants_) {
+        OnDemandConstant found;
+        if (constantNames_.find(c->upper()) != c.get() || !table.lookup(c->upper(), found)) continue;
+        c->SetInt(found.value);
+        table.declared.emplace(c->upper());
+    }
 }
 
 void TPSPascalCompiler::declareWaitingConstant(std::string_view upper) {
-    if (waitingConstants_.empty()) return;
-    auto it = waitingConstants_.find(upper);
-    if (it == waitingConstants_.end()) return;
-    const WaitingConstant w = it->second;
-    waitingConstants_.erase(it);
+    if (waitingConstants_.empty() && constantTables_.empty()) return;
+    // Every waiting form of the name: the first one given makes the constant, the last one
+    // gives its value.
+    bool any = false;
+    WaitingConstant w{};
+    auto take = [&](const WaitingConstant& f) {
+        if (!any || f.order < w.order) {
+            w.name = f.name;
+            w.type = f.type;
+            w.order = f.order;
+        }
+        if (!any || f.valueOrder > w.valueOrder) {
+            w.value = f.value;
+            w.valueOrder = f.valueOrder;
+        }
+        any = true;
+    };
+    if (auto it = waitingConstants_.find(upper); it != waitingConstants_.end()) {
+        take(it->second);
+        waitingConstants_.erase(it);
+    }
+    for (ConstantTable& t : constantTables_) {
+        OnDemandConstant found;
+        if (!t.lookup(upper, found) || !t.declared.emplace(upper).second) continue;
+        take({found.name, found.type, found.value, t.order, t.order});
+    }
+    if (!any) return;
     auto c = std::make_unique<TPSConstant>();
     c->setName(w.name);
     c->value.type = w.type;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "caseless_index.h"
 #include "host_routine.h"
 
 namespace tessaline::hostlib {
@@ -20,13 +21,8 @@ struct RegistrationPlan {
     // The planned routine of that name (in any case), or nullptr.
     const HostRoutine* find(std::string_view name) const;
 
-    // An open-addressing hash table over `routines` by name, filled by planRegistration:
-    // each slot holds a routine's name and the routine, or nothing.
-    struct Slot {
-        std::string_view name;
-        const HostRoutine* routine = nullptr;
-    };
-    std::vector<Slot> byName;
+    // `routines` by name, filled by planRegistration.
+    CaselessIndex<const HostRoutine*> byName;
 };
 
 // The routine name of a declaration text ("function Asc(const Value:integer): char;" ->

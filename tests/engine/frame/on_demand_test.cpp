@@ -42,9 +42,9 @@ struct Outcome {
     std::string messages, output, printed;
 };
 
-// How the routines the test adds on demand are given: at once, one on-demand declaration
-// each, or each as a table of its own (so that tables stand between the routines added
-// at once).
+// How the routines and constants the test adds on demand are given: at once, one
+// on-demand declaration each, or each as a table of its own (so that tables stand between
+// those added at once).
 enum class Way { AtOnce, OnDemand, Table };
 
 class OnDemand : public tessaline::engine::testing::FrameFixture<TPSScript> {
@@ -77,7 +77,15 @@ protected:
             s.AddFunction(pickOne, "function Late(x: Integer): Integer;");
             // Seven: given twice (the second value counts); Eight: declared at once first.
             auto constant = [&](std::string_view name, std::string_view type, int64_t value) {
-                if (onDemand)
+                if (way == Way::Table) {
+                    TPSType* t = s.Comp().FindType(type);
+                    s.Comp().AddConstantsOnDemand(
+                        [name, t, value](std::string_view upper, TPSPascalCompiler::OnDemandConstant& found) {
+                            if (nameUpper(name) != upper) return false;
+                            found = {name, t, value};
+                            return true;
+                        });
+                } else if (onDemand)
                     s.Comp().AddConstantOnDemand(name, type, value);
                 else
                     s.Comp().AddConstant(name, type)->SetInt(value);
@@ -86,6 +94,17 @@ protected:
             constant("SEVEN", "Byte", 7);
             s.Comp().AddConstant("Eight", "Integer")->SetInt(1);
             constant("Eight", "Integer", 8);
+            // Nine: given on its own before and after the way under test (the last value
+            // counts, the first type stays).
+            auto single = [&](std::string_view name, std::string_view type, int64_t value) {
+                if (onDemand)
+                    s.Comp().AddConstantOnDemand(name, type, value);
+                else
+                    s.Comp().AddConstant(name, type)->SetInt(value);
+            };
+            single("Nine", "Integer", 1);
+            constant("NINE", "Byte", 9);
+            single("nine", "Byte", 300);
         };
         out_.clear();
         Outcome o;
@@ -118,6 +137,7 @@ TEST_F(OnDemand, ScriptsCompileAndRunAsWithDeclarationsMadeAtOnce) {
         {"var Twice: Integer;\nbegin Twice := 3; Print(IntToStr(Twice)); end.", "3\n"},
         {"const Late = 4;\nbegin Print(IntToStr(Late)); end.", "4\n"},
         {"begin Print(IntToStr(Seven + Eight)); end.", "15\n"},
+        {"begin Print(IntToStr(Nine)); end.", "300\n"},
         {"var b: Byte;\nbegin b := Seven; Print(IntToStr(b)); end.", "7\n"},
         {"const Seven = 1;\nbegin end.", ""},
         {"type TE = (Red, Seven);\nbegin end.", ""},
