@@ -101,8 +101,12 @@ int checkCommand(std::span<char* const> args) {
     if (args.size() != 1) return kExitUsage;
     auto text = readScript(args[0]);
     if (!text) return kExitUnreadableFile;
+    const size_t objectsAtStart = loadedObjectCount();
     Session s(args[0]);
-    return s.run.syntaxCheck(*text) ? kExitOk : kExitCompileError;
+    const int status = s.run.syntaxCheck(*text) ? kExitOk : kExitCompileError;
+    // The messages are written: the compiled script is left to the system.
+    endProcessIfNoneLoaded(objectsAtStart, status);
+    return status;
 }
 
 int dumpCommand(std::span<char* const> args) {
@@ -200,7 +204,7 @@ int runCommand(std::span<char* const> args) {
     // The run has ended its card use and written its output. Unless a reader set or a
     // library the script loaded (shared-library imports, CT-API, the printer, graphics,
     // archives) waits for its own ending, nothing is left that a destructor would finish.
-    if (!readers && loadedObjectCount() == objectsAtStart) endProcess(status);
+    if (!readers) endProcessIfNoneLoaded(objectsAtStart, status);
     return status;
 }
 

@@ -23,4 +23,8 @@ void endProcess(int status) {
     _exit(status);
 }
 
+void endProcessIfNoneLoaded(size_t objectsAtStart, int status) {
+    if (loadedObjectCount() == objectsAtStart) endProcess(status);
+}
+
 } // namespace tessaline::app

@@ -13,4 +13,9 @@ size_t loadedObjectCount();
 // no reader session, no library loaded after the start.
 [[noreturn]] void endProcess(int status);
 
+// endProcess(status) when no shared object was loaded since `objectsAtStart` was counted
+// (a library a script loaded is unloaded as the program ends: its finalisers run); returns
+// otherwise.
+void endProcessIfNoneLoaded(size_t objectsAtStart, int status);
+
 } // namespace tessaline::app
