@@ -29,7 +29,7 @@ inline size_t hashCaseless(std::string_view s) {
 
 template <class T> class CaselessIndex {
 public:
-    CaselessIndex() = default;
+    CaselessIndex() : CaselessIndex(0) {}
     // Room for `count` names: the table stays at most half full.
     explicit CaselessIndex(size_t count) {
         size_t size = 16;
@@ -53,7 +53,6 @@ public:
         return added;
     }
     const T* find(std::string_view name) const {
-        if (slots_.empty()) return nullptr;
         const Slot& s = slots_[slotOf(name)];
         return s.used ? &s.value : nullptr;
     }
