@@ -19,6 +19,7 @@
 #include "hostlib/cardaccess/card_access.h"
 #include "hostlib/console/terminal_console.h"
 #include "shell/core/run_session.h"
+#include "process_end.h"
 #include "terminal_readers.h"
 
 namespace tessaline::app {
@@ -100,8 +101,12 @@ int checkCommand(std::span<char* const> args) {
     if (args.size() != 1) return kExitUsage;
     auto text = readScript(args[0]);
     if (!text) return kExitUnreadableFile;
+    const size_t objectsAtStart = loadedObjectCount();
     Session s(args[0]);
-    return s.run.syntaxCheck(*text) ? kExitOk : kExitCompileError;
+    const int status = s.run.syntaxCheck(*text) ? kExitOk : kExitCompileError;
+    // The messages are written: the compiled script is left to the system.
+    endProcessIfNoneLoaded(objectsAtStart, status);
+    return status;
 }
 
 int dumpCommand(std::span<char* const> args) {
@@ -124,6 +129,20 @@ int dumpCommand(std::span<char* const> args) {
     return kExitOk;
 }
 
+int exitStatus(shell::RunOutcome outcome) {
+    switch (outcome) {
+    case shell::RunOutcome::Completed:
+        return kExitOk;
+    case shell::RunOutcome::CompileFailed:
+        return kExitCompileError;
+    case shell::RunOutcome::RunTimeError:
+        return kExitRunTimeError;
+    case shell::RunOutcome::Cancelled:
+        return kExitCancelled;
+    }
+    return kExitRunTimeError;
+}
+
 int runCommand(std::span<char* const> args) {
     const char* path = nullptr;
     std::string reader;
@@ -143,6 +162,7 @@ int runCommand(std::span<char* const> args) {
     if (!path) return kExitUsage;
     auto text = readScript(path);
     if (!text) return kExitUnreadableFile;
+    const size_t objectsAtStart = loadedObjectCount();
 
     // The simulated reader is made at once (a bad profile is reported before the run); the
     // reader set starts on the first card use, or before the run when the script names
@@ -180,17 +200,12 @@ int runCommand(std::span<char* const> args) {
         if (useDefaultReader && s.frame.Comp().ScriptNamesGlobal("ReaderName")) s.host.startReaders();
     });
     std::fflush(stdout);
-    switch (outcome) {
-    case shell::RunOutcome::Completed:
-        return kExitOk;
-    case shell::RunOutcome::CompileFailed:
-        return kExitCompileError;
-    case shell::RunOutcome::RunTimeError:
-        return kExitRunTimeError;
-    case shell::RunOutcome::Cancelled:
-        return kExitCancelled;
-    }
-    return kExitRunTimeError;
+    const int status = exitStatus(outcome);
+    // The run has ended its card use and written its output. Unless a reader set or a
+    // library the script loaded (shared-library imports, CT-API, the printer, graphics,
+    // archives) waits for its own ending, nothing is left that a destructor would finish.
+    if (!readers) endProcessIfNoneLoaded(objectsAtStart, status);
+    return status;
 }
 
 constexpr Command kCommands[] = {

@@ -151,8 +151,9 @@ constexpr DateTimeRoutine kDateTimeRoutines[] = {
 
 void DeclareDateTimeRoutines(TPSPascalCompiler& compiler) {
     compiler.AddType("TDateTime", BaseType::Double);
+    // Parsed only for a script that names them.
     for (const DateTimeRoutine& r : kDateTimeRoutines)
-        compiler.AddHostFunction(r.declaration);
+        compiler.AddHostFunctionOnDemand(r.declaration);
 }
 
 void RegisterDateTimeRoutines(TPSExec& exec) {

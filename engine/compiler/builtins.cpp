@@ -126,14 +126,15 @@ void TPSPascalCompiler::declareBuiltins() {
     enumType("Boolean", {"False", "True"}, 1);
     static_cast<TPSEnumType*>(AddType("LongBool", BaseType::Enum))->highest = 2147483647;
 
+    // The variant type codes and the exception codes: entries made when a script names them.
     AddTypeAlias("TVarType", "Word");
     for (const auto& v : kVarTypes)
-        AddConstant(v.name, "TVarType")->SetInt(v.value);
+        AddConstantOnDemand(v.name, "TVarType", v.value);
 
     auto* exc = static_cast<TPSEnumType*>(AddType("TIFException", BaseType::Enum));
     exc->highest = kExecErrorCount - 1;
     for (int code = 0; code < kExecErrorCount; ++code)
-        AddConstant(execErrorName(code), "TIFException")->SetInt(code);
+        AddConstantOnDemand(execErrorName(code), "TIFException", code);
 
     TPSInterface* unknown = AddInterface(nullptr, kIUnknownGuid, "IUnknown");
     unknown->unnamedMethods = 3;

@@ -14,7 +14,10 @@ void TPSPascalCompiler::clear() {
     constantNames_.clear();
     regProcNames_.clear();
     waitingDecls_.clear();
+    declarationTables_.clear();
+    onDemandOrder_ = 0;
     waitingConstants_.clear();
+    constantTables_.clear();
     globalNames_.clear();
     classNames_.clear();
     interfaceNames_.clear();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/compiler/messages.h"
@@ -104,12 +105,30 @@ public:
     // AddConstant(name, typeName)->SetInt(value), with the constant's entry made only when
     // the script names it. `name` must stay valid until the compile ends.
     void AddConstantOnDemand(std::string_view name, std::string_view typeName, int64_t value);
+    // A whole table of constants on demand: `lookup` gives the constant of an upper-case
+    // name (as written, with its type and value), or false. Each one is then as
+    // AddConstantOnDemand of it at this point would have made it. Its names must stay valid
+    // until the compile ends.
+    struct OnDemandConstant {
+        std::string_view name;
+        TPSType* type = nullptr;
+        int64_t value = 0;
+    };
+    using ConstantLookup = std::function<bool(std::string_view upper, OnDemandConstant& found)>;
+    void AddConstantsOnDemand(ConstantLookup lookup);
     TPSRegProc* AddHostFunction(std::string_view decl);
     // A host routine whose text is parsed only when the script names it: the routine is
     // then exactly as AddHostFunction would have made it at this point, also towards
     // routines of the same name added before or after it. `decl` must stay valid until the
     // compile ends. Returns the routine's upper-case name.
     std::string AddHostFunctionOnDemand(std::string_view decl);
+    // A whole table of host routines on demand: `lookup` gives the declaration text of an
+    // upper-case name, empty when the table has none. Each routine the script names is
+    // then as AddHostFunctionOnDemand of its text at this point would have made it; a host
+    // with hundreds of routines pays nothing per routine at each compile. The texts must
+    // stay valid until the compile ends.
+    using HostDeclarationLookup = std::function<std::string_view(std::string_view upper)>;
+    void AddHostFunctionsOnDemand(HostDeclarationLookup lookup);
     // The routine a script calls by that name (the newest declared), its declaration parsed
     // now if it waits; nullptr when there is none. Only while a compile runs.
     TPSRegProc* FindHostFunction(std::string_view name);
@@ -162,15 +181,38 @@ private:
     NameTable<TPSConstant> constantNames_;
     std::vector<std::unique_ptr<TPSRegProc>> regProcs_;
     NameTable<TPSRegProc> regProcNames_;
-    // Declarations of AddHostFunctionOnDemand not parsed yet, by upper-case name.
-    std::unordered_map<std::string, std::string_view, NameHasher, std::equal_to<>> waitingDecls_;
-    // Constants of AddConstantOnDemand without an entry yet, by upper-case name.
+    // Declarations of AddHostFunctionOnDemand not parsed yet, by upper-case name, each with
+    // its place among all on-demand declarations (for the tables below).
+    struct WaitingDecl {
+        std::string_view decl;
+        uint32_t order;
+    };
+    std::unordered_map<std::string, WaitingDecl, NameHasher, std::equal_to<>> waitingDecls_;
+    // Tables of AddHostFunctionsOnDemand, with the names taken from each one so far.
+    struct DeclarationTable {
+        HostDeclarationLookup lookup;
+        uint32_t order;
+        std::unordered_set<std::string, NameHasher, std::equal_to<>> declared;
+    };
+    std::vector<DeclarationTable> declarationTables_;
+    uint32_t onDemandOrder_ = 0;
+    // Constants of AddConstantOnDemand without an entry yet, by upper-case name: the first
+    // one given makes the name and type, the last one the value (`order` and `valueOrder`
+    // place them among the tables below).
     struct WaitingConstant {
         std::string_view name;
         TPSType* type;
         int64_t value;
+        uint32_t order, valueOrder;
     };
     std::unordered_map<std::string, WaitingConstant, NameHasher, std::equal_to<>> waitingConstants_;
+    // Tables of AddConstantsOnDemand, with the names taken from each one so far.
+    struct ConstantTable {
+        ConstantLookup lookup;
+        uint32_t order;
+        std::unordered_set<std::string, NameHasher, std::equal_to<>> declared;
+    };
+    std::vector<ConstantTable> constantTables_;
     std::vector<std::unique_ptr<TPSVar>> globals_;
     NameTable<TPSVar> globalNames_;
     std::vector<std::unique_ptr<TPSInternalProcedure>> scriptProcs_;

@@ -2,6 +2,9 @@
 // routines, variables, classes and interfaces while the compiler asks about "SYSTEM".
 
 #include "engine/compiler/compiler.h"
+
+#include <algorithm>
+
 #include "engine/compiler/parser.h"
 
 namespace tessaline::engine {
@@ -108,16 +111,56 @@ void TPSPascalCompiler::AddConstantOnDemand(std::string_view name, std::string_v
         old->SetInt(value);
         return;
     }
-    auto [it, added] = waitingConstants_.try_emplace(std::move(upper), WaitingConstant{name, t, value});
-    if (!added) it->second.value = value;
+    const uint32_t order = onDemandOrder_++;
+    auto [it, added] =
+        waitingConstants_.try_emplace(std::move(upper), WaitingConstant{name, t, value, order, order});
+    if (!added) {
+        it->second.value = value;
+        it->second.valueOrder = order;
+    }
+}
+
+void TPSPascalCompiler::AddConstantsOnDemand(ConstantLookup lookup) {
+    requireCompiling();
+    ConstantTable& table =
+        constantTables_.emplace_back(ConstantTable{std::move(lookup), onDemandOrder_++, {}});
+    // As AddConstantOnDemand: a constant made already keeps its type and takes the new value.
+    for (const auto& c : constants_) {
+        OnDemandConstant found;
+        if (constantNames_.find(c->upper()) != c.get() || !table.lookup(c->upper(), found)) continue;
+        c->SetInt(found.value);
+        table.declared.emplace(c->upper());
+    }
 }
 
 void TPSPascalCompiler::declareWaitingConstant(std::string_view upper) {
-    if (waitingConstants_.empty()) return;
-    auto it = waitingConstants_.find(upper);
-    if (it == waitingConstants_.end()) return;
-    const WaitingConstant w = it->second;
-    waitingConstants_.erase(it);
+    if (waitingConstants_.empty() && constantTables_.empty()) return;
+    // Every waiting form of the name: the first one given makes the constant, the last one
+    // gives its value.
+    bool any = false;
+    WaitingConstant w{};
+    auto take = [&](const WaitingConstant& f) {
+        if (!any || f.order < w.order) {
+            w.name = f.name;
+            w.type = f.type;
+            w.order = f.order;
+        }
+        if (!any || f.valueOrder > w.valueOrder) {
+            w.value = f.value;
+            w.valueOrder = f.valueOrder;
+        }
+        any = true;
+    };
+    if (auto it = waitingConstants_.find(upper); it != waitingConstants_.end()) {
+        take(it->second);
+        waitingConstants_.erase(it);
+    }
+    for (ConstantTable& t : constantTables_) {
+        OnDemandConstant found;
+        if (!t.lookup(upper, found) || !t.declared.emplace(upper).second) continue;
+        take({found.name, found.type, found.value, t.order, t.order});
+    }
+    if (!any) return;
     auto c = std::make_unique<TPSConstant>();
     c->setName(w.name);
     c->value.type = w.type;
@@ -212,17 +255,38 @@ std::string TPSPascalCompiler::AddHostFunctionOnDemand(std::string_view decl) {
     std::string upper = nameUpper(h.name);
     // An earlier one of the same name goes first, so that the newest is still found.
     declareWaiting(upper);
-    waitingDecls_.emplace(upper, decl);
+    waitingDecls_.emplace(upper, WaitingDecl{decl, onDemandOrder_++});
     return upper;
 }
 
+void TPSPascalCompiler::AddHostFunctionsOnDemand(HostDeclarationLookup lookup) {
+    requireCompiling();
+    declarationTables_.push_back({std::move(lookup), onDemandOrder_++, {}});
+}
+
 void TPSPascalCompiler::declareWaiting(std::string_view upper) {
-    if (waitingDecls_.empty()) return;
-    auto it = waitingDecls_.find(upper);
-    if (it == waitingDecls_.end()) return;
-    const std::string_view decl = it->second;
-    waitingDecls_.erase(it);
-    AddHostFunction(decl);
+    if (waitingDecls_.empty() && declarationTables_.empty()) return;
+    // Every declaration of the name still waiting, in the order they were added: each one
+    // declared after those before it, so that the newest is found.
+    struct Found {
+        uint32_t order;
+        std::string_view decl;
+    };
+    std::vector<Found> found;
+    if (auto it = waitingDecls_.find(upper); it != waitingDecls_.end()) {
+        found.push_back({it->second.order, it->second.decl});
+        waitingDecls_.erase(it);
+    }
+    for (DeclarationTable& t : declarationTables_) {
+        const std::string_view decl = t.lookup(upper);
+        if (decl.empty() || !t.declared.emplace(upper).second) continue;
+        found.push_back({t.order, decl});
+    }
+    if (found.size() > 1)
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.order < b.order; });
+    for (const Found& f : found)
+        AddHostFunction(f.decl);
 }
 
 TPSRegProc* TPSPascalCompiler::FindHostFunction(std::string_view name) {

@@ -236,6 +236,23 @@ bool TPSScript::AddFunctionOnDemand(TPSProcHandler handler, std::string_view dec
     return exec_->RegisterFunction(comp_->AddHostFunctionOnDemand(decl), handler, tag1, tag2);
 }
 
+bool TPSScript::AddFunctionsOnDemand(RoutineLookup find, void* tag1, uintptr_t tag2) {
+    if (!canAdd_ || !find) return false;
+    comp_->AddHostFunctionsOnDemand([find](std::string_view upper) {
+        std::string_view decl;
+        TPSProcHandler handler = nullptr;
+        return find(upper, decl, handler) ? decl : std::string_view();
+    });
+    exec_->RegisterFunctions(
+        [find](std::string_view upper) {
+            std::string_view decl;
+            TPSProcHandler handler = nullptr;
+            return find(upper, decl, handler) ? handler : nullptr;
+        },
+        tag1, tag2);
+    return true;
+}
+
 bool TPSScript::AddPointerVariable(std::string_view name, std::string_view typeName) {
     if (!canAdd_) return false;
     TPSVar* v = comp_->AddUsedVariable(name, typeName);

@@ -103,6 +103,13 @@ public:
     // valid until the compile ends.
     bool AddFunctionOnDemand(TPSProcHandler handler, std::string_view decl, void* tag1 = nullptr,
                              uintptr_t tag2 = 0);
+    // A whole table of host routines, as AddFunctionOnDemand of each at this point, without
+    // an entry per routine at each compile: `find` gives the declaration and handler of an
+    // upper-case name, or false. Its texts must stay valid until the compile ends and it
+    // must stay callable as long as the compiled script may be loaded.
+    using RoutineLookup =
+        std::function<bool(std::string_view upper, std::string_view& decl, TPSProcHandler& handler)>;
+    bool AddFunctionsOnDemand(RoutineLookup find, void* tag1 = nullptr, uintptr_t tag2 = 0);
     // A global the script uses under `name`, stored as a pointer to host data (bound
     // with BindPointerVariable before each run).
     bool AddPointerVariable(std::string_view name, std::string_view typeName);

@@ -220,16 +220,31 @@ bool TPSExec::checkAttributes(const std::vector<Attribute>& attrs, const TPSType
 bool TPSExec::bindImport(TPSExternalProcRec& proc) {
     if (!proc.name().empty()) {
         HashedName n(proc.name());
-        for (auto it = functions_.rbegin(); it != functions_.rend(); ++it) {
-            if (!it->name.matches(n)) continue;
-            proc.handler = it->handler;
-            proc.tag1 = it->tag1;
-            proc.tag2 = it->tag2;
-            proc.readsArguments = it->readsArguments;
-            proc.direct = it->direct;
+        // Newest first: the functions registered one by one, each table where it was
+        // registered among them.
+        size_t table = functionTables_.size();
+        for (size_t i = functions_.size();; --i) {
+            for (; table > 0 && functionTables_[table - 1].position >= i; --table) {
+                const FunctionTable& t = functionTables_[table - 1];
+                if (TPSProcHandler h = t.lookup(n.upper)) {
+                    proc.handler = h;
+                    proc.tag1 = t.tag1;
+                    proc.tag2 = t.tag2;
+                    proc.readsArguments = false;
+                    proc.direct = nullptr;
+                    return true;
+                }
+            }
+            if (i == 0) return false;
+            const RegisteredFunction& f = functions_[i - 1];
+            if (!f.name.matches(n)) continue;
+            proc.handler = f.handler;
+            proc.tag1 = f.tag1;
+            proc.tag2 = f.tag2;
+            proc.readsArguments = f.readsArguments;
+            proc.direct = f.direct;
             return true;
         }
-        return false;
     }
     std::string_view decl = proc.decl();
     HashedName prefix(decl.substr(0, decl.find(':')));
@@ -247,7 +262,12 @@ bool TPSExec::RegisterFunction(std::string_view name, TPSProcHandler handler, vo
     return true;
 }
 
+void TPSExec::RegisterFunctions(FunctionLookup lookup, void* tag1, uintptr_t tag2) {
+    functionTables_.push_back({functions_.size(), std::move(lookup), tag1, tag2});
+}
+
 void TPSExec::ClearFunctionList() {
+    functionTables_.clear();
     while (!functions_.empty()) {
         RegisteredFunction f = functions_.back();
         functions_.pop_back();

@@ -95,6 +95,12 @@ public:
     bool RegisterFunction(std::string_view name, TPSProcHandler handler, void* tag1, uintptr_t tag2,
                           TPSReleaseHook release = nullptr, bool readsArguments = false,
                           const DirectRule* direct = nullptr);
+    // Registers a whole table of handlers at once: `lookup` gives the handler of an
+    // upper-cased name, or nullptr when the table has none, and each one found runs with
+    // `tag1` and `tag2`. Towards single registrations the table stands where it was
+    // registered: later ones of the same name are found first, earlier ones after it.
+    using FunctionLookup = std::function<TPSProcHandler(std::string_view upper)>;
+    void RegisterFunctions(FunctionLookup lookup, void* tag1, uintptr_t tag2);
     // Drops every registered function (calling release hooks) and special import handler.
     void ClearFunctionList();
     // An empty prefix offers every special import to the handler.
@@ -211,6 +217,12 @@ private:
         bool readsArguments;
         const DirectRule* direct;
     };
+    struct FunctionTable {
+        size_t position; // functions_.size() when it was registered
+        FunctionLookup lookup;
+        void* tag1;
+        uintptr_t tag2;
+    };
     struct SpecialImport {
         HashedName prefix;
         TPSSpecialImportHandler handler;
@@ -268,6 +280,7 @@ private:
     TPSStack stack_;
     std::vector<ExFrame> frames_;
     std::vector<RegisteredFunction> functions_;
+    std::vector<FunctionTable> functionTables_; // by position
     std::vector<SpecialImport> specialImports_;
     std::vector<AttributeType> attributeTypes_;
     std::vector<Resource> resources_;

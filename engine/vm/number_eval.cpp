@@ -2,6 +2,10 @@
 // types are known only at run time, and the final stores.
 #include "number_nodes.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace tessaline::engine::number_nodes {
 
 namespace {
@@ -46,9 +50,24 @@ int64_t anyCompare(const NumberNode& n, ExprEval& ev) {
     return result ? 1 : 0;
 }
 
+// Asked of the processor directly, on first use: the compiler's feature query would link in a
+// constructor that runs a dozen CPUID instructions at every program start (each one a trap
+// to the hypervisor in a virtual machine), whether or not a script ever needs the answer.
 bool doubleProductsExact() {
-    static const bool fused = __builtin_cpu_supports("fma");
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool fused = [] {
+        unsigned a, b, c, d;
+        if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+        const bool fma = c & (1u << 12), osxsave = c & (1u << 27);
+        if (!fma || !osxsave) return false;
+        unsigned lo, hi;
+        __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        return (lo & 0x6) == 0x6; // the SSE and AVX register state saved by the OS
+    }();
     return fused;
+#else
+    return false;
+#endif
 }
 
 bool storeIntAny(const NumberTree& t, ExprEval& ev) {

@@ -2,33 +2,13 @@
 
 #include <vector>
 
+#include "caseless_index.h"
 #include "hostlib/catalogue/registration_order.h"
 #include "host_modules.h"
 
 namespace tessaline::hostlib {
 
 namespace {
-
-// Names compare without regard to ASCII case, as the script language's identifiers do. The
-// plan is made at every program start: its tables are open-addressing hash tables of
-// views into the declaration texts, so planning allocates no names.
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalCaseless(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
-}
-
-size_t hashCaseless(std::string_view s) {
-    size_t h = 14695981039346656037ull;
-    for (char c : s)
-        h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
-    return h;
-}
 
 bool isIdentChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -52,42 +32,6 @@ std::string_view leadingWord(std::string_view s) {
     return s.substr(0, n);
 }
 
-// Names with a value each; the first value given for a name stays.
-template <class T> class NameIndex {
-public:
-    explicit NameIndex(size_t count) {
-        size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
-        slots_.resize(size);
-    }
-    // False when the name is there already.
-    bool insert(std::string_view name, T value) {
-        Slot& s = slots_[slotOf(name)];
-        if (s.used) return false;
-        s = {name, value, true};
-        return true;
-    }
-    const T* find(std::string_view name) const {
-        const Slot& s = slots_[slotOf(name)];
-        return s.used ? &s.value : nullptr;
-    }
-
-private:
-    struct Slot {
-        std::string_view name;
-        T value{};
-        bool used = false;
-    };
-    // The slot holding the name, or the free slot where it goes.
-    size_t slotOf(std::string_view name) const {
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = hashCaseless(name) & mask;; i = (i + 1) & mask)
-            if (!slots_[i].used || equalCaseless(slots_[i].name, name)) return i;
-    }
-    std::vector<Slot> slots_;
-};
-
 } // namespace
 
 std::string_view declaredRoutineName(std::string_view declaration) {
@@ -104,7 +48,7 @@ RegistrationPlan planRegistration(std::span<const std::span<const HostRoutine>> 
     size_t count = 0;
     for (auto table : modules)
         count += table.size();
-    NameIndex<const HostRoutine*> byName(count);
+    CaselessIndex<const HostRoutine*> byName(count);
     std::vector<std::string_view> rowNames;
     rowNames.reserve(count);
     for (auto table : modules)
@@ -112,7 +56,7 @@ RegistrationPlan planRegistration(std::span<const std::span<const HostRoutine>> 
             std::string_view name = rowNames.emplace_back(declaredRoutineName(r.declaration));
             if (!byName.insert(name, &r)) plan.duplicates.emplace_back(name);
         }
-    NameIndex<bool> listed(order.size());
+    CaselessIndex<bool> listed(order.size());
     plan.routines.reserve(order.size());
     for (std::string_view name : order) {
         if (!listed.insert(name, true)) {
@@ -123,7 +67,15 @@ RegistrationPlan planRegistration(std::span<const std::span<const HostRoutine>> 
     }
     for (std::string_view name : rowNames)
         if (!listed.find(name)) plan.unlisted.emplace_back(name);
+    plan.byName = CaselessIndex<const HostRoutine*>(plan.routines.size());
+    for (const HostRoutine* r : plan.routines)
+        plan.byName.insert(declaredRoutineName(r->declaration), r);
     return plan;
+}
+
+const HostRoutine* RegistrationPlan::find(std::string_view name) const {
+    const HostRoutine* const* r = byName.find(name);
+    return r ? *r : nullptr;
 }
 
 const RegistrationPlan& hostRegistrationPlan() {

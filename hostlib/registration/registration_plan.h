@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "caseless_index.h"
 #include "host_routine.h"
 
 namespace tessaline::hostlib {
@@ -16,6 +17,12 @@ struct RegistrationPlan {
     std::vector<const HostRoutine*> routines; // in registration order
     std::vector<std::string> unlisted;        // module routines whose name is not in the order
     std::vector<std::string> duplicates;      // names twice in the order or among the modules
+
+    // The planned routine of that name (in any case), or nullptr.
+    const HostRoutine* find(std::string_view name) const;
+
+    // `routines` by name, filled by planRegistration.
+    CaselessIndex<const HostRoutine*> byName;
 };
 
 // The routine name of a declaration text ("function Asc(const Value:integer): char;" ->

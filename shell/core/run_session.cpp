@@ -1,7 +1,6 @@
 #include "run_session.h"
 
 #include "engine/builtins/builtins.h"
-#include "engine/classes/class_imports.h"
 #include "engine/dll/dll_import.h"
 #include "hostlib/cardaccess/card_access.h"
 #include "hostlib/graphics/graphics_import.h"
@@ -25,21 +24,17 @@ RunSession::RunSession(engine::TPSScriptDebugger& frame, hostlib::HostContext& h
     frame_.UseDebugInfo = true;
     hostlib::InstallHost(frame_, host_);
     frame_.Plugins = {&classesPlugin_};
-    // The host's own imports for every compile, compile-time and run-time halves: the
-    // standard classes and the class library again (registering twice is harmless), the
-    // graphics classes (their run-time half loaded only for a script that uses them), the
-    // date and time routines, and shared-library imports.
+    // The host's own imports for every compile, compile-time and run-time halves, after the
+    // plug-in's standard classes and class library (with streams): the graphics classes
+    // (their run-time half loaded only for a script that uses them), the date and time
+    // routines, and shared-library imports.
     frame_.OnCompImport = [](engine::TPSScript&, engine::TPSPascalCompiler& c) {
-        engine::RegisterStandardClasses_C(c);
-        engine::RegisterClassLibrary_C(c, true);
         hostlib::graphics::RegisterGraphicsLibrary_C(c, true);
         engine::DeclareDateTimeRoutines(c);
         engine::DeclareDllImportSupport(c);
     };
     frame_.OnExecImport = [this](engine::TPSScript&, engine::TPSExec& exec,
                                  engine::TPSRuntimeClassImporter& importer) {
-        engine::RegisterStandardClasses_R(importer);
-        engine::RegisterClassLibrary_R(importer, true);
         hostlib::graphics::RegisterGraphicsLibraryOnDemand_R(importer, true);
         engine::RegisterDateTimeRoutines(exec);
         engine::RegisterDllImportSupport(exec, bindLibraries_ ? engine::DllBinding::Load

@@ -153,6 +153,42 @@ TEST_F(Cli, RunExitStatuses) {
     EXPECT_EQ(runError.err, "Compiling...\nOK.\ndivide by Zero at 5:3\n");
 }
 
+// Output written in many pieces to a pipe (where it is buffered) arrives whole, ahead of
+// the exit status, whichever way the run ends.
+TEST_F(Cli, RunWritesAllItsOutputBeforeItEnds) {
+    const struct {
+        const char* ending;
+        int status;
+    } cases[] = {{"", 0}, {"  i := 1 div (i - i);\n", 2}};
+    std::string expected;
+    for (int i = 1; i <= 20000; ++i)
+        expected += "line " + std::to_string(i) + "\n";
+    for (const auto& c : cases) {
+        Result r = runTessaline({"run", script("var i: Integer;\nbegin\n  for i := 1 to 20000 do\n"
+                                               "    WriteLn('line ' + IntToStr(i));\n" +
+                                               std::string(c.ending) + "end.\n")});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out.size(), expected.size());
+        EXPECT_TRUE(r.out == expected) << c.ending;
+    }
+}
+
+// A library the script loaded is unloaded as the program ends: its finalisers run.
+TEST_F(Cli, RunFinishesTheLibrariesTheScriptLoaded) {
+    auto unloaded = dir_ / "unloaded.txt";
+    setenv("TESSALINE_DLL_UNLOAD_MARKER", unloaded.c_str(), 1);
+    Result run = runTessaline({"run", script("function MarkerValue: Integer; external 'marker_value@" +
+                                             std::string(MARKER_LIBRARY) +
+                                             " cdecl';\nbegin\n  WriteLn(IntToStr(MarkerValue));\nend.\n")});
+    unsetenv("TESSALINE_DLL_UNLOAD_MARKER");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "7\n");
+    std::ifstream f(unloaded);
+    std::string line;
+    EXPECT_TRUE(std::getline(f, line));
+    EXPECT_EQ(line, "unloaded");
+}
+
 TEST_F(Cli, InterruptStopsATightLoop) {
     auto path = script("var i: Integer;\nbegin\n  WriteLn('started');\n  i := 0;\n"
                        "  while true do i := i + 1;\nend.\n");

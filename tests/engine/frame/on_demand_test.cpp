@@ -3,6 +3,8 @@
 // same messages, and prints the same.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/engine/frame_fixture.h"
 
 using namespace tessaline::engine;
@@ -22,19 +24,46 @@ bool pickOne(TPSExec&, TPSExternalProcRec&, TPSStack&, TPSStack& s) {
     return true;
 }
 
+// The routine name of "procedure Name..." or "function Name...".
+std::string_view declaredName(std::string_view decl) {
+    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    size_t i = decl.find_first_not_of(' ');
+    while (i < decl.size() && isName(decl[i]))
+        ++i; // the keyword
+    i = decl.find_first_not_of(' ', i);
+    size_t end = i;
+    while (end < decl.size() && isName(decl[end]))
+        ++end;
+    return decl.substr(i, end - i);
+}
+
 struct Outcome {
     bool compiled = false;
     std::string messages, output, printed;
 };
 
+// How the routines and constants the test adds on demand are given: at once, one
+// on-demand declaration each, or each as a table of its own (so that tables stand between
+// those added at once).
+enum class Way { AtOnce, OnDemand, Table };
+
 class OnDemand : public tessaline::engine::testing::FrameFixture<TPSScript> {
 protected:
     // Compiles and runs `text` with the routines declared one way.
-    Outcome outcome(const std::string& text, bool onDemand) {
-        script_.OnCompile = [onDemand](TPSScript& s) {
+    Outcome outcome(const std::string& text, Way way) {
+        const bool onDemand = way != Way::AtOnce;
+        script_.OnCompile = [way, onDemand](TPSScript& s) {
             declarePrint(s);
             auto add = [&](TPSProcHandler h, std::string_view decl) {
-                if (onDemand)
+                if (way == Way::Table) {
+                    s.AddFunctionsOnDemand(
+                        [h, decl](std::string_view upper, std::string_view& d, TPSProcHandler& handler) {
+                            if (nameUpper(declaredName(decl)) != upper) return false;
+                            d = decl;
+                            handler = h;
+                            return true;
+                        });
+                } else if (onDemand)
                     s.AddFunctionOnDemand(h, decl);
                 else
                     s.AddFunction(h, decl);
@@ -48,7 +77,15 @@ protected:
             s.AddFunction(pickOne, "function Late(x: Integer): Integer;");
             // Seven: given twice (the second value counts); Eight: declared at once first.
             auto constant = [&](std::string_view name, std::string_view type, int64_t value) {
-                if (onDemand)
+                if (way == Way::Table) {
+                    TPSType* t = s.Comp().FindType(type);
+                    s.Comp().AddConstantsOnDemand(
+                        [name, t, value](std::string_view upper, TPSPascalCompiler::OnDemandConstant& found) {
+                            if (nameUpper(name) != upper) return false;
+                            found = {name, t, value};
+                            return true;
+                        });
+                } else if (onDemand)
                     s.Comp().AddConstantOnDemand(name, type, value);
                 else
                     s.Comp().AddConstant(name, type)->SetInt(value);
@@ -57,6 +94,17 @@ protected:
             constant("SEVEN", "Byte", 7);
             s.Comp().AddConstant("Eight", "Integer")->SetInt(1);
             constant("Eight", "Integer", 8);
+            // Nine: given on its own before and after the way under test (the last value
+            // counts, the first type stays).
+            auto single = [&](std::string_view name, std::string_view type, int64_t value) {
+                if (onDemand)
+                    s.Comp().AddConstantOnDemand(name, type, value);
+                else
+                    s.Comp().AddConstant(name, type)->SetInt(value);
+            };
+            single("Nine", "Integer", 1);
+            constant("NINE", "Byte", 9);
+            single("nine", "Byte", 300);
         };
         out_.clear();
         Outcome o;
@@ -89,6 +137,7 @@ TEST_F(OnDemand, ScriptsCompileAndRunAsWithDeclarationsMadeAtOnce) {
         {"var Twice: Integer;\nbegin Twice := 3; Print(IntToStr(Twice)); end.", "3\n"},
         {"const Late = 4;\nbegin Print(IntToStr(Late)); end.", "4\n"},
         {"begin Print(IntToStr(Seven + Eight)); end.", "15\n"},
+        {"begin Print(IntToStr(Nine)); end.", "300\n"},
         {"var b: Byte;\nbegin b := Seven; Print(IntToStr(b)); end.", "7\n"},
         {"const Seven = 1;\nbegin end.", ""},
         {"type TE = (Red, Seven);\nbegin end.", ""},
@@ -96,13 +145,16 @@ TEST_F(OnDemand, ScriptsCompileAndRunAsWithDeclarationsMadeAtOnce) {
         {"procedure Seven; begin end;\nbegin Seven; end.", ""},
     };
     for (const auto& c : cases) {
-        const Outcome atOnce = outcome(c.script, false);
-        const Outcome onDemand = outcome(c.script, true);
+        const Outcome atOnce = outcome(c.script, Way::AtOnce);
         EXPECT_EQ(atOnce.printed, c.printed) << c.script << "\n" << atOnce.messages;
-        EXPECT_EQ(onDemand.compiled, atOnce.compiled) << c.script;
-        EXPECT_EQ(onDemand.messages, atOnce.messages) << c.script;
-        EXPECT_EQ(onDemand.output, atOnce.output) << c.script;
-        EXPECT_EQ(onDemand.printed, atOnce.printed) << c.script;
+        for (Way way : {Way::OnDemand, Way::Table}) {
+            const Outcome later = outcome(c.script, way);
+            const char* how = way == Way::Table ? "(tables) " : "(on demand) ";
+            EXPECT_EQ(later.compiled, atOnce.compiled) << how << c.script;
+            EXPECT_EQ(later.messages, atOnce.messages) << how << c.script;
+            EXPECT_EQ(later.output, atOnce.output) << how << c.script;
+            EXPECT_EQ(later.printed, atOnce.printed) << how << c.script;
+        }
     }
 }
 

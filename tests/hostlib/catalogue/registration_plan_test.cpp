@@ -43,6 +43,12 @@ TEST(RegistrationPlan, FollowsTheListAndSkipsNamesNoModuleHas) {
     EXPECT_EQ(namesOf(plan), (std::vector<std::string>{"alpha", "Delta", "Beta"}));
     EXPECT_TRUE(plan.unlisted.empty());
     EXPECT_TRUE(plan.duplicates.empty());
+    // Found by name in any case; a listed name no module has is not there.
+    EXPECT_EQ(plan.find("ALPHA"), &first[1]);
+    EXPECT_EQ(plan.find("delta"), &second[0]);
+    EXPECT_EQ(plan.find("Beta"), &first[0]);
+    EXPECT_EQ(plan.find("Gamma"), nullptr);
+    EXPECT_EQ(plan.find(""), nullptr);
 }
 
 TEST(RegistrationPlan, ReportsUnlistedAndDuplicatedNames) {
@@ -54,6 +60,8 @@ TEST(RegistrationPlan, ReportsUnlistedAndDuplicatedNames) {
     EXPECT_EQ(plan.unlisted, (std::vector<std::string>{"Stray"}));
     EXPECT_EQ(plan.duplicates, (std::vector<std::string>{"BETA", "alpha"}));
     EXPECT_EQ(namesOf(plan), (std::vector<std::string>{"Beta"})); // the first module row of a name
+    EXPECT_EQ(plan.find("BETA"), &first[0]);
+    EXPECT_EQ(plan.find("Stray"), nullptr); // only the planned routines
 }
 
 // Whoever lands a module with a routine the list does not name, or a name another
