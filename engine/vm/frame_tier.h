@@ -61,33 +61,34 @@ struct TierElement {
 };
 
 struct TierArg {
+    int32_t cell = 0; // Cell, Deref: relative to the frame's base
     TierRef ref = TierRef::Cell;
     BaseType type = BaseType::ReturnAddress; // the value's base type
-    const TPSTypeRec* rec = nullptr;         // ... and type record
-    int32_t cell = 0;                        // Cell, Deref: relative to the frame's base
-    uint8_t* abs = nullptr;                  // Abs
-    const TierElement* element = nullptr;    // Elem
     bool constant = false;
+    uint8_t* abs = nullptr;               // Abs
+    const TierElement* element = nullptr; // Elem
+    const TPSTypeRec* rec = nullptr;      // the value's type record
 };
 
+// The fields most ops read come first: one cache line holds them.
 struct TierOp {
     TierFn fn = nullptr;
-    const TierRoutine* owner = nullptr;
-    uint32_t pos = 0;     // the byte position of the instruction: where leaving goes on
-    uint32_t next = 0;    // a call: the position after it (the return position)
-    uint32_t shape = 0;   // the frame's items at `pos` (TierRoutine::shapes)
-    int32_t depth = 0;    // locals and temporaries alive at `pos`
-    uint8_t code = 0;     // operator
-    uint8_t invert = 0;   // SetFlag, CondGoto
-    uint32_t routine = 0; // a call
-    TierArg d, a, b;
     const TierOp* target = nullptr; // jumps
-    uint32_t targetPos = 0;         // ... while translating
-    bool jumps = false;
-    uint32_t skip = 0; // a fused op: the ops of its parts, which follow it
     // A call: the callee's translation once the first call found it runnable here, or
     // kNotRunnable when it is not (the call then always leaves the tier).
     mutable const TierRoutine* callee = nullptr;
+    int32_t depth = 0;  // locals and temporaries alive at `pos`
+    uint32_t skip = 0;  // a fused op: the ops of its parts, which follow it
+    uint8_t code = 0;   // operator; a call's kCall... flags
+    uint8_t invert = 0; // SetFlag, CondGoto
+    bool jumps = false;
+    TierArg d, a, b;
+    const TierRoutine* owner = nullptr;
+    uint32_t pos = 0;       // the byte position of the instruction: where leaving goes on
+    uint32_t next = 0;      // a call: the position after it (the return position)
+    uint32_t shape = 0;     // the frame's items at `pos` (TierRoutine::shapes)
+    uint32_t routine = 0;   // a call
+    uint32_t targetPos = 0; // jumps, while translating
 };
 
 // A stack item's type as the translation knows it; a pointer item (a var parameter's) also

@@ -33,8 +33,8 @@ TierFn flagJump();
 TierFn jump(bool backward);
 TierFn condJump(bool backward);
 // A call; op->code: kCallZeroesResult (the result's cell, the top one, zeroed first: its
-// PushType), kCallStoresResult (then the copy of the result into op->d, the next op's, which
-// it skips).
+// PushType), kCallStoresResult (then the copy of the result, op->skip bytes, into op->d:
+// the next op's, which it skips).
 TierFn call();
 inline constexpr uint8_t kCallZeroesResult = 1, kCallStoresResult = 2;
 // A copy, then the routine's return.

@@ -101,10 +101,28 @@ const TierOp* callOp(const TierOp* op, TierCell* f, TierRun& run) {
         return nullptr;
     }
     if (!(op->code & kCallStoresResult)) return op + 1;
-    std::memcpy(op->d.ref == TierRef::Cell  ? f[op->d.cell].b
-                : op->d.ref == TierRef::Abs ? op->d.abs
-                                            : derefOf(op->d, f),
-                f[op->depth].b, op->a.rec->realSize());
+    // The copy of the Move op after the call (same type: 1 to 16 bytes).
+    uint8_t* to = op->d.ref == TierRef::Cell  ? f[op->d.cell].b
+                  : op->d.ref == TierRef::Abs ? op->d.abs
+                                              : derefOf(op->d, f);
+    const uint8_t* from = f[op->depth].b;
+    switch (op->skip) {
+    case 1:
+        std::memcpy(to, from, 1);
+        break;
+    case 2:
+        std::memcpy(to, from, 2);
+        break;
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    case 8:
+        std::memcpy(to, from, 8);
+        break;
+    default:
+        std::memcpy(to, from, 16);
+        break;
+    }
     return op + 2;
 }
 

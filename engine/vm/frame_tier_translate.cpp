@@ -275,7 +275,7 @@ bool Translator::assign(const std::vector<Parsed>& list, size_t i) {
             s.cell == static_cast<int32_t>(stack_.size()) && !(call->code & tier_ops::kCallStoresResult)) {
             call->code |= tier_ops::kCallStoresResult;
             call->d = d;
-            call->a = s;
+            call->skip = copyBytes(d.rec); // the bytes to copy
         }
     } else if (numberType(d.type) && numberType(s.type) &&
                !(isIntegerType(d.type) && !isIntegerType(s.type))) {
