@@ -110,7 +110,11 @@ struct TierRoutine {
     bool runnable = false;   // every instruction has an op
     bool light = false;      // ... and no loop
     bool callsFirst = false; // a call comes before any op that leaves
-    bool enterable = false;  // light, or calls first and calls only light routines
+    // Elements or fields of arrays or records passed by reference: the tier reaches them
+    // through the pointer in a cell, the fast loop through a stack item's pointer, checked
+    // at every use.
+    bool parameterElements = false;
+    bool enterable = false; // light, calls first and only light routines, or runnable with parameterElements
     std::vector<uint32_t> callees;
     std::vector<TierOp> ops;
     std::vector<std::vector<TierSlot>> shapes; // L0, L1 ... at an op

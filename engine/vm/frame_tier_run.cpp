@@ -28,7 +28,7 @@ const TierRoutine* FrameTier::routine(TPSExec& e, uint32_t routineNo) {
                 const TierRoutine* callee = c == routineNo ? nullptr : routine(e, c);
                 callsLight = callsLight && callee && callee->light;
             }
-            t->enterable = t->light || callsLight;
+            t->enterable = t->light || callsLight || (t->runnable && t->parameterElements);
         }
         e.tiers_[routineNo] = std::move(t);
     }

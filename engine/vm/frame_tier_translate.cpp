@@ -243,6 +243,7 @@ bool Translator::elementArg(const RawOperand& r, TierArg& out) {
     }
     out.ref = TierRef::Elem;
     out.element = &t_.elements.emplace_back(x);
+    if (x.derefBase) t_.parameterElements = true;
     return true;
 }
 
@@ -657,7 +658,10 @@ bool readParams(TPSExec& e, const std::string& decl, TierRoutine& t) {
     while (in >> word) {
         if (word.size() < 2 || (word[0] != '@' && word[0] != '!')) return false;
         const TPSTypeRec* r = type(word.substr(1));
-        if (!r || !cellType(r)) return false;
+        // By reference also arrays and records: their elements and fields are operands.
+        const BaseType b = r ? r->baseType() : BaseType::ReturnAddress;
+        const bool container = b == BaseType::Array || b == BaseType::StaticArray || b == BaseType::Record;
+        if (!r || !(cellType(r) || (word[0] == '!' && container))) return false;
         if (word[0] == '@')
             t.paramSlots.push_back({r, nullptr});
         else

@@ -105,6 +105,34 @@ const ScriptCase kTierCases[] = {
      "1);\nend;\n"
      "begin\n  Print(NextChar('a', 25));\n  if Flip(True, 7) then Print('T') else Print('F');\nend.",
      "z\nF\n", ExecError::ErNoError, 0, 0},
+    // Routines working on arrays and records passed by reference run in the tier; an
+    // index out of range, a nil array and a byte buffer leave it to the interpreter's error.
+    {"SortThroughAVarArrayParameter",
+     "procedure QSort(var v: array of Integer; lo, hi: Integer);\nvar i, j, p, t: Integer;\nbegin\n"
+     "  i := lo; j := hi; p := v[(lo + hi) div 2];\n  repeat\n    while v[i] < p do i := i + 1;\n"
+     "    while v[j] > p do j := j - 1;\n    if i <= j then begin t := v[i]; v[i] := v[j]; v[j] := t; i := i + 1; "
+     "j := j - 1; end;\n"
+     "  until i > j;\n  if lo < j then QSort(v, lo, j);\n  if i < hi then QSort(v, i, hi);\nend;\n"
+     "var a: array of Integer; i, s: Integer;\nbegin\n  SetArrayLength(a, 500);\n"
+     "  for i := 0 to 499 do a[i] := (i * 7919) mod 1000;\n  QSort(a, 0, 499);\n"
+     "  for i := 1 to 499 do if a[i - 1] <= a[i] then s := s + 1;\n  Print(IntToStr(s) + ' ' + IntToStr(a[0]) + "
+     "' ' + IntToStr(a[499]));\n  QSort(a, 0, 500);\nend.",
+     "499 0 999\n", ExecError::ErOutOfRange, 7, 5},
+    {"RecordAndStaticArrayParameters",
+     "type TP = record X, Y: Integer; D: Double; end;\n  TPath = array[0..3] of Integer;\n"
+     "procedure Walk(var p: TP; var path: TPath; n: Integer);\nvar k: Integer;\nbegin\n"
+     "  for k := 0 to n - 1 do begin p.X := p.X + path[k mod 4]; p.Y := p.Y - 1; p.D := p.D / 2; end;\n"
+     "  path[n mod 4] := p.X;\nend;\n"
+     "var q: TP; w: TPath;\nbegin\n  q.D := 1000; w[0] := 1; w[1] := 2; w[2] := 3; w[3] := 4;\n"
+     "  Walk(q, w, 10);\n  Print(IntToStr(q.X) + ' ' + IntToStr(q.Y) + ' ' + FloatToStr(q.D) + ' ' + "
+     "IntToStr(w[2]));\n  Walk(q, w, 7);\n  Print(IntToStr(q.X) + ' ' + IntToStr(w[3]));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    {"NilArrayParameter",
+     "function Sum(var v: array of Integer; n: Integer): Integer;\nvar i: Integer;\nbegin\n  Result := 0;\n"
+     "  for i := 0 to n - 1 do Result := Result + v[i];\nend;\n"
+     "var a: array of Integer;\nbegin\n  SetArrayLength(a, 3); a[0] := 5; a[2] := 7;\n"
+     "  Print(IntToStr(Sum(a, 3)));\n  SetArrayLength(a, 0);\n  Print(IntToStr(Sum(a, 1)));\nend.",
+     "12\n", ExecError::ErOutOfRange, 5, 26},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, TierBothWays, ::testing::ValuesIn(kTierCases),
@@ -154,6 +182,18 @@ TEST_F(Tier, RoutinesThatLoopStayInTheFastLoop) {
     EXPECT_TRUE(safe->runnable);
     EXPECT_FALSE(safe->light || safe->enterable);
     EXPECT_FALSE(place->enterable);
+}
+
+// A routine working on an array passed by reference is the tier's even though it loops:
+// the fast loop reaches such elements through a stack item's pointer, checked at each use.
+TEST_F(Tier, RoutinesOnArraysPassedByReferenceRunInTheTier) {
+    ASSERT_TRUE(compile(kTierCases[10].script)) << messages();
+    ASSERT_EQ(std::string(kTierCases[10].name), "SortThroughAVarArrayParameter");
+    script_.Execute();
+    TPSExec& e = script_.Exec();
+    const TierRoutine* sort = FrameTier::routine(e, e.GetProc("QSORT"));
+    ASSERT_NE(sort, nullptr);
+    EXPECT_TRUE(sort->runnable && sort->parameterElements && sort->enterable);
 }
 
 // A pause asked for from the line hook while the recursion runs in the tier: the debugger
