@@ -117,9 +117,13 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
         } else if (u == tail && in.fn == FastOps::jump && in.target == first) {
             s.kind = Kind::Back;
         } else if (u == tail && in.loop == first) {
-            if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::GreaterEqual), true))
+            // The forms on plain Integer variables have the same rule (their operands are
+            // fixed addresses or Integer stack items, which fastValue reads alike).
+            if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::GreaterEqual), true) ||
+                in.fn == FastOps::forStepVariables(true))
                 s.delta = 1;
-            else if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::LessEqual), false))
+            else if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::LessEqual), false) ||
+                     in.fn == FastOps::forStepVariables(false))
                 s.delta = -1;
             if (s.delta && in.target > &in && at(in.slot)) {
                 s.kind = Kind::ForStep;

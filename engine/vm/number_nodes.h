@@ -110,6 +110,20 @@ template <CalcOp Op, typename T, IntForm L, IntForm R> int64_t intCalc(const Num
     return cutTo<T>(integerCalc(sizeof(T) == 8, a, static_cast<uint8_t>(Op), b));
 }
 
+// div and mod by a constant 2^k (k = n.op, 0 <= k <= 62), truncating towards zero as x / y
+// and x % y do: a negative dividend is biased by 2^k - 1 before the arithmetic shift. The
+// divisor is never zero, and never -1, so the rule's special cases do not arise.
+template <CalcOp Op, typename T, IntForm L> int64_t intByPowerOfTwo(const NumberNode& n, ExprEval& ev) {
+    const int64_t a = intChild<L>(n.l, n.lp, ev);
+    const unsigned k = n.op;
+    const uint64_t bias = static_cast<uint64_t>(a >> 63) & ((uint64_t{1} << k) - 1);
+    const int64_t q = static_cast<int64_t>(static_cast<uint64_t>(a) + bias) >> k;
+    if constexpr (Op == CalcOp::Div)
+        return cutTo<T>(q);
+    else
+        return cutTo<T>(static_cast<int64_t>(static_cast<uint64_t>(a) - (static_cast<uint64_t>(q) << k)));
+}
+
 template <typename T> int64_t intCut(const NumberNode& n, ExprEval& ev) {
     return cutTo<T>(n.l->ival(*n.l, ev));
 }
@@ -387,6 +401,29 @@ inline bool storeRoundedDoubleAt(const NumberTree& t, ExprEval& ev) {
 // The same, computed in double precision.
 inline bool storeDoubleValueAt(const NumberTree& t, ExprEval& ev) {
     const double d = t.value->dval(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+
+// The same two stores with the evaluator of the top node known: it runs inline, without
+// the call through the node.
+template <NumberNode::IntEval F> bool storeInt64Of(const NumberTree& t, ExprEval& ev) {
+    const int64_t v = F(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &v, sizeof v);
+    return true;
+}
+template <NumberNode::DoubleEval F> bool storeDoubleOf(const NumberTree& t, ExprEval& ev) {
+    const double d = F(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+// Products and quotients use a fused multiply-add, and so carry its target.
+template <NumberNode::DoubleEval F>
+[[gnu::target("fma")]] bool storeDoubleProductOf(const NumberTree& t, ExprEval& ev) {
+    const double d = F(*t.value, ev);
     if (ev.failed) return false;
     std::memcpy(t.dest.addr, &d, sizeof d);
     return true;

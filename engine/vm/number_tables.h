@@ -104,6 +104,15 @@ template <size_t... Op> constexpr auto intCompareTable(std::index_sequence<Op...
 template <size_t... Op> constexpr auto realCompareTable(std::index_sequence<Op...>) {
     return std::array{realForms<RealCompareOf<static_cast<CompareOp>(Op)>>(kRealFormSeq)...};
 }
+// div and mod by a power of two: by operator (0 div, 1 mod), type and the dividend's form.
+template <CalcOp Op, typename T, size_t... K> constexpr auto powerOfTwoForms(std::index_sequence<K...>) {
+    return std::array<IntEval, sizeof...(K)>{intByPowerOfTwo<Op, T, static_cast<IntForm>(K)>...};
+}
+template <CalcOp Op, size_t... T> constexpr auto powerOfTwoTypes(std::index_sequence<T...>) {
+    return std::array{
+        powerOfTwoForms<Op, std::tuple_element_t<T, IntTypes>>(std::make_index_sequence<kIntForms>())...};
+}
+
 template <size_t... T> constexpr auto intCuts(std::index_sequence<T...>) {
     return std::array<IntEval, sizeof...(T)>{intCut<std::tuple_element_t<T, IntTypes>>...};
 }
@@ -141,10 +150,42 @@ constexpr auto kRealCalc = realCalcTable(std::make_index_sequence<kRealOps>());
 constexpr auto kDoubleCalc = doubleCalcTable(std::make_index_sequence<kRealOps>());
 constexpr auto kIntCompare = intCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
 constexpr auto kRealCompare = realCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
+constexpr std::array kIntByPowerOfTwo{powerOfTwoTypes<CalcOp::Div>(std::make_index_sequence<kIntTypes>()),
+                                      powerOfTwoTypes<CalcOp::Mod>(std::make_index_sequence<kIntTypes>())};
 constexpr auto kIntCut = intCuts(std::make_index_sequence<kIntTypes>());
 constexpr auto kIntAt = intReads(std::make_index_sequence<kIntTypes>());
 constexpr auto kRealRound = realRounds(std::make_index_sequence<kRealTypes>());
 constexpr auto kRealAt = realReads(std::make_index_sequence<kRealTypes>());
 constexpr auto kRealRefRounded = realRefRounds(std::make_index_sequence<kRealTypes>());
+
+// Stores with their top node inline, by the top node's evaluator.
+template <typename Eval> struct FusedStore {
+    Eval eval;
+    NumberTree::Store store;
+};
+template <size_t... K> constexpr auto int64Stores(std::index_sequence<K...>) {
+    constexpr size_t forms = kIntForms * kIntForms;
+    return std::array{FusedStore<IntEval>{kIntCalc[K / forms][0][K % forms],
+                                          storeInt64Of<kIntCalc[K / forms][0][K % forms]>}...};
+}
+template <size_t... K> constexpr auto int64PowerOfTwoStores(std::index_sequence<K...>) {
+    return std::array{FusedStore<IntEval>{kIntByPowerOfTwo[K / kIntForms][0][K % kIntForms],
+                                          storeInt64Of<kIntByPowerOfTwo[K / kIntForms][0][K % kIntForms]>}...};
+}
+template <size_t... K> constexpr auto doubleStores(std::index_sequence<K...>) {
+    constexpr size_t forms = kDoubleForms * kDoubleForms;
+    auto storeOf = [](auto k) -> NumberTree::Store {
+        constexpr size_t op = decltype(k)::value / forms, f = decltype(k)::value % forms;
+        if constexpr (op == static_cast<size_t>(CalcOp::Add) || op == static_cast<size_t>(CalcOp::Sub))
+            return storeDoubleOf<kDoubleCalc[op][f]>;
+        else
+            return storeDoubleProductOf<kDoubleCalc[op][f]>;
+    };
+    return std::array{FusedStore<NumberNode::DoubleEval>{kDoubleCalc[K / forms][K % forms],
+                                                         storeOf(std::integral_constant<size_t, K>())}...};
+}
+constexpr auto kInt64Stores = int64Stores(std::make_index_sequence<kIntegerCalcOpCount * kIntForms * kIntForms>());
+constexpr auto kInt64PowerOfTwoStores = int64PowerOfTwoStores(std::make_index_sequence<2 * kIntForms>());
+constexpr auto kDoubleStores = doubleStores(std::make_index_sequence<kRealOps * kDoubleForms * kDoubleForms>());
 
 } // namespace tessaline::engine::number_tables

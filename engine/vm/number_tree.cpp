@@ -152,6 +152,12 @@ private:
                 NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
                 n.ival = kIntCalc[s.code][*intTypeIndex(tb)]
                                  [static_cast<size_t>(l.form) * kIntForms + static_cast<size_t>(r.form)];
+                if (const auto k = powerOfTwoDivisor(s.code, *b)) {
+                    n.ival = kIntByPowerOfTwo[s.code == static_cast<uint8_t>(CalcOp::Mod)][*intTypeIndex(tb)]
+                                             [static_cast<size_t>(l.form)];
+                    n.op = *k;
+                    n.mayFail = false;
+                }
                 regs_[s.reg] = computed(n, tb);
                 return true;
             }
@@ -192,6 +198,15 @@ private:
         n.dval = kDoubleCalc[static_cast<size_t>(op)]
                             [static_cast<size_t>(*a) * kDoubleForms + static_cast<size_t>(*b)];
         n.rval = realOfDouble;
+    }
+
+    // k where the step is div or mod by the constant 2^k (k < 63).
+    static std::optional<uint8_t> powerOfTwoDivisor(uint8_t op, const Val& divisor) {
+        if (op != static_cast<uint8_t>(CalcOp::Div) && op != static_cast<uint8_t>(CalcOp::Mod)) return std::nullopt;
+        if (!divisor.constant || !(divisor.value >= 1) || !(divisor.value < 0x1p63L)) return std::nullopt;
+        const auto d = static_cast<uint64_t>(divisor.value);
+        if ((d & (d - 1)) != 0) return std::nullopt;
+        return static_cast<uint8_t>(__builtin_ctzll(d));
     }
 
     // x / c with c a power of two is x * (1 / c): the reciprocal is exact, and both are
@@ -449,7 +464,25 @@ private:
             if (fixed && db == BaseType::Double && v->rounded && v->type == BaseType::Double)
                 t_->store = t_->value->dval ? storeDoubleValueAt : storeRoundedDoubleAt;
         }
+        fuseStore();
         return true;
+    }
+
+    // A store into an Int64 or a Double at a fixed address whose top node has a fused form.
+    void fuseStore() {
+        auto find = [&](const auto& table, auto eval) {
+            for (const auto& f : table)
+                if (f.eval == eval) {
+                    t_->store = f.store;
+                    return true;
+                }
+            return false;
+        };
+        if (t_->store == storeInt64At) {
+            if (!find(kInt64Stores, t_->value->ival)) find(kInt64PowerOfTwoStores, t_->value->ival);
+        } else if (t_->store == storeDoubleValueAt) {
+            find(kDoubleStores, t_->value->dval);
+        }
     }
 
     // A node that can fail but is not evaluated would hide an error the interpreter
