@@ -310,6 +310,46 @@ template <CalcOp Op, DoubleForm L, DoubleForm R>
     return r;
 }
 
+// ---- Products by a power of two.
+//
+// a * 2^k, with `a` a Double or an integer that is exactly a Double, is exact in double
+// precision while the product is a normal number (or zero): the Extended product is the
+// same value, and so is its rounding to a Double or an Extended temporary. Other operands
+// and products (an Int64 with more bits than a Double holds, an infinity, a NaN, a
+// product out of the normal range) fail, for the VM's rules to decide.
+
+// The operand as a Double when it is one exactly.
+template <RealForm F> inline bool exactDouble(const NumberNode* n, const void* p, ExprEval& ev, double& out) {
+    if constexpr (F == RealForm::IntNode || F == RealForm::Int64) {
+        const int64_t v = F == RealForm::IntNode ? n->ival(*n, ev) : *static_cast<const int64_t*>(p);
+        out = static_cast<double>(v);
+        if (static_cast<uint64_t>(v) + (uint64_t{1} << 53) <= (uint64_t{1} << 54)) return true;
+        return out < 0x1p63 && static_cast<int64_t>(out) == v;
+    } else if constexpr (F == RealForm::Int32) {
+        out = *static_cast<const int32_t*>(p);
+        return true;
+    } else if constexpr (F == RealForm::DoubleValue) {
+        out = n->dval(*n, ev);
+        return true;
+    } else if constexpr (F == RealForm::DoubleNode) {
+        out = static_cast<double>(n->rval(*n, ev));
+        return true;
+    } else {
+        static_assert(F == RealForm::Double);
+        out = *static_cast<const double*>(p);
+        return true;
+    }
+}
+
+// The operand is l (or lp), the factor a Double at rp.
+template <RealForm F> double scaledByPowerOfTwo(const NumberNode& n, ExprEval& ev) {
+    double a;
+    const bool exact = exactDouble<F>(n.l, n.lp, ev, a);
+    const double d = a * *static_cast<const double*>(n.rp);
+    if (exact && (std::isnormal(d) || a == 0)) return d;
+    return static_cast<double>(fail(ev));
+}
+
 // rval of a double-precision node.
 inline long double realOfDouble(const NumberNode& n, ExprEval& ev) {
     return n.dval(n, ev);

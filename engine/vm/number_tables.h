@@ -145,6 +145,18 @@ template <size_t... Op> constexpr auto doubleCalcTable(std::index_sequence<Op...
     return std::array{doubleForms<Op>(std::make_index_sequence<kDoubleForms * kDoubleForms>())...};
 }
 
+// Products by a power of two, by the form of the other operand (RealForm order; the forms
+// without an entry are never chosen).
+constexpr std::array<NumberNode::DoubleEval, kRealForms> kScaled{
+    nullptr,
+    scaledByPowerOfTwo<RealForm::IntNode>,
+    scaledByPowerOfTwo<RealForm::Double>,
+    nullptr,
+    scaledByPowerOfTwo<RealForm::Int64>,
+    scaledByPowerOfTwo<RealForm::Int32>,
+    scaledByPowerOfTwo<RealForm::DoubleNode>,
+    scaledByPowerOfTwo<RealForm::DoubleValue>};
+
 constexpr auto kIntCalc = intCalcTable(std::make_index_sequence<kIntegerCalcOpCount>());
 constexpr auto kRealCalc = realCalcTable(std::make_index_sequence<kRealOps>());
 constexpr auto kDoubleCalc = doubleCalcTable(std::make_index_sequence<kRealOps>());

@@ -170,6 +170,12 @@ private:
             n.rval = kRealCalc[op][*realTypeIndex(tb)]
                               [static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
             if (tb == BaseType::Double) inDoublePrecision(n, static_cast<CalcOp>(op), l.form, r.form);
+            if (op == static_cast<uint8_t>(CalcOp::Mul) && tb != BaseType::Single) {
+                if (powerOfTwo(*b) && kScaled[static_cast<size_t>(l.form)])
+                    scaled(n, l, *b);
+                else if (powerOfTwo(left) && kScaled[static_cast<size_t>(r.form)])
+                    scaled(n, r, left);
+            }
             regs_[s.reg] = computed(n, tb);
             regs_[s.reg].rounded = true;
             return true;
@@ -207,6 +213,24 @@ private:
         const auto d = static_cast<uint64_t>(divisor.value);
         if ((d & (d - 1)) != 0) return std::nullopt;
         return static_cast<uint8_t>(__builtin_ctzll(d));
+    }
+
+    // A constant 2^k that is a normal Double.
+    static bool powerOfTwo(const Val& v) {
+        int e;
+        return v.constant && std::isfinite(v.value) && v.value != 0 &&
+               std::fabs(std::frexp(v.value, &e)) == 0.5L && std::isnormal(static_cast<double>(v.value));
+    }
+
+    // The node as operand * factor in double precision (number_nodes.h), for a Double or
+    // Extended temporary.
+    void scaled(NumberNode& n, const RealChild& operand, const Val& factor) {
+        n.l = operand.node;
+        n.lp = operand.addr;
+        n.r = nullptr;
+        n.rp = &t_->doubles.emplace_back(static_cast<double>(factor.value));
+        n.dval = kScaled[static_cast<size_t>(operand.form)];
+        n.rval = realOfDouble;
     }
 
     // x / c with c a power of two is x * (1 / c): the reciprocal is exact, and both are

@@ -328,6 +328,48 @@ const ScriptCase kScripts[] = {
      "    until x = 1;\n    s := s + j;\n    d := d + j / 2;\n    if d > 100 then d := d - 100.5;\n  end;\n"
      "  Print(Int64ToStr(s) + ' ' + IntToStr(Trunc(d * 10)));\nend.",
      nullptr, ExecError::ErNoError, 0, 0},
+    // div and mod by powers of two truncate towards zero, negative dividends too, in every
+    // width; the Int64 extremes and the largest power of two an Int64 holds.
+    {"DivAndModByPowersOfTwo",
+     "var x, q, r: Int64; c: Cardinal; b: Byte; i: Integer; s: string;\nbegin\n"
+     "  for i := -9 to 9 do\n  begin\n    x := i * 123456789012345 + i;\n"
+     "    q := x div 1; r := x mod 1; s := Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    q := x div 2; r := x mod 2; s := s + ' ' + Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    q := (x - 3) div 1024; r := (x + 5) mod 1024; s := s + ' ' + Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    q := x div 4611686018427387904; r := x mod 4611686018427387904; s := s + ' ' + Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    c := x div 16; b := x mod 256; s := s + ' ' + Int64ToStr(c) + ' ' + IntToStr(b);\n"
+     "    if x mod 2 = 1 then s := s + ' odd';\n    if x mod 2 = -1 then s := s + ' -odd';\n"
+     "    Print(s);\n  end;\n"
+     "  x := -9223372036854775807 - 1; q := x div 2; r := x mod 4611686018427387904;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r));\n"
+     "  x := 9223372036854775807; q := x div 4611686018427387904; r := x mod 8;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    // Products by a power of two in double precision: integers near and past 2^53, results
+    // at the ends of the range, infinities, NaNs and signed zeros, the factor on either side.
+    {"ProductsByPowersOfTwo",
+     "var x: Int64; n: Integer; d, e: Double; t: Extended; k: Integer; s: string;\nbegin\n"
+     "  for k := 0 to 9 do\n  begin\n"
+     "    case k of\n      0: x := 9007199254740992;\n      1: x := 9007199254740993;\n"
+     "      2: x := -9007199254740994;\n      3: x := -9223372036854775807 - 1;\n"
+     "      4: x := 9223372036854775807;\n      5: x := 0;\n      6: x := -12345;\n"
+     "      7: x := 36028797018963968;\n      8: x := 36028797018963971;\n      9: x := 65535;\n    end;\n"
+     "    n := x;\n"
+     "    d := 0.5; d := d + (x and 65535) / 65536.0; s := Bits(d);\n"
+     "    d := x / 65536.0; s := s + ' ' + Bits(d);\n"
+     "    t := x * 0.25; s := s + ' ' + Bits(t);\n"
+     "    d := 0.125 * x + 1; s := s + ' ' + Bits(d);\n"
+     "    d := n * 0.5 - x; s := s + ' ' + Bits(d);\n"
+     "    d := n * 2.0; s := s + ' ' + Bits(d);\n"
+     "    Print(s);\n  end;\n"
+     "  for k := 0 to 4 do\n  begin\n"
+     "    e := Special(k); d := e * 0.5; s := Bits(d);\n    d := e * 1024.0 + 0; s := s + ' ' + Bits(d);\n"
+     "    t := 0.25 * e; s := s + ' ' + Bits(t);\n    Print(s);\n  end;\n"
+     "  e := 1e-300; d := e / 1099511627776.0 / 1099511627776.0; Print(Bits(d));\n"
+     "  e := 1e-307; d := e * 0.0009765625; Print(Bits(d));\n"
+     "  e := 1e308; t := e * 4.0; Print(Bits(t));\n"
+     "  d := e * 2.0;\n  Print('not reached');\nend.",
+     nullptr, ExecError::ErMathError, 35, 15},
     {"LoopOnStackItems",
      "function Root(x: Double): Double;\nvar r: Double; k: Integer;\nbegin\n  r := x;\n"
      "  while r * r - x > 0.000001 * x do\n  begin\n    r := (r + x / r) * 0.5;\n    k := k + 1;\n  end;\n"
