@@ -402,6 +402,33 @@ template <CompareOp Op, RealForm L, RealForm R> int64_t realCompare(const Number
     return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
 }
 
+// A Double d against a product x * y of Extended temporary (the product rounded to 64
+// bits, E), with x a fixed Double, or an Extended constant held as its nearest Double
+// (at kp), and y a Double: p = x * y in double precision is within 2^-51.8 |p| of E while
+// p is a plain normal number, and d - p, rounded, keeps its sign; so where |d - p| is
+// above 2^-49 |p| the sign of d - p is the order of d and E. Other cases (d a NaN, the
+// two close, magnitudes at the ends of the range) take the comparison as built (slow).
+template <CompareOp Op, DoubleForm P, DoubleForm Y, bool ProductRight>
+int64_t compareWithProduct(const NumberNode& n, ExprEval& ev) {
+    const double d = doubleChild<P>(n.l, n.lp, ev);
+    const double p = *static_cast<const double*>(n.kp) * doubleChild<Y>(n.r, n.rp, ev);
+    const double diff = d - p;
+    if (plainMagnitude(p) && std::fabs(diff) > std::fabs(p) * 0x1p-49)
+        return orderedResult(Op, (diff > 0) == ProductRight ? 1 : -1) ? 1 : 0;
+    return n.slow->ival(*n.slow, ev);
+}
+
+// A Double against an Extended constant that is no Double: between the constant's two
+// neighbouring Doubles (kp: below, above) there is no Double, so d is above the constant
+// when it is at least the upper one, below when at most the lower one, and else a NaN.
+template <CompareOp Op, DoubleForm P, bool ConstantRight>
+int64_t compareWithConstant(const NumberNode& n, ExprEval& ev) {
+    const double d = doubleChild<P>(n.l, n.lp, ev);
+    const double* around = static_cast<const double*>(n.kp);
+    const int c = d >= around[1] ? 1 : (d <= around[0] ? -1 : kUnordered);
+    return orderedResult(Op, ConstantRight || c == kUnordered ? c : -c) ? 1 : 0;
+}
+
 // Operands whose types are known only at run time: the VM's comparison of two numbers.
 int64_t anyCompare(const NumberNode& n, ExprEval& ev);
 

@@ -147,15 +147,37 @@ template <size_t... Op> constexpr auto doubleCalcTable(std::index_sequence<Op...
 
 // Products by a power of two, by the form of the other operand (RealForm order; the forms
 // without an entry are never chosen).
-constexpr std::array<NumberNode::DoubleEval, kRealForms> kScaled{
-    nullptr,
-    scaledByPowerOfTwo<RealForm::IntNode>,
-    scaledByPowerOfTwo<RealForm::Double>,
-    nullptr,
-    scaledByPowerOfTwo<RealForm::Int64>,
-    scaledByPowerOfTwo<RealForm::Int32>,
-    scaledByPowerOfTwo<RealForm::DoubleNode>,
-    scaledByPowerOfTwo<RealForm::DoubleValue>};
+constexpr std::array<NumberNode::DoubleEval, kRealForms> kScaled{nullptr,
+                                                                 scaledByPowerOfTwo<RealForm::IntNode>,
+                                                                 scaledByPowerOfTwo<RealForm::Double>,
+                                                                 nullptr,
+                                                                 scaledByPowerOfTwo<RealForm::Int64>,
+                                                                 scaledByPowerOfTwo<RealForm::Int32>,
+                                                                 scaledByPowerOfTwo<RealForm::DoubleNode>,
+                                                                 scaledByPowerOfTwo<RealForm::DoubleValue>};
+
+// Comparisons in double precision: by operator, then the plain side's form (and the
+// product's other operand's), then which side the product or constant is on (0 left).
+template <size_t Op, size_t... K> constexpr auto productCompares(std::index_sequence<K...>) {
+    return std::array{
+        std::array{compareWithProduct<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K / kDoubleForms),
+                                      static_cast<DoubleForm>(K % kDoubleForms), false>,
+                   compareWithProduct<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K / kDoubleForms),
+                                      static_cast<DoubleForm>(K % kDoubleForms), true>}...};
+}
+template <size_t Op, size_t... K> constexpr auto constantCompares(std::index_sequence<K...>) {
+    return std::array{
+        std::array{compareWithConstant<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K), false>,
+                   compareWithConstant<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K), true>}...};
+}
+template <size_t... Op> constexpr auto productCompareTable(std::index_sequence<Op...>) {
+    return std::array{productCompares<Op>(std::make_index_sequence<kDoubleForms * kDoubleForms>())...};
+}
+template <size_t... Op> constexpr auto constantCompareTable(std::index_sequence<Op...>) {
+    return std::array{constantCompares<Op>(std::make_index_sequence<kDoubleForms>())...};
+}
+constexpr auto kCompareWithProduct = productCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
+constexpr auto kCompareWithConstant = constantCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
 
 constexpr auto kIntCalc = intCalcTable(std::make_index_sequence<kIntegerCalcOpCount>());
 constexpr auto kRealCalc = realCalcTable(std::make_index_sequence<kRealOps>());
@@ -181,8 +203,9 @@ template <size_t... K> constexpr auto int64Stores(std::index_sequence<K...>) {
                                           storeInt64Of<kIntCalc[K / forms][0][K % forms]>}...};
 }
 template <size_t... K> constexpr auto int64PowerOfTwoStores(std::index_sequence<K...>) {
-    return std::array{FusedStore<IntEval>{kIntByPowerOfTwo[K / kIntForms][0][K % kIntForms],
-                                          storeInt64Of<kIntByPowerOfTwo[K / kIntForms][0][K % kIntForms]>}...};
+    return std::array{
+        FusedStore<IntEval>{kIntByPowerOfTwo[K / kIntForms][0][K % kIntForms],
+                            storeInt64Of<kIntByPowerOfTwo[K / kIntForms][0][K % kIntForms]>}...};
 }
 template <size_t... K> constexpr auto doubleStores(std::index_sequence<K...>) {
     constexpr size_t forms = kDoubleForms * kDoubleForms;
@@ -196,8 +219,21 @@ template <size_t... K> constexpr auto doubleStores(std::index_sequence<K...>) {
     return std::array{FusedStore<NumberNode::DoubleEval>{kDoubleCalc[K / forms][K % forms],
                                                          storeOf(std::integral_constant<size_t, K>())}...};
 }
-constexpr auto kInt64Stores = int64Stores(std::make_index_sequence<kIntegerCalcOpCount * kIntForms * kIntForms>());
+template <size_t... F> constexpr auto scaledStores(std::index_sequence<F...>) {
+    auto storeOf = [](auto f) -> NumberTree::Store {
+        if constexpr (kScaled[decltype(f)::value] != nullptr)
+            return storeDoubleOf<kScaled[decltype(f)::value]>;
+        else
+            return nullptr;
+    };
+    return std::array{
+        FusedStore<NumberNode::DoubleEval>{kScaled[F], storeOf(std::integral_constant<size_t, F>())}...};
+}
+constexpr auto kInt64Stores =
+    int64Stores(std::make_index_sequence<kIntegerCalcOpCount * kIntForms * kIntForms>());
 constexpr auto kInt64PowerOfTwoStores = int64PowerOfTwoStores(std::make_index_sequence<2 * kIntForms>());
-constexpr auto kDoubleStores = doubleStores(std::make_index_sequence<kRealOps * kDoubleForms * kDoubleForms>());
+constexpr auto kDoubleStores =
+    doubleStores(std::make_index_sequence<kRealOps * kDoubleForms * kDoubleForms>());
+constexpr auto kScaledStores = scaledStores(std::make_index_sequence<kRealForms>());
 
 } // namespace tessaline::engine::number_tables

@@ -208,7 +208,8 @@ private:
 
     // k where the step is div or mod by the constant 2^k (k < 63).
     static std::optional<uint8_t> powerOfTwoDivisor(uint8_t op, const Val& divisor) {
-        if (op != static_cast<uint8_t>(CalcOp::Div) && op != static_cast<uint8_t>(CalcOp::Mod)) return std::nullopt;
+        if (op != static_cast<uint8_t>(CalcOp::Div) && op != static_cast<uint8_t>(CalcOp::Mod))
+            return std::nullopt;
         if (!divisor.constant || !(divisor.value >= 1) || !(divisor.value < 0x1p63L)) return std::nullopt;
         const auto d = static_cast<uint64_t>(divisor.value);
         if ((d & (d - 1)) != 0) return std::nullopt;
@@ -417,6 +418,7 @@ private:
             NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
             n.ival =
                 kRealCompare[s.code][static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
+            if (const NumberNode* f = inDoublePrecision(s.code, *a, *b, n)) return f;
             return &n;
         }
         if (ka == Kind::Int && kb == Kind::Int) {
@@ -436,6 +438,79 @@ private:
         n.ival = anyCompare;
         n.op = s.code;
         return &n;
+    }
+
+    // A value read as a Double exactly: a double-precision node or a fixed Double.
+    struct DoubleSide {
+        const NumberNode* node;
+        const void* addr;
+        DoubleForm form;
+    };
+    static std::optional<DoubleSide> doubleSide(const Val& v) {
+        if (v.node && v.node->dval) return DoubleSide{v.node, nullptr, DoubleForm::Node};
+        if (!v.node && !v.integer && v.realAddr == RealForm::Double)
+            return DoubleSide{nullptr, v.addr, DoubleForm::Double};
+        return std::nullopt;
+    }
+    static std::optional<DoubleSide> doubleSide(const NumberNode* node, const void* addr, RealForm f) {
+        if (f == RealForm::DoubleValue) return DoubleSide{node, nullptr, DoubleForm::Node};
+        if (f == RealForm::Double) return DoubleSide{nullptr, addr, DoubleForm::Double};
+        return std::nullopt;
+    }
+
+    // An Extended product of a fixed factor (a Double, or an Extended constant) and a value
+    // read as a Double: the factor as a Double (nearest) and the other operand.
+    std::optional<std::pair<const double*, DoubleSide>> productOf(const Val& v) {
+        if (!v.node || v.node->dval || v.node->form != Form::Real) return std::nullopt;
+        const NumberNode& n = *v.node;
+        for (const RealForm factor : {RealForm::Double, RealForm::Extended})
+            for (const RealForm other : {RealForm::Double, RealForm::DoubleValue})
+                for (const bool factorLeft : {true, false}) {
+                    const RealForm lf = factorLeft ? factor : other, rf = factorLeft ? other : factor;
+                    if (n.rval != kRealCalc[static_cast<size_t>(CalcOp::Mul)][2]
+                                           [static_cast<size_t>(lf) * kRealForms + static_cast<size_t>(rf)])
+                        continue;
+                    const void* f = factorLeft ? n.lp : n.rp;
+                    const auto y = factorLeft ? doubleSide(n.r, n.rp, other) : doubleSide(n.l, n.lp, other);
+                    if (!y) return std::nullopt;
+                    if (factor == RealForm::Double) return std::pair{static_cast<const double*>(f), *y};
+                    for (const long double& c : t_->extendeds) // a constant, not a variable
+                        if (&c == f && std::isfinite(c))
+                            return std::pair{&t_->doubles.emplace_back(static_cast<double>(c)), *y};
+                    return std::nullopt;
+                }
+        return std::nullopt;
+    }
+
+    // A comparison of a Double with an Extended product or constant decided in double
+    // precision (number_nodes.h), with `built` for the cases that form leaves open.
+    const NumberNode* inDoublePrecision(uint8_t op, const Val& a, const Val& b, const NumberNode& built) {
+        for (const bool right : {true, false}) {
+            const auto d = doubleSide(right ? a : b);
+            if (!d) continue;
+            const Val& other = right ? b : a;
+            if (const auto p = productOf(other)) {
+                NumberNode& n = node(Form::Int, d->node, d->addr, p->second.node, p->second.addr);
+                n.kp = p->first;
+                n.slow = &built;
+                n.ival = kCompareWithProduct[op][static_cast<size_t>(d->form) * kDoubleForms +
+                                                 static_cast<size_t>(p->second.form)][right];
+                return &n;
+            }
+            if (other.constant && !other.integer && other.realAddr == RealForm::Extended &&
+                !std::isnan(other.value)) {
+                const long double c = other.value;
+                const auto h = static_cast<double>(c);
+                const double below = h < c ? h : std::nextafter(h, -HUGE_VAL);
+                const double above = h < c ? std::nextafter(h, HUGE_VAL) : h;
+                if (&t_->nodes.back() == &built) t_->nodes.pop_back(); // decides every case alone
+                NumberNode& n = node(Form::Int, d->node, d->addr, nullptr, nullptr);
+                n.kp = t_->neighbours.emplace_back(std::array{below, above}).data();
+                n.ival = kCompareWithConstant[op][static_cast<size_t>(d->form)][right];
+                return &n;
+            }
+        }
+        return nullptr;
     }
 
     // A value as a node of its own: integers read with ival, reals with rval.
@@ -505,7 +580,7 @@ private:
         if (t_->store == storeInt64At) {
             if (!find(kInt64Stores, t_->value->ival)) find(kInt64PowerOfTwoStores, t_->value->ival);
         } else if (t_->store == storeDoubleValueAt) {
-            find(kDoubleStores, t_->value->dval);
+            if (!find(kDoubleStores, t_->value->dval)) find(kScaledStores, t_->value->dval);
         }
     }
 
@@ -521,6 +596,7 @@ private:
             seen.push_back(n);
             todo.push_back(n->l);
             todo.push_back(n->r);
+            todo.push_back(n->slow);
         }
         for (const NumberNode& n : t_->nodes)
             if (n.mayFail && std::find(seen.begin(), seen.end(), &n) == seen.end()) return false;

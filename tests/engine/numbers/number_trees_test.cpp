@@ -7,6 +7,7 @@
 
 #include "tests/engine/both_ways.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -370,6 +371,35 @@ const ScriptCase kScripts[] = {
      "  e := 1e308; t := e * 4.0; Print(Bits(t));\n"
      "  d := e * 2.0;\n  Print('not reached');\nend.",
      nullptr, ExecError::ErMathError, 35, 15},
+    // A Double compared with an Extended product (c * y, c an Extended constant or a
+    // Double) or with an Extended constant: values close to the product on both sides,
+    // far from it, zeros, infinities, NaNs, subnormal and huge products, either side.
+    {"DoublesAgainstExtendedProductsAndConstants",
+     "var y, d, w, f: Double; e: Extended; i, j: Integer; s: string;\n"
+     "  ys: array[0..9] of Double;\nbegin\n"
+     "  ys[0] := 1; ys[1] := 3; ys[2] := 0.1; ys[3] := 123456.789; ys[4] := -2.5; ys[5] := 0;\n"
+     "  ys[6] := 1e-310; ys[7] := 1e300; ys[8] := Special(1); ys[9] := Special(0);\n"
+     "  f := 0.3;\n"
+     "  for i := 0 to 9 do\n  begin\n    y := ys[i]; s := '';\n"
+     "    for j := 0 to 6 do\n    begin\n"
+     "      e := 0.000001 * y; d := e;\n"
+     "      case j of\n        1: d := d + d * 0.0000000000000003;\n        2: d := d - d * 0.0000000000000003;\n"
+     "        3: d := d * 2;\n        4: d := -d;\n        5: d := Special(1);\n        6: d := Special(0);\n      end;\n"
+     "      if d > 0.000001 * y then s := s + '>' else s := s + '.';\n"
+     "      if d >= 0.000001 * y then s := s + 'G' else s := s + '.';\n"
+     "      if d < y * 0.000001 then s := s + '<' else s := s + '.';\n"
+     "      if 0.000001 * y <= d then s := s + 'L' else s := s + '.';\n"
+     "      if d = 0.000001 * y then s := s + '=' else s := s + '.';\n"
+     "      if d <> 0.000001 * y then s := s + '#' else s := s + '.';\n"
+     "      if d * 3 > f * y then s := s + 'f' else s := s + '.';\n"
+     "      if y * 0.1 < d then s := s + 't' else s := s + '.';\n"
+     "      if d > 0.1 then s := s + 'c' else s := s + '.';\n"
+     "      if 0.000001 >= d then s := s + 'C' else s := s + '.';\n"
+     "      if d <> 1e-310 then s := s + 'n' else s := s + '.';\n"
+     "      if d < 1e400 then s := s + 'h' else s := s + '.';\n"
+     "      s := s + ' ';\n    end;\n    Print(s);\n  end;\n"
+     "  w := 0.1; if w > 0.1 then Print('above') else if w < 0.1 then Print('below');\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
     {"LoopOnStackItems",
      "function Root(x: Double): Double;\nvar r: Double; k: Integer;\nbegin\n  r := x;\n"
      "  while r * r - x > 0.000001 * x do\n  begin\n    r := (r + x / r) * 0.5;\n    k := k + 1;\n  end;\n"
@@ -409,6 +439,47 @@ TEST_F(NumberTrees, DoublesAreComputedInDoublePrecisionAndLoopsRunAsOneEntry) {
     EXPECT_EQ(loops, 2u);
     EXPECT_EQ(generalAssigns, 0u); // a := 3: an Integer into a Double, typed
     EXPECT_EQ(runBothWays().code, ExecError::ErNoError);
+}
+
+// Tests against an Extended product or constant, products by powers of two, div and mod
+// by powers of two: each has its own node, and the stores their fused forms.
+TEST_F(NumberTrees, CommonShapesGetTheirOwnNodes) {
+    ASSERT_TRUE(
+        compile("var x, r, m: Int64; d, y: Double; n: Integer;\nbegin\n  y := 2; d := 1; x := 12345;\n"
+                "  while d * d - y > 0.000001 * y do d := (d + y / d) * 0.5;\n"
+                "  while x > 0 do\n  begin\n    if x mod 2 = 1 then r := r + x;\n    x := x div 2;\n"
+                "    d := d + (x and 255) / 256.0;\n    if d > 0.1 then m := m + 1;\n  end;\n"
+                "  Print(IntToStr(Trunc(d * 1000)) + ' ' + Int64ToStr(r) + ' ' + Int64ToStr(m));\nend."))
+        << messages();
+    size_t doubleCompares = 0, powerOfTwoDivisions = 0, scaled = 0, fusedStores = 0;
+    forEachRoutine([&](uint32_t, const std::string&, const DecodedRoutine& d) {
+        for (const Instr& in : d.code) {
+            if (!in.seq || !in.seq->numbers) continue;
+            const NumberTree& t = *in.seq->numbers;
+            fusedStores += t.store && t.store != number_nodes::storeInt64At &&
+                           t.store != number_nodes::storeDoubleValueAt &&
+                           t.store != number_nodes::storeDoubleAt &&
+                           t.store != number_nodes::storeRoundedDoubleAt &&
+                           t.store != number_nodes::storeIntAny && t.store != number_nodes::storeRealAny;
+            for (const NumberNode& n : t.nodes) {
+                doubleCompares += n.kp != nullptr && n.form == NumberNode::Form::Int;
+                scaled += n.dval && n.rp && !n.r && n.kp == nullptr &&
+                          std::find(number_tables::kScaled.begin(), number_tables::kScaled.end(), n.dval) !=
+                              number_tables::kScaled.end();
+                for (const auto& byType : number_tables::kIntByPowerOfTwo)
+                    for (const auto& byForm : byType)
+                        powerOfTwoDivisions +=
+                            std::find(byForm.begin(), byForm.end(), n.ival) != byForm.end();
+            }
+        }
+    });
+    EXPECT_EQ(doubleCompares, 2u); // the product, the constant 0.1
+    EXPECT_EQ(powerOfTwoDivisions, 2u);
+    EXPECT_GE(scaled, number_nodes::doubleProductsExact() ? 1u : 0u);
+    EXPECT_GE(fusedStores, 3u);
+    Outcome o = runBothWays();
+    EXPECT_EQ(o.code, ExecError::ErNoError);
+    EXPECT_EQ(o.out, "3199 15048 14\n");
 }
 
 TEST_F(NumberTrees, TheLineHookStillComesInLoopsRunAsOneEntry) {
