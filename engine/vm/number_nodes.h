@@ -226,16 +226,21 @@ inline double halfPlace(double d) {
     return half;
 }
 
-// Children of a double-precision node: a node with dval, a Double at a fixed address.
-enum class DoubleForm : uint8_t { Node, Double };
-constexpr size_t kDoubleForms = 2;
-
-template <DoubleForm F> inline double doubleChild(const NumberNode* n, const void* p, ExprEval& ev) {
-    if constexpr (F == DoubleForm::Node)
-        return n->dval(*n, ev);
-    else
-        return *static_cast<const double*>(p);
+// Children of a double-precision node: a node with dval, a Double at a fixed address, or a
+// node a op b on two fixed Doubles, which the parent computes itself instead of calling it
+// (Sum .. Quotient: + - * /, in CalcOp order). The first two are the plain forms.
+enum class DoubleForm : uint8_t { Node, Double, Sum, Difference, Product, Quotient };
+constexpr size_t kDoubleForms = 6;
+constexpr size_t kPlainDoubleForms = 2;
+// The forms computed with a fused multiply-add: their parents carry its target.
+constexpr bool usesFma(DoubleForm f) {
+    return f == DoubleForm::Product || f == DoubleForm::Quotient;
 }
+constexpr CalcOp leafOp(DoubleForm f) {
+    return static_cast<CalcOp>(static_cast<uint8_t>(f) - static_cast<uint8_t>(DoubleForm::Sum));
+}
+
+template <DoubleForm F> inline double doubleChild(const NumberNode* n, const void* p, ExprEval& ev);
 
 // The Extended rule for Double operands, for the cases the proof leaves out: false where
 // it raises its error or refuses the result.
@@ -284,8 +289,49 @@ template <CalcOp Op>
     return extendedRuleValue<Op>(a, b, out);
 }
 
+template <DoubleForm F>
+[[gnu::always_inline]] inline double doubleChild(const NumberNode* n, const void* p, ExprEval& ev) {
+    static_assert(!usesFma(F));
+    if constexpr (F == DoubleForm::Node) {
+        return n->dval(*n, ev);
+    } else if constexpr (F == DoubleForm::Double) {
+        return *static_cast<const double*>(p);
+    } else {
+        double r;
+        if (!doubleSumValue<leafOp(F)>(*static_cast<const double*>(n->lp), *static_cast<const double*>(n->rp),
+                                       r))
+            return static_cast<double>(fail(ev));
+        return r;
+    }
+}
+template <DoubleForm F>
+[[gnu::target("fma"), gnu::always_inline]] inline double doubleChildFma(const NumberNode* n, const void* p,
+                                                                        ExprEval& ev) {
+    if constexpr (usesFma(F)) {
+        double r;
+        if (!doubleProductValue<leafOp(F)>(*static_cast<const double*>(n->lp),
+                                           *static_cast<const double*>(n->rp), r))
+            return static_cast<double>(fail(ev));
+        return r;
+    } else {
+        return doubleChild<F>(n, p, ev);
+    }
+}
+
+// Both children, a called node first (nothing is held across its call).
 template <DoubleForm L, DoubleForm R>
-inline void doubleChildren(const NumberNode& n, ExprEval& ev, double& a, double& b) {
+[[gnu::target("fma"), gnu::always_inline]] inline void doubleChildren(const NumberNode& n, ExprEval& ev,
+                                                                      double& a, double& b) {
+    if constexpr (R == DoubleForm::Node && L != DoubleForm::Node) {
+        b = doubleChildFma<R>(n.r, n.rp, ev);
+        a = doubleChildFma<L>(n.l, n.lp, ev);
+    } else {
+        a = doubleChildFma<L>(n.l, n.lp, ev);
+        b = doubleChildFma<R>(n.r, n.rp, ev);
+    }
+}
+template <DoubleForm L, DoubleForm R>
+[[gnu::always_inline]] inline void plainChildren(const NumberNode& n, ExprEval& ev, double& a, double& b) {
     if constexpr (R == DoubleForm::Node && L != DoubleForm::Node) {
         b = doubleChild<R>(n.r, n.rp, ev);
         a = doubleChild<L>(n.l, n.lp, ev);
@@ -295,18 +341,25 @@ inline void doubleChildren(const NumberNode& n, ExprEval& ev, double& a, double&
     }
 }
 
+// + and - whose children need no fused multiply-add.
 template <CalcOp Op, DoubleForm L, DoubleForm R> double doubleSum(const NumberNode& n, ExprEval& ev) {
     double a, b, r;
-    doubleChildren<L, R>(n, ev, a, b);
+    plainChildren<L, R>(n, ev, a, b);
     if (!doubleSumValue<Op>(a, b, r)) return static_cast<double>(fail(ev));
     return r;
 }
 
+// * and /, and + and - with a child that is a product or a quotient.
 template <CalcOp Op, DoubleForm L, DoubleForm R>
 [[gnu::target("fma")]] double doubleProduct(const NumberNode& n, ExprEval& ev) {
     double a, b, r;
     doubleChildren<L, R>(n, ev, a, b);
-    if (!doubleProductValue<Op>(a, b, r)) return static_cast<double>(fail(ev));
+    bool ok;
+    if constexpr (Op == CalcOp::Add || Op == CalcOp::Sub)
+        ok = doubleSumValue<Op>(a, b, r);
+    else
+        ok = doubleProductValue<Op>(a, b, r);
+    if (!ok) return static_cast<double>(fail(ev));
     return r;
 }
 

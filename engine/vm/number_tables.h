@@ -132,7 +132,7 @@ template <size_t... T> constexpr auto realReads(std::index_sequence<T...>) {
 // Double temporaries in double precision: by operator (+ - * /), then by child forms.
 template <CalcOp Op, DoubleForm L, DoubleForm R>
 constexpr double (*doubleCalcOf())(const NumberNode&, ExprEval&) {
-    if constexpr (Op == CalcOp::Add || Op == CalcOp::Sub)
+    if constexpr ((Op == CalcOp::Add || Op == CalcOp::Sub) && !usesFma(L) && !usesFma(R))
         return doubleSum<Op, L, R>;
     else
         return doubleProduct<Op, L, R>;
@@ -156,14 +156,14 @@ constexpr std::array<NumberNode::DoubleEval, kRealForms> kScaled{nullptr,
                                                                  scaledByPowerOfTwo<RealForm::DoubleNode>,
                                                                  scaledByPowerOfTwo<RealForm::DoubleValue>};
 
-// Comparisons in double precision: by operator, then the plain side's form (and the
+// Comparisons in double precision: by operator, then the plain side's plain form (and the
 // product's other operand's), then which side the product or constant is on (0 left).
 template <size_t Op, size_t... K> constexpr auto productCompares(std::index_sequence<K...>) {
-    return std::array{
-        std::array{compareWithProduct<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K / kDoubleForms),
-                                      static_cast<DoubleForm>(K % kDoubleForms), false>,
-                   compareWithProduct<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K / kDoubleForms),
-                                      static_cast<DoubleForm>(K % kDoubleForms), true>}...};
+    return std::array{std::array{
+        compareWithProduct<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K / kPlainDoubleForms),
+                           static_cast<DoubleForm>(K % kPlainDoubleForms), false>,
+        compareWithProduct<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K / kPlainDoubleForms),
+                           static_cast<DoubleForm>(K % kPlainDoubleForms), true>}...};
 }
 template <size_t Op, size_t... K> constexpr auto constantCompares(std::index_sequence<K...>) {
     return std::array{
@@ -171,10 +171,11 @@ template <size_t Op, size_t... K> constexpr auto constantCompares(std::index_seq
                    compareWithConstant<static_cast<CompareOp>(Op), static_cast<DoubleForm>(K), true>}...};
 }
 template <size_t... Op> constexpr auto productCompareTable(std::index_sequence<Op...>) {
-    return std::array{productCompares<Op>(std::make_index_sequence<kDoubleForms * kDoubleForms>())...};
+    return std::array{
+        productCompares<Op>(std::make_index_sequence<kPlainDoubleForms * kPlainDoubleForms>())...};
 }
 template <size_t... Op> constexpr auto constantCompareTable(std::index_sequence<Op...>) {
-    return std::array{constantCompares<Op>(std::make_index_sequence<kDoubleForms>())...};
+    return std::array{constantCompares<Op>(std::make_index_sequence<kPlainDoubleForms>())...};
 }
 constexpr auto kCompareWithProduct = productCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
 constexpr auto kCompareWithConstant = constantCompareTable(std::make_index_sequence<kOrderCompareOpCount>());
@@ -211,7 +212,10 @@ template <size_t... K> constexpr auto doubleStores(std::index_sequence<K...>) {
     constexpr size_t forms = kDoubleForms * kDoubleForms;
     auto storeOf = [](auto k) -> NumberTree::Store {
         constexpr size_t op = decltype(k)::value / forms, f = decltype(k)::value % forms;
-        if constexpr (op == static_cast<size_t>(CalcOp::Add) || op == static_cast<size_t>(CalcOp::Sub))
+        constexpr bool fma = usesFma(static_cast<DoubleForm>(f / kDoubleForms)) ||
+                             usesFma(static_cast<DoubleForm>(f % kDoubleForms));
+        if constexpr ((op == static_cast<size_t>(CalcOp::Add) || op == static_cast<size_t>(CalcOp::Sub)) &&
+                      !fma)
             return storeDoubleOf<kDoubleCalc[op][f]>;
         else
             return storeDoubleProductOf<kDoubleCalc[op][f]>;

@@ -193,12 +193,17 @@ private:
 
     // A Double temporary from two Doubles: computed in double precision (number_nodes.h).
     static void inDoublePrecision(NumberNode& n, CalcOp op, RealForm l, RealForm r) {
-        auto form = [](RealForm f) -> std::optional<DoubleForm> {
-            if (f == RealForm::DoubleValue) return DoubleForm::Node;
+        auto form = [](RealForm f, const NumberNode* child) -> std::optional<DoubleForm> {
             if (f == RealForm::Double) return DoubleForm::Double;
-            return std::nullopt;
+            if (f != RealForm::DoubleValue) return std::nullopt;
+            // a op b on two fixed Doubles: computed by the parent
+            for (size_t k = 0; k < kRealOps; ++k)
+                if (child->dval == kDoubleCalc[k][static_cast<size_t>(DoubleForm::Double) * kDoubleForms +
+                                                  static_cast<size_t>(DoubleForm::Double)])
+                    return static_cast<DoubleForm>(static_cast<size_t>(DoubleForm::Sum) + k);
+            return DoubleForm::Node;
         };
-        const auto a = form(l), b = form(r);
+        const auto a = form(l, n.l), b = form(r, n.r);
         if (!a || !b) return;
         if ((op == CalcOp::Mul || op == CalcOp::Div) && !doubleProductsExact()) return;
         n.dval = kDoubleCalc[static_cast<size_t>(op)]
@@ -493,7 +498,7 @@ private:
                 NumberNode& n = node(Form::Int, d->node, d->addr, p->second.node, p->second.addr);
                 n.kp = p->first;
                 n.slow = &built;
-                n.ival = kCompareWithProduct[op][static_cast<size_t>(d->form) * kDoubleForms +
+                n.ival = kCompareWithProduct[op][static_cast<size_t>(d->form) * kPlainDoubleForms +
                                                  static_cast<size_t>(p->second.form)][right];
                 return &n;
             }

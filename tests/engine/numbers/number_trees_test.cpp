@@ -371,6 +371,22 @@ const ScriptCase kScripts[] = {
      "  e := 1e308; t := e * 4.0; Print(Bits(t));\n"
      "  d := e * 2.0;\n  Print('not reached');\nend.",
      nullptr, ExecError::ErMathError, 35, 15},
+    // Products, quotients, sums and differences of two Doubles computed by the node above
+    // them: operands whose results round twice, overflow, divide by zero, or are NaNs.
+    {"OperationsOnTwoDoublesInsideLargerExpressions",
+     "var a, b, c, m, n, q, r, z, h: Double; i: Integer; s: string;\nbegin\n"
+     "  a := 1; b := 4503599627370497.0 / 4503599627370496.0 / 9007199254740992.0;\n"
+     "  m := 5521446077; n := 6548427115; q := 3383030883935782; r := 15287961; h := 1e300;\n"
+     "  for i := 1 to 3 do\n  begin\n"
+     "    c := m * n - a; s := Bits(c);\n    c := a + q / r; s := s + ' ' + Bits(c);\n"
+     "    c := (a + b) * (a - b); s := s + ' ' + Bits(c);\n    c := m * n + q / r; s := s + ' ' + Bits(c);\n"
+     "    c := (m - n) / (a + b); s := s + ' ' + Bits(c);\n"
+     "    if i = 2 then begin a := Special(0); b := Special(1); end;\n"
+     "    Print(s);\n  end;\n"
+     "  c := h * h + 1;\n  Print('not reached');\nend.",
+     nullptr, ExecError::ErMathError, 15, 3},
+    {"DivisionByZeroInsideASum", "var a, z, c: Double;\nbegin\n  a := 1;\n  c := 2 + a / z;\nend.", "",
+     ExecError::ErDivideByZero, 4, 3},
     // A Double compared with an Extended product (c * y, c an Extended constant or a
     // Double) or with an Extended constant: values close to the product on both sides,
     // far from it, zeros, infinities, NaNs, subnormal and huge products, either side.
