@@ -21,9 +21,10 @@ inline int64_t fail(ExprEval& ev) {
 
 // ---- Children: a node, or a value at a fixed address (a constant, a global).
 
-// Below an integer node: a node, an Int64, an Integer.
-enum class IntForm : uint8_t { Node, Int64, Int32 };
-constexpr size_t kIntForms = 3;
+// Below an integer node: a node, an Int64, an Integer, or a node x op y of an Int64
+// temporary on two fixed integers (not div or mod), which the parent computes itself.
+enum class IntForm : uint8_t { Node, Int64, Int32, Leaf };
+constexpr size_t kIntForms = 4;
 // Below a real node: a real node, an integer node (converted exactly, as realOf does), a
 // Double, an Extended, an Int64, an Integer; a real node whose values are Doubles (a
 // Double or Single temporary), which is held as a Double while its sibling runs.
@@ -31,10 +32,17 @@ constexpr size_t kIntForms = 3;
 enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, DoubleNode, DoubleValue };
 constexpr size_t kRealForms = 8;
 
-template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
-    if constexpr (F == IntForm::Node)
+template <IntForm F>
+[[gnu::always_inline]] inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
+    if constexpr (F == IntForm::Node) {
         return n->ival(*n, ev);
-    else if constexpr (F == IntForm::Int64)
+    } else if constexpr (F == IntForm::Leaf) {
+        const int64_t a =
+            n->narrow & 1 ? *static_cast<const int32_t*>(n->lp) : *static_cast<const int64_t*>(n->lp);
+        const int64_t b =
+            n->narrow & 2 ? *static_cast<const int32_t*>(n->rp) : *static_cast<const int64_t*>(n->rp);
+        return integerOp(true, a, static_cast<CalcOp>(n->op), b);
+    } else if constexpr (F == IntForm::Int64)
         return *static_cast<const int64_t*>(p);
     else
         return *static_cast<const int32_t*>(p);
@@ -371,10 +379,17 @@ template <CalcOp Op, DoubleForm L, DoubleForm R>
 // and products (an Int64 with more bits than a Double holds, an infinity, a NaN, a
 // product out of the normal range) fail, for the VM's rules to decide.
 
-// The operand as a Double when it is one exactly.
-template <RealForm F> inline bool exactDouble(const NumberNode* n, const void* p, ExprEval& ev, double& out) {
+// The operand as a Double when it is one exactly (Leaf: an integer node that is a leaf).
+template <RealForm F, bool Leaf>
+inline bool exactDouble(const NumberNode* n, const void* p, ExprEval& ev, double& out) {
     if constexpr (F == RealForm::IntNode || F == RealForm::Int64) {
-        const int64_t v = F == RealForm::IntNode ? n->ival(*n, ev) : *static_cast<const int64_t*>(p);
+        int64_t v;
+        if constexpr (F == RealForm::Int64)
+            v = *static_cast<const int64_t*>(p);
+        else if constexpr (Leaf)
+            v = intChild<IntForm::Leaf>(n, p, ev);
+        else
+            v = n->ival(*n, ev);
         out = static_cast<double>(v);
         if (static_cast<uint64_t>(v) + (uint64_t{1} << 53) <= (uint64_t{1} << 54)) return true;
         return out < 0x1p63 && static_cast<int64_t>(out) == v;
@@ -395,9 +410,9 @@ template <RealForm F> inline bool exactDouble(const NumberNode* n, const void* p
 }
 
 // The operand is l (or lp), the factor a Double at rp.
-template <RealForm F> double scaledByPowerOfTwo(const NumberNode& n, ExprEval& ev) {
+template <RealForm F, bool Leaf = false> double scaledByPowerOfTwo(const NumberNode& n, ExprEval& ev) {
     double a;
-    const bool exact = exactDouble<F>(n.l, n.lp, ev, a);
+    const bool exact = exactDouble<F, Leaf>(n.l, n.lp, ev, a);
     const double d = a * *static_cast<const double*>(n.rp);
     if (exact && (std::isnormal(d) || a == 0)) return d;
     return static_cast<double>(fail(ev));

@@ -155,6 +155,8 @@ constexpr std::array<NumberNode::DoubleEval, kRealForms> kScaled{nullptr,
                                                                  scaledByPowerOfTwo<RealForm::Int32>,
                                                                  scaledByPowerOfTwo<RealForm::DoubleNode>,
                                                                  scaledByPowerOfTwo<RealForm::DoubleValue>};
+// ... of an integer leaf, which it computes itself.
+constexpr NumberNode::DoubleEval kScaledIntLeaf = scaledByPowerOfTwo<RealForm::IntNode, true>;
 
 // Comparisons in double precision: by operator, then the plain side's plain form (and the
 // product's other operand's), then which side the product or constant is on (0 left).
@@ -239,5 +241,7 @@ constexpr auto kInt64PowerOfTwoStores = int64PowerOfTwoStores(std::make_index_se
 constexpr auto kDoubleStores =
     doubleStores(std::make_index_sequence<kRealOps * kDoubleForms * kDoubleForms>());
 constexpr auto kScaledStores = scaledStores(std::make_index_sequence<kRealForms>());
+constexpr FusedStore<NumberNode::DoubleEval> kScaledIntLeafStore{kScaledIntLeaf,
+                                                                 storeDoubleOf<kScaledIntLeaf>};
 
 } // namespace tessaline::engine::number_tables

@@ -79,6 +79,7 @@ struct RealChild {
 };
 
 IntChild intChildOf(const Val& v) {
+    if (v.node && v.node->intLeaf) return {v.node, nullptr, IntForm::Leaf};
     return {v.node, v.addr, v.node ? IntForm::Node : v.intAddr};
 }
 
@@ -157,6 +158,12 @@ private:
                                              [static_cast<size_t>(l.form)];
                     n.op = *k;
                     n.mayFail = false;
+                } else if (tb == BaseType::S64 && !isDivision(static_cast<CalcOp>(s.code)) && fixed(l.form) &&
+                           fixed(r.form)) {
+                    n.intLeaf = true;
+                    n.op = s.code;
+                    n.narrow = (l.form == IntForm::Int32 ? 1 : 0) | (r.form == IntForm::Int32 ? 2 : 0);
+                    n.mayFail = false;
                 }
                 regs_[s.reg] = computed(n, tb);
                 return true;
@@ -211,6 +218,8 @@ private:
         n.rval = realOfDouble;
     }
 
+    static bool fixed(IntForm f) { return f == IntForm::Int64 || f == IntForm::Int32; }
+
     // k where the step is div or mod by the constant 2^k (k < 63).
     static std::optional<uint8_t> powerOfTwoDivisor(uint8_t op, const Val& divisor) {
         if (op != static_cast<uint8_t>(CalcOp::Div) && op != static_cast<uint8_t>(CalcOp::Mod))
@@ -235,7 +244,9 @@ private:
         n.lp = operand.addr;
         n.r = nullptr;
         n.rp = &t_->doubles.emplace_back(static_cast<double>(factor.value));
-        n.dval = kScaled[static_cast<size_t>(operand.form)];
+        n.dval = operand.form == RealForm::IntNode && operand.node->intLeaf
+                     ? kScaledIntLeaf
+                     : kScaled[static_cast<size_t>(operand.form)];
         n.rval = realOfDouble;
     }
 
@@ -585,7 +596,8 @@ private:
         if (t_->store == storeInt64At) {
             if (!find(kInt64Stores, t_->value->ival)) find(kInt64PowerOfTwoStores, t_->value->ival);
         } else if (t_->store == storeDoubleValueAt) {
-            if (!find(kDoubleStores, t_->value->dval)) find(kScaledStores, t_->value->dval);
+            if (!find(kDoubleStores, t_->value->dval) && !find(kScaledStores, t_->value->dval))
+                find(std::array{kScaledIntLeafStore}, t_->value->dval);
         }
     }
 

@@ -42,8 +42,13 @@ struct NumberNode {
     // or the neighbours of a constant, and the comparison as built, for every other case.
     const void* kp = nullptr;
     const NumberNode* slow = nullptr;
-    FastOperand leaf;    // leaves on the stack or in a dynamic array
-    uint8_t op = 0;      // comparisons of operands of unknown type
+    FastOperand leaf; // leaves on the stack or in a dynamic array
+    // Comparisons of operands of unknown type: the operator; div and mod by 2^k: k; an
+    // integer leaf (IntForm::Leaf): its operator, and which operands are Integers (bit 0
+    // the left, bit 1 the right; the others are Int64s).
+    uint8_t op = 0;
+    uint8_t narrow = 0;
+    bool intLeaf = false;
     bool mayFail = true; // every node that can fail is reached from the result
 };
 
