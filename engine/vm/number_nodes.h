@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "arith.h"
 #include "fast_ops.h"
@@ -32,6 +33,15 @@ constexpr size_t kIntForms = 4;
 enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, DoubleNode, DoubleValue };
 constexpr size_t kRealForms = 8;
 
+// integerOp for an Int64 with the operator known only at run time, each operator's own
+// form inlined (a call to integerOp would switch on it once more, out of line).
+template <size_t... K>
+[[gnu::always_inline]] inline int64_t leafValue(uint8_t op, int64_t a, int64_t b, std::index_sequence<K...>) {
+    int64_t r = 0;
+    static_cast<void>(((op == K ? (r = integerOp(true, a, static_cast<CalcOp>(K), b), true) : false) || ...));
+    return r;
+}
+
 template <IntForm F>
 [[gnu::always_inline]] inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
     if constexpr (F == IntForm::Node) {
@@ -41,7 +51,7 @@ template <IntForm F>
             n->narrow & 1 ? *static_cast<const int32_t*>(n->lp) : *static_cast<const int64_t*>(n->lp);
         const int64_t b =
             n->narrow & 2 ? *static_cast<const int32_t*>(n->rp) : *static_cast<const int64_t*>(n->rp);
-        return integerOp(true, a, static_cast<CalcOp>(n->op), b);
+        return leafValue(n->op, a, b, std::make_index_sequence<kIntegerCalcOpCount>());
     } else if constexpr (F == IntForm::Int64)
         return *static_cast<const int64_t*>(p);
     else
