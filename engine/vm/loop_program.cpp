@@ -196,7 +196,8 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
         s.to = static_cast<uint32_t>(p.steps.size());
         for (uint32_t k = 0; k < p.steps.size(); ++k)
             if (s.entry->target > s.entry && p.steps[k].entry == s.entry->target) s.to = k;
-        inlined += s.kind != Kind::Entry;
+        // x := y op z alone is as fast through its handler, which the run loop dispatches.
+        inlined += s.kind != Kind::Entry && s.kind != Kind::IntBinary && s.kind != Kind::IntBinaryBack;
     }
     // A loop of handlers alone would only add its own dispatch to theirs.
     return inlined > 0;

@@ -312,6 +312,16 @@ const ScriptCase kScripts[] = {
      "var x: Int64; d: Double; i, n: Integer;\nbegin\n  n := 10;\n  for i := 0 to n - 1 do\n  begin\n"
      "    x := x * 3 + i;\n    d := d + x / 7;\n  end;\n  for i := n * 2 downto n + 1 do x := x div (i - 12);\nend.",
      "", ExecError::ErDivideByZero, 9, 34},
+    // Integer x := y op z and FOR steps on plain variables inside loops run as one entry,
+    // up to a division by zero in the middle of a round.
+    {"LoopIntegerStepsAndForStepsOnVariables",
+     "var d: Double; i, n, k, z, lim: Integer;\nbegin\n  lim := 6;\n"
+     "  for i := 1 to lim do\n  begin\n    d := d + i * 0.5;\n    n := n + i;\n  end;\n"
+     "  for i := lim downto 1 do\n  begin\n    d := d - i * 0.25;\n    n := n - i;\n  end;\n"
+     "  Print(IntToStr(Trunc(d * 100)) + ' ' + IntToStr(n) + ' ' + IntToStr(i));\n"
+     "  z := 3; i := 0;\n  while i < 10 do\n  begin\n    d := d + i * 0.5;\n    n := n + i;\n"
+     "    k := n mod z;\n    z := z - 1;\n    i := i + 1;\n    Print(IntToStr(k));\n  end;\nend.",
+     "525 0 1\n0\n1\n0\n", ExecError::ErDivideByZero, 20, 5},
     // Plain assignments between variables: exact, or rounded once (an Int64 past 2^53).
     {"AssignmentsBetweenNumberVariables",
      "var d, e: Double; x, y: Int64; i: Integer;\nbegin\n  i := -2147483647 - 1; d := i; Print(Bits(d));\n"
