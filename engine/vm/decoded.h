@@ -85,6 +85,7 @@ struct ExprStep {
 
 class TPSStack;
 struct NumberTree;
+struct NumberNode;
 
 // What an expression node reads its stack items from; `failed` is set by a node whose
 // operand is not what it expects (another type, an index out of range, a division by zero).
@@ -198,6 +199,10 @@ struct LoopStep {
     const Instr* entry = nullptr;
     Handler fn = nullptr; // the entry's own handler
     const NumberTree* tree = nullptr;
+    // NumberStore: the tree's store; NumberTest: its tested node, and the test inverted.
+    bool (*store)(const NumberTree& t, ExprEval& ev) = nullptr;
+    const NumberNode* tested = nullptr;
+    bool invert = false;
     const ExprSeq* seq = nullptr;
 };
 

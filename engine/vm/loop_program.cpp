@@ -148,6 +148,9 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
                 p.maxDepth = std::max(p.maxDepth, q.maxDepth);
                 s.tree = q.numbers.get();
                 s.seq = &q;
+                s.store = s.tree->store;
+                s.tested = s.tree->value;
+                s.invert = q.invert != 0;
             }
         } else if (in.seq && ((integerStore(in, false) && u < tail) ||
                               (integerStore(in, true) && u == tail && in.target == first))) {
@@ -245,14 +248,13 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
     for (;;) {
         switch (s->kind) {
         case Kind::NumberStore:
-            if (s->tree->store(*s->tree, ev)) {
+            if (s->store(*s->tree, ev)) {
                 ++s;
                 continue;
             }
             break;
         case Kind::NumberTest: {
-            const NumberTree& t = *s->tree;
-            const bool flag = (t.value->ival(*t.value, ev) != 0) != (s->seq->invert != 0);
+            const bool flag = (s->tested->ival(*s->tested, ev) != 0) != s->invert;
             if (ev.failed) break;
             e.flag_ = flag;
             if (!flag)
