@@ -490,8 +490,8 @@ private:
                     const auto y = factorLeft ? doubleSide(n.r, n.rp, other) : doubleSide(n.l, n.lp, other);
                     if (!y) return std::nullopt;
                     if (factor == RealForm::Double) return std::pair{static_cast<const double*>(f), *y};
-                    for (const long double& c : t_->extendeds) // a constant, not a variable
-                        if (&c == f && std::isfinite(c))
+                    for (const long double& c : t_->extendeds)                // a constant, not a variable
+                        if (&c == f && std::isnormal(static_cast<double>(c))) // within 2^-53 of c
                             return std::pair{&t_->doubles.emplace_back(static_cast<double>(c)), *y};
                     return std::nullopt;
                 }

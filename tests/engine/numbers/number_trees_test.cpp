@@ -426,6 +426,16 @@ const ScriptCase kScripts[] = {
      "      s := s + ' ';\n    end;\n    Print(s);\n  end;\n"
      "  w := 0.1; if w > 0.1 then Print('above') else if w < 0.1 then Print('below');\nend.",
      nullptr, ExecError::ErNoError, 0, 0},
+    // A constant that is subnormal as a Double is far from its nearest Double: the
+    // comparison takes the Extended product.
+    {"DoublesAgainstProductsOfTinyConstants",
+     "var y, d: Double; e: Extended; j: Integer; s: string;\nbegin\n  y := 1e300;\n"
+     "  for j := 0 to 5 do\n  begin\n    e := 1.2345e-315 * y; d := e;\n"
+     "    case j of\n      1: d := d * 1.0000001;\n      2: d := d * 0.9999999;\n"
+     "      3: d := d * 1.00000000001;\n      4: d := d * 0.99999999999;\n    end;\n"
+     "    if d > 1.2345e-315 * y then s := s + '>' else s := s + '.';\n"
+     "    if 1.2345e-315 * y > d then s := s + '<' else s := s + '.';\n  end;\n  Print(s);\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
     {"LoopOnStackItems",
      "function Root(x: Double): Double;\nvar r: Double; k: Integer;\nbegin\n  r := x;\n"
      "  while r * r - x > 0.000001 * x do\n  begin\n    r := (r + x / r) * 0.5;\n    k := k + 1;\n  end;\n"
