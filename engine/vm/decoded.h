@@ -85,6 +85,7 @@ struct ExprStep {
 
 class TPSStack;
 struct NumberTree;
+struct NumberNode;
 
 // What an expression node reads its stack items from; `failed` is set by a node whose
 // operand is not what it expects (another type, an index out of range, a division by zero).
@@ -231,22 +232,30 @@ struct Instr {
 struct NumberTree;
 struct LoopStep {
     enum class Kind : uint8_t {
-        NumberStore,  // a number sequence's typed tree, ending in a store
-        NumberTest,   // ... ending in a test and a forward branch
-        IntStore,     // an Integer sequence's store into a variable (not an element by index)
-        IntStoreBack, // ... then the Goto back to the first step
-        Back,         // the Goto back to the first step
-        ForStep,      // a FOR loop's step (Integer counter; exit test >= up, <= down)
-        ForStepExpr,  // ... whose exit test is an Integer sequence
-        Entry,        // any other entry: its handler, and where it went
+        NumberStore,   // a number sequence's typed tree, ending in a store
+        NumberTest,    // ... ending in a test and a forward branch
+        IntStore,      // an Integer sequence's store into a variable (not an element by index)
+        IntStoreBack,  // ... then the Goto back to the first step
+        IntBinary,     // x := y op z on Integers (binaryStore's entry)
+        IntBinaryBack, // ... then the Goto back to the first step
+        Back,          // the Goto back to the first step
+        ForStep,       // a FOR loop's step (Integer counter; exit test >= up, <= down)
+        ForStepExpr,   // ... whose exit test is an Integer sequence
+        Entry,         // any other entry: its handler, and where it went
     };
     Kind kind = Kind::Entry;
-    int8_t delta = 0; // ForStep: the counter's step
+    int8_t delta = 0;   // ForStep: the counter's step
+    uint8_t op = 0;     // IntBinary: the operator
+    bool plain = false; // ... on plain variables (binaryStore's `plain`)
     // The step the entry's forward jump goes to (steps.size(): none, or out of the loop).
     uint32_t to = 0;
     const Instr* entry = nullptr;
     Handler fn = nullptr; // the entry's own handler
     const NumberTree* tree = nullptr;
+    // NumberStore: the tree's store; NumberTest: its tested node, and the test inverted.
+    bool (*store)(const NumberTree& t, ExprEval& ev) = nullptr;
+    const NumberNode* tested = nullptr;
+    bool invert = false;
     const ExprSeq* seq = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "arith.h"
 #include "decoded.h"
 #include "fast_int_cells.h"
 #include "engine/core/operators.h"
@@ -41,6 +42,48 @@ bool integerStore(const Instr& in, bool jump) {
                          FastOps::StoreTo::Element})
         if (in.fn == FastOps::exprStoreTo(d, jump)) return true;
     return false;
+}
+
+// The form of x := y op z on Integers the entry has (FastOps::binaryStore), when it has one.
+struct BinaryStore {
+    uint8_t op;
+    bool jump, plain;
+};
+std::optional<BinaryStore> binaryStoreOf(const Instr& in) {
+    for (uint8_t op = 0; op < kIntegerCalcOpCount; ++op)
+        for (const bool jump : {false, true})
+            for (const bool plain : {false, true})
+                if (in.fn == FastOps::binaryStore(op, jump, plain)) return BinaryStore{op, jump, plain};
+    return std::nullopt;
+}
+
+// storeExpr's rule for an Integer sequence's store; false where the handler must run it.
+inline bool storeInteger(const LoopStep& s, ExprEval& ev) {
+    const ExprSeq& q = *s.seq;
+    const FastOperand& d = q.storeDest.fast;
+    const int32_t v = q.storeValue->eval(*q.storeValue, ev);
+    const IntCell dest = d.kind == FastKind::Addr && d.type == BaseType::S32
+                             ? IntCell{d.addr, false}
+                             : fastIntCell(ev.stack, ev.base, d);
+    if (!dest || ev.failed) return false;
+    dest.put(v);
+    return true;
+}
+
+// binaryStoreT's rule; false where the handler must run it (an operand that is not an
+// Integer, a zero divisor).
+inline bool binaryInteger(const LoopStep& s, const ExprEval& ev) {
+    const Instr& in = *s.entry;
+    auto at = [&](const FastOperand& o) {
+        return s.plain ? fastPlainInteger(ev.stack, ev.base, o) : fastValue<int32_t>(ev.stack, ev.base, o);
+    };
+    int32_t* d = at(in.a);
+    const int32_t* y = at(in.b);
+    const int32_t* z = at(in.c);
+    const auto op = static_cast<CalcOp>(s.op);
+    if (!d || !y || !z || (isDivision(op) && *z == 0)) return false;
+    *d = integerOp32(*y, op, *z);
+    return true;
 }
 
 // Handlers that never change the stack when they hand back an entry (a part that failed
@@ -105,6 +148,9 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
                 p.maxDepth = std::max(p.maxDepth, q.maxDepth);
                 s.tree = q.numbers.get();
                 s.seq = &q;
+                s.store = s.tree->store;
+                s.tested = s.tree->value;
+                s.invert = q.invert != 0;
             }
         } else if (in.seq && ((integerStore(in, false) && u < tail) ||
                               (integerStore(in, true) && u == tail && in.target == first))) {
@@ -114,12 +160,22 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
                 p.maxDepth = std::max(p.maxDepth, q.maxDepth);
                 s.seq = &q;
             }
+        } else if (const auto b = binaryStoreOf(in); b && (!b->jump || (u == tail && in.target == first)) &&
+                                                     (b->jump || u < tail) && at(in.slot)) {
+            s.kind = b->jump ? Kind::IntBinaryBack : Kind::IntBinary;
+            s.op = b->op;
+            s.plain = b->plain;
+            p.maxDepth = std::max<uint32_t>(p.maxDepth, 1);
         } else if (u == tail && in.fn == FastOps::jump && in.target == first) {
             s.kind = Kind::Back;
         } else if (u == tail && in.loop == first) {
-            if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::GreaterEqual), true))
+            // The forms on plain Integer variables have the same rule (their operands are
+            // fixed addresses or Integer stack items, which fastValue reads alike).
+            if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::GreaterEqual), true) ||
+                in.fn == FastOps::forStepVariables(true))
                 s.delta = 1;
-            else if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::LessEqual), false))
+            else if (in.fn == FastOps::forStepCompare(static_cast<uint8_t>(CompareOp::LessEqual), false) ||
+                     in.fn == FastOps::forStepVariables(false))
                 s.delta = -1;
             if (s.delta && in.target > &in && at(in.slot)) {
                 s.kind = Kind::ForStep;
@@ -143,7 +199,8 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
         s.to = static_cast<uint32_t>(p.steps.size());
         for (uint32_t k = 0; k < p.steps.size(); ++k)
             if (s.entry->target > s.entry && p.steps[k].entry == s.entry->target) s.to = k;
-        inlined += s.kind != Kind::Entry;
+        // x := y op z alone is as fast through its handler, which the run loop dispatches.
+        inlined += s.kind != Kind::Entry && s.kind != Kind::IntBinary && s.kind != Kind::IntBinaryBack;
     }
     // A loop of handlers alone would only add its own dispatch to theirs.
     return inlined > 0;
@@ -191,14 +248,13 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
     for (;;) {
         switch (s->kind) {
         case Kind::NumberStore:
-            if (s->tree->store(*s->tree, ev)) {
+            if (s->store(*s->tree, ev)) {
                 ++s;
                 continue;
             }
             break;
         case Kind::NumberTest: {
-            const NumberTree& t = *s->tree;
-            const bool flag = (t.value->ival(*t.value, ev) != 0) != (s->seq->invert != 0);
+            const bool flag = (s->tested->ival(*s->tested, ev) != 0) != s->invert;
             if (ev.failed) break;
             e.flag_ = flag;
             if (!flag)
@@ -210,16 +266,12 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
             continue;
         }
         case Kind::IntStore:
-        case Kind::IntStoreBack: { // storeExpr's rule
-            const ExprSeq& q = *s->seq;
-            const FastOperand& d = q.storeDest.fast;
-            const int32_t v = q.storeValue->eval(*q.storeValue, ev);
-            const IntCell dest = d.kind == FastKind::Addr && d.type == BaseType::S32
-                                     ? IntCell{d.addr, false}
-                                     : fastIntCell(e.stack_, e.stackBase_, d);
-            if (!dest || ev.failed) break;
-            dest.put(v);
-            if (s->kind == Kind::IntStore) {
+        case Kind::IntStoreBack:
+        case Kind::IntBinary:
+        case Kind::IntBinaryBack: {
+            const bool binary = s->kind == Kind::IntBinary || s->kind == Kind::IntBinaryBack;
+            if (!(binary ? binaryInteger(*s, ev) : storeInteger(*s, ev))) break;
+            if (s->kind == Kind::IntStore || s->kind == Kind::IntBinary) {
                 ++s;
                 continue;
             }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "arith.h"
 #include "fast_ops.h"
@@ -21,9 +22,10 @@ inline int64_t fail(ExprEval& ev) {
 
 // ---- Children: a node, or a value at a fixed address (a constant, a global).
 
-// Below an integer node: a node, an Int64, an Integer.
-enum class IntForm : uint8_t { Node, Int64, Int32 };
-constexpr size_t kIntForms = 3;
+// Below an integer node: a node, an Int64, an Integer, or a node x op y of an Int64
+// temporary on two fixed integers (not div or mod), which the parent computes itself.
+enum class IntForm : uint8_t { Node, Int64, Int32, Leaf };
+constexpr size_t kIntForms = 4;
 // Below a real node: a real node, an integer node (converted exactly, as realOf does), a
 // Double, an Extended, an Int64, an Integer; a real node whose values are Doubles (a
 // Double or Single temporary), which is held as a Double while its sibling runs.
@@ -31,10 +33,26 @@ constexpr size_t kIntForms = 3;
 enum class RealForm : uint8_t { Node, IntNode, Double, Extended, Int64, Int32, DoubleNode, DoubleValue };
 constexpr size_t kRealForms = 8;
 
-template <IntForm F> inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
-    if constexpr (F == IntForm::Node)
+// integerOp for an Int64 with the operator known only at run time, each operator's own
+// form inlined (a call to integerOp would switch on it once more, out of line).
+template <size_t... K>
+[[gnu::always_inline]] inline int64_t leafValue(uint8_t op, int64_t a, int64_t b, std::index_sequence<K...>) {
+    int64_t r = 0;
+    static_cast<void>(((op == K ? (r = integerOp(true, a, static_cast<CalcOp>(K), b), true) : false) || ...));
+    return r;
+}
+
+template <IntForm F>
+[[gnu::always_inline]] inline int64_t intChild(const NumberNode* n, const void* p, ExprEval& ev) {
+    if constexpr (F == IntForm::Node) {
         return n->ival(*n, ev);
-    else if constexpr (F == IntForm::Int64)
+    } else if constexpr (F == IntForm::Leaf) {
+        const int64_t a =
+            n->narrow & 1 ? *static_cast<const int32_t*>(n->lp) : *static_cast<const int64_t*>(n->lp);
+        const int64_t b =
+            n->narrow & 2 ? *static_cast<const int32_t*>(n->rp) : *static_cast<const int64_t*>(n->rp);
+        return leafValue(n->op, a, b, std::make_index_sequence<kIntegerCalcOpCount>());
+    } else if constexpr (F == IntForm::Int64)
         return *static_cast<const int64_t*>(p);
     else
         return *static_cast<const int32_t*>(p);
@@ -108,6 +126,20 @@ template <CalcOp Op, typename T, IntForm L, IntForm R> int64_t intCalc(const Num
         if (b == 0) return fail(ev);
     }
     return cutTo<T>(integerCalc(sizeof(T) == 8, a, static_cast<uint8_t>(Op), b));
+}
+
+// div and mod by a constant 2^k (k = n.op, 0 <= k <= 62), truncating towards zero as x / y
+// and x % y do: a negative dividend is biased by 2^k - 1 before the arithmetic shift. The
+// divisor is never zero, and never -1, so the rule's special cases do not arise.
+template <CalcOp Op, typename T, IntForm L> int64_t intByPowerOfTwo(const NumberNode& n, ExprEval& ev) {
+    const int64_t a = intChild<L>(n.l, n.lp, ev);
+    const unsigned k = n.op;
+    const uint64_t bias = static_cast<uint64_t>(a >> 63) & ((uint64_t{1} << k) - 1);
+    const int64_t q = static_cast<int64_t>(static_cast<uint64_t>(a) + bias) >> k;
+    if constexpr (Op == CalcOp::Div)
+        return cutTo<T>(q);
+    else
+        return cutTo<T>(static_cast<int64_t>(static_cast<uint64_t>(a) - (static_cast<uint64_t>(q) << k)));
 }
 
 template <typename T> int64_t intCut(const NumberNode& n, ExprEval& ev) {
@@ -212,16 +244,21 @@ inline double halfPlace(double d) {
     return half;
 }
 
-// Children of a double-precision node: a node with dval, a Double at a fixed address.
-enum class DoubleForm : uint8_t { Node, Double };
-constexpr size_t kDoubleForms = 2;
-
-template <DoubleForm F> inline double doubleChild(const NumberNode* n, const void* p, ExprEval& ev) {
-    if constexpr (F == DoubleForm::Node)
-        return n->dval(*n, ev);
-    else
-        return *static_cast<const double*>(p);
+// Children of a double-precision node: a node with dval, a Double at a fixed address, or a
+// node a op b on two fixed Doubles, which the parent computes itself instead of calling it
+// (Sum .. Quotient: + - * /, in CalcOp order). The first two are the plain forms.
+enum class DoubleForm : uint8_t { Node, Double, Sum, Difference, Product, Quotient };
+constexpr size_t kDoubleForms = 6;
+constexpr size_t kPlainDoubleForms = 2;
+// The forms computed with a fused multiply-add: their parents carry its target.
+constexpr bool usesFma(DoubleForm f) {
+    return f == DoubleForm::Product || f == DoubleForm::Quotient;
 }
+constexpr CalcOp leafOp(DoubleForm f) {
+    return static_cast<CalcOp>(static_cast<uint8_t>(f) - static_cast<uint8_t>(DoubleForm::Sum));
+}
+
+template <DoubleForm F> inline double doubleChild(const NumberNode* n, const void* p, ExprEval& ev);
 
 // The Extended rule for Double operands, for the cases the proof leaves out: false where
 // it raises its error or refuses the result.
@@ -270,8 +307,49 @@ template <CalcOp Op>
     return extendedRuleValue<Op>(a, b, out);
 }
 
+template <DoubleForm F>
+[[gnu::always_inline]] inline double doubleChild(const NumberNode* n, const void* p, ExprEval& ev) {
+    static_assert(!usesFma(F));
+    if constexpr (F == DoubleForm::Node) {
+        return n->dval(*n, ev);
+    } else if constexpr (F == DoubleForm::Double) {
+        return *static_cast<const double*>(p);
+    } else {
+        double r;
+        if (!doubleSumValue<leafOp(F)>(*static_cast<const double*>(n->lp), *static_cast<const double*>(n->rp),
+                                       r))
+            return static_cast<double>(fail(ev));
+        return r;
+    }
+}
+template <DoubleForm F>
+[[gnu::target("fma"), gnu::always_inline]] inline double doubleChildFma(const NumberNode* n, const void* p,
+                                                                        ExprEval& ev) {
+    if constexpr (usesFma(F)) {
+        double r;
+        if (!doubleProductValue<leafOp(F)>(*static_cast<const double*>(n->lp),
+                                           *static_cast<const double*>(n->rp), r))
+            return static_cast<double>(fail(ev));
+        return r;
+    } else {
+        return doubleChild<F>(n, p, ev);
+    }
+}
+
+// Both children, a called node first (nothing is held across its call).
 template <DoubleForm L, DoubleForm R>
-inline void doubleChildren(const NumberNode& n, ExprEval& ev, double& a, double& b) {
+[[gnu::target("fma"), gnu::always_inline]] inline void doubleChildren(const NumberNode& n, ExprEval& ev,
+                                                                      double& a, double& b) {
+    if constexpr (R == DoubleForm::Node && L != DoubleForm::Node) {
+        b = doubleChildFma<R>(n.r, n.rp, ev);
+        a = doubleChildFma<L>(n.l, n.lp, ev);
+    } else {
+        a = doubleChildFma<L>(n.l, n.lp, ev);
+        b = doubleChildFma<R>(n.r, n.rp, ev);
+    }
+}
+template <DoubleForm L, DoubleForm R>
+[[gnu::always_inline]] inline void plainChildren(const NumberNode& n, ExprEval& ev, double& a, double& b) {
     if constexpr (R == DoubleForm::Node && L != DoubleForm::Node) {
         b = doubleChild<R>(n.r, n.rp, ev);
         a = doubleChild<L>(n.l, n.lp, ev);
@@ -281,19 +359,73 @@ inline void doubleChildren(const NumberNode& n, ExprEval& ev, double& a, double&
     }
 }
 
+// + and - whose children need no fused multiply-add.
 template <CalcOp Op, DoubleForm L, DoubleForm R> double doubleSum(const NumberNode& n, ExprEval& ev) {
     double a, b, r;
-    doubleChildren<L, R>(n, ev, a, b);
+    plainChildren<L, R>(n, ev, a, b);
     if (!doubleSumValue<Op>(a, b, r)) return static_cast<double>(fail(ev));
     return r;
 }
 
+// * and /, and + and - with a child that is a product or a quotient.
 template <CalcOp Op, DoubleForm L, DoubleForm R>
 [[gnu::target("fma")]] double doubleProduct(const NumberNode& n, ExprEval& ev) {
     double a, b, r;
     doubleChildren<L, R>(n, ev, a, b);
-    if (!doubleProductValue<Op>(a, b, r)) return static_cast<double>(fail(ev));
+    bool ok;
+    if constexpr (Op == CalcOp::Add || Op == CalcOp::Sub)
+        ok = doubleSumValue<Op>(a, b, r);
+    else
+        ok = doubleProductValue<Op>(a, b, r);
+    if (!ok) return static_cast<double>(fail(ev));
     return r;
+}
+
+// ---- Products by a power of two.
+//
+// a * 2^k, with `a` a Double or an integer that is exactly a Double, is exact in double
+// precision while the product is a normal number (or zero): the Extended product is the
+// same value, and so is its rounding to a Double or an Extended temporary. Other operands
+// and products (an Int64 with more bits than a Double holds, an infinity, a NaN, a
+// product out of the normal range) fail, for the VM's rules to decide.
+
+// The operand as a Double when it is one exactly (Leaf: an integer node that is a leaf).
+template <RealForm F, bool Leaf>
+inline bool exactDouble(const NumberNode* n, const void* p, ExprEval& ev, double& out) {
+    if constexpr (F == RealForm::IntNode || F == RealForm::Int64) {
+        int64_t v;
+        if constexpr (F == RealForm::Int64)
+            v = *static_cast<const int64_t*>(p);
+        else if constexpr (Leaf)
+            v = intChild<IntForm::Leaf>(n, p, ev);
+        else
+            v = n->ival(*n, ev);
+        out = static_cast<double>(v);
+        if (static_cast<uint64_t>(v) + (uint64_t{1} << 53) <= (uint64_t{1} << 54)) return true;
+        return out < 0x1p63 && static_cast<int64_t>(out) == v;
+    } else if constexpr (F == RealForm::Int32) {
+        out = *static_cast<const int32_t*>(p);
+        return true;
+    } else if constexpr (F == RealForm::DoubleValue) {
+        out = n->dval(*n, ev);
+        return true;
+    } else if constexpr (F == RealForm::DoubleNode) {
+        out = static_cast<double>(n->rval(*n, ev));
+        return true;
+    } else {
+        static_assert(F == RealForm::Double);
+        out = *static_cast<const double*>(p);
+        return true;
+    }
+}
+
+// The operand is l (or lp), the factor a Double at rp.
+template <RealForm F, bool Leaf = false> double scaledByPowerOfTwo(const NumberNode& n, ExprEval& ev) {
+    double a;
+    const bool exact = exactDouble<F, Leaf>(n.l, n.lp, ev, a);
+    const double d = a * *static_cast<const double*>(n.rp);
+    if (exact && (std::isnormal(d) || a == 0)) return d;
+    return static_cast<double>(fail(ev));
 }
 
 // rval of a double-precision node.
@@ -348,6 +480,33 @@ template <CompareOp Op, RealForm L, RealForm R> int64_t realCompare(const Number
     return orderedResult(Op, threeWay(a, b)) ? 1 : 0;
 }
 
+// A Double d against a product x * y of Extended temporary (the product rounded to 64
+// bits, E), with x a fixed Double, or an Extended constant held as its nearest Double
+// (at kp), and y a Double: p = x * y in double precision is within 2^-51.8 |p| of E while
+// p is a plain normal number, and d - p, rounded, keeps its sign; so where |d - p| is
+// above 2^-49 |p| the sign of d - p is the order of d and E. Other cases (d a NaN, the
+// two close, magnitudes at the ends of the range) take the comparison as built (slow).
+template <CompareOp Op, DoubleForm P, DoubleForm Y, bool ProductRight>
+int64_t compareWithProduct(const NumberNode& n, ExprEval& ev) {
+    const double d = doubleChild<P>(n.l, n.lp, ev);
+    const double p = *static_cast<const double*>(n.kp) * doubleChild<Y>(n.r, n.rp, ev);
+    const double diff = d - p;
+    if (plainMagnitude(p) && std::fabs(diff) > std::fabs(p) * 0x1p-49)
+        return orderedResult(Op, (diff > 0) == ProductRight ? 1 : -1) ? 1 : 0;
+    return n.slow->ival(*n.slow, ev);
+}
+
+// A Double against an Extended constant that is no Double: between the constant's two
+// neighbouring Doubles (kp: below, above) there is no Double, so d is above the constant
+// when it is at least the upper one, below when at most the lower one, and else a NaN.
+template <CompareOp Op, DoubleForm P, bool ConstantRight>
+int64_t compareWithConstant(const NumberNode& n, ExprEval& ev) {
+    const double d = doubleChild<P>(n.l, n.lp, ev);
+    const double* around = static_cast<const double*>(n.kp);
+    const int c = d >= around[1] ? 1 : (d <= around[0] ? -1 : kUnordered);
+    return orderedResult(Op, ConstantRight || c == kUnordered ? c : -c) ? 1 : 0;
+}
+
 // Operands whose types are known only at run time: the VM's comparison of two numbers.
 int64_t anyCompare(const NumberNode& n, ExprEval& ev);
 
@@ -387,6 +546,29 @@ inline bool storeRoundedDoubleAt(const NumberTree& t, ExprEval& ev) {
 // The same, computed in double precision.
 inline bool storeDoubleValueAt(const NumberTree& t, ExprEval& ev) {
     const double d = t.value->dval(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+
+// The same two stores with the evaluator of the top node known: it runs inline, without
+// the call through the node.
+template <NumberNode::IntEval F> bool storeInt64Of(const NumberTree& t, ExprEval& ev) {
+    const int64_t v = F(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &v, sizeof v);
+    return true;
+}
+template <NumberNode::DoubleEval F> bool storeDoubleOf(const NumberTree& t, ExprEval& ev) {
+    const double d = F(*t.value, ev);
+    if (ev.failed) return false;
+    std::memcpy(t.dest.addr, &d, sizeof d);
+    return true;
+}
+// Products and quotients use a fused multiply-add, and so carry its target.
+template <NumberNode::DoubleEval F>
+[[gnu::target("fma")]] bool storeDoubleProductOf(const NumberTree& t, ExprEval& ev) {
+    const double d = F(*t.value, ev);
     if (ev.failed) return false;
     std::memcpy(t.dest.addr, &d, sizeof d);
     return true;

@@ -79,6 +79,7 @@ struct RealChild {
 };
 
 IntChild intChildOf(const Val& v) {
+    if (v.node && v.node->intLeaf) return {v.node, nullptr, IntForm::Leaf};
     return {v.node, v.addr, v.node ? IntForm::Node : v.intAddr};
 }
 
@@ -152,6 +153,18 @@ private:
                 NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
                 n.ival = kIntCalc[s.code][*intTypeIndex(tb)]
                                  [static_cast<size_t>(l.form) * kIntForms + static_cast<size_t>(r.form)];
+                if (const auto k = powerOfTwoDivisor(s.code, *b)) {
+                    n.ival = kIntByPowerOfTwo[s.code == static_cast<uint8_t>(CalcOp::Mod)][*intTypeIndex(tb)]
+                                             [static_cast<size_t>(l.form)];
+                    n.op = *k;
+                    n.mayFail = false;
+                } else if (tb == BaseType::S64 && !isDivision(static_cast<CalcOp>(s.code)) && fixed(l.form) &&
+                           fixed(r.form)) {
+                    n.intLeaf = true;
+                    n.op = s.code;
+                    n.narrow = (l.form == IntForm::Int32 ? 1 : 0) | (r.form == IntForm::Int32 ? 2 : 0);
+                    n.mayFail = false;
+                }
                 regs_[s.reg] = computed(n, tb);
                 return true;
             }
@@ -164,6 +177,12 @@ private:
             n.rval = kRealCalc[op][*realTypeIndex(tb)]
                               [static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
             if (tb == BaseType::Double) inDoublePrecision(n, static_cast<CalcOp>(op), l.form, r.form);
+            if (op == static_cast<uint8_t>(CalcOp::Mul) && tb != BaseType::Single) {
+                if (powerOfTwo(*b) && kScaled[static_cast<size_t>(l.form)])
+                    scaled(n, l, *b);
+                else if (powerOfTwo(left) && kScaled[static_cast<size_t>(r.form)])
+                    scaled(n, r, left);
+            }
             regs_[s.reg] = computed(n, tb);
             regs_[s.reg].rounded = true;
             return true;
@@ -181,16 +200,53 @@ private:
 
     // A Double temporary from two Doubles: computed in double precision (number_nodes.h).
     static void inDoublePrecision(NumberNode& n, CalcOp op, RealForm l, RealForm r) {
-        auto form = [](RealForm f) -> std::optional<DoubleForm> {
-            if (f == RealForm::DoubleValue) return DoubleForm::Node;
+        auto form = [](RealForm f, const NumberNode* child) -> std::optional<DoubleForm> {
             if (f == RealForm::Double) return DoubleForm::Double;
-            return std::nullopt;
+            if (f != RealForm::DoubleValue) return std::nullopt;
+            // a op b on two fixed Doubles: computed by the parent
+            for (size_t k = 0; k < kRealOps; ++k)
+                if (child->dval == kDoubleCalc[k][static_cast<size_t>(DoubleForm::Double) * kDoubleForms +
+                                                  static_cast<size_t>(DoubleForm::Double)])
+                    return static_cast<DoubleForm>(static_cast<size_t>(DoubleForm::Sum) + k);
+            return DoubleForm::Node;
         };
-        const auto a = form(l), b = form(r);
+        const auto a = form(l, n.l), b = form(r, n.r);
         if (!a || !b) return;
         if ((op == CalcOp::Mul || op == CalcOp::Div) && !doubleProductsExact()) return;
         n.dval = kDoubleCalc[static_cast<size_t>(op)]
                             [static_cast<size_t>(*a) * kDoubleForms + static_cast<size_t>(*b)];
+        n.rval = realOfDouble;
+    }
+
+    static bool fixed(IntForm f) { return f == IntForm::Int64 || f == IntForm::Int32; }
+
+    // k where the step is div or mod by the constant 2^k (k < 63).
+    static std::optional<uint8_t> powerOfTwoDivisor(uint8_t op, const Val& divisor) {
+        if (op != static_cast<uint8_t>(CalcOp::Div) && op != static_cast<uint8_t>(CalcOp::Mod))
+            return std::nullopt;
+        if (!divisor.constant || !(divisor.value >= 1) || !(divisor.value < 0x1p63L)) return std::nullopt;
+        const auto d = static_cast<uint64_t>(divisor.value);
+        if ((d & (d - 1)) != 0) return std::nullopt;
+        return static_cast<uint8_t>(__builtin_ctzll(d));
+    }
+
+    // A constant 2^k that is a normal Double.
+    static bool powerOfTwo(const Val& v) {
+        int e;
+        return v.constant && std::isfinite(v.value) && v.value != 0 &&
+               std::fabs(std::frexp(v.value, &e)) == 0.5L && std::isnormal(static_cast<double>(v.value));
+    }
+
+    // The node as operand * factor in double precision (number_nodes.h), for a Double or
+    // Extended temporary.
+    void scaled(NumberNode& n, const RealChild& operand, const Val& factor) {
+        n.l = operand.node;
+        n.lp = operand.addr;
+        n.r = nullptr;
+        n.rp = &t_->doubles.emplace_back(static_cast<double>(factor.value));
+        n.dval = operand.form == RealForm::IntNode && operand.node->intLeaf
+                     ? kScaledIntLeaf
+                     : kScaled[static_cast<size_t>(operand.form)];
         n.rval = realOfDouble;
     }
 
@@ -378,6 +434,7 @@ private:
             NumberNode& n = node(Form::Int, l.node, l.addr, r.node, r.addr);
             n.ival =
                 kRealCompare[s.code][static_cast<size_t>(l.form) * kRealForms + static_cast<size_t>(r.form)];
+            if (const NumberNode* f = inDoublePrecision(s.code, *a, *b, n)) return f;
             return &n;
         }
         if (ka == Kind::Int && kb == Kind::Int) {
@@ -397,6 +454,79 @@ private:
         n.ival = anyCompare;
         n.op = s.code;
         return &n;
+    }
+
+    // A value read as a Double exactly: a double-precision node or a fixed Double.
+    struct DoubleSide {
+        const NumberNode* node;
+        const void* addr;
+        DoubleForm form;
+    };
+    static std::optional<DoubleSide> doubleSide(const Val& v) {
+        if (v.node && v.node->dval) return DoubleSide{v.node, nullptr, DoubleForm::Node};
+        if (!v.node && !v.integer && v.realAddr == RealForm::Double)
+            return DoubleSide{nullptr, v.addr, DoubleForm::Double};
+        return std::nullopt;
+    }
+    static std::optional<DoubleSide> doubleSide(const NumberNode* node, const void* addr, RealForm f) {
+        if (f == RealForm::DoubleValue) return DoubleSide{node, nullptr, DoubleForm::Node};
+        if (f == RealForm::Double) return DoubleSide{nullptr, addr, DoubleForm::Double};
+        return std::nullopt;
+    }
+
+    // An Extended product of a fixed factor (a Double, or an Extended constant) and a value
+    // read as a Double: the factor as a Double (nearest) and the other operand.
+    std::optional<std::pair<const double*, DoubleSide>> productOf(const Val& v) {
+        if (!v.node || v.node->dval || v.node->form != Form::Real) return std::nullopt;
+        const NumberNode& n = *v.node;
+        for (const RealForm factor : {RealForm::Double, RealForm::Extended})
+            for (const RealForm other : {RealForm::Double, RealForm::DoubleValue})
+                for (const bool factorLeft : {true, false}) {
+                    const RealForm lf = factorLeft ? factor : other, rf = factorLeft ? other : factor;
+                    if (n.rval != kRealCalc[static_cast<size_t>(CalcOp::Mul)][2]
+                                           [static_cast<size_t>(lf) * kRealForms + static_cast<size_t>(rf)])
+                        continue;
+                    const void* f = factorLeft ? n.lp : n.rp;
+                    const auto y = factorLeft ? doubleSide(n.r, n.rp, other) : doubleSide(n.l, n.lp, other);
+                    if (!y) return std::nullopt;
+                    if (factor == RealForm::Double) return std::pair{static_cast<const double*>(f), *y};
+                    for (const long double& c : t_->extendeds)                // a constant, not a variable
+                        if (&c == f && std::isnormal(static_cast<double>(c))) // within 2^-53 of c
+                            return std::pair{&t_->doubles.emplace_back(static_cast<double>(c)), *y};
+                    return std::nullopt;
+                }
+        return std::nullopt;
+    }
+
+    // A comparison of a Double with an Extended product or constant decided in double
+    // precision (number_nodes.h), with `built` for the cases that form leaves open.
+    const NumberNode* inDoublePrecision(uint8_t op, const Val& a, const Val& b, const NumberNode& built) {
+        for (const bool right : {true, false}) {
+            const auto d = doubleSide(right ? a : b);
+            if (!d) continue;
+            const Val& other = right ? b : a;
+            if (const auto p = productOf(other)) {
+                NumberNode& n = node(Form::Int, d->node, d->addr, p->second.node, p->second.addr);
+                n.kp = p->first;
+                n.slow = &built;
+                n.ival = kCompareWithProduct[op][static_cast<size_t>(d->form) * kPlainDoubleForms +
+                                                 static_cast<size_t>(p->second.form)][right];
+                return &n;
+            }
+            if (other.constant && !other.integer && other.realAddr == RealForm::Extended &&
+                !std::isnan(other.value)) {
+                const long double c = other.value;
+                const auto h = static_cast<double>(c);
+                const double below = h < c ? h : std::nextafter(h, -HUGE_VAL);
+                const double above = h < c ? std::nextafter(h, HUGE_VAL) : h;
+                if (&t_->nodes.back() == &built) t_->nodes.pop_back(); // decides every case alone
+                NumberNode& n = node(Form::Int, d->node, d->addr, nullptr, nullptr);
+                n.kp = t_->neighbours.emplace_back(std::array{below, above}).data();
+                n.ival = kCompareWithConstant[op][static_cast<size_t>(d->form)][right];
+                return &n;
+            }
+        }
+        return nullptr;
     }
 
     // A value as a node of its own: integers read with ival, reals with rval.
@@ -449,7 +579,26 @@ private:
             if (fixed && db == BaseType::Double && v->rounded && v->type == BaseType::Double)
                 t_->store = t_->value->dval ? storeDoubleValueAt : storeRoundedDoubleAt;
         }
+        fuseStore();
         return true;
+    }
+
+    // A store into an Int64 or a Double at a fixed address whose top node has a fused form.
+    void fuseStore() {
+        auto find = [&](const auto& table, auto eval) {
+            for (const auto& f : table)
+                if (f.eval == eval) {
+                    t_->store = f.store;
+                    return true;
+                }
+            return false;
+        };
+        if (t_->store == storeInt64At) {
+            if (!find(kInt64Stores, t_->value->ival)) find(kInt64PowerOfTwoStores, t_->value->ival);
+        } else if (t_->store == storeDoubleValueAt) {
+            if (!find(kDoubleStores, t_->value->dval) && !find(kScaledStores, t_->value->dval))
+                find(std::array{kScaledIntLeafStore}, t_->value->dval);
+        }
     }
 
     // A node that can fail but is not evaluated would hide an error the interpreter
@@ -464,6 +613,7 @@ private:
             seen.push_back(n);
             todo.push_back(n->l);
             todo.push_back(n->r);
+            todo.push_back(n->slow);
         }
         for (const NumberNode& n : t_->nodes)
             if (n.mayFail && std::find(seen.begin(), seen.end(), &n) == seen.end()) return false;

@@ -11,6 +11,7 @@
 // interpreter's rule is not the plain one (a division by zero, a real result that is not
 // finite or does not fit its type, an operand of another type at run time, a NaN stored);
 // the sequence then runs step by step through the VM's number rules instead.
+#include <array>
 #include <deque>
 #include <memory>
 
@@ -37,8 +38,17 @@ struct NumberNode {
     // Double below a real one; leaves: the value itself.
     const void* lp = nullptr;
     const void* rp = nullptr;
-    FastOperand leaf;    // leaves on the stack or in a dynamic array
-    uint8_t op = 0;      // comparisons of operands of unknown type
+    // Comparisons decided in double precision where that gives the order: a fixed factor
+    // or the neighbours of a constant, and the comparison as built, for every other case.
+    const void* kp = nullptr;
+    const NumberNode* slow = nullptr;
+    FastOperand leaf; // leaves on the stack or in a dynamic array
+    // Comparisons of operands of unknown type: the operator; div and mod by 2^k: k; an
+    // integer leaf (IntForm::Leaf): its operator, and which operands are Integers (bit 0
+    // the left, bit 1 the right; the others are Int64s).
+    uint8_t op = 0;
+    uint8_t narrow = 0;
+    bool intLeaf = false;
     bool mayFail = true; // every node that can fail is reached from the result
 };
 
@@ -54,6 +64,7 @@ struct NumberTree {
     std::deque<int64_t> ints;
     std::deque<double> doubles;
     std::deque<long double> extendeds;
+    std::deque<std::array<double, 2>> neighbours; // of Extended constants (below, above)
 };
 
 // The typed tree of a number sequence; nullptr when some step has no typed form (the

@@ -7,6 +7,7 @@
 
 #include "tests/engine/both_ways.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -311,6 +312,16 @@ const ScriptCase kScripts[] = {
      "var x: Int64; d: Double; i, n: Integer;\nbegin\n  n := 10;\n  for i := 0 to n - 1 do\n  begin\n"
      "    x := x * 3 + i;\n    d := d + x / 7;\n  end;\n  for i := n * 2 downto n + 1 do x := x div (i - 12);\nend.",
      "", ExecError::ErDivideByZero, 9, 34},
+    // Integer x := y op z and FOR steps on plain variables inside loops run as one entry,
+    // up to a division by zero in the middle of a round.
+    {"LoopIntegerStepsAndForStepsOnVariables",
+     "var d: Double; i, n, k, z, lim: Integer;\nbegin\n  lim := 6;\n"
+     "  for i := 1 to lim do\n  begin\n    d := d + i * 0.5;\n    n := n + i;\n  end;\n"
+     "  for i := lim downto 1 do\n  begin\n    d := d - i * 0.25;\n    n := n - i;\n  end;\n"
+     "  Print(IntToStr(Trunc(d * 100)) + ' ' + IntToStr(n) + ' ' + IntToStr(i));\n"
+     "  z := 3; i := 0;\n  while i < 10 do\n  begin\n    d := d + i * 0.5;\n    n := n + i;\n"
+     "    k := n mod z;\n    z := z - 1;\n    i := i + 1;\n    Print(IntToStr(k));\n  end;\nend.",
+     "525 0 1\n0\n1\n0\n", ExecError::ErDivideByZero, 20, 5},
     // Plain assignments between variables: exact, or rounded once (an Int64 past 2^53).
     {"AssignmentsBetweenNumberVariables",
      "var d, e: Double; x, y: Int64; i: Integer;\nbegin\n  i := -2147483647 - 1; d := i; Print(Bits(d));\n"
@@ -327,6 +338,103 @@ const ScriptCase kScripts[] = {
      "    repeat\n      if x mod 2 = 0 then x := x div 2 else x := 3 * x + 1;\n      j := j + 1;\n"
      "    until x = 1;\n    s := s + j;\n    d := d + j / 2;\n    if d > 100 then d := d - 100.5;\n  end;\n"
      "  Print(Int64ToStr(s) + ' ' + IntToStr(Trunc(d * 10)));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    // div and mod by powers of two truncate towards zero, negative dividends too, in every
+    // width; the Int64 extremes and the largest power of two an Int64 holds.
+    {"DivAndModByPowersOfTwo",
+     "var x, q, r: Int64; c: Cardinal; b: Byte; i: Integer; s: string;\nbegin\n"
+     "  for i := -9 to 9 do\n  begin\n    x := i * 123456789012345 + i;\n"
+     "    q := x div 1; r := x mod 1; s := Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    q := x div 2; r := x mod 2; s := s + ' ' + Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    q := (x - 3) div 1024; r := (x + 5) mod 1024; s := s + ' ' + Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    q := x div 4611686018427387904; r := x mod 4611686018427387904; s := s + ' ' + Int64ToStr(q) + ' ' + Int64ToStr(r);\n"
+     "    c := x div 16; b := x mod 256; s := s + ' ' + Int64ToStr(c) + ' ' + IntToStr(b);\n"
+     "    if x mod 2 = 1 then s := s + ' odd';\n    if x mod 2 = -1 then s := s + ' -odd';\n"
+     "    Print(s);\n  end;\n"
+     "  x := -9223372036854775807 - 1; q := x div 2; r := x mod 4611686018427387904;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r));\n"
+     "  x := 9223372036854775807; q := x div 4611686018427387904; r := x mod 8;\n"
+     "  Print(Int64ToStr(q) + ' ' + Int64ToStr(r));\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    // Products by a power of two in double precision: integers near and past 2^53, results
+    // at the ends of the range, infinities, NaNs and signed zeros, the factor on either side.
+    {"ProductsByPowersOfTwo",
+     "var x: Int64; n: Integer; d, e: Double; t: Extended; k: Integer; s: string;\nbegin\n"
+     "  for k := 0 to 9 do\n  begin\n"
+     "    case k of\n      0: x := 9007199254740992;\n      1: x := 9007199254740993;\n"
+     "      2: x := -9007199254740994;\n      3: x := -9223372036854775807 - 1;\n"
+     "      4: x := 9223372036854775807;\n      5: x := 0;\n      6: x := -12345;\n"
+     "      7: x := 36028797018963968;\n      8: x := 36028797018963971;\n      9: x := 65535;\n    end;\n"
+     "    n := x;\n"
+     "    d := 0.5; d := d + (x and 65535) / 65536.0; s := Bits(d);\n"
+     "    d := x / 65536.0; s := s + ' ' + Bits(d);\n"
+     "    t := x * 0.25; s := s + ' ' + Bits(t);\n"
+     "    d := 0.125 * x + 1; s := s + ' ' + Bits(d);\n"
+     "    d := n * 0.5 - x; s := s + ' ' + Bits(d);\n"
+     "    d := n * 2.0; s := s + ' ' + Bits(d);\n"
+     "    Print(s);\n  end;\n"
+     "  for k := 0 to 4 do\n  begin\n"
+     "    e := Special(k); d := e * 0.5; s := Bits(d);\n    d := e * 1024.0 + 0; s := s + ' ' + Bits(d);\n"
+     "    t := 0.25 * e; s := s + ' ' + Bits(t);\n    Print(s);\n  end;\n"
+     "  e := 1e-300; d := e / 1099511627776.0 / 1099511627776.0; Print(Bits(d));\n"
+     "  e := 1e-307; d := e * 0.0009765625; Print(Bits(d));\n"
+     "  e := 1e308; t := e * 4.0; Print(Bits(t));\n"
+     "  d := e * 2.0;\n  Print('not reached');\nend.",
+     nullptr, ExecError::ErMathError, 35, 15},
+    // Products, quotients, sums and differences of two Doubles computed by the node above
+    // them: operands whose results round twice, overflow, divide by zero, or are NaNs.
+    {"OperationsOnTwoDoublesInsideLargerExpressions",
+     "var a, b, c, m, n, q, r, z, h: Double; i: Integer; s: string;\nbegin\n"
+     "  a := 1; b := 4503599627370497.0 / 4503599627370496.0 / 9007199254740992.0;\n"
+     "  m := 5521446077; n := 6548427115; q := 3383030883935782; r := 15287961; h := 1e300;\n"
+     "  for i := 1 to 3 do\n  begin\n"
+     "    c := m * n - a; s := Bits(c);\n    c := a + q / r; s := s + ' ' + Bits(c);\n"
+     "    c := (a + b) * (a - b); s := s + ' ' + Bits(c);\n    c := m * n + q / r; s := s + ' ' + Bits(c);\n"
+     "    c := (m - n) / (a + b); s := s + ' ' + Bits(c);\n"
+     "    if i = 2 then begin a := Special(0); b := Special(1); end;\n"
+     "    Print(s);\n  end;\n"
+     "  c := h * h + 1;\n  Print('not reached');\nend.",
+     nullptr, ExecError::ErMathError, 15, 3},
+    {"DivisionByZeroInsideASum", "var a, z, c: Double;\nbegin\n  a := 1;\n  c := 2 + a / z;\nend.", "",
+     ExecError::ErDivideByZero, 4, 3},
+    // A Double compared with an Extended product (c * y, c an Extended constant or a
+    // Double) or with an Extended constant: values close to the product on both sides,
+    // far from it, zeros, infinities, NaNs, subnormal and huge products, either side.
+    {"DoublesAgainstExtendedProductsAndConstants",
+     "var y, d, w, f: Double; e: Extended; i, j: Integer; s: string;\n"
+     "  ys: array[0..9] of Double;\nbegin\n"
+     "  ys[0] := 1; ys[1] := 3; ys[2] := 0.1; ys[3] := 123456.789; ys[4] := -2.5; ys[5] := 0;\n"
+     "  ys[6] := 1e-310; ys[7] := 1e300; ys[8] := Special(1); ys[9] := Special(0);\n"
+     "  f := 0.3;\n"
+     "  for i := 0 to 9 do\n  begin\n    y := ys[i]; s := '';\n"
+     "    for j := 0 to 6 do\n    begin\n"
+     "      e := 0.000001 * y; d := e;\n"
+     "      case j of\n        1: d := d + d * 0.0000000000000003;\n        2: d := d - d * 0.0000000000000003;\n"
+     "        3: d := d * 2;\n        4: d := -d;\n        5: d := Special(1);\n        6: d := Special(0);\n      end;\n"
+     "      if d > 0.000001 * y then s := s + '>' else s := s + '.';\n"
+     "      if d >= 0.000001 * y then s := s + 'G' else s := s + '.';\n"
+     "      if d < y * 0.000001 then s := s + '<' else s := s + '.';\n"
+     "      if 0.000001 * y <= d then s := s + 'L' else s := s + '.';\n"
+     "      if d = 0.000001 * y then s := s + '=' else s := s + '.';\n"
+     "      if d <> 0.000001 * y then s := s + '#' else s := s + '.';\n"
+     "      if d * 3 > f * y then s := s + 'f' else s := s + '.';\n"
+     "      if y * 0.1 < d then s := s + 't' else s := s + '.';\n"
+     "      if d > 0.1 then s := s + 'c' else s := s + '.';\n"
+     "      if 0.000001 >= d then s := s + 'C' else s := s + '.';\n"
+     "      if d <> 1e-310 then s := s + 'n' else s := s + '.';\n"
+     "      if d < 1e400 then s := s + 'h' else s := s + '.';\n"
+     "      s := s + ' ';\n    end;\n    Print(s);\n  end;\n"
+     "  w := 0.1; if w > 0.1 then Print('above') else if w < 0.1 then Print('below');\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
+    // A constant that is subnormal as a Double is far from its nearest Double: the
+    // comparison takes the Extended product.
+    {"DoublesAgainstProductsOfTinyConstants",
+     "var y, d: Double; e: Extended; j: Integer; s: string;\nbegin\n  y := 1e300;\n"
+     "  for j := 0 to 5 do\n  begin\n    e := 1.2345e-315 * y; d := e;\n"
+     "    case j of\n      1: d := d * 1.0000001;\n      2: d := d * 0.9999999;\n"
+     "      3: d := d * 1.00000000001;\n      4: d := d * 0.99999999999;\n    end;\n"
+     "    if d > 1.2345e-315 * y then s := s + '>' else s := s + '.';\n"
+     "    if 1.2345e-315 * y > d then s := s + '<' else s := s + '.';\n  end;\n  Print(s);\nend.",
      nullptr, ExecError::ErNoError, 0, 0},
     {"LoopOnStackItems",
      "function Root(x: Double): Double;\nvar r: Double; k: Integer;\nbegin\n  r := x;\n"
@@ -367,6 +475,47 @@ TEST_F(NumberTrees, DoublesAreComputedInDoublePrecisionAndLoopsRunAsOneEntry) {
     EXPECT_EQ(loops, 2u);
     EXPECT_EQ(generalAssigns, 0u); // a := 3: an Integer into a Double, typed
     EXPECT_EQ(runBothWays().code, ExecError::ErNoError);
+}
+
+// Tests against an Extended product or constant, products by powers of two, div and mod
+// by powers of two: each has its own node, and the stores their fused forms.
+TEST_F(NumberTrees, CommonShapesGetTheirOwnNodes) {
+    ASSERT_TRUE(
+        compile("var x, r, m: Int64; d, y: Double; n: Integer;\nbegin\n  y := 2; d := 1; x := 12345;\n"
+                "  while d * d - y > 0.000001 * y do d := (d + y / d) * 0.5;\n"
+                "  while x > 0 do\n  begin\n    if x mod 2 = 1 then r := r + x;\n    x := x div 2;\n"
+                "    d := d + (x and 255) / 256.0;\n    if d > 0.1 then m := m + 1;\n  end;\n"
+                "  Print(IntToStr(Trunc(d * 1000)) + ' ' + Int64ToStr(r) + ' ' + Int64ToStr(m));\nend."))
+        << messages();
+    size_t doubleCompares = 0, powerOfTwoDivisions = 0, scaled = 0, fusedStores = 0;
+    forEachRoutine([&](uint32_t, const std::string&, const DecodedRoutine& d) {
+        for (const Instr& in : d.code) {
+            if (!in.seq || !in.seq->numbers) continue;
+            const NumberTree& t = *in.seq->numbers;
+            fusedStores += t.store && t.store != number_nodes::storeInt64At &&
+                           t.store != number_nodes::storeDoubleValueAt &&
+                           t.store != number_nodes::storeDoubleAt &&
+                           t.store != number_nodes::storeRoundedDoubleAt &&
+                           t.store != number_nodes::storeIntAny && t.store != number_nodes::storeRealAny;
+            for (const NumberNode& n : t.nodes) {
+                doubleCompares += n.kp != nullptr && n.form == NumberNode::Form::Int;
+                scaled += n.dval && n.rp && !n.r && n.kp == nullptr &&
+                          std::find(number_tables::kScaled.begin(), number_tables::kScaled.end(), n.dval) !=
+                              number_tables::kScaled.end();
+                for (const auto& byType : number_tables::kIntByPowerOfTwo)
+                    for (const auto& byForm : byType)
+                        powerOfTwoDivisions +=
+                            std::find(byForm.begin(), byForm.end(), n.ival) != byForm.end();
+            }
+        }
+    });
+    EXPECT_EQ(doubleCompares, 2u); // the product, the constant 0.1
+    EXPECT_EQ(powerOfTwoDivisions, 2u);
+    EXPECT_GE(scaled, number_nodes::doubleProductsExact() ? 1u : 0u);
+    EXPECT_GE(fusedStores, 3u);
+    Outcome o = runBothWays();
+    EXPECT_EQ(o.code, ExecError::ErNoError);
+    EXPECT_EQ(o.out, "3199 15048 14\n");
 }
 
 TEST_F(NumberTrees, TheLineHookStillComesInLoopsRunAsOneEntry) {
