@@ -241,6 +241,7 @@ struct LoopStep {
         Back,          // the Goto back to the first step
         ForStep,       // a FOR loop's step (Integer counter; exit test >= up, <= down)
         ForStepExpr,   // ... whose exit test is an Integer sequence
+        ForStepLimit,  // ... that compares the counter with a limit computed by a tree
         Entry,         // any other entry: its handler, and where it went
     };
     Kind kind = Kind::Entry;

@@ -181,11 +181,13 @@ bool buildProgram(DecodedRoutine& d, const std::vector<size_t>& top, size_t head
                 s.kind = Kind::ForStep;
                 p.forTest = in.type;
             }
-            if (in.fn == FastOps::forStepExpr(true) || in.fn == FastOps::forStepExpr(false)) {
+            const bool limit = in.fn == FastOps::forStepLimit(true) || in.fn == FastOps::forStepLimit(false);
+            if (limit || in.fn == FastOps::forStepExpr(true) || in.fn == FastOps::forStepExpr(false)) {
                 const ExprSeq& q = *in.seq;
                 if (in.target > &in && at(q.firstSlot)) {
-                    s.kind = Kind::ForStepExpr;
-                    s.delta = in.fn == FastOps::forStepExpr(true) ? 1 : -1;
+                    s.kind = limit ? Kind::ForStepLimit : Kind::ForStepExpr;
+                    s.delta =
+                        in.fn == FastOps::forStepExpr(true) || in.fn == FastOps::forStepLimit(true) ? 1 : -1;
                     p.maxDepth = std::max(p.maxDepth, q.maxDepth);
                     s.seq = &q;
                 }
@@ -306,6 +308,22 @@ const Instr* FastOps::loop(const Instr* ip, TPSExec& e) {
             const bool exit = (q.flagValue->eval(*q.flagValue, ev) != 0) != (q.invert != 0);
             if (ev.failed) break;
             if (exit) {
+                e.flag_ = true;
+                return in.target;
+            }
+            if (!FastOps::stepCounter(e, v, s->delta, in.topPos)) return nullptr;
+            s = first;
+            continue;
+        }
+        case Kind::ForStepLimit: { // forStepLimitT's rule
+            const Instr& in = *s->entry;
+            const ExprSeq& q = *s->seq;
+            int32_t* v = fastValue<int32_t>(e.stack_, e.stackBase_, in.a);
+            if (!v) break;
+            const ExprNode& test = *q.flagValue;
+            const int32_t limit = test.r ? test.r->eval(*test.r, ev) : *test.rp;
+            if (ev.failed) break;
+            if ((s->delta > 0 ? *v >= limit : *v <= limit) != (q.invert != 0)) {
                 e.flag_ = true;
                 return in.target;
             }
