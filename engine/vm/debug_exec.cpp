@@ -59,7 +59,6 @@ const PositionEntry* TPSDebugExec::entryAt(uint32_t procNo, uint32_t pos) {
 }
 
 void TPSDebugExec::trackLine() {
-    TPSExec::RunLine();
     if (debugEnabled_) {
         const uint32_t proc = CurrentProcNo();
         const bool hasList = proc < index_.size() && !index_[proc].byOffset.empty();
@@ -81,6 +80,7 @@ void TPSDebugExec::trackLine() {
 }
 
 void TPSDebugExec::RunLine() {
+    TPSExec::RunLine();
     trackLine();
     while (debugMode_ == TDebugMode::dmPaused && Status() == TPSStatus::isRunning) {
         if (!OnIdle) {
@@ -92,8 +92,11 @@ void TPSDebugExec::RunLine() {
 }
 
 bool TPSDebugExec::RunLineWithoutStack() {
+    TPSExec::RunLine();
+    // A pause, stepping or a breakpoint set meanwhile: RunLine serves it, with the stack in
+    // place (and the source position tracked there, once).
+    if (wantsEveryInstruction()) return false;
     trackLine();
-    // A pause waits in RunLine, where the debugger finds the stack as it is.
     return debugMode_ == TDebugMode::dmRun;
 }
 

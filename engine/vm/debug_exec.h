@@ -73,7 +73,7 @@ protected:
     bool wantsEveryInstruction() const override;
 
 private:
-    // The hook's part before a pause: the callback and the tracked source position.
+    // The hook's part after the callback: the tracked source position (and a step's pause).
     void trackLine();
     struct Current {
         std::string file;
