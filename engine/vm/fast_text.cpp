@@ -1,5 +1,6 @@
 // Assignments of strings: how text arguments reach a called routine's parameters and how
 // text results and locals are stored.
+#include "convert.h"
 #include "fast_ops.h"
 
 namespace tessaline::engine {
@@ -25,9 +26,31 @@ const Instr* FastOps::assignSlotText(const Instr* ip, TPSExec& e) {
     d.type = s.type = BaseType::String;
     std::string* dv = fastValue<std::string>(e.stack_, e.stackBase_, d);
     const std::string* sv = fastValue<std::string>(e.stack_, e.stackBase_, s);
-    if (!dv || !sv) return assignArray(ip, e);
-    *dv = *sv;
-    return ip + 1;
+    if (dv && sv) {
+        *dv = *sv;
+        return ip + 1;
+    }
+    // An ordinal into an ordinal of another type (an Integer into a Char temporary: Chr):
+    // assignValue's rule for them, the value's low bits.
+    StackItem* di = e.stack_.itemAt(e.stackBase_ + ip->a.slot);
+    const StackItem* si = e.stack_.itemAt(e.stackBase_ + ip->b.slot);
+    if (di && si && isOrdinalBase(si->type->baseType())) {
+        switch (di->type->baseType()) {
+        case BaseType::U8:
+        case BaseType::S8:
+        case BaseType::U16:
+        case BaseType::S16:
+        case BaseType::U32:
+        case BaseType::S32:
+        case BaseType::Char:
+        case BaseType::WideChar:
+            storeOrdinal({di->data(), di->type}, readOrdinal({const_cast<uint8_t*>(si->data()), si->type}));
+            return ip + 1;
+        default:
+            break;
+        }
+    }
+    return assignArray(ip, e);
 }
 
 const Instr* FastOps::assignChar(const Instr* ip, TPSExec& e) {

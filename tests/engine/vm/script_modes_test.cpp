@@ -54,6 +54,14 @@ TEST_P(ScriptsBothWays, SameOutputErrorsAndPositions) {
 }
 
 const ScriptCase kScripts[] = {
+    // Integers into Char and WideChar temporaries (Chr, WideChr-like conversions) keep the
+    // low bits, as assignValue does, both ways.
+    {"OrdinalsIntoCharacterTemporaries",
+     "var s: string; w: WideString; i: Integer; b: Byte;\nbegin\n"
+     "  for i := 250 to 262 do s := s + Chr(i);\n  for i := 65 to 70 do w := w + WideChar(i + 65536);\n"
+     "  b := 200;\n  s := s + Chr(b) + Chr(-191);\n  Print(IntToStr(Length(s)) + ' ' + IntToStr(Ord(s[7])) + ' ' + "
+     "IntToStr(Ord(s[15])) + ' ' + w);\nend.",
+     nullptr, ExecError::ErNoError, 0, 0},
     {"NestedLoopsWithXorMod",
      "var i, j, sum: Integer;\nbegin\n  for i := 1 to 100 do\n    for j := 1 to 100 do\n"
      "      sum := sum + (i xor j) mod 7;\n  Print(IntToStr(sum));\nend.",
