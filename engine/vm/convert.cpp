@@ -283,18 +283,12 @@ void assignValue(ValueRef dest, ValueRef src) {
         return;
     }
     const BaseType sb = st->baseType();
-    switch (dt->baseType()) {
-    case BaseType::U8:
-    case BaseType::S8:
-    case BaseType::U16:
-    case BaseType::S16:
-    case BaseType::U32:
-    case BaseType::S32:
-    case BaseType::Char:
-    case BaseType::WideChar:
+    if (takesOrdinal(dt->baseType())) {
         if (!isOrdinalBase(sb) && sb != BaseType::Variant) mismatch();
         storeOrdinal(dest, readOrdinal(src));
         return;
+    }
+    switch (dt->baseType()) {
     case BaseType::S64:
         if (isOrdinalBase(sb) && sb != BaseType::Char && sb != BaseType::WideChar) {
             as<int64_t>(dest.data) = readOrdinal(src);

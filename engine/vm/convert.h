@@ -32,6 +32,23 @@ bool storeFloat(ValueRef dest, long double v);
 void storeOrdinal(ValueRef dest, int64_t v);
 
 void assignValue(ValueRef dest, ValueRef src);
+// The destinations assignValue sets from any ordinal as storeOrdinal(readOrdinal(src)):
+// integers up to 32 bits, Char and WideChar.
+constexpr bool takesOrdinal(BaseType t) {
+    switch (t) {
+    case BaseType::U8:
+    case BaseType::S8:
+    case BaseType::U16:
+    case BaseType::S16:
+    case BaseType::U32:
+    case BaseType::S32:
+    case BaseType::Char:
+    case BaseType::WideChar:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Float results: NaN or infinity is "Math error" (16).
 long double checkedReal(long double v);

@@ -34,21 +34,9 @@ const Instr* FastOps::assignSlotText(const Instr* ip, TPSExec& e) {
     // assignValue's rule for them, the value's low bits.
     StackItem* di = e.stack_.itemAt(e.stackBase_ + ip->a.slot);
     const StackItem* si = e.stack_.itemAt(e.stackBase_ + ip->b.slot);
-    if (di && si && isOrdinalBase(si->type->baseType())) {
-        switch (di->type->baseType()) {
-        case BaseType::U8:
-        case BaseType::S8:
-        case BaseType::U16:
-        case BaseType::S16:
-        case BaseType::U32:
-        case BaseType::S32:
-        case BaseType::Char:
-        case BaseType::WideChar:
-            storeOrdinal({di->data(), di->type}, readOrdinal({const_cast<uint8_t*>(si->data()), si->type}));
-            return ip + 1;
-        default:
-            break;
-        }
+    if (di && si && isOrdinalBase(si->type->baseType()) && takesOrdinal(di->type->baseType())) {
+        storeOrdinal({di->data(), di->type}, readOrdinal({const_cast<uint8_t*>(si->data()), si->type}));
+        return ip + 1;
     }
     return assignArray(ip, e);
 }

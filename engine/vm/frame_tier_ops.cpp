@@ -80,78 +80,9 @@ template <typename T> [[gnu::always_inline]] inline void write(uint8_t* p, T v) 
     std::memcpy(p, &v, sizeof v);
 }
 
-// Numbers of any cell type, read and stored as the VM's rules read and store them:
-// ordinalOf, realOf (exact for every integer and float), storeOrdinal, storeFloat.
-inline int64_t intValue(BaseType t, const uint8_t* p) {
-    switch (t) {
-    case BaseType::S64:
-        return as<int64_t>(p);
-    case BaseType::S32:
-        return as<int32_t>(p);
-    case BaseType::U32:
-        return as<uint32_t>(p);
-    case BaseType::S16:
-        return as<int16_t>(p);
-    case BaseType::U16:
-        return as<uint16_t>(p);
-    case BaseType::S8:
-        return as<int8_t>(p);
-    default:
-        return as<uint8_t>(p);
-    }
-}
-inline long double realValue(BaseType t, const uint8_t* p) {
-    switch (t) {
-    case BaseType::Double:
-        return as<double>(p);
-    case BaseType::Extended:
-        return as<long double>(p);
-    case BaseType::Single:
-        return as<float>(p);
-    default:
-        return static_cast<long double>(intValue(t, p));
-    }
-}
-inline void storeInt(BaseType t, uint8_t* p, int64_t v) {
-    switch (t) {
-    case BaseType::S64:
-        as<int64_t>(p) = v;
-        return;
-    case BaseType::S32:
-    case BaseType::U32:
-        as<uint32_t>(p) = static_cast<uint32_t>(v);
-        return;
-    case BaseType::S16:
-    case BaseType::U16:
-        as<uint16_t>(p) = static_cast<uint16_t>(v);
-        return;
-    default:
-        as<uint8_t>(p) = static_cast<uint8_t>(v);
-        return;
-    }
-}
-// False, and nothing stored, where storeFloat refuses: a finite value too large.
-inline bool storeReal(BaseType t, uint8_t* p, long double v) {
-    switch (t) {
-    case BaseType::Single: {
-        const auto x = static_cast<float>(v);
-        if (std::isinf(x) && std::isfinite(v)) return false;
-        as<float>(p) = x;
-        return true;
-    }
-    case BaseType::Double: {
-        const auto x = static_cast<double>(v);
-        if (std::isinf(x) && std::isfinite(v)) return false;
-        as<double>(p) = x;
-        return true;
-    }
-    default:
-        as<long double>(p) = v;
-        return true;
-    }
-}
-inline bool isFloat(BaseType t) {
-    return t == BaseType::Single || t == BaseType::Double || t == BaseType::Extended;
+// Numbers of any cell type, read and stored by the VM's own rules (arith.h, convert.h).
+inline ValueRef ref(const TierArg& a, const uint8_t* p) {
+    return {const_cast<uint8_t*>(p), a.rec};
 }
 
 // A table of the instantiations of F<D, S> for the kinds of each operand.
@@ -189,11 +120,11 @@ const TierOp* assignNumberOp(const TierOp* op, TierCell* f, TierRun& run) {
     uint8_t* d = anyAt(op->d, f);
     const uint8_t* s = anyAt(op->a, f);
     if (!d || !s) return FrameTier::leave(op, f, run);
-    if (!isFloat(op->d.type)) {
-        storeInt(op->d.type, d, intValue(op->a.type, s));
+    if (!isFloatType(op->d.type)) {
+        storeOrdinal(ref(op->d, d), ordinalOf(ref(op->a, s)));
         return op + 1;
     }
-    if (!storeReal(op->d.type, d, realValue(op->a.type, s))) return FrameTier::leave(op, f, run);
+    if (!storeFloat(ref(op->d, d), realOf(ref(op->a, s)))) return FrameTier::leave(op, f, run);
     return op + 1;
 }
 
@@ -339,15 +270,16 @@ const TierOp* calcNumberOp(const TierOp* op, TierCell* f, TierRun& run) {
     const uint8_t* s = anyAt(op->a, f);
     if (!d || !s) return FrameTier::leave(op, f, run);
     const auto code = static_cast<CalcOp>(op->code);
-    if (!isFloat(op->d.type)) {
-        const int64_t y = intValue(op->a.type, s);
+    if (!isFloatType(op->d.type)) {
+        const int64_t y = ordinalOf(ref(op->a, s));
         if (y == 0 && isDivision(code)) return FrameTier::leave(op, f, run);
-        storeInt(op->d.type, d, integerOp(op->d.type == BaseType::S64, intValue(op->d.type, d), code, y));
+        storeOrdinal(ref(op->d, d),
+                     integerOp(op->d.type == BaseType::S64, ordinalOf(ref(op->d, d)), code, y));
         return op + 1;
     }
     long double r;
-    if (realOp(realValue(op->d.type, d), code, realValue(op->a.type, s), r) != RealOutcome::Ok ||
-        !storeReal(op->d.type, d, r))
+    if (realOp(realOf(ref(op->d, d)), code, realOf(ref(op->a, s)), r) != RealOutcome::Ok ||
+        !storeFloat(ref(op->d, d), r))
         return FrameTier::leave(op, f, run);
     return op + 1;
 }
@@ -358,8 +290,9 @@ inline bool numbersCompare(const TierOp* op, TierCell* f, bool& result) {
     const uint8_t* r = anyAt(op->b, f);
     if (!l || !r) return false;
     const BaseType lt = op->a.type, rt = op->b.type;
-    const int c = isFloat(lt) || isFloat(rt) ? threeWay(realValue(lt, l), realValue(rt, r))
-                                             : threeWay(intValue(lt, l), intValue(rt, r));
+    const int c = isFloatType(lt) || isFloatType(rt)
+                      ? threeWay(realOf(ref(op->a, l)), realOf(ref(op->b, r)))
+                      : threeWay(ordinalOf(ref(op->a, l)), ordinalOf(ref(op->b, r)));
     result = orderedResult(static_cast<CompareOp>(op->code), c);
     return true;
 }
@@ -383,7 +316,7 @@ const TierOp* compareOp(const TierOp* op, TierCell* f, TierRun& run) {
     bool c;
     uint8_t* d = anyAt(op->d, f);
     if (!d || !numbersCompare(op, f, c)) return FrameTier::leave(op, f, run);
-    storeInt(op->d.type, d, c ? 1 : 0);
+    storeOrdinal(ref(op->d, d), c ? 1 : 0);
     return op + 1;
 }
 
@@ -437,7 +370,7 @@ template <typename T> TierFn compareBranchFor(CompareOp op, TierRef l, TierRef r
 }
 
 const TierOp* setFlagOp(const TierOp* op, TierCell* f, TierRun& run) {
-    run.flag = (intValue(op->d.type, anyAt(op->d, f)) != 0) != (op->invert != 0);
+    run.flag = (ordinalOf(ref(op->d, anyAt(op->d, f))) != 0) != (op->invert != 0);
     return op + 1;
 }
 
@@ -459,7 +392,7 @@ const TierOp* jumpBackOp(const TierOp* op, TierCell* f, TierRun& run) {
 }
 
 template <bool Backward> const TierOp* condJumpOp(const TierOp* op, TierCell* f, TierRun& run) {
-    if ((intValue(op->d.type, anyAt(op->d, f)) != 0) == (op->invert != 0)) return op + 1;
+    if ((ordinalOf(ref(op->d, anyAt(op->d, f))) != 0) == (op->invert != 0)) return op + 1;
     if constexpr (Backward) {
         if (--run.ticks <= 0 && !FrameTier::tick(run, op)) return FrameTier::leave(op, f, run);
     }

@@ -80,18 +80,23 @@ private:
     std::map<uint32_t, std::vector<TierSlot>> stateAt_; // byte position -> items there
     std::vector<int32_t> opAt_;                         // byte position -> first op, or -1
     std::map<std::vector<std::pair<const void*, const void*>>, uint32_t> shapeIds_;
+    uint32_t lastShape_ = 0;
+    std::vector<bool> target_; // byte positions some jump goes to
     // A fused op waiting for its parts: its op and the last part's instruction.
     size_t fusedOp_ = 0, fusedLast_ = SIZE_MAX;
 };
 
 uint32_t Translator::shapeOf() {
+    // Most ops see the items the op before them saw.
+    if (!t_.shapes.empty() && t_.shapes[lastShape_] == stack_) return lastShape_;
     std::vector<std::pair<const void*, const void*>> key;
     key.reserve(stack_.size());
     for (const TierSlot& s : stack_)
         key.emplace_back(s.rec, s.pointee);
     auto [it, added] = shapeIds_.try_emplace(std::move(key), static_cast<uint32_t>(t_.shapes.size()));
     if (added) t_.shapes.push_back(stack_);
-    return it->second;
+    lastShape_ = it->second;
+    return lastShape_;
 }
 
 TierOp& Translator::emit(const Parsed& p, TierFn fn) {
@@ -584,16 +589,27 @@ bool Translator::run() {
         pos = p.next;
     }
     opAt_.assign(code_.size() + 1, -1);
+    t_.ops.reserve(2 * list.size() + 1);
+    // The items are kept for the positions jumps go to (to check them, or to start from
+    // them after code that does not fall through).
+    target_.assign(code_.size() + 1, false);
+    for (const Parsed& p : list) {
+        const int64_t t = static_cast<int64_t>(p.next) + p.jump;
+        const bool jumps = p.op == Opcode::Goto || p.op == Opcode::FlagGoto || p.op == Opcode::CondGoto ||
+                           p.op == Opcode::CondNotGoto || p.op == Opcode::PopGoto || p.op == Opcode::Pop2Goto;
+        if (jumps && t >= 0 && t <= static_cast<int64_t>(code_.size()))
+            target_[static_cast<size_t>(t)] = true;
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         const Parsed& p = list[i];
-        auto known = stateAt_.find(p.pos);
+        auto known = target_[p.pos] ? stateAt_.find(p.pos) : stateAt_.end();
         if (!reachable_) {
             if (known == stateAt_.end()) continue; // reached by no jump seen so far
             stack_ = known->second;
             reachable_ = true;
         } else if (known != stateAt_.end()) {
             if (known->second != stack_) return false;
-        } else {
+        } else if (target_[p.pos]) {
             stateAt_.emplace(p.pos, stack_);
         }
         opAt_[p.pos] = static_cast<int32_t>(t_.ops.size());
